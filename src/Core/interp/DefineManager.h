@@ -1,0 +1,8 @@
+// core::DefineManager: a base of the parse context (filled in by its own component).
+#pragma once
+
+namespace core {
+
+class DefineManager {};
+
+}  // namespace core

@@ -1,0 +1,48 @@
+// Instruction-name tables, built once on first use from the instruction list.
+#include <unordered_map>
+
+#include "interp/Instructions.h"
+
+namespace core {
+
+namespace {
+
+using NameTable = std::unordered_map<Instruction, const char*>;
+
+const NameTable& dumpNames() {
+  static const NameTable table = [] {
+    NameTable names;
+#define QARN_NAMED(name) names.emplace(&name, #name);
+#define QARN_UNNAMED(name)
+    QARN_INSTRUCTIONS(QARN_NAMED, QARN_UNNAMED)
+#undef QARN_NAMED
+#undef QARN_UNNAMED
+    return names;
+  }();
+  return table;
+}
+
+const NameTable& allNames() {
+  static const NameTable table = [] {
+    NameTable names;
+#define QARN_ANY(name) names.emplace(&name, #name);
+    QARN_INSTRUCTIONS(QARN_ANY, QARN_ANY)
+#undef QARN_ANY
+    return names;
+  }();
+  return table;
+}
+
+}  // namespace
+
+const char* instructionDumpName(Instruction instruction) {
+  auto it = dumpNames().find(instruction);
+  return it == dumpNames().end() ? "unknown" : it->second;
+}
+
+const char* instructionName(Instruction instruction) {
+  auto it = allNames().find(instruction);
+  return it == allNames().end() ? nullptr : it->second;
+}
+
+}  // namespace core

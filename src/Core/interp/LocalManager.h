@@ -1,0 +1,8 @@
+// core::LocalManager: a base of the parse context (filled in by its own component).
+#pragma once
+
+namespace core {
+
+class LocalManager {};
+
+}  // namespace core

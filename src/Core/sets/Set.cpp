@@ -1,0 +1,58 @@
+// Operations shared by every kind of set: iterator equality, member access and text.
+#include "sets/Set.h"
+
+#include <array>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "values/Tuple.h"
+
+namespace core {
+
+bool SetIterator::operator==(const SetIterator& other) const {
+  if (kind_ != other.kind_ || position_ != other.position_ || set_ != other.set_) return false;
+  if (begin_ != other.begin_ || end_ != other.end_) return true;
+  if (!pattern_ && !other.pattern_) return true;
+  return pattern_ && other.pattern_ && pattern_->equals(*other.pattern_);
+}
+
+TuplePtr Set::memberAt(int64_t position) const {
+  auto member = std::make_shared<Tuple>(static_cast<size_t>(dim_));
+  fillTuple(position, member, 0);
+  return member;
+}
+
+namespace {
+
+std::string_view setKindName(SetKind kind) {
+  static constexpr std::array<std::string_view, 7> kNames = {"",     "Empty",   "Pseudo", "List",
+                                                             "Range", "Product", "Multi"};
+  auto code = static_cast<size_t>(kind);
+  return code < kNames.size() ? kNames[code] : "";
+}
+
+}  // namespace
+
+std::string Set::toString(int32_t mode) const {
+  const bool debug = mode == 1;
+  std::string text = debug ? fmt::format("{}: |{}|{{", setKindName(kind_), dim_) : "{";
+  int64_t shown = 0;
+  SetIteratorPtr it = begin(TuplePtr{});
+  SetIteratorPtr stop = end(TuplePtr{});
+  for (; !(*it == *stop); it->next()) {
+    TuplePtr member = it->current();
+    if (!member) break;
+    if (shown > 0) text += ", ";
+    text += member->toString(0, debug);
+    if (!debug && ++shown == 5) {
+      text += "...";
+      break;
+    }
+    if (debug) ++shown;
+  }
+  text += "}";
+  return text;
+}
+
+}  // namespace core

@@ -1,0 +1,108 @@
+// The set family: a finite ordered collection of tuples of one dimension,
+// iterated through pattern-restricted iterators. Sets never change once built.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Forward.h"
+
+namespace core {
+
+enum class SetKind : int32_t { Empty = 1, Pseudo = 2, List = 3, Range = 4, Prod = 5, Multi = 6 };
+
+// The header every set carries.
+class SetHead {
+ public:
+  int32_t dim() const { return dim_; }
+  int64_t count() const { return count_; }
+  SetKind kind() const { return kind_; }
+
+ protected:
+  SetHead(int32_t dim, int64_t count, SetKind kind) : dim_(dim), count_(count), kind_(kind) {}
+
+  int32_t dim_;
+  int64_t count_;
+  SetKind kind_;
+};
+
+using SetIteratorPtr = std::unique_ptr<SetIterator>;
+
+class Set : public SetHead {
+ public:
+  virtual ~Set() = default;
+
+  // Position of the member equal to tuple's components [offset, offset + dim), or -1.
+  virtual int64_t indexOf(const Tuple& tuple, int32_t offset) const = 0;
+  int64_t indexOf(const TuplePtr& tuple, int32_t offset) const { return indexOf(*tuple, offset); }
+  // Writes the member at `position` into out's components [offset, offset + dim).
+  virtual void fillTuple(int64_t position, const TuplePtr& out, int32_t offset) const = 0;
+  virtual bool isWellFormed() const = 0;
+
+  // Iterators over the members selected by `pattern` (Name components are free).
+  SetIteratorPtr begin(const TuplePtr& pattern) const { return makeBegin(pattern, 0); }
+  SetIteratorPtr end(const TuplePtr& pattern) const { return makeEnd(pattern, 0); }
+  virtual SetIteratorPtr makeBegin(const TuplePtr& pattern, int32_t offset) const = 0;
+  virtual SetIteratorPtr makeEnd(const TuplePtr& pattern, int32_t offset) const = 0;
+
+  // A new tuple holding the member at `position` (0 <= position < count).
+  TuplePtr memberAt(int64_t position) const;
+  // Mode 1: "Kind: |dim|{...}" debug form; any other mode: "{a, b, ...}" display form.
+  std::string toString(int32_t mode) const;
+
+ protected:
+  Set(int32_t dim, int64_t count, SetKind kind) : SetHead(dim, count, kind) {}
+};
+
+class SetIterator {
+ public:
+  virtual ~SetIterator() = default;
+
+  virtual void next() = 0;
+  // A new tuple with copies of the current member's elements; empty where the kind says so.
+  virtual TuplePtr current() = 0;
+  virtual void reset() = 0;
+  virtual TuplePtr currentOrNull() { return {}; }
+
+  SetKind kind() const { return kind_; }
+  int64_t position() const { return position_; }
+  const Set* set() const { return set_; }
+  const TuplePtr& pattern() const { return pattern_; }
+  int64_t rangeBegin() const { return begin_; }
+  int64_t rangeEnd() const { return end_; }
+
+  // Begin/end iterators of one loop compare equal when the loop is done.
+  bool operator==(const SetIterator& other) const;
+
+ protected:
+  SetIterator(const Set* set, TuplePtr pattern, int64_t begin, int64_t end, bool atEnd)
+      : kind_(set->kind()),
+        position_(atEnd ? end : begin),
+        set_(set),
+        pattern_(std::move(pattern)),
+        begin_(begin),
+        end_(end) {}
+
+  SetKind kind_;
+  int64_t position_;
+  const Set* set_;
+  TuplePtr pattern_;
+  int64_t begin_;
+  int64_t end_;
+};
+
+// Visits every member selected by `pattern`, in order; `visit` gets the shared
+// current tuple. Iteration also stops at an empty current tuple.
+template <typename Visit>
+void forEachMember(const Set& set, const TuplePtr& pattern, Visit&& visit) {
+  SetIteratorPtr it = set.begin(pattern);
+  SetIteratorPtr stop = set.end(pattern);
+  for (; !(*it == *stop); it->next()) {
+    TuplePtr member = it->current();
+    if (!member) break;
+    visit(member);
+  }
+}
+
+}  // namespace core

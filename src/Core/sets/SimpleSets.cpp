@@ -1,0 +1,235 @@
+// Empty, pseudo, range and product sets and their iterators.
+#include "sets/SimpleSets.h"
+
+#include "values/Elem.h"
+#include "values/Exception.h"
+#include "values/Numbers.h"
+#include "values/Tuple.h"
+
+namespace core {
+
+namespace {
+
+// The pattern component that corresponds to a set component; empty when free.
+const Elem* fixedComponent(const TuplePtr& pattern, int32_t offset) {
+  if (!pattern) return nullptr;
+  ElemPtr component = pattern->get(offset);
+  if (!component || component->isName()) return nullptr;
+  return component.get();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Empty set
+
+class SetEmpty::SetEmptyIterator final : public SetIterator {
+ public:
+  SetEmptyIterator(const Set* set, TuplePtr pattern) : SetIterator(set, std::move(pattern), 0, 0, false) {}
+  void next() override {}
+  TuplePtr current() override { return pattern_; }
+  void reset() override { position_ = 0; }
+};
+
+void SetEmpty::fillTuple(int64_t, const TuplePtr&, int32_t) const {
+  raise(ErrorKind::RuntimeError, "internal_error: set_empty_get_tuple called");
+}
+
+SetIteratorPtr SetEmpty::makeBegin(const TuplePtr& pattern, int32_t) const {
+  return std::make_unique<SetEmptyIterator>(this, pattern);
+}
+
+SetIteratorPtr SetEmpty::makeEnd(const TuplePtr& pattern, int32_t) const {
+  return std::make_unique<SetEmptyIterator>(this, pattern);
+}
+
+// ---------------------------------------------------------------------------
+// Pseudo set
+
+class SetPseudo::SetPseudoIterator final : public SetIterator {
+ public:
+  SetPseudoIterator(const Set* set, TuplePtr pattern, bool atEnd)
+      : SetIterator(set, std::move(pattern), 0, 1, atEnd) {}
+  void next() override { ++position_; }
+  TuplePtr current() override {
+    return position_ == 0 ? std::make_shared<Tuple>() : TuplePtr{};
+  }
+  void reset() override { position_ = 0; }
+};
+
+SetIteratorPtr SetPseudo::makeBegin(const TuplePtr& pattern, int32_t) const {
+  return std::make_unique<SetPseudoIterator>(this, pattern, false);
+}
+
+SetIteratorPtr SetPseudo::makeEnd(const TuplePtr& pattern, int32_t) const {
+  return std::make_unique<SetPseudoIterator>(this, pattern, true);
+}
+
+// ---------------------------------------------------------------------------
+// Range
+
+class SetRange::SetRangeIterator final : public SetIterator {
+ public:
+  SetRangeIterator(const SetRange* set, TuplePtr pattern, int64_t begin, int64_t end, bool atEnd)
+      : SetIterator(set, std::move(pattern), begin, end, atEnd), range_(set) {}
+  void next() override { ++position_; }
+  TuplePtr current() override {
+    auto member = std::make_shared<Tuple>();
+    member->push_back(makeElem(range_->memberValue(position_)));
+    return member;
+  }
+  void reset() override { position_ = begin_; }
+
+ private:
+  const SetRange* range_;
+};
+
+SetRange::SetRange(int32_t start, int32_t end, int32_t step)
+    : Set(1, 0, SetKind::Range), start_(start), end_(end), step_(step) {
+  if (step == 0) raise(ErrorKind::ValueError, "Zero step value in range");
+  // 64-bit arithmetic: int32 bounds cannot overflow here. A step that points
+  // away from the end gives no members.
+  int64_t count = (int64_t{end} - start) / step + 1;
+  count_ = count > 0 ? count : 0;
+}
+
+int64_t SetRange::indexOf(const Tuple& tuple, int32_t offset) const {
+  ElemPtr component = tuple.get(offset);
+  if (!component || !component->isNumber()) return -1;
+  std::optional<int64_t> whole = exactInt64(component->asNumber());
+  if (!whole) return -1;  // fractional numbers are never members
+  const int64_t v = *whole;
+  const int64_t distance = v - start_;
+  if (step_ > 0 ? (v < start_ || v > end_) : (v > start_ || v < end_)) return -1;
+  if (distance % step_ != 0) return -1;
+  int64_t position = distance / step_;
+  return position < count_ ? position : -1;
+}
+
+void SetRange::fillTuple(int64_t position, const TuplePtr& out, int32_t offset) const {
+  out->set(offset, makeElem(memberValue(position)));
+}
+
+SetIteratorPtr SetRange::make(const TuplePtr& pattern, int32_t offset, bool atEnd) const {
+  int64_t begin = 0;
+  int64_t end = count_;
+  if (const Elem* fixed = fixedComponent(pattern, offset)) {
+    int64_t position = fixed->isNumber() ? indexOf(*pattern, offset) : -1;
+    begin = position < 0 ? 0 : position;
+    end = position < 0 ? 0 : position + 1;
+  }
+  return std::make_unique<SetRangeIterator>(this, pattern, begin, end, atEnd);
+}
+
+SetIteratorPtr SetRange::makeBegin(const TuplePtr& pattern, int32_t offset) const {
+  return make(pattern, offset, false);
+}
+
+SetIteratorPtr SetRange::makeEnd(const TuplePtr& pattern, int32_t offset) const {
+  return make(pattern, offset, true);
+}
+
+// ---------------------------------------------------------------------------
+// Product
+
+namespace {
+
+int64_t checkedProduct(int64_t a, int64_t b) {
+  int64_t product = 0;
+  if (__builtin_mul_overflow(a, b, &product))
+    raise(ErrorKind::OverflowError, "set size too large: {} x {} members", a, b);
+  return product;
+}
+
+}  // namespace
+
+class SetProd::SetProdIterator final : public SetIterator {
+ public:
+  SetProdIterator(const SetProd* set, const TuplePtr& pattern, int32_t offset, bool atEnd)
+      : SetIterator(set, pattern, 0, 0, false),
+        left_(set->left()->makeBegin(pattern, offset)),
+        right_(set->right()->makeBegin(pattern, offset + set->left()->dim())) {
+    end_ = checkedProduct(right_->rangeEnd() - right_->rangeBegin(),
+                          left_->rangeEnd() - left_->rangeBegin());
+    position_ = atEnd ? end_ : begin_;
+  }
+
+  void next() override {
+    right_->next();
+    if (right_->position() >= right_->rangeEnd()) {
+      left_->next();
+      if (left_->position() < left_->rangeEnd()) {
+        right_->reset();
+        cache_.clear();
+      }
+    }
+    ++position_;
+  }
+
+  TuplePtr current() override {
+    auto member = std::make_shared<Tuple>();
+    member->reserve(static_cast<size_t>(set_->dim()));
+    if (cache_.empty()) {
+      TuplePtr left = left_->current();
+      if (!left) return {};
+      for (const ElemPtr& e : left->elems()) {
+        member->push_back(makeElem(*e));
+        cache_.push_back(e);  // `left` is a fresh copy that nobody else holds
+      }
+    } else {
+      for (const ElemPtr& e : cache_) member->push_back(makeElem(*e));
+    }
+    TuplePtr right = right_->current();
+    if (!right) return {};
+    // `right` is a fresh copy as well: its elements can be taken over as they are.
+    for (const ElemPtr& e : right->elems()) member->push_back(e);
+    return member;
+  }
+
+  void reset() override {
+    left_->reset();
+    right_->reset();
+    cache_.clear();
+    position_ = begin_;
+  }
+
+ private:
+  SetIteratorPtr left_;
+  SetIteratorPtr right_;
+  std::vector<ElemPtr> cache_;
+};
+
+SetProd::SetProd(SetPtr left, SetPtr right)
+    : Set(left->dim() + right->dim(), checkedProduct(left->count(), right->count()),
+          SetKind::Prod),
+      left_(std::move(left)),
+      right_(std::move(right)) {}
+
+int64_t SetProd::indexOf(const Tuple& tuple, int32_t offset) const {
+  int64_t l = left_->indexOf(tuple, offset);
+  if (l < 0) return -1;
+  int64_t r = right_->indexOf(tuple, offset + left_->dim());
+  if (r < 0) return -1;
+  return l * right_->count() + r;
+}
+
+void SetProd::fillTuple(int64_t position, const TuplePtr& out, int32_t offset) const {
+  const int64_t rightCount = right_->count();
+  if (rightCount <= 0) raise(ErrorKind::IndexError, "member position {} outside an empty set", position);
+  left_->fillTuple(position / rightCount, out, offset);
+  right_->fillTuple(position % rightCount, out, offset + left_->dim());
+}
+
+bool SetProd::isWellFormed() const {
+  return dim_ >= 2 && count_ >= 0 && left_->isWellFormed() && right_->isWellFormed();
+}
+
+SetIteratorPtr SetProd::makeBegin(const TuplePtr& pattern, int32_t offset) const {
+  return std::make_unique<SetProdIterator>(this, pattern, offset, false);
+}
+
+SetIteratorPtr SetProd::makeEnd(const TuplePtr& pattern, int32_t offset) const {
+  return std::make_unique<SetProdIterator>(this, pattern, offset, true);
+}
+
+}  // namespace core

@@ -1,0 +1,87 @@
+// The four computed kinds of set: empty, pseudo, integer range and product.
+#pragma once
+
+#include "sets/Set.h"
+
+namespace core {
+
+class SetEmpty final : public Set {
+ public:
+  explicit SetEmpty(int32_t dim) : Set(dim, 0, SetKind::Empty) {}
+
+  int64_t indexOf(const Tuple&, int32_t) const override { return -1; }
+  void fillTuple(int64_t position, const TuplePtr& out, int32_t offset) const override;
+  bool isWellFormed() const override { return count_ == 0; }
+  SetIteratorPtr makeBegin(const TuplePtr& pattern, int32_t offset) const override;
+  SetIteratorPtr makeEnd(const TuplePtr& pattern, int32_t offset) const override;
+
+  class SetEmptyIterator;
+};
+
+// The one-member set of dimension 0 whose member is the empty tuple.
+class SetPseudo final : public Set {
+ public:
+  SetPseudo() : Set(0, 1, SetKind::Pseudo) {}
+
+  int64_t indexOf(const Tuple&, int32_t) const override { return 0; }
+  void fillTuple(int64_t, const TuplePtr&, int32_t) const override {}
+  bool isWellFormed() const override { return dim_ == 0 && count_ == 1; }
+  SetIteratorPtr makeBegin(const TuplePtr& pattern, int32_t offset) const override;
+  SetIteratorPtr makeEnd(const TuplePtr& pattern, int32_t offset) const override;
+
+  class SetPseudoIterator;
+};
+
+// start, start + step, ... up to end. The step is not 0 and points toward end
+// (or start equals end); callers guarantee this.
+class SetRange final : public Set {
+ public:
+  SetRange(int32_t start, int32_t end, int32_t step);
+
+  int64_t indexOf(const Tuple& tuple, int32_t offset) const override;
+  void fillTuple(int64_t position, const TuplePtr& out, int32_t offset) const override;
+  bool isWellFormed() const override { return dim_ == 1; }
+  SetIteratorPtr makeBegin(const TuplePtr& pattern, int32_t offset) const override;
+  SetIteratorPtr makeEnd(const TuplePtr& pattern, int32_t offset) const override;
+
+  int32_t start() const { return start_; }
+  int32_t end() const { return end_; }
+  int32_t step() const { return step_; }
+  double memberValue(int64_t position) const {
+    return static_cast<double>(int64_t{start_} + position * step_);
+  }
+
+  class SetRangeIterator;
+
+ private:
+  SetIteratorPtr make(const TuplePtr& pattern, int32_t offset, bool atEnd) const;
+
+  int32_t start_;
+  int32_t end_;
+  int32_t step_;
+};
+
+// The cross product left x right; the right part varies fastest.
+class SetProd final : public Set {
+ public:
+  SetProd(SetPtr left, SetPtr right);
+
+  int64_t indexOf(const Tuple& tuple, int32_t offset) const override;
+  void fillTuple(int64_t position, const TuplePtr& out, int32_t offset) const override;
+  bool isWellFormed() const override;
+  SetIteratorPtr makeBegin(const TuplePtr& pattern, int32_t offset) const override;
+  SetIteratorPtr makeEnd(const TuplePtr& pattern, int32_t offset) const override;
+
+  const SetPtr& left() const { return left_; }
+  const SetPtr& right() const { return right_; }
+
+  class SetProdIterator;
+
+ private:
+  SetIteratorPtr make(const TuplePtr& pattern, int32_t offset, bool atEnd) const;
+
+  SetPtr left_;
+  SetPtr right_;
+};
+
+}  // namespace core

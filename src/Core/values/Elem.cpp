@@ -1,0 +1,158 @@
+// Elements: construction, comparison, text and hash.
+#include "values/Elem.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "algebra/Term.h"
+#include "algebra/TermMatrix.h"
+#include "values/Exception.h"
+#include "values/Numbers.h"
+#include "values/Symbol.h"
+
+namespace core {
+
+Elem::Elem(const TermPtr& term) : value_(term ? term->clone() : TermPtr{}) {}
+
+Elem::Elem(const TermMatrixPtr& matrix)
+    : value_(matrix ? cloneTermMatrix(*matrix) : TermMatrixPtr{}) {}
+
+Elem::Elem(const Elem& other) {
+  switch (other.kind()) {
+    case ElemKind::Term:
+      value_ = other.asTerm() ? other.asTerm()->clone() : TermPtr{};
+      break;
+    case ElemKind::TermMatrix:
+      value_ = other.asTermMatrix() ? cloneTermMatrix(*other.asTermMatrix()) : TermMatrixPtr{};
+      break;
+    default:
+      value_ = other.value_;
+  }
+}
+
+ElemPtr makeElem(double value) { return std::make_shared<Elem>(value); }
+ElemPtr makeElem(const std::string& text) { return std::make_shared<Elem>(text); }
+ElemPtr makeElem(std::string_view name) { return std::make_shared<Elem>(name); }
+ElemPtr makeElem(const SymbolPtr& symbol) { return std::make_shared<Elem>(symbol); }
+ElemPtr makeElem(const TermPtr& term) { return std::make_shared<Elem>(term); }
+ElemPtr makeElem(const TermMatrixPtr& matrix) { return std::make_shared<Elem>(matrix); }
+ElemPtr makeElem(const Elem& other) { return std::make_shared<Elem>(other); }
+ElemPtr makeBoolElem(bool value) { return std::make_shared<Elem>(value); }
+
+namespace {
+
+int compareNumbers(double x, double y) {
+  if (x == 0) return y == 0 ? 0 : 1;
+  if (y == 0) return 1;
+  return std::fabs(x - y) < 1e-15 ? 0 : 1;
+}
+
+int compareTexts(std::string_view a, std::string_view b) {
+  int c = a.compare(b);  // char_traits<char>::compare works on unsigned bytes
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+}  // namespace
+
+int compareElems(const Elem& a, const Elem& b) {
+  if (&a == &b) return 0;
+  if (a.kind() != b.kind())
+    raise(ErrorKind::TypeError, "comparison of elements with different types [{}] and [{}]",
+          a.toString(false), b.toString(false));
+  switch (a.kind()) {
+    case ElemKind::Number:
+      return compareNumbers(a.asNumber(), b.asNumber());
+    case ElemKind::String:
+      return compareTexts(a.asString(), b.asString());
+    case ElemKind::Name:
+      return compareTexts(a.asName(), b.asName());
+    case ElemKind::Term:
+      return a.asTerm() == b.asTerm() ? 0 : 1;
+    case ElemKind::TermMatrix:
+      return a.asTermMatrix() == b.asTermMatrix() ? 0 : 1;
+    default:
+      return 0;
+  }
+}
+
+std::string Elem::toString(bool quote) const {
+  switch (kind()) {
+    case ElemKind::None:
+      return "(none)";
+    case ElemKind::Bool:
+      return asBool() ? "true" : "false";
+    case ElemKind::Number:
+      return numberText(asNumber());
+    case ElemKind::String: {
+      std::string text = asString();
+      unescapeString(text);
+      return quote ? "\"" + text + "\"" : text;
+    }
+    case ElemKind::Name: {
+      std::string_view name = asName();
+      return std::string(name.substr(0, name.find('\0')));
+    }
+    case ElemKind::Symbol:
+      return asSymbol() ? asSymbol()->toString(1) : std::string();
+    case ElemKind::Term:
+      return asTerm() ? asTerm()->text(0) : std::string();
+    case ElemKind::TermMatrix:
+      return asTermMatrix() ? asTermMatrix()->toString() : std::string();
+  }
+  return {};
+}
+
+uint32_t hashDouble(double x) {
+  auto bits = std::bit_cast<uint64_t>(x);
+  return static_cast<uint32_t>(bits) ^ static_cast<uint32_t>(bits >> 32);
+}
+
+uint32_t stringHash(std::string_view text) {
+  uint32_t h = 0;
+  for (char c : text) {
+    if (c == '\0') break;
+    h = h * 131u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
+  }
+  return h & 0x7fffffffu;
+}
+
+uint32_t hashElem(const Elem& e) {
+  switch (e.kind()) {
+    case ElemKind::Number:
+      return hashDouble(e.asNumber());
+    case ElemKind::String:
+      return stringHash(e.asString());
+    case ElemKind::Name:
+      return stringHash(e.asName());
+    case ElemKind::Term:
+      return e.asTerm() ? e.asTerm()->hash() : 0;
+    case ElemKind::TermMatrix:
+      return e.asTermMatrix() ? e.asTermMatrix()->hash() : 0;
+    case ElemKind::Symbol:
+      std::fputs("hash of symbol is not implement.", stderr);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void unescapeString(std::string& text) {
+  size_t out = 0;
+  for (size_t in = 0; in < text.size(); ++in) {
+    char c = text[in];
+    if (c == '\\') {
+      if (++in == text.size()) break;
+      c = text[in];
+      if (c == 'n') c = '\n';
+      else if (c == 'r') c = '\r';
+      else if (c == 't') c = '\t';
+    }
+    text[out++] = c;
+  }
+  text.resize(out);
+}
+
+}  // namespace core

@@ -1,0 +1,76 @@
+// core::Elem: one element of a tuple, set member, key or list item.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "Forward.h"
+
+namespace core {
+
+enum class ElemKind : int32_t { None, Bool, Number, String, Name, Symbol, Term, TermMatrix };
+
+class Elem {
+ public:
+  using Value = std::variant<std::monostate, bool, double, std::string, std::string_view,
+                             SymbolPtr, TermPtr, TermMatrixPtr>;
+
+  Elem() = default;
+  explicit Elem(bool value) : value_(value) {}
+  explicit Elem(double value) : value_(value) {}
+  explicit Elem(std::string text) : value_(std::move(text)) {}
+  // A Name: a view of a NUL-terminated text that outlives the element.
+  explicit Elem(std::string_view name) : value_(name) {}
+  explicit Elem(const SymbolPtr& symbol) : value_(symbol) {}
+  // Term and TermMatrix elements hold deep copies of what they are given.
+  explicit Elem(const TermPtr& term);
+  explicit Elem(const TermMatrixPtr& matrix);
+  Elem(const Elem& other);
+  Elem& operator=(const Elem&) = delete;
+
+  ElemKind kind() const { return static_cast<ElemKind>(value_.index()); }
+  bool isName() const { return kind() == ElemKind::Name; }
+  bool isNumber() const { return kind() == ElemKind::Number; }
+  bool isString() const { return kind() == ElemKind::String; }
+
+  // Typed access; the wrong alternative raises std::bad_variant_access.
+  double& asNumber() { return std::get<double>(value_); }
+  double asNumber() const { return std::get<double>(value_); }
+  bool asBool() const { return std::get<bool>(value_); }
+  const std::string& asString() const { return std::get<std::string>(value_); }
+  std::string_view asName() const { return std::get<std::string_view>(value_); }
+  const SymbolPtr& asSymbol() const { return std::get<SymbolPtr>(value_); }
+  const TermPtr& asTerm() const { return std::get<TermPtr>(value_); }
+  const TermMatrixPtr& asTermMatrix() const { return std::get<TermMatrixPtr>(value_); }
+
+  const Value& value() const { return value_; }
+  std::string toString(bool quote) const;
+
+ private:
+  Value value_;
+};
+
+ElemPtr makeElem(double value);
+ElemPtr makeElem(const std::string& text);
+ElemPtr makeElem(std::string_view name);
+ElemPtr makeElem(const SymbolPtr& symbol);
+ElemPtr makeElem(const TermPtr& term);
+ElemPtr makeElem(const TermMatrixPtr& matrix);
+ElemPtr makeElem(const Elem& other);
+ElemPtr makeBoolElem(bool value);
+// Guard against the string-literal overloads picking `bool` or the view.
+ElemPtr makeElem(const char*) = delete;
+
+// 0 when the elements count as equal; TypeError for different alternatives.
+int compareElems(const Elem& a, const Elem& b);
+uint32_t hashElem(const Elem& e);
+uint32_t hashDouble(double x);
+// Hash of a text up to its first NUL: h = h * 131 + signed byte, top bit cleared.
+uint32_t stringHash(std::string_view text);
+// Resolves \n, \r, \t and \x (any other x) in place; a trailing backslash is dropped.
+void unescapeString(std::string& text);
+
+}  // namespace core

@@ -1,0 +1,83 @@
+// Displayed texts of core::Exception and core::ParserException.
+#include "values/Exception.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace core {
+
+namespace {
+
+constexpr std::array<std::string_view, kErrorKindCount> kErrorKindNames = {
+#define QARN_ERROR_KIND_NAME(name) #name,
+    QARN_ERROR_KINDS(QARN_ERROR_KIND_NAME)
+#undef QARN_ERROR_KIND_NAME
+};
+
+// Longest source line shown in a report; longer lines are cut here.
+constexpr size_t kMaxSourceLine = 1015;
+
+// The line of `source` with the given 1-based number; empty when there is none.
+std::string_view sourceLine(std::string_view source, int64_t line) {
+  size_t start = 0;
+  for (int64_t n = 1; n < line; ++n) {
+    size_t lineBreak = source.find('\n', start);
+    if (lineBreak == std::string_view::npos) return {};
+    start = lineBreak + 1;
+  }
+  size_t stop = source.find('\n', start);
+  return source.substr(start, stop == std::string_view::npos ? std::string_view::npos
+                                                              : stop - start);
+}
+
+}  // namespace
+
+std::string_view errorKindName(int32_t code) {
+  if (static_cast<uint32_t>(code) >= kErrorKindNames.size()) return "UndefinedError";
+  return kErrorKindNames[code];
+}
+
+Exception::Exception(int32_t kind, std::string message)
+    : kind_(kind), message_(std::move(message)) {
+  text_.reserve(message_.size() + 24);
+  text_.append(errorKindName(kind_)).append(": ").append(message_);
+}
+
+ParserException::ParserException(int32_t kind, std::string message, std::string file,
+                                 std::string source, const Location& location,
+                                 int32_t firstLine)
+    : Exception(kind, std::move(message)),
+      file_(std::move(file)),
+      source_(std::move(source)),
+      location_(location) {
+  formatMessage(firstLine);
+}
+
+ParserException::ParserException(std::string file, std::string source,
+                                 const Location& location, int32_t firstLine)
+    : ParserException(ErrorKind::UnknownError, "UnknownError", std::move(file),
+                      std::move(source), location, firstLine) {}
+
+void ParserException::formatMessage(int32_t firstLine) {
+  const int32_t line = location_.begin.line;
+  const int32_t column = location_.begin.column;
+  const int32_t endColumn = location_.end.column;
+  const int64_t lineInSource = int64_t{line} - firstLine + 1;
+  std::string_view shown = sourceLine(source_, lineInSource);
+  if (shown.size() > kMaxSourceLine) shown = shown.substr(0, kMaxSourceLine);
+
+  std::string text = fmt::format("*** File \"{}\", line {}, column {}\n***   ", file_, line,
+                                 column);
+  text.append(shown).append("\n");
+  // A location never reaches far past its line; the caps only guard against
+  // corrupted positions turning into huge marker lines.
+  const int64_t blanks = std::clamp<int64_t>(int64_t{column} + 5, 0, kMaxSourceLine + 6);
+  const int64_t carets = std::clamp<int64_t>(int64_t{endColumn} - column, 0, kMaxSourceLine + 1);
+  text.append(static_cast<size_t>(blanks), ' ');
+  text.append(static_cast<size_t>(carets), '^');
+  text.append("\n").append(text_);
+  text_ = std::move(text);
+}
+
+}  // namespace core

@@ -1,0 +1,68 @@
+// core::Exception, the one error type of the core, and core::ParserException,
+// which adds the statement's file, text and location to the displayed text.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "frontend/Location.h"
+#include "values/ErrorKind.h"
+
+namespace core {
+
+class Exception : public std::exception {
+ public:
+  Exception(int32_t kind, std::string message);
+  Exception(ErrorKind kind, std::string message)
+      : Exception(static_cast<int32_t>(kind), std::move(message)) {}
+
+  const char* what() const noexcept override { return text_.c_str(); }
+  int32_t kind() const { return kind_; }
+  const std::string& message() const { return message_; }
+
+ protected:
+  int32_t kind_;
+  std::string message_;
+  std::string text_;
+};
+
+class ParserException : public Exception {
+ public:
+  // `firstLine` is the file line at which `source` begins, so that a location
+  // counted in file lines finds its own line inside the source text.
+  ParserException(int32_t kind, std::string message, std::string file, std::string source,
+                  const Location& location, int32_t firstLine = 1);
+  ParserException(ErrorKind kind, std::string message, std::string file, std::string source,
+                  const Location& location, int32_t firstLine = 1)
+      : ParserException(static_cast<int32_t>(kind), std::move(message), std::move(file),
+                        std::move(source), location, firstLine) {}
+  // The form without a message, used for position reports.
+  ParserException(std::string file, std::string source, const Location& location,
+                  int32_t firstLine = 1);
+
+  const std::string& file() const { return file_; }
+  const std::string& source() const { return source_; }
+  const Location& location() const { return location_; }
+
+ private:
+  void formatMessage(int32_t firstLine);
+
+  std::string file_;
+  std::string source_;
+  Location location_;
+};
+
+// The one funnel for raising core errors with a "{}" format string.
+template <typename... Args>
+[[noreturn]] void raise(ErrorKind kind, fmt::format_string<Args...> format, Args&&... args) {
+  throw Exception(kind, fmt::format(format, std::forward<Args>(args)...));
+}
+
+[[noreturn]] inline void raise(ErrorKind kind, std::string message) {
+  throw Exception(kind, std::move(message));
+}
+
+}  // namespace core

@@ -1,0 +1,27 @@
+// Number conventions shared by every value: the infinities, checked
+// conversions to integers and the texts numbers print as.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace core {
+
+// Plus infinity of the model is the largest finite double; minus infinity its negative.
+inline constexpr double kInfinity = std::numeric_limits<double>::max();
+
+// The integer equal to x, when x is a whole number inside the 64-bit range.
+std::optional<int64_t> exactInt64(double x);
+// x truncated toward zero when the result fits in 32 bits.
+std::optional<int32_t> truncToInt32(double x);
+// x truncated toward zero, saturated at the 64-bit limits (NaN gives 0).
+int64_t saturatingTrunc64(double x);
+
+// "inf", "-inf", the whole number in decimal, or the "{:g}" form.
+std::string numberText(double x);
+// As numberText with an explicit sign: "+3", "-2.5"; the infinities stay "inf"/"-inf".
+std::string signedNumberText(double x);
+
+}  // namespace core

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "sets/SimpleSets.h"
+#include "values/Elem.h"
+#include "values/Tuple.h"
+
+namespace core {
+namespace {
+
+std::string members(const Set& set, const TuplePtr& pattern = nullptr) {
+  std::string text;
+  forEachMember(set, pattern, [&](const TuplePtr& m) {
+    if (!text.empty()) text += " ";
+    text += m->toString(1, false);
+  });
+  return text;
+}
+
+TuplePtr pattern(std::vector<ElemPtr> elems) { return std::make_shared<Tuple>(std::move(elems)); }
+ElemPtr freeName() { return makeElem(std::string_view("i")); }
+
+TEST(SetRangeTest, MembersAndCounts) {
+  struct Case {
+    int start, end, step;
+    int64_t count;
+    const char* members;
+  } cases[] = {{1, 10, 4, 3, "[1] [5] [9]"},
+               {5, 1, -2, 3, "[5] [3] [1]"},
+               {5, 2, -2, 2, "[5] [3]"},
+               {0, -1, 1, 0, ""},
+               {3, 3, 1, 1, "[3]"}};
+  for (const auto& c : cases) {
+    SetRange range(c.start, c.end, c.step);
+    EXPECT_EQ(range.count(), c.count);
+    EXPECT_EQ(members(range), c.members);
+    EXPECT_TRUE(range.isWellFormed());
+  }
+}
+
+TEST(SetRangeTest, Membership) {
+  SetRange range(1, 10, 3);
+  EXPECT_EQ(range.indexOf(Tuple({makeElem(4.0)}), 0), 1);
+  EXPECT_EQ(range.indexOf(Tuple({makeElem(5.0)}), 0), -1);
+  EXPECT_EQ(range.indexOf(Tuple({makeElem(13.0)}), 0), -1);
+  EXPECT_EQ(range.indexOf(Tuple({makeElem(std::string("4"))}), 0), -1);
+  EXPECT_EQ(range.indexOf(Tuple({makeElem(2.5)}), 0), -1);
+  EXPECT_EQ(range.indexOf(Tuple({makeElem(1e300)}), 0), -1);
+  SetRange down(5, 1, -2);
+  EXPECT_EQ(down.indexOf(Tuple({makeElem(1.0)}), 0), 2);
+  EXPECT_EQ(down.indexOf(Tuple({makeElem(2.0)}), 0), -1);
+}
+
+TEST(SetRangeTest, PatternsSelectOneMemberOrNone) {
+  SetRange range(1, 5, 1);
+  EXPECT_EQ(members(range, pattern({makeElem(3.0)})), "[3]");
+  EXPECT_EQ(members(range, pattern({makeElem(9.0)})), "");
+  EXPECT_EQ(members(range, pattern({makeElem(std::string("a"))})), "");
+  EXPECT_EQ(members(range, pattern({freeName()})), "[1] [2] [3] [4] [5]");
+}
+
+TEST(SetRangeTest, ZeroStepIsRefused) {
+  qarn_test::expectError([] { SetRange(1, 5, 0); }, ErrorKind::ValueError,
+                         "Zero step value in range");
+}
+
+TEST(SetRangeTest, ResetRestartsTheSelectedRange) {
+  SetRange range(1, 5, 1);
+  auto it = range.begin(nullptr);
+  it->next();
+  it->next();
+  EXPECT_EQ(it->current()->toString(0, false), "3");
+  it->reset();
+  EXPECT_EQ(it->current()->toString(0, false), "1");
+}
+
+TEST(SimpleSetsTest, EmptyAndPseudo) {
+  SetEmpty empty(2);
+  EXPECT_EQ(members(empty), "");
+  EXPECT_EQ(empty.indexOf(Tuple({makeElem(1.0), makeElem(2.0)}), 0), -1);
+  // Asking an empty set for a member is an error, never the end of the process.
+  qarn_test::expectError([&] { empty.memberAt(0); }, ErrorKind::RuntimeError,
+                         "internal_error: set_empty_get_tuple called");
+
+  SetPseudo pseudo;
+  int visits = 0;
+  forEachMember(pseudo, nullptr, [&](const TuplePtr& m) {
+    EXPECT_EQ(m->size(), 0u);
+    ++visits;
+  });
+  EXPECT_EQ(visits, 1);
+  EXPECT_EQ(pseudo.indexOf(Tuple({makeElem(7.0)}), 0), 0);
+}
+
+TEST(SetProdTest, IterationLookupAndPatterns) {
+  auto left = std::make_shared<SetRange>(1, 2, 1);
+  auto right = std::make_shared<SetRange>(1, 3, 1);
+  SetProd prod(left, right);
+  EXPECT_EQ(prod.count(), 6);
+  EXPECT_EQ(prod.dim(), 2);
+  EXPECT_EQ(members(prod), "[1, 1] [1, 2] [1, 3] [2, 1] [2, 2] [2, 3]");
+  EXPECT_EQ(prod.indexOf(Tuple({makeElem(2.0), makeElem(2.0)}), 0), 4);
+  EXPECT_EQ(prod.indexOf(Tuple({makeElem(3.0), makeElem(2.0)}), 0), -1);
+  EXPECT_EQ(prod.memberAt(4)->toString(0, false), "[2, 2]");
+  EXPECT_EQ(members(prod, pattern({freeName(), makeElem(2.0)})), "[1, 2] [2, 2]");
+  EXPECT_EQ(members(prod, pattern({makeElem(2.0), freeName()})), "[2, 1] [2, 2] [2, 3]");
+  EXPECT_EQ(members(prod, pattern({makeElem(7.0), freeName()})), "");
+  EXPECT_TRUE(prod.isWellFormed());
+}
+
+TEST(SetProdTest, ThreeWayProductNests) {
+  auto a = std::make_shared<SetRange>(1, 2, 1);
+  auto b = std::make_shared<SetRange>(1, 2, 1);
+  auto ab = std::make_shared<SetProd>(a, b);
+  SetProd abc(ab, std::make_shared<SetRange>(7, 8, 1));
+  EXPECT_EQ(abc.count(), 8);
+  EXPECT_EQ(members(abc, pattern({freeName(), makeElem(2.0), makeElem(8.0)})),
+            "[1, 2, 8] [2, 2, 8]");
+  EXPECT_EQ(abc.indexOf(Tuple({makeElem(2.0), makeElem(1.0), makeElem(8.0)}), 0), 5);
+}
+
+TEST(SetProdTest, SizesPastThirtyTwoBitsAreCountedOrRefused) {
+  auto big = std::make_shared<SetRange>(1, 50000, 1);
+  SetProd square(big, big);
+  EXPECT_EQ(square.count(), int64_t{50000} * 50000);
+  auto it = square.begin(nullptr);
+  auto stop = square.end(nullptr);
+  EXPECT_EQ(stop->position(), int64_t{2500000000});
+  EXPECT_EQ(square.memberAt(int64_t{2499999999})->toString(0, false), "[50000, 50000]");
+
+  auto huge = std::make_shared<SetRange>(-2000000000, 2000000000, 1);
+  auto h2 = std::make_shared<SetProd>(huge, big);
+  EXPECT_EQ(h2->count(), int64_t{4000000001} * 50000);
+  qarn_test::expectError([&] { SetProd(h2, huge); }, ErrorKind::OverflowError,
+                         "set size too large: 200000000050000 x 4000000001 members");
+}
+
+TEST(SetTextTest, DisplayAndDebugForms) {
+  SetRange seven(1, 7, 1);
+  EXPECT_EQ(seven.toString(0), "{1, 2, 3, 4, 5...}");
+  EXPECT_EQ(SetRange(1, 5, 1).toString(0), "{1, 2, 3, 4, 5...}");
+  EXPECT_EQ(SetRange(1, 4, 1).toString(0), "{1, 2, 3, 4}");
+  EXPECT_EQ(SetRange(1, 7, 1).toString(1), "Range: |1|{1, 2, 3, 4, 5, 6, 7}");
+  EXPECT_EQ(SetEmpty(1).toString(0), "{}");
+}
+
+}  // namespace
+}  // namespace core

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "TestSupport.h"
+#include "values/AtSigned.h"
+#include "values/Elem.h"
+#include "values/StringPool.h"
+#include "values/Tuple.h"
+
+namespace core {
+namespace {
+
+ElemPtr num(double v) { return makeElem(v); }
+ElemPtr str(const std::string& s) { return makeElem(s); }
+
+TEST(ElemTest, NumberComparisonHasOnlyEquality) {
+  struct Case {
+    double a, b;
+    int expected;
+  } cases[] = {{0, 1e-16, 1}, {1e-16, 2e-16, 0}, {3, 5, 1}, {5, 3, 1},
+               {0, -0.0, 0},  {2, 2, 0},         {1e-16, 0, 1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(compareElems(*num(c.a), *num(c.b)), c.expected) << c.a << " vs " << c.b;
+  ElemPtr nan = num(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(compareElems(*nan, *nan), 0);
+  EXPECT_EQ(compareElems(*nan, *num(std::numeric_limits<double>::quiet_NaN())), 1);
+}
+
+TEST(ElemTest, TextsCompareThreeWay) {
+  EXPECT_EQ(compareElems(*str("a"), *str("b")), -1);
+  EXPECT_EQ(compareElems(*str("b"), *str("a")), 1);
+  EXPECT_EQ(compareElems(*str("ab"), *str("abc")), -1);
+  EXPECT_EQ(compareElems(*str("x"), *str("x")), 0);
+  // Bytes compare unsigned: a UTF-8 byte sorts after ASCII.
+  EXPECT_EQ(compareElems(*str("\xc3"), *str("z")), 1);
+  EXPECT_EQ(compareElems(*makeElem(std::string_view("i")), *makeElem(std::string_view("j"))), -1);
+}
+
+TEST(ElemTest, DifferentAlternativesRaiseTypeError) {
+  qarn_test::expectError([] { compareElems(*num(1), *str("1")); }, ErrorKind::TypeError,
+                         "comparison of elements with different types [1] and [1]");
+}
+
+TEST(ElemTest, NumberTexts) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {{3.0, "3"},
+               {2.5, "2.5"},
+               {1e-7, "1e-07"},
+               {-0.0, "0"},
+               {123456789.0, "123456789"},
+               {1e300, "1e+300"},
+               {0.1, "0.1"},
+               {std::numeric_limits<double>::max(), "inf"},
+               {-std::numeric_limits<double>::max(), "-inf"}};
+  for (const auto& c : cases) EXPECT_EQ(num(c.value)->toString(false), c.text) << c.value;
+}
+
+TEST(ElemTest, StringTextResolvesEscapes) {
+  EXPECT_EQ(str("a\\nb")->toString(false), "a\nb");
+  EXPECT_EQ(str("a\\nb")->toString(true), "\"a\nb\"");
+  EXPECT_EQ(str("\\\\x\\q\\")->toString(false), "\\xq");
+  EXPECT_EQ(std::make_shared<Elem>()->toString(false), "(none)");
+  EXPECT_EQ(makeBoolElem(true)->toString(false), "true");
+}
+
+TEST(ElemTest, Hashes) {
+  EXPECT_EQ(stringHash(""), 0u);
+  EXPECT_EQ(stringHash("a"), 97u);
+  EXPECT_EQ(stringHash("ab"), 97u * 131 + 98);
+  // Bytes above 127 count as negative.
+  EXPECT_EQ(stringHash("\xff"), static_cast<uint32_t>(-1) & 0x7fffffffu);
+  EXPECT_EQ(hashElem(*num(1.0)), 0x3ff00000u);
+  EXPECT_EQ(hashElem(*str("ab")), stringHash("ab"));
+}
+
+TEST(TupleTest, HashesOfTheReferenceTuples) {
+  EXPECT_EQ(Tuple().hash(), 0u);
+  EXPECT_EQ(Tuple({num(1.0)}).hash(), 463401823u);
+  EXPECT_EQ(Tuple({str("a"), num(1.0)}).hash(), 4074456379u);
+}
+
+TEST(TupleTest, Texts) {
+  Tuple one({num(1)});
+  Tuple two({num(1), str("a")});
+  EXPECT_EQ(one.toString(0, false), "1");
+  EXPECT_EQ(one.toString(1, false), "[1]");
+  EXPECT_EQ(two.toString(0, false), "[1, a]");
+  EXPECT_EQ(two.toString(0, true), "[1, \"a\"]");
+  EXPECT_EQ(Tuple().toString(1, true), "");
+}
+
+TEST(TupleTest, EqualityAndComparison) {
+  Tuple a({num(1), str("x")});
+  Tuple b({num(1), str("x")});
+  Tuple c({num(1), str("y")});
+  EXPECT_TRUE(a.equals(b));
+  EXPECT_FALSE(a.equals(c));
+  EXPECT_EQ(a.compare(c), -1);
+  EXPECT_EQ(Tuple({num(1)}).compare(a), -1);
+  EXPECT_FALSE(a.equals(Tuple({num(1)})));
+  qarn_test::expectError([&] { a.equals(Tuple({str("1"), str("x")})); }, ErrorKind::TypeError,
+                         "comparison of elements with different types [1] and [1]");
+}
+
+TEST(TupleTest, ConstructionSharingAndAccess) {
+  Tuple sized(3);
+  ASSERT_EQ(sized.size(), 3u);
+  EXPECT_NE(sized[0], sized[1]);
+  EXPECT_EQ(sized[0]->kind(), ElemKind::None);
+
+  Tuple ints(std::vector<int>{4, 5});
+  EXPECT_EQ(ints.toString(0, false), "[4, 5]");
+
+  Tuple shared(ints);
+  EXPECT_EQ(shared[0], ints[0]);
+  Tuple joined = ints.concat(Tuple({str("z")}));
+  EXPECT_EQ(joined.toString(0, false), "[4, 5, z]");
+  EXPECT_NE(joined[0], ints[0]);
+
+  EXPECT_EQ(ints.get(-1), nullptr);
+  EXPECT_EQ(ints.get(2), nullptr);
+  EXPECT_THROW(ints.set(-1, num(0)), std::out_of_range);
+  EXPECT_THROW(ints.set(2, num(0)), std::out_of_range);
+
+  EXPECT_EQ(concatTuples(nullptr, nullptr)->size(), 0u);
+  TuplePtr alone = concatTuples(makeTuple(ints), nullptr);
+  EXPECT_EQ((*alone)[1], ints[1]);
+}
+
+TEST(AtSignedTest, NegativeIndexesCountFromTheEnd) {
+  std::vector<int64_t> dims{2, 3, 4};
+  EXPECT_EQ(atSigned(dims, -1), 4);
+  EXPECT_EQ(atSigned(dims, 0), 2);
+  EXPECT_THROW(atSigned(dims, -4), std::out_of_range);
+  EXPECT_THROW(atSigned(dims, 3), std::out_of_range);
+}
+
+TEST(StringPoolTest, PooledTextsStayInPlace) {
+  const char* first = poolString("alpha");
+  std::vector<const char*> more;
+  for (int i = 0; i < 10000; ++i) more.push_back(poolString("x"));
+  EXPECT_STREQ(first, "alpha");
+  EXPECT_NE(poolString("alpha"), first);  // every call appends a new copy
+  std::string& buffer = newPooledString(64);
+  EXPECT_GE(buffer.capacity(), 64u);
+}
+
+}  // namespace
+}  // namespace core

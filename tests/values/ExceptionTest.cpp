@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "values/Exception.h"
+
+namespace core {
+namespace {
+
+TEST(ErrorKindTest, NamesByCode) {
+  struct Case {
+    int32_t code;
+    const char* name;
+  } cases[] = {{0, "NoError"},       {3, "SyntaxError"},  {6, "TypeError"},
+               {23, "ShapeError"},   {29, "FileHasExistsError"},
+               {40, "NotImplementedError"}, {41, "UnknownError"}, {42, "Warning"},
+               {43, "UndefinedError"}, {-1, "UndefinedError"}};
+  for (const auto& c : cases) EXPECT_EQ(errorKindName(c.code), c.name) << c.code;
+}
+
+TEST(ExceptionTest, DisplayedTextIsKindNameAndMessage) {
+  EXPECT_STREQ(Exception(ErrorKind::TypeError, "bad").what(), "TypeError: bad");
+  EXPECT_STREQ(Exception(9, "").what(), "RuntimeError: ");
+  Exception odd(77, "x");
+  EXPECT_EQ(odd.kind(), 77);
+  EXPECT_STREQ(odd.what(), "UndefinedError: x");
+}
+
+Location at(int line, int column, int endColumn) {
+  Location location;
+  location.begin = {nullptr, line, column};
+  location.end = {nullptr, line, endColumn};
+  return location;
+}
+
+TEST(ParserExceptionTest, HeaderSourceLineAndCarets) {
+  ParserException e(ErrorKind::TypeError, "oops", "m.qrn", "a;\nb;\nlet xy = 1;\n", at(3, 5, 8));
+  EXPECT_STREQ(e.what(),
+               "*** File \"m.qrn\", line 3, column 5\n"
+               "***   let xy = 1;\n"
+               "          ^^^\n"
+               "TypeError: oops");
+}
+
+TEST(ParserExceptionTest, EdgeColumnsAndLines) {
+  // Column 1 gives six blanks before the caret; an empty range gives blanks only.
+  EXPECT_STREQ(ParserException(ErrorKind::NameError, "m", "f", "abc", at(1, 1, 2)).what(),
+               "*** File \"f\", line 1, column 1\n***   abc\n      ^\nNameError: m");
+  EXPECT_STREQ(ParserException(ErrorKind::NameError, "m", "f", "abc", at(0, 3, 3)).what(),
+               "*** File \"f\", line 0, column 3\n***   abc\n        \nNameError: m");
+  // A line past the end of the source shows an empty line; nothing is read outside.
+  EXPECT_STREQ(ParserException(ErrorKind::NameError, "m", "f", "abc", at(9, 1, 2)).what(),
+               "*** File \"f\", line 9, column 1\n***   \n      ^\nNameError: m");
+  // An end column before the begin column gives no carets.
+  EXPECT_STREQ(ParserException(ErrorKind::NameError, "m", "f", "abc", at(1, 3, 1)).what(),
+               "*** File \"f\", line 1, column 3\n***   abc\n        \nNameError: m");
+}
+
+TEST(ParserExceptionTest, FormWithoutMessage) {
+  ParserException e("f", "x = 1;", at(1, 1, 2));
+  EXPECT_EQ(e.kind(), static_cast<int32_t>(ErrorKind::UnknownError));
+  EXPECT_STREQ(e.what(), "*** File \"f\", line 1, column 1\n***   x = 1;\n      ^\n"
+                         "UnknownError: UnknownError");
+}
+
+TEST(ParserExceptionTest, FileLinesMapOntoTheSource) {
+  // The source begins at line 10 of its file: file line 11 is its second line.
+  ParserException e(ErrorKind::ValueError, "v", "f", "first;\nsecond;", at(11, 1, 7), 10);
+  EXPECT_STREQ(e.what(), "*** File \"f\", line 11, column 1\n***   second;\n      ^^^^^^\n"
+                         "ValueError: v");
+}
+
+TEST(ParserExceptionTest, LongSourceLineIsCutButKeepsItsLineBreak) {
+  std::string longLine(5000, 'x');
+  ParserException e(ErrorKind::ValueError, "v", "f", longLine, at(1, 1, 2));
+  std::string text = e.what();
+  EXPECT_NE(text.find("***   " + std::string(1015, 'x') + "\n"), std::string::npos);
+  EXPECT_EQ(text.find(std::string(1016, 'x')), std::string::npos);
+}
+
+}  // namespace
+}  // namespace core
