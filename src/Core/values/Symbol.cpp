@@ -1,11 +1,166 @@
+// Symbols: entries with their hash index, lookups with defaults, symbol-level
+// suffixes and the description text.
 #include "values/Symbol.h"
 
+#include <fmt/format.h>
+
+#include <array>
+
+#include "algebra/Shape.h"
+#include "sets/Set.h"
+#include "values/Elem.h"
+#include "values/Entry.h"
 #include "values/Exception.h"
+#include "values/HashIndex.h"
+#include "values/Tuple.h"
 
 namespace core {
 
-std::string Symbol::toString(int32_t) const {
-  raise(ErrorKind::NotImplementedError, "symbol text");
+std::string_view symbolKindName(int32_t code) {
+  static constexpr std::array<std::string_view, 13> kNames = {
+      "None",     "Numb",      "Strg",       "Set",       "Tensor",          "Term",
+      "Var",      "VarSolved", "MatrixNumb", "MatrixVar", "MatrixVarSolved", "Constraint",
+      "Objective"};
+  if (code < 0 || code >= static_cast<int32_t>(kNames.size())) return "Error";
+  return kNames[static_cast<size_t>(code)];
+}
+
+Symbol::Symbol(std::string name, int32_t kind, SetPtr indexSet, int64_t capacity,
+               EntryPtr defaultEntry)
+    : name_(std::move(name)),
+      kind_(kind),
+      indexSet_(std::move(indexSet)),
+      defaultEntry_(std::move(defaultEntry)),
+      index_(std::make_unique<HashIndex>(HashItemKind::Entry,
+                                         capacity > 0 ? static_cast<uint64_t>(capacity) : 0)) {}
+
+Symbol::~Symbol() = default;
+
+// ---------------------------------------------------------------------------
+// Entries
+
+void Symbol::addEntry(const EntryPtr& entry) {
+  if (!entry) raise(ErrorKind::ValueError, "no entry to add to symbol {}", name_);
+  if (kind_ == static_cast<int32_t>(SymbolKind::None) && entries_.empty()) kind_ = entry->type();
+  index_->addEntry(entry);
+  entries_.push_back(entry);
+  growIndexIfCrowded();
+}
+
+void Symbol::rebuildIndex() {
+  if (entries_.empty()) return;
+  auto index = std::make_unique<HashIndex>(HashItemKind::Entry, entries_.size());
+  index->reserve(entries_.size());
+  for (const EntryPtr& entry : entries_) index->addEntry(entry);
+  index_ = std::move(index);
+}
+
+// An index that holds more entries than buckets is replaced by one with
+// room for twice the entries, so that chains stay short. Each replacement at
+// least doubles the bucket count, so the rebuilding stays linear in the
+// number of entries.
+void Symbol::growIndexIfCrowded() {
+  const uint64_t buckets = index_->bucketCount();
+  if (buckets >= HashIndex::kMaxBucketCount) return;
+  if (static_cast<uint64_t>(index_->itemCount()) <= buckets) return;
+  auto index = std::make_unique<HashIndex>(HashItemKind::Entry, 2 * entries_.size());
+  index->reserve(entries_.size());
+  for (const EntryPtr& entry : entries_) index->addEntry(entry);
+  index_ = std::move(index);
+}
+
+namespace {
+
+bool isColumnVectorVariable(int32_t kind, const Shape* shape) {
+  const bool variable = kind == static_cast<int32_t>(SymbolKind::Var) ||
+                        kind == static_cast<int32_t>(SymbolKind::VarSolved) ||
+                        kind == static_cast<int32_t>(SymbolKind::MatrixVarSolved);
+  return variable && shape && shape->size() == 2 && (*shape)[1] == 1;
+}
+
+}  // namespace
+
+EntryPtr Symbol::findEntry(const Tuple& key) const {
+  EntryPtr found;
+  if (key.size() == 1 && isColumnVectorVariable(kind_, shape_.get())) {
+    // (i) stands for (i, 0) in a column vector.
+    Tuple widened({key[0], makeElem(0.0)});
+    found = index_->findEntry(widened);
+  } else {
+    found = index_->findEntry(key);
+  }
+  if (found) return found;
+  if (defaultEntry_ && indexSet_ && key.size() == static_cast<size_t>(indexSet_->dim()) &&
+      indexSet_->indexOf(key, 0) != -1)
+    return defaultEntry_;
+  return {};
+}
+
+// ---------------------------------------------------------------------------
+// Suffixes
+
+SuffixValue Symbol::suffix(std::string_view name) const {
+  if (std::optional<NumberSuffix> code = numberSuffixByName(name)) return numberSuffix(*code);
+  if (std::optional<StringSuffix> code = stringSuffixByName(name)) return stringSuffix(*code);
+  raise(ErrorKind::UnknownError, "unknown suffix for symbol");
+}
+
+namespace {
+
+int64_t cellsOf(const Shape& shape) {
+  int64_t cells = 0;
+  if (__builtin_mul_overflow(shape.dim(0), shape.dim(1), &cells))
+    raise(ErrorKind::OverflowError, "symbol shape has too many cells to be represented");
+  return cells;
+}
+
+}  // namespace
+
+double Symbol::numberSuffix(NumberSuffix code) const {
+  const auto entries = static_cast<double>(entries_.size());
+  switch (code) {
+    case NumberSuffix::Row:
+      return shape_ ? static_cast<double>(shape_->dim(0)) : 1.0;
+    case NumberSuffix::Col:
+      return shape_ ? static_cast<double>(shape_->dim(1)) : entries;
+    case NumberSuffix::Count:
+      return shape_ ? static_cast<double>(cellsOf(*shape_)) : entries;
+    default:
+      raise(ErrorKind::NotImplementedError, "unsupported number suffix for symbol");
+  }
+}
+
+std::string Symbol::stringSuffix(StringSuffix code) const {
+  if (code != StringSuffix::Shape)
+    raise(ErrorKind::NotImplementedError, "unsupported string suffix for symbol");
+  if (shape_) return fmt::format("({:d}, {:d})", shape_->dim(0), shape_->dim(1));
+  return fmt::format("(1, {:d})", entries_.size());
+}
+
+// ---------------------------------------------------------------------------
+// Text
+
+std::string Symbol::toString(int32_t mode) const {
+  std::string text;
+  if (mode == 1) {
+    text = fmt::format("Name  : {}\nType  : {}\n", name_, symbolKindName(kind_));
+    if (kind_ == static_cast<int32_t>(SymbolKind::Constraint))
+      text += fmt::format("Count : {}\n", entries_.size());
+    else
+      text += fmt::format("Index : {}\n", indexSet_ ? indexSet_->toString(1) : std::string());
+    text += "Entries:\n";
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      if (i > 0) text += '\n';
+      text += "    ";
+      text += entries_[i]->toString(1);
+    }
+    return text;
+  }
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += entries_[i]->toString(mode);
+  }
+  return text;
 }
 
 }  // namespace core

@@ -1,16 +1,100 @@
-// core::Symbol: a named model object with keyed entries.
+// core::Symbol: a named model object (parameter, set, variable, constraint,
+// objective) holding its values as keyed entries with a hash index by key.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Forward.h"
+#include "algebra/Suffix.h"
 
 namespace core {
 
+class Shape;
+
+// The kind of a symbol and, with the same codes, the type of an entry.
+enum class SymbolKind : int32_t {
+  None,
+  Numb,
+  Strg,
+  Set,
+  Tensor,
+  Term,
+  Var,
+  VarSolved,
+  MatrixNumb,
+  MatrixVar,
+  MatrixVarSolved,
+  Constraint,
+  Objective
+};
+
+// "None", "Numb", ... "Objective"; "Error" for a code outside 0..12.
+std::string_view symbolKindName(int32_t code);
+
 class Symbol {
  public:
+  // `capacity` sizes the entry index for the entries expected; the index is
+  // rebuilt larger when the entries outgrow it.
+  Symbol(std::string name, int32_t kind, SetPtr indexSet, int64_t capacity, EntryPtr defaultEntry);
+  Symbol(std::string name, SymbolKind kind, SetPtr indexSet, int64_t capacity,
+         EntryPtr defaultEntry)
+      : Symbol(std::move(name), static_cast<int32_t>(kind), std::move(indexSet), capacity,
+               std::move(defaultEntry)) {}
+  ~Symbol();
+  Symbol(const Symbol&) = delete;
+  Symbol& operator=(const Symbol&) = delete;
+
+  const std::string& name() const { return name_; }
+  int32_t kind() const { return kind_; }
+  void setKind(int32_t kind) { kind_ = kind; }
+  void setKind(SymbolKind kind) { kind_ = static_cast<int32_t>(kind); }
+  bool isKind(SymbolKind kind) const { return kind_ == static_cast<int32_t>(kind); }
+
+  // Set only for matrices, tensors and shaped variables.
+  const std::shared_ptr<Shape>& shape() const { return shape_; }
+  void setShape(std::shared_ptr<Shape> shape) { shape_ = std::move(shape); }
+
+  const SetPtr& indexSet() const { return indexSet_; }
+  void setIndexSet(SetPtr indexSet) { indexSet_ = std::move(indexSet); }
+  const EntryPtr& defaultEntry() const { return defaultEntry_; }
+
+  // The entries in order of addition.
+  const std::vector<EntryPtr>& entries() const { return entries_; }
+  int64_t entryCount() const { return static_cast<int64_t>(entries_.size()); }
+
+  // Appends the entry without looking for one with an equal key; the first
+  // entry of a symbol of kind None gives the symbol the entry's type.
+  void addEntry(const EntryPtr& entry);
+  // Replaces the entry index by one sized to the entries held.
+  void rebuildIndex();
+  // The entry of `key`; for a column-vector variable a one-component key (i)
+  // means (i, 0). A member of the index set without an entry of its own gets
+  // the default entry. Empty when there is neither.
+  EntryPtr findEntry(const Tuple& key) const;
+  EntryPtr findEntry(const TuplePtr& key) const { return findEntry(*key); }
+
+  // Symbol-level suffixes: "row", "col", "count" (numbers) and "shape" (text).
+  SuffixValue suffix(std::string_view name) const;
+  double numberSuffix(NumberSuffix code) const;
+  std::string stringSuffix(StringSuffix code) const;
+
+  // Mode 1: the description shown by display; other modes: the entries' texts.
   std::string toString(int32_t mode) const;
+
+ private:
+  void growIndexIfCrowded();
+
+  std::string name_;
+  int32_t kind_;
+  std::shared_ptr<Shape> shape_;
+  SetPtr indexSet_;
+  EntryPtr defaultEntry_;
+  std::unique_ptr<HashIndex> index_;
+  std::vector<EntryPtr> entries_;
 };
 
 }  // namespace core

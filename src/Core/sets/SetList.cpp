@@ -1,0 +1,139 @@
+// List sets: adding with duplicate policies, lookups by hash or scan, and
+// pattern-restricted iteration.
+#include "sets/SetList.h"
+
+#include <cstdio>
+
+#include "instance/ModelInstance.h"
+#include "values/Elem.h"
+#include "values/Entry.h"
+#include "values/Exception.h"
+#include "values/HashIndex.h"
+#include "values/List.h"
+#include "values/Tuple.h"
+
+namespace core {
+
+class SetList::SetListIterator final : public SetIterator {
+ public:
+  SetListIterator(const SetList* set, TuplePtr pattern, int64_t begin, int64_t end, bool atEnd)
+      : SetIterator(set, std::move(pattern), begin, end, atEnd), list_(set) {}
+
+  void next() override { ++position_; }
+  TuplePtr current() override {
+    auto member = std::make_shared<Tuple>();
+    member->push_back(makeElem(*list_->item(position_)));
+    return member;
+  }
+  TuplePtr currentOrNull() override { return current(); }
+  void reset() override { position_ = begin_; }
+
+ private:
+  const SetList* list_;
+};
+
+SetList::SetList(int64_t capacity, int32_t flags)
+    : Set(1, 0, SetKind::List), capacity_(capacity > 0 ? capacity : 0) {
+  items_.reserve(static_cast<size_t>(capacity_));
+  if (capacity_ >= kIndexedCapacity && (flags & 1) == 0)
+    index_ = std::make_unique<HashIndex>(HashItemKind::Elem, static_cast<uint64_t>(capacity_));
+}
+
+namespace {
+
+// The element a list item contributes to a one-column set: the element
+// itself, or the first component of a tuple or of an entry's key.
+const Elem& firstComponent(const ListItem& item) {
+  const Tuple* tuple = nullptr;
+  if (const auto* elem = std::get_if<ElemPtr>(&item)) return **elem;
+  if (const auto* held = std::get_if<TuplePtr>(&item))
+    tuple = held->get();
+  else if (const auto* entry = std::get_if<EntryPtr>(&item))
+    tuple = (*entry)->key().get();
+  else
+    raise(ErrorKind::TypeError, "set members must be elements, tuples or entries");
+  if (tuple->empty()) raise(ErrorKind::ValueError, "set member without components");
+  return *(*tuple)[0];
+}
+
+}  // namespace
+
+SetList::SetList(ModelInstance* instance, const List& list, int32_t policy)
+    : SetList(static_cast<int64_t>(list.size()), 0) {
+  if (index_) index_->reserve(list.size());
+  for (const ListItem& item : list) add(instance, firstComponent(item), policy);
+}
+
+SetList::~SetList() = default;
+
+int64_t SetList::find(const Elem& elem) const {
+  if (index_) return index_->findElem(elem);
+  for (int64_t p = 0; p < count_; ++p)
+    if (compareElems(*items_[static_cast<size_t>(p)], elem) == 0) return p;
+  return -1;
+}
+
+int64_t SetList::add(ModelInstance* instance, const Elem& elem, int32_t policy) {
+  if (policy != kKeepDuplicates) {
+    int64_t found = find(elem);
+    if (found >= 0) {
+      if (policy == kReportDuplicates && instance && instance->shouldReport(164)) {
+        std::fprintf(stderr, "Warning: duplicate element %swhen add it into set. discard.\n",
+                     elem.toString(true).c_str());
+        std::fflush(stderr);
+      }
+      return found;
+    }
+  }
+  ElemPtr copy = makeElem(elem);
+  const int64_t position = count_;
+  items_.push_back(copy);
+  if (index_) index_->addElem(copy, position);
+  ++count_;
+  if (count_ > capacity_) capacity_ = count_;
+  return position;
+}
+
+void SetList::shrinkToFit() {
+  items_.shrink_to_fit();
+  capacity_ = count_;
+}
+
+int64_t SetList::indexOf(const Tuple& tuple, int32_t offset) const {
+  ElemPtr component = tuple.get(offset);
+  return component ? find(*component) : -1;
+}
+
+void SetList::fillTuple(int64_t position, const TuplePtr& out, int32_t offset) const {
+  out->set(offset, makeElem(*item(position)));
+}
+
+bool SetList::isWellFormed() const {
+  if (dim_ != 1 || count_ < 0 || count_ > capacity_) return false;
+  if (static_cast<int64_t>(items_.size()) < count_) return false;
+  for (int64_t p = 0; p < count_; ++p)
+    if (!items_[static_cast<size_t>(p)]) return false;
+  return true;
+}
+
+SetIteratorPtr SetList::make(const TuplePtr& pattern, int32_t offset, bool atEnd) const {
+  int64_t begin = 0;
+  int64_t end = count_;
+  ElemPtr component = pattern ? pattern->get(offset) : ElemPtr{};
+  if (component && !component->isName()) {
+    const int64_t position = find(*component);
+    begin = position < 0 ? 0 : position;
+    end = position < 0 ? 0 : position + 1;
+  }
+  return std::make_unique<SetListIterator>(this, pattern, begin, end, atEnd);
+}
+
+SetIteratorPtr SetList::makeBegin(const TuplePtr& pattern, int32_t offset) const {
+  return make(pattern, offset, false);
+}
+
+SetIteratorPtr SetList::makeEnd(const TuplePtr& pattern, int32_t offset) const {
+  return make(pattern, offset, true);
+}
+
+}  // namespace core

@@ -1,0 +1,63 @@
+// core::SetList: a one-dimensional set of written-out elements, kept in order
+// of first addition, with a hash index for lookups in larger sets.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "sets/Set.h"
+
+namespace core {
+
+// Duplicate policies of the set constructors: keep every member, drop
+// repeated members silently, or drop them and report warning 164.
+inline constexpr int32_t kKeepDuplicates = 0;
+inline constexpr int32_t kDropDuplicates = 1;
+inline constexpr int32_t kReportDuplicates = 2;
+
+class SetList final : public Set {
+ public:
+  // Sets of this capacity or more get a hash index (unless flags bit 0 is set).
+  static constexpr int64_t kIndexedCapacity = 13;
+
+  // An empty set with room for `capacity` members.
+  SetList(int64_t capacity, int32_t flags);
+  // The elements of an element list, the first components of a tuple list or
+  // of an entry list's keys, added in order with `policy`. `instance` only
+  // decides whether warnings are printed (none when it is null).
+  SetList(ModelInstance* instance, const List& list, int32_t policy);
+  ~SetList() override;
+
+  // Adds a copy of `elem` unless `policy` finds an equal member; answers the
+  // position of the new or equal member.
+  int64_t add(ModelInstance* instance, const Elem& elem, int32_t policy);
+  // The position of the member equal to `elem`, or -1. A scan (small sets)
+  // raises TypeError on a member of another element kind.
+  int64_t find(const Elem& elem) const;
+  // Gives back the room reserved for members that were not added.
+  void shrinkToFit();
+
+  int64_t indexOf(const Tuple& tuple, int32_t offset) const override;
+  using Set::indexOf;
+  void fillTuple(int64_t position, const TuplePtr& out, int32_t offset) const override;
+  bool isWellFormed() const override;
+  SetIteratorPtr makeBegin(const TuplePtr& pattern, int32_t offset) const override;
+  SetIteratorPtr makeEnd(const TuplePtr& pattern, int32_t offset) const override;
+
+  int64_t capacity() const { return capacity_; }
+  // The member element at `position` (0 <= position < count).
+  const ElemPtr& item(int64_t position) const { return items_[static_cast<size_t>(position)]; }
+  bool hasIndex() const { return index_ != nullptr; }
+
+  class SetListIterator;
+
+ private:
+  SetIteratorPtr make(const TuplePtr& pattern, int32_t offset, bool atEnd) const;
+
+  int64_t capacity_;
+  std::vector<ElemPtr> items_;
+  std::unique_ptr<HashIndex> index_;
+};
+
+}  // namespace core

@@ -1,0 +1,140 @@
+// Entries: construction, type names, key comparison and texts.
+#include "values/Entry.h"
+
+#include <fmt/format.h>
+
+#include <array>
+
+#include "algebra/Cons.h"
+#include "algebra/Obj.h"
+#include "algebra/Var.h"
+#include "sets/Set.h"
+#include "values/Exception.h"
+#include "values/Numbers.h"
+#include "values/Tuple.h"
+
+namespace core {
+
+Entry::Entry(const TuplePtr& key, SymbolKind type, Value value)
+    : key_(key ? makeTuple(*key) : std::make_shared<Tuple>()),
+      type_(static_cast<int32_t>(type)),
+      value_(std::move(value)) {}
+
+Entry::Entry(const TuplePtr& key, double value) : Entry(key, SymbolKind::Numb, value) {}
+Entry::Entry(const TuplePtr& key, const std::string& text) : Entry(key, SymbolKind::Strg, text) {}
+Entry::Entry(const TuplePtr& key, const SetPtr& set) : Entry(key, SymbolKind::Set, set) {}
+Entry::Entry(const TuplePtr& key, const VarPtr& var) : Entry(key, SymbolKind::Var, var) {}
+Entry::Entry(const TuplePtr& key, const ConsPtr& cons) : Entry(key, SymbolKind::Constraint, cons) {}
+Entry::Entry(const TuplePtr& key, const ObjPtr& obj) : Entry(key, SymbolKind::Objective, obj) {}
+
+EntryPtr makeEntry(const TuplePtr& key, double value) {
+  return std::make_shared<Entry>(key, value);
+}
+EntryPtr makeEntry(const TuplePtr& key, const std::string& text) {
+  return std::make_shared<Entry>(key, text);
+}
+EntryPtr makeEntry(const TuplePtr& key, const SetPtr& set) {
+  return std::make_shared<Entry>(key, set);
+}
+EntryPtr makeEntry(const TuplePtr& key, const VarPtr& var) {
+  return std::make_shared<Entry>(key, var);
+}
+EntryPtr makeEntry(const TuplePtr& key, const ConsPtr& cons) {
+  return std::make_shared<Entry>(key, cons);
+}
+EntryPtr makeEntry(const TuplePtr& key, const ObjPtr& obj) {
+  return std::make_shared<Entry>(key, obj);
+}
+
+std::string_view Entry::typeName(int32_t code) {
+  static constexpr std::array<std::string_view, 13> kNames = {"uninitialized",
+                                                              "number",
+                                                              "string",
+                                                              "set",
+                                                              "tensor",
+                                                              "term",
+                                                              "var",
+                                                              "variable(solved)",
+                                                              "number matrix ",
+                                                              "variable matrix",
+                                                              "variable(solved) matrix",
+                                                              "constraint",
+                                                              "objective"};
+  if (code < 0 || code >= static_cast<int32_t>(kNames.size())) return "unreachable";
+  return kNames[static_cast<size_t>(code)];
+}
+
+int Entry::compareKey(const Tuple& key) const { return key_->compare(key); }
+
+// ---------------------------------------------------------------------------
+// Text
+
+namespace {
+
+// Six decimals with the trailing zeros and a trailing point removed.
+std::string plainNumberText(double x) {
+  if (x == kInfinity) return "inf";
+  if (x == -kInfinity) return "-inf";
+  std::string text = fmt::format("{:.6f}", x);
+  if (text.find('.') != std::string::npos) {
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+  }
+  return text;
+}
+
+std::string shortNumberText(double x) {
+  if (x == kInfinity) return "inf";
+  if (x == -kInfinity) return "-inf";
+  return fmt::format("{:g}", x);
+}
+
+}  // namespace
+
+std::string Entry::toString(int32_t mode) const {
+  if (mode == 1 || mode == 2) return keyedText(mode);
+  return valueText(mode);
+}
+
+std::string Entry::keyedText(int32_t mode) const {
+  std::string key;
+  if (!key_->empty())
+    key = mode == 1 ? key_->toString(1, true) + " -> " : key_->toString(0, false) + ": ";
+  switch (static_cast<SymbolKind>(type_)) {
+    case SymbolKind::Numb:
+      return key + shortNumberText(asNumber());
+    case SymbolKind::Strg:
+      return key + "\"" + asString() + "\"";
+    case SymbolKind::Set:
+      return key + asSet()->toString(1);
+    case SymbolKind::Var:
+      // An auxiliary variable's key is its own name: it is not repeated.
+      if (asVar()->isAuxiliary()) return asVar()->toString(mode);
+      return key + asVar()->toString(mode);
+    case SymbolKind::Constraint:
+      return key + asCons()->toString();
+    case SymbolKind::Objective:
+      return key + asObj()->toString();
+    default:
+      raise(ErrorKind::NotImplementedError, "this type does not implement the printing operation");
+  }
+}
+
+std::string Entry::valueText(int32_t mode) const {
+  switch (static_cast<SymbolKind>(type_)) {
+    case SymbolKind::Numb:
+      return plainNumberText(asNumber());
+    case SymbolKind::Strg:
+      return asString();
+    case SymbolKind::Set:
+      return asSet()->toString(1);
+    case SymbolKind::Var:
+      return asVar()->toString(mode);
+    case SymbolKind::Constraint:
+      return asCons()->toString();
+    default:
+      return "Entry-ERR";
+  }
+}
+
+}  // namespace core

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "TestSupport.h"
+#include "instance/ModelInstance.h"
+#include "sets/SetAlgebra.h"
+#include "sets/SetList.h"
+#include "sets/SetMulti.h"
+#include "sets/SimpleSets.h"
+#include "values/Elem.h"
+#include "values/Entry.h"
+#include "values/List.h"
+#include "values/Tuple.h"
+
+namespace core {
+namespace {
+
+ElemPtr num(double v) { return makeElem(v); }
+ElemPtr str(const char* s) { return makeElem(std::string(s)); }
+ElemPtr freeName() { return makeElem(std::string_view("i")); }
+TuplePtr tuple(std::vector<ElemPtr> elems) { return std::make_shared<Tuple>(std::move(elems)); }
+
+ListPtr elemList(std::vector<ElemPtr> elems) {
+  auto list = std::make_shared<List>();
+  for (auto& e : elems) list->append(List::kElem, e);
+  return list;
+}
+
+ListPtr tupleList(std::vector<TuplePtr> tuples) {
+  auto list = std::make_shared<List>();
+  for (auto& t : tuples) list->append(List::kTuple, t);
+  return list;
+}
+
+std::string members(const Set& set, const TuplePtr& pattern = nullptr) {
+  std::string text;
+  forEachMember(set, pattern, [&](const TuplePtr& m) {
+    if (!text.empty()) text += " ";
+    text += m->toString(1, false);
+  });
+  return text;
+}
+
+TEST(SetListTest, DuplicatePolicies) {
+  qarn_test::VerbosityGuard verbose(1);
+  ModelInstance instance;
+  auto list = elemList({num(3), num(4), num(3)});
+  EXPECT_EQ(SetList(&instance, *list, kKeepDuplicates).count(), 3);
+  EXPECT_EQ(members(SetList(&instance, *list, kDropDuplicates)), "[3] [4]");
+  std::string err = qarn_test::captureStderr(
+      [&] { EXPECT_EQ(SetList(&instance, *list, kDropDuplicates).count(), 2); });
+  EXPECT_EQ(err, "");
+  err = qarn_test::captureStderr(
+      [&] { EXPECT_EQ(SetList(&instance, *list, kReportDuplicates).count(), 2); });
+  EXPECT_EQ(err, "Warning: duplicate element 3when add it into set. discard.\n");
+  err = qarn_test::captureStderr([&] {
+    SetList(&instance, *elemList({str("a"), str("a")}), kReportDuplicates);
+  });
+  EXPECT_EQ(err, "");  // warning 164 is printed once until the counters are reset
+  instance.resetMessageCounts();
+  err = qarn_test::captureStderr([&] {
+    SetList(&instance, *elemList({str("a"), str("a")}), kReportDuplicates);
+  });
+  EXPECT_EQ(err, "Warning: duplicate element \"a\"when add it into set. discard.\n");
+}
+
+TEST(SetListTest, MixedElementKindsMeetInScansOnly) {
+  auto mixed = elemList({num(1), str("a")});
+  EXPECT_THROW(SetList(nullptr, *mixed, kDropDuplicates), Exception);
+  EXPECT_THROW(SetList(nullptr, *elemList({str("a"), num(1)}), kReportDuplicates), Exception);
+  EXPECT_EQ(SetList(nullptr, *mixed, kKeepDuplicates).count(), 2);
+  SetList small(nullptr, *elemList({num(1), num(2)}), kDropDuplicates);
+  EXPECT_THROW(small.indexOf(Tuple({str("a")}), 0), Exception);
+}
+
+TEST(SetListTest, IndexedAndScannedLookupsAgree) {
+  std::vector<ElemPtr> elems;
+  for (int i = 0; i < 40; ++i) elems.push_back(makeElem("s" + std::to_string(i)));
+  SetList hashed(nullptr, *elemList(elems), kKeepDuplicates);
+  EXPECT_TRUE(hashed.hasIndex());
+  EXPECT_TRUE(hashed.isWellFormed());
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(hashed.indexOf(Tuple({elems[size_t(i)]}), 0), i);
+  EXPECT_EQ(hashed.indexOf(Tuple({str("s40")}), 0), -1);
+
+  SetList scanned(nullptr, *elemList({num(5), num(6), num(7)}), kKeepDuplicates);
+  EXPECT_FALSE(scanned.hasIndex());
+  EXPECT_EQ(scanned.indexOf(Tuple({num(7)}), 0), 2);
+  EXPECT_EQ(scanned.indexOf(Tuple({num(8)}), 0), -1);
+}
+
+TEST(SetListTest, BuiltFromTuplesAndEntryKeys) {
+  EXPECT_EQ(members(SetList(nullptr, *tupleList({tuple({str("x")}), tuple({str("y")})}), 0)),
+            "[x] [y]");
+  auto entries = std::make_shared<List>();
+  entries->append(List::kEntry, makeEntry(tuple({num(4)}), 1.0));
+  entries->append(List::kEntry, makeEntry(tuple({num(5)}), 1.0));
+  EXPECT_EQ(members(SetList(nullptr, *entries, 0)), "[4] [5]");
+}
+
+TEST(SetListTest, PatternsAndMembers) {
+  SetList set(nullptr, *elemList({str("a"), str("b"), str("c")}), 0);
+  EXPECT_EQ(members(set, tuple({str("b")})), "[b]");
+  EXPECT_EQ(members(set, tuple({str("z")})), "");
+  EXPECT_EQ(members(set, tuple({freeName()})), "[a] [b] [c]");
+  EXPECT_EQ(set.memberAt(2)->toString(0, false), "c");
+  auto it = set.begin(nullptr);
+  EXPECT_NE(it->currentOrNull(), nullptr);
+  it->next();
+  it->next();
+  it->reset();
+  EXPECT_EQ(it->current()->toString(0, false), "a");
+}
+
+TEST(SetMultiTest, MemberOrderFollowsColumnFirstAppearance) {
+  SetMulti set(
+      nullptr,
+      *tupleList({tuple({str("b"), num(1)}), tuple({str("a"), num(2)}), tuple({str("b"), num(0)})}),
+      0);
+  EXPECT_TRUE(set.isWellFormed());
+  EXPECT_EQ(members(set), "[b, 1] [b, 0] [a, 2]");
+  EXPECT_EQ(set.indexOf(Tuple({str("a"), num(2)}), 0), 2);
+  EXPECT_EQ(set.indexOf(Tuple({str("a"), num(1)}), 0), -1);
+  EXPECT_EQ(set.indexOf(Tuple({str("c"), num(1)}), 0), -1);
+  EXPECT_EQ(set.memberAt(1)->toString(0, false), "[b, 0]");
+
+  EXPECT_EQ(members(set, tuple({str("b"), freeName()})), "[b, 1] [b, 0]");
+  EXPECT_EQ(members(set, tuple({freeName(), num(2)})), "[a, 2]");
+  EXPECT_EQ(members(set, tuple({str("c"), freeName()})), "");
+  EXPECT_EQ(members(set, tuple({str("a"), num(1)})), "");
+  EXPECT_EQ(members(set, tuple({str("b"), num(0)})), "[b, 0]");
+}
+
+TEST(SetMultiTest, DuplicateTuples) {
+  qarn_test::VerbosityGuard verbose(1);
+  ModelInstance instance;
+  auto list =
+      tupleList({tuple({num(1), num(2)}), tuple({num(3), num(4)}), tuple({num(1), num(2)})});
+  std::string err = qarn_test::captureStderr([&] {
+    SetMulti set(&instance, *list, kReportDuplicates);
+    EXPECT_EQ(members(set), "[1, 2] [3, 4]");
+  });
+  EXPECT_EQ(err, "Warning: duplicate element [1, 2] for set rejected.\n");
+  SetMulti kept(&instance, *list, kKeepDuplicates);
+  EXPECT_EQ(members(kept), "[1, 2] [1, 2] [3, 4]");
+}
+
+TEST(SetMultiTest, BadMemberListsAreRefused) {
+  auto mixedSizes = tupleList({tuple({num(1), num(2)}), tuple({num(1), num(2), num(3)})});
+  qarn_test::expectError([&] { SetMulti(nullptr, *mixedSizes, 0); }, ErrorKind::ValueError,
+                         "different dimension tuples in set initialisation, 2 vs. 3");
+  EXPECT_THROW(SetMulti(nullptr, *tupleList({tuple({num(1)})}), 0), Exception);
+  EXPECT_THROW(SetMulti(nullptr, *elemList({num(1)}), 0), Exception);
+}
+
+// Every pattern of fixed and free columns selects exactly the members a full
+// scan would select, in member order; lookups agree with positions.
+TEST(SetMultiTest, PatternsAgreeWithAFilteredScan) {
+  std::mt19937 random(7);
+  std::vector<TuplePtr> tuples;
+  for (int k = 0; k < 300; ++k)
+    tuples.push_back(tuple(
+        {num(random() % 6), makeElem("v" + std::to_string(random() % 5)), num(random() % 4)}));
+  SetMulti set(nullptr, *tupleList(tuples), kDropDuplicates);
+  std::vector<TuplePtr> all;
+  forEachMember(set, nullptr, [&](const TuplePtr& m) { all.push_back(m); });
+  ASSERT_EQ(int64_t(all.size()), set.count());
+  for (size_t p = 0; p < all.size(); ++p) ASSERT_EQ(set.indexOf(*all[p], 0), int64_t(p));
+
+  std::vector<std::vector<ElemPtr>> choices = {{freeName(), num(0), num(3), num(9)},
+                                               {freeName(), str("v1"), str("v4"), str("none")},
+                                               {freeName(), num(1), num(2), num(7)}};
+  for (const auto& a : choices[0])
+    for (const auto& b : choices[1])
+      for (const auto& c : choices[2]) {
+        TuplePtr pattern = tuple({a, b, c});
+        std::string expected;
+        for (const TuplePtr& m : all) {
+          bool match = true;
+          for (size_t i = 0; i < 3; ++i)
+            if (!(*pattern)[i]->isName() && compareElems(*(*pattern)[i], *(*m)[i]) != 0)
+              match = false;
+          if (!match) continue;
+          if (!expected.empty()) expected += " ";
+          expected += m->toString(1, false);
+        }
+        ASSERT_EQ(members(set, pattern), expected) << pattern->toString(1, false);
+      }
+}
+
+TEST(SetMultiTest, FilteredIteratorsResetAndCountForProducts) {
+  SetMulti set(nullptr,
+               *tupleList({tuple({num(1), num(1), num(5)}), tuple({num(2), num(1), num(6)}),
+                           tuple({num(1), num(2), num(5)}), tuple({num(3), num(1), num(5)})}),
+               0);
+  TuplePtr pattern = tuple({freeName(), num(1), num(5)});  // two fixed, not leading
+  auto it = set.begin(pattern);
+  EXPECT_EQ(it->rangeEnd(), 2);
+  EXPECT_EQ(it->current()->toString(0, false), "[1, 1, 5]");
+  it->next();
+  EXPECT_EQ(it->current()->toString(0, false), "[3, 1, 5]");
+  it->reset();
+  EXPECT_EQ(it->current()->toString(0, false), "[1, 1, 5]");
+  EXPECT_EQ(it->currentOrNull(), nullptr);
+
+  auto product = std::make_shared<SetProd>(
+      std::make_shared<SetRange>(1, 2, 1),
+      std::make_shared<SetMulti>(
+          nullptr,
+          *tupleList({tuple({num(1), num(1), num(5)}), tuple({num(2), num(1), num(6)}),
+                      tuple({num(3), num(1), num(5)})}),
+          0));
+  EXPECT_EQ(members(*product, tuple({freeName(), freeName(), num(1), num(5)})),
+            "[1, 1, 1, 5] [1, 3, 1, 5] [2, 1, 1, 5] [2, 3, 1, 5]");
+}
+
+}  // namespace
+}  // namespace core

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "algebra/Shape.h"
+#include "sets/SimpleSets.h"
+#include "values/Elem.h"
+#include "values/Entry.h"
+#include "values/Symbol.h"
+#include "values/Tuple.h"
+
+namespace core {
+namespace {
+
+TuplePtr key(std::initializer_list<double> values) {
+  auto tuple = std::make_shared<Tuple>();
+  for (double v : values) tuple->push_back(makeElem(v));
+  return tuple;
+}
+
+SymbolPtr symbol(SymbolKind kind, SetPtr indexSet = nullptr, EntryPtr defaultEntry = nullptr) {
+  return std::make_shared<Symbol>("p", kind, std::move(indexSet), 0, std::move(defaultEntry));
+}
+
+TEST(SymbolTest, FirstEntryGivesAKindlessSymbolItsKind) {
+  SymbolPtr p = symbol(SymbolKind::None);
+  p->addEntry(makeEntry(key({1}), 1.0));
+  EXPECT_EQ(p->kind(), static_cast<int32_t>(SymbolKind::Numb));
+  p->addEntry(makeEntry(key({2}), std::string("s")));
+  EXPECT_EQ(p->kind(), static_cast<int32_t>(SymbolKind::Numb));
+  EXPECT_EQ(p->entryCount(), 2);
+}
+
+TEST(SymbolTest, FindEntryWithDefault) {
+  EntryPtr fallback = makeEntry(nullptr, 0.0);
+  SymbolPtr p = symbol(SymbolKind::Numb, std::make_shared<SetRange>(1, 3, 1), fallback);
+  EntryPtr one = makeEntry(key({1}), 10.0);
+  p->addEntry(one);
+  p->addEntry(makeEntry(key({2}), 20.0));
+  EXPECT_EQ(p->findEntry(key({1})), one);
+  EXPECT_EQ(p->findEntry(key({3})), fallback);
+  EXPECT_EQ(p->findEntry(key({4})), nullptr);
+  EXPECT_EQ(p->findEntry(key({3, 1})), nullptr);  // wrong size: no default
+  EXPECT_EQ(symbol(SymbolKind::Numb)->findEntry(key({1})), nullptr);
+}
+
+TEST(SymbolTest, ColumnVectorVariableWidensOneComponentKeys) {
+  for (SymbolKind kind : {SymbolKind::Var, SymbolKind::VarSolved, SymbolKind::MatrixVarSolved}) {
+    SymbolPtr x = symbol(kind);
+    x->setShape(std::make_shared<Shape>(std::vector<int64_t>{5, 1}));
+    EntryPtr e = makeEntry(key({3, 0}), 1.0);
+    x->addEntry(e);
+    EXPECT_EQ(x->findEntry(key({3})), e);
+    EXPECT_EQ(x->findEntry(key({3, 0})), e);
+  }
+  SymbolPtr m = symbol(SymbolKind::MatrixVar);
+  m->setShape(std::make_shared<Shape>(std::vector<int64_t>{5, 1}));
+  m->addEntry(makeEntry(key({3, 0}), 1.0));
+  EXPECT_EQ(m->findEntry(key({3})), nullptr);
+}
+
+TEST(SymbolTest, LookupsStayCorrectAsTheIndexGrows) {
+  SymbolPtr p = symbol(SymbolKind::Numb);
+  const int n = 20000;
+  for (int i = 0; i < n; ++i) p->addEntry(makeEntry(key({double(i), double(i % 7)}), double(i)));
+  for (int i = 0; i < n; i += 13)
+    ASSERT_EQ(p->findEntry(key({double(i), double(i % 7)}))->asNumber(), i);
+  EXPECT_EQ(p->findEntry(key({1, 2})), nullptr);
+  p->rebuildIndex();
+  EXPECT_EQ(p->findEntry(key({19999, 19999 % 7}))->asNumber(), 19999);
+  EXPECT_EQ(p->entries().front()->asNumber(), 0);  // order of addition kept
+}
+
+TEST(SymbolTest, Suffixes) {
+  SymbolPtr matrix = symbol(SymbolKind::MatrixNumb);
+  matrix->setShape(std::make_shared<Shape>(std::vector<int64_t>{3, 4}));
+  SymbolPtr plain = symbol(SymbolKind::Numb);
+  for (int i = 0; i < 5; ++i) plain->addEntry(makeEntry(key({double(i)}), 1.0));
+  struct {
+    SymbolPtr symbol;
+    const char* suffix;
+    SuffixValue expected;
+  } cases[] = {{matrix, "row", 3.0},    {matrix, "col", 4.0},
+               {matrix, "count", 12.0}, {matrix, "shape", std::string("(3, 4)")},
+               {plain, "row", 1.0},     {plain, "col", 5.0},
+               {plain, "count", 5.0},   {plain, "shape", std::string("(1, 5)")}};
+  for (const auto& c : cases) EXPECT_EQ(c.symbol->suffix(c.suffix), c.expected) << c.suffix;
+
+  qarn_test::expectError([&] { plain->suffix("lb"); }, ErrorKind::NotImplementedError,
+                         "unsupported number suffix for symbol");
+  qarn_test::expectError([&] { plain->suffix("status"); }, ErrorKind::NotImplementedError,
+                         "unsupported string suffix for symbol");
+  for (const char* name : {"is_int", "nonsense"})
+    qarn_test::expectError([&] { plain->suffix(name); }, ErrorKind::UnknownError,
+                           "unknown suffix for symbol");
+  SymbolPtr vector = symbol(SymbolKind::MatrixNumb);
+  vector->setShape(std::make_shared<Shape>(std::vector<int64_t>{3}));
+  EXPECT_EQ(vector->suffix("row"), SuffixValue(3.0));
+  EXPECT_THROW(vector->suffix("col"), std::out_of_range);
+}
+
+TEST(SymbolTest, Texts) {
+  SymbolPtr p = symbol(SymbolKind::Numb, std::make_shared<SetRange>(1, 2, 1));
+  EXPECT_EQ(p->toString(1), "Name  : p\nType  : Numb\nIndex : Range: |1|{1, 2}\nEntries:\n");
+  p->addEntry(makeEntry(key({1}), 2.5));
+  p->addEntry(makeEntry(key({2}), 3.0));
+  EXPECT_EQ(
+      p->toString(1),
+      "Name  : p\nType  : Numb\nIndex : Range: |1|{1, 2}\nEntries:\n    [1] -> 2.5\n    [2] -> 3");
+  EXPECT_EQ(p->toString(0), "2.5, 3");
+  EXPECT_EQ(p->toString(2), "1: 2.5, 2: 3");
+
+  SymbolPtr c = symbol(SymbolKind::Constraint);
+  EXPECT_EQ(c->toString(1), "Name  : p\nType  : Constraint\nCount : 0\nEntries:\n");
+  EXPECT_EQ(symbolKindName(12), "Objective");
+  EXPECT_EQ(symbolKindName(13), "Error");
+}
+
+}  // namespace
+}  // namespace core
