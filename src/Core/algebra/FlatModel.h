@@ -1,20 +1,169 @@
-// core::FlatModel: the scalar model store every writer reads.
+// core::FlatModel: the scalar model store every writer reads: named
+// variables, constraints, objectives and SOS sets, the sparse matrices of
+// their linear coefficients and the counters of auxiliary names.
+//
+//   FlatModel model("m");
+//   VarPtr x = model.addVariable("x", kContinuous, Bound::finite(0), Bound::plusInfinity(), 0, 0);
+//   auto t = std::make_shared<Term>();
+//   t->addProduct(x, 2.0);
+//   model.addConstraint(nullptr, "c", kLowerOnly, 0, t, 1.0, 0.0);  // 2x >= 1
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
+#include <map>
 #include <string>
+
+#include "Forward.h"
+#include "algebra/BoundKind.h"
+#include "algebra/Cons.h"
+#include "algebra/Nonzero.h"
+#include "algebra/Obj.h"
+#include "algebra/SOSet.h"
+#include "algebra/TensorModel.h"
+#include "algebra/Var.h"
+#include "algebra/WriteFormat.h"
+#include "interp/Bound.h"
 
 namespace core {
 
-class FlatModel {
+// Maps ordered by name (byte-wise): every walk visits records in name order.
+using VarMap = std::map<std::string, VarPtr>;
+using ConsMap = std::map<std::string, ConsPtr>;
+using ObjMap = std::map<std::string, ObjPtr>;
+using SosMap = std::map<std::string, SOSetPtr>;
+
+class FlatModel : public TensorModel {
  public:
-  explicit FlatModel(std::string name) : name_(std::move(name)) {}
+  explicit FlatModel(std::string name);
   FlatModel(const FlatModel&) = delete;
   FlatModel& operator=(const FlatModel&) = delete;
+  // Detaches every record from the coefficient pools, so records that outlive
+  // the store keep empty rows and columns.
+  ~FlatModel();
+
+  // The tensor side's operations of the same names stay reachable beside the scalar ones.
+  using TensorModel::addConstraint;
+  using TensorModel::addObjective;
 
   const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+  int32_t problemClass() const { return problemClass_; }
+  void setProblemClass(int32_t value) { problemClass_ = value; }
+  // The mode passed to Term::simplify whenever a row or objective is stored.
+  int32_t presolveLevel() const { return presolveLevel_; }
+  void setPresolveLevel(int32_t level) { presolveLevel_ = level; }
+  int32_t solutionLoaded() const { return solutionLoaded_; }
+  void setSolutionLoaded(int32_t flag) { solutionLoaded_ = flag; }
+
+  const VarMap& variables() const { return variables_; }
+  const ConsMap& constraints() const { return constraints_; }
+  const ObjMap& objectives() const { return objectives_; }
+  const SosMap& sosSets() const { return sosSets_; }
+
+  // --- record creation -------------------------------------------------------
+  // A fresh record numbered by its map's size, entered under its name. A name
+  // already present gives back that same record, reset to a fresh declaration
+  // (a constraint's or objective's row emptied), so rows, symbol entries and
+  // indices stay consistent: records are never dropped from a map.
+  VarPtr newVar(const std::string& name);
+  ConsPtr newCons(const std::string& name);
+  ObjPtr newObj(const std::string& name);
+  // SOS sets carry no index; an existing set of that name is emptied and retyped.
+  SOSetPtr newSos(const std::string& name, int32_t type);
+  // Enters a variable made outside the store under its name with the next
+  // index, unless the name is present; answers whether it was entered.
+  bool enterVariable(const VarPtr& var);
+
+  // --- model building --------------------------------------------------------
+  // The priority only feeds the "has to be integral" warning.
+  VarPtr addVariable(const std::string& name, int32_t varClass, const Bound& lower,
+                     const Bound& upper, double priority, double init);
+  // Stores the simplified term as row, quadratic entries and indicator (degree
+  // at most 2, polynomial) or with a nonlinear part; the term's constant is
+  // not kept. A bound kind other than 1-4 raises ValueError before anything is
+  // made. Answers whether the start-value check reported a violation.
+  bool addConstraint(ModelInstance* instance, const std::string& name, int32_t boundKind,
+                     uint32_t flags, const TermPtr& term, double lower, double upper);
+  // Sense minimise. An indicator monomial in a polynomial objective raises
+  // FatalError "indicator not allowed" before the record is made. The term's
+  // constant goes to the objective's constant only.
+  ObjPtr addObjective(const std::string& name, const TermPtr& term);
+  void addDefaultZeroObjective();
+  // Members from the weights term's monomials. Result bit 0: a weight occurs
+  // twice; bit 1: the priority has a fractional part.
+  int32_t addSos(const std::string& name, int32_t type, const TermPtr& weights, double priority);
+
+  // --- lookups ---------------------------------------------------------------
+  ConsPtr getCons(const std::string& name) const;
+  ConsPtr getConstraint(const std::string& name) const { return getCons(name); }
+  bool hasCons(const std::string& name) const { return constraints_.count(name) > 0; }
+  bool hasConstraint(const std::string& name) const { return hasCons(name); }
+  ObjPtr getObjective(const std::string& name) const;
+  bool hasObjective(const std::string& name) const { return objectives_.count(name) > 0; }
+  // The first variable in name order with that index (linear scan), or empty.
+  VarPtr varByIndex(int32_t index) const;
+  bool hasSos() const { return !sosSets_.empty(); }
+
+  // --- counters of auxiliary names -------------------------------------------
+  int32_t auxVariableCounter() const { return auxVariableCounter_; }
+  void advanceAuxVariableCounter() { ++auxVariableCounter_; }
+  int32_t auxConstraintCounter() const { return auxConstraintCounter_; }
+  void advanceAuxConstraintCounter() { ++auxConstraintCounter_; }
+  int32_t powerAuxCounter() const { return powerAuxCounter_; }
+  void advancePowerAuxCounter() { ++powerAuxCounter_; }
+
+  // --- sparse coefficient matrices -------------------------------------------
+  // New entries go to the head of the row and of the column.
+  Nonzero* addNonzero(Cons& cons, const VarPtr& var, double coef);
+  // Walks the shorter of the row and the column (the column on a tie).
+  Nonzero* findNonzero(const Cons& cons, const Var& var) const;
+  void removeNonzero(Nonzero* entry);
+  void growNonzeroPool() { nonzeros_.grow(); }
+  NonzeroObj* addNonzeroObj(Obj& obj, const VarPtr& var, double coef);
+  NonzeroObj* findNonzeroObj(const Obj& obj, const Var& var) const;
+  void removeNonzeroObj(NonzeroObj* entry);
+  void growObjNonzeroPool() { objNonzeros_.grow(); }
+  int64_t nonzeroCount() const { return nonzeros_.liveCount(); }
+  int64_t objNonzeroCount() const { return objNonzeros_.liveCount(); }
+  const EntryPool<Nonzero>& nonzeroPool() const { return nonzeros_; }
+  const EntryPool<NonzeroObj>& objNonzeroPool() const { return objNonzeros_; }
+
+  // --- output ----------------------------------------------------------------
+  // Gives variables, constraints and objectives the indices 0..n-1 in the
+  // order of their current indices.
+  void renumber();
+  // Name width for a writer code 0-6: the name-width setting + 1 when it is
+  // 8 or more, else 17, 4096, 9, 17, 256, 256, 256. ValueError for other codes.
+  int32_t nameWidth(int32_t code) const;
+  void setNameWidth(int32_t width) { nameWidthSetting_ = width; }
+  // Dispatches to the writer of `code` (a WriteFormat); codes 5 and 6 first
+  // add the default zero objective to a model without rows and objectives.
+  // ValueError for codes outside 0-7.
+  void write(std::FILE* file, int32_t code, const std::string& comment);
+  // "Profile." and the counts of variables, rows, nonzeros and objectives.
+  void printProfile() const;
 
  private:
+  void mergeIntoRow(Cons& cons, const VarPtr& var, double coef);
+  void mergeIntoObjective(Obj& obj, const VarPtr& var, double coef);
+  void clearRow(Cons& cons);
+  void clearObjectiveRow(Obj& obj);
+
   std::string name_;
+  int32_t problemClass_ = 0;
+  EntryPool<Nonzero> nonzeros_;
+  EntryPool<NonzeroObj> objNonzeros_;
+  VarMap variables_;
+  ConsMap constraints_;
+  SosMap sosSets_;
+  ObjMap objectives_;
+  int32_t auxVariableCounter_ = 0;
+  int32_t auxConstraintCounter_ = 0;
+  int32_t powerAuxCounter_ = 0;
+  int32_t presolveLevel_ = 0;
+  int32_t solutionLoaded_ = 0;
+  int32_t nameWidthSetting_ = 0;
 };
 
 }  // namespace core

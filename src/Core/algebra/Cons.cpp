@@ -1,0 +1,127 @@
+// Constraint records: bounds, quadratic entries, start-value check,
+// variable collection and texts.
+#include "algebra/Cons.h"
+
+#include <cstdio>
+
+#include <fmt/format.h>
+
+#include "algebra/RecordText.h"
+#include "algebra/Term.h"
+#include "algebra/Var.h"
+#include "instance/ModelInstance.h"
+
+namespace core {
+
+Cons::Cons(std::string name) : name_(std::move(name)) {}
+
+void Cons::resetDeclaration() {
+  flags_ = 0;
+  boundKind_ = kNoFiniteBound;
+  lower_ = -kInfinity;
+  upper_ = kInfinity;
+  init_ = 0;
+  dual_ = 7e21;
+  hasDual_ = false;
+  presolved_ = false;
+  iis_ = 0;
+  indicatorValue_ = true;
+  indicatorVar_.reset();
+  quadratics_.clear();
+  nonlinear_.reset();
+  varSet_.reset();
+}
+
+void Cons::setLower(double x) {
+  lower_ = x;
+  if (boundKind_ == kNoFiniteBound || boundKind_ == kLowerOnly) boundKind_ = kLowerOnly;
+  else boundKind_ = upper_ == x ? kEqualBounds : kRangeBounds;
+}
+
+void Cons::setUpper(double x) {
+  upper_ = x;
+  if (boundKind_ == kNoFiniteBound || boundKind_ == kUpperOnly) boundKind_ = kUpperOnly;
+  else boundKind_ = lower_ == x ? kEqualBounds : kRangeBounds;
+}
+
+void Cons::setIndicator(const VarPtr& var, bool value) {
+  indicatorVar_ = var;
+  indicatorValue_ = value;
+  if (var) var->markUsed();
+}
+
+void Cons::addQuadratic(const VarPtr& x, const VarPtr& y, double c) {
+  quadratics_.push_front({x, y, c});
+  x->markUsed();
+  y->markUsed();
+}
+
+double Cons::bodyValue() const {
+  double sum = 0;
+  for (const QuadEntry& q : quadratics_) sum += q.coef * q.first->value() * q.second->value();
+  for (const Nonzero& e : row()) sum += e.coef * e.var->value();
+  return sum;
+}
+
+bool Cons::checkStartValue(ModelInstance* instance) const {
+  for (const Nonzero& e : row())
+    if (e.var->varClass() != kInteger) return false;
+  double sum = 0;
+  for (const Nonzero& e : row()) sum += e.coef * e.var->init();
+
+  bool violated = false;
+  std::string message;
+  switch (boundKind_) {
+    case kLowerOnly:
+      violated = lower_ > sum;
+      message = fmt::format("LHS({:g})>= RHS({:g})", sum, lower_);
+      break;
+    case kUpperOnly:
+      violated = sum > upper_;
+      message = fmt::format("LHS({:g})<= RHS({:g})", sum, upper_);
+      break;
+    case kRangeBounds:
+      violated = sum > upper_ || lower_ > sum;
+      message = fmt::format("LHS({:g})<=Sum({:g})<= RHS({:g})", lower_, sum, upper_);
+      break;
+    case kEqualBounds:
+      violated = !(lower_ == sum && upper_ == sum);
+      message = fmt::format("LHS({:g})== RHS({:g})", sum, upper_);
+      break;
+    default:
+      break;
+  }
+  if (!violated || !instance || !instance->shouldReport(215)) return false;
+  std::fprintf(stderr, "Constraint violation for startval: %s\n", message.c_str());
+  std::fflush(stderr);
+  return true;
+}
+
+void Cons::collectVarSet(bool nonlinear) {
+  if (!varSet_) varSet_ = std::make_shared<VarSet>();
+  collectRecordVars(*varSet_, row(), quadratics_, nonlinear_, nonlinear);
+}
+
+std::string Cons::bodyText() const {
+  std::string text;
+  for (const QuadEntry& q : quadratics_) appendBodyPiece(text, quadraticText(q));
+  for (const Nonzero& e : row()) appendBodyPiece(text, entryText(e.coef, *e.var));
+  return text;
+}
+
+std::string Cons::toString() const {
+  std::string body = bodyText();
+  if (body.empty()) {
+    if (presolved_) return "This constraint may have been transformed into variable bound(s) by presolve";
+    body = "(null)";
+  }
+  switch (boundKind_) {
+    case kNoFiniteBound: return "-inf <= " + body + " <= inf";
+    case kLowerOnly: return body + " >= " + numberText(lower_);
+    case kUpperOnly: return body + " <= " + numberText(upper_);
+    case kRangeBounds: return numberText(lower_) + " <= " + body + " <= " + numberText(upper_);
+    default: return body + " = " + numberText(lower_);
+  }
+}
+
+}  // namespace core

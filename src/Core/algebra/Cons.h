@@ -1,0 +1,139 @@
+// core::Cons: the record of a scalar constraint: bounds, flags, the row of
+// linear coefficients, quadratic entries, nonlinear part and indicator.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Forward.h"
+#include "algebra/BoundKind.h"
+#include "algebra/NewestFirst.h"
+#include "algebra/Nonzero.h"
+#include "algebra/QuadEntry.h"
+#include "algebra/Suffix.h"
+#include "algebra/VarSet.h"
+#include "values/Numbers.h"
+
+namespace core {
+
+template <typename Row>
+struct MatrixLinks;
+
+class Cons {
+ public:
+  // Flag bits the LP writer reads.
+  static constexpr uint32_t kUserCut = 2;
+  static constexpr uint32_t kLazy = 4;
+
+  // A record outside any store: index -1, kind 0, both bounds infinite.
+  explicit Cons(std::string name);
+  Cons(const Cons&) = delete;
+  Cons& operator=(const Cons&) = delete;
+
+  const std::string& name() const { return name_; }
+  int32_t index() const { return index_; }
+  void setIndex(int32_t index) { index_ = index; }
+  uint32_t flags() const { return flags_; }
+  void addFlags(uint32_t flags) { flags_ |= flags; }
+
+  // A bound that the kind does not use stays infinite (-inf / +inf).
+  BoundKind boundKind() const { return boundKind_; }
+  double lower() const { return lower_; }
+  double upper() const { return upper_; }
+  // lower := x; kind 0 -> 1, 1 stays, else 4 when upper == x and 3 when not.
+  void setLower(double x);
+  // upper := x; kind 0 -> 2, 2 stays, else 4 when lower == x and 3 when not.
+  void setUpper(double x);
+
+  double init() const { return init_; }
+  void setInit(double value) { init_ = value; }
+  // No dual is known until a solution with duals is read.
+  bool hasDual() const { return hasDual_; }
+  double dual() const { return dual_; }
+  void setDual(double value) {
+    dual_ = value;
+    hasDual_ = true;
+  }
+  bool presolved() const { return presolved_; }
+  void setPresolved(bool mark) { presolved_ = mark; }
+  int32_t iis() const { return iis_; }
+  void setIis(int32_t mark) { iis_ = mark; }
+
+  // With an indicator the row applies when the variable is 1 (value true) or 0.
+  const VarPtr& indicatorVar() const { return indicatorVar_; }
+  bool indicatorValue() const { return indicatorValue_; }
+  void setIndicator(const VarPtr& var, bool value);
+
+  const Nonzero* rowHead() const { return rowHead_; }
+  int32_t rowLength() const { return rowLength_; }
+  // The linear coefficients, newest first.
+  RowList<Nonzero> row() const { return RowList<Nonzero>(rowHead_); }
+
+  // Newest first.
+  const NewestFirst<QuadEntry>& quadratics() const { return quadratics_; }
+  // Puts {x, y, c} in front and marks both variables used.
+  void addQuadratic(const VarPtr& x, const VarPtr& y, double c);
+  const TermPtr& nonlinear() const { return nonlinear_; }
+  void setNonlinear(TermPtr term) { nonlinear_ = std::move(term); }
+
+  const VarSetPtr& varSet() const { return varSet_; }
+  const TuplePtr& indexTuple() const { return indexTuple_; }
+  void setIndexTuple(TuplePtr tuple) { indexTuple_ = std::move(tuple); }
+
+  // Work fields of the NL writer.
+  int32_t nlCategory() const { return nlCategory_; }
+  void setNlCategory(int32_t value) { nlCategory_ = value; }
+  int32_t nlPosition() const { return nlPosition_; }
+  void setNlPosition(int32_t value) { nlPosition_ = value; }
+
+  // Quadratic entries and row at the variables' values; not the nonlinear part.
+  double bodyValue() const;
+  // For a row of integer variables only: whether the start values violate the
+  // bounds. A violation offers warning 215 to the instance (may be null: no
+  // report) and answers true when it was printed.
+  bool checkStartValue(ModelInstance* instance) const;
+  // Adds to the record's variable set (created on first use): with the flag,
+  // the variables that occur nonlinearly; without it, the linear ones.
+  void collectVarSet(bool nonlinear);
+
+  std::string bodyText() const;
+  std::string toString() const;
+
+  SuffixValue suffix(const std::string& name) const;
+  bool boolSuffix(BoolSuffix code) const;
+  double numberSuffix(NumberSuffix code) const;
+  std::string stringSuffix(StringSuffix code) const;
+
+ private:
+  friend class FlatModel;
+  template <typename Row>
+  friend struct MatrixLinks;
+
+  // Back to a fresh record under the same name and index; the store empties
+  // the row first.
+  void resetDeclaration();
+
+  std::string name_;
+  int32_t index_ = -1;
+  uint32_t flags_ = 0;
+  BoundKind boundKind_ = kNoFiniteBound;
+  int32_t rowLength_ = 0;
+  double lower_ = -kInfinity;
+  double upper_ = kInfinity;
+  double init_ = 0;
+  double dual_ = 7e21;
+  int32_t iis_ = 0;
+  int32_t nlCategory_ = 4;
+  int32_t nlPosition_ = -1;
+  bool hasDual_ = false;
+  bool presolved_ = false;
+  bool indicatorValue_ = true;
+  VarPtr indicatorVar_;
+  Nonzero* rowHead_ = nullptr;
+  NewestFirst<QuadEntry> quadratics_;
+  TermPtr nonlinear_;
+  VarSetPtr varSet_;
+  TuplePtr indexTuple_;
+};
+
+}  // namespace core

@@ -1,0 +1,278 @@
+// The flat model store: records by name, adding variables, rows, objectives
+// and SOS sets, renumbering and the write switch.
+#include "algebra/FlatModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "algebra/MatrixLinks.h"
+#include "algebra/ModelWriters.h"
+#include "algebra/Term.h"
+#include "instance/Verbosity.h"
+#include "values/Exception.h"
+#include "values/HashIndex.h"
+
+namespace core {
+
+namespace {
+
+bool hasFraction(double x) { return std::fmod(x, 1.0) != 0; }
+
+bool isIndicator(const Mono& mono) {
+  return mono.type() == kIndicatorOne || mono.type() == kIndicatorZero;
+}
+
+// Sorts the records by their current index and numbers them 0, 1, 2, ...
+template <typename Map>
+void renumberMap(const Map& map) {
+  std::vector<typename Map::mapped_type::element_type*> records;
+  records.reserve(map.size());
+  for (const auto& [name, record] : map) records.push_back(record.get());
+  std::stable_sort(records.begin(), records.end(),
+                   [](const auto* a, const auto* b) { return a->index() < b->index(); });
+  for (size_t i = 0; i < records.size(); ++i) records[i]->setIndex(static_cast<int32_t>(i));
+}
+
+}  // namespace
+
+FlatModel::FlatModel(std::string name) : name_(std::move(name)) {}
+
+// --- record creation -----------------------------------------------------------
+
+VarPtr FlatModel::newVar(const std::string& name) {
+  auto [at, inserted] = variables_.try_emplace(name);
+  if (!inserted) {
+    at->second->resetDeclaration();
+    return at->second;
+  }
+  at->second = std::make_shared<Var>(name);
+  at->second->setIndex(static_cast<int32_t>(variables_.size() - 1));
+  return at->second;
+}
+
+ConsPtr FlatModel::newCons(const std::string& name) {
+  auto [at, inserted] = constraints_.try_emplace(name);
+  if (!inserted) {
+    clearRow(*at->second);
+    at->second->resetDeclaration();
+    return at->second;
+  }
+  at->second = std::make_shared<Cons>(name);
+  at->second->setIndex(static_cast<int32_t>(constraints_.size() - 1));
+  return at->second;
+}
+
+ObjPtr FlatModel::newObj(const std::string& name) {
+  auto [at, inserted] = objectives_.try_emplace(name);
+  if (!inserted) {
+    clearObjectiveRow(*at->second);
+    at->second->resetDeclaration();
+    return at->second;
+  }
+  at->second = std::make_shared<Obj>(name);
+  at->second->setIndex(static_cast<int32_t>(objectives_.size() - 1));
+  return at->second;
+}
+
+SOSetPtr FlatModel::newSos(const std::string& name, int32_t type) {
+  auto [at, inserted] = sosSets_.try_emplace(name);
+  if (!inserted) {
+    at->second->members_.clear();
+    at->second->type_ = type;
+    return at->second;
+  }
+  at->second = std::make_shared<SOSet>(name, type);
+  return at->second;
+}
+
+bool FlatModel::enterVariable(const VarPtr& var) {
+  auto [at, inserted] = variables_.try_emplace(var->name(), var);
+  if (inserted) var->setIndex(static_cast<int32_t>(variables_.size() - 1));
+  return inserted;
+}
+
+// --- model building -------------------------------------------------------------
+
+VarPtr FlatModel::addVariable(const std::string& name, int32_t varClass, const Bound& lower,
+                              const Bound& upper, double priority, double init) {
+  VarPtr var = newVar(name);
+  var->setVarClass(varClass);
+  var->tightenLowerBound(lower, false);
+  var->tightenUpperBound(upper, false);
+  var->setInit(init);
+  if (hasFraction(priority) && verbosityLevel() > 0) {
+    std::fputs("Warning: variable priority has to be integral\n", stderr);
+    std::fflush(stderr);
+  }
+  return var;
+}
+
+bool FlatModel::addConstraint(ModelInstance* instance, const std::string& name, int32_t boundKind,
+                              uint32_t flags, const TermPtr& term, double lower, double upper) {
+  if (boundKind < kLowerOnly || boundKind > kEqualBounds)
+    raise(ErrorKind::ValueError, "unsupported bound kind {} for constraint {}", boundKind, name);
+  const TermPtr simplified = term ? term->simplify(presolveLevel_) : std::make_shared<Term>();
+  const Term& s = *simplified;
+
+  ConsPtr cons = newCons(name);
+  if (boundKind != kUpperOnly) cons->setLower(lower);
+  if (boundKind != kLowerOnly) cons->setUpper(upper);
+  cons->addFlags(flags);
+
+  if (s.degree() <= 2 && s.isPolynomial()) {
+    for (const MonoPtr& mono : s.monos()) {
+      if (isIndicator(*mono)) cons->setIndicator(mono->factor(0), mono->type() == kIndicatorOne);
+      else if (mono->isLinear()) mergeIntoRow(*cons, mono->factor(0), mono->coef());
+      else cons->addQuadratic(mono->factor(0), mono->factor(1), mono->coef());
+    }
+  } else {
+    auto nonlinear = std::make_shared<Term>();
+    nonlinear->setConstant(s.constant());
+    for (const MonoPtr& mono : s.monos()) {
+      if (mono->size() != 1 || mono->type() != kProduct || mono->factor(0)->isAuxiliary()) {
+        for (const VarPtr& var : mono->factors()) var->markUsed();
+        nonlinear->appendMono(mono);
+      } else {
+        mergeIntoRow(*cons, mono->factor(0), mono->coef());
+      }
+    }
+    cons->setNonlinear(std::move(nonlinear));
+  }
+  return cons->checkStartValue(instance);
+}
+
+ObjPtr FlatModel::addObjective(const std::string& name, const TermPtr& term) {
+  const TermPtr simplified = term ? term->simplify(presolveLevel_) : std::make_shared<Term>();
+  const Term& s = *simplified;
+  const bool polynomial = s.degree() <= 2 && s.isPolynomial();
+  if (polynomial && std::any_of(s.monos().begin(), s.monos().end(),
+                                [](const MonoPtr& mono) { return isIndicator(*mono); }))
+    raise(ErrorKind::FatalError, "indicator not allowed");
+
+  ObjPtr obj = newObj(name);
+  if (term && term->constant() != 0) obj->setConstant(term->constant());
+  if (polynomial) {
+    for (const MonoPtr& mono : s.monos()) {
+      if (mono->isLinear()) mergeIntoObjective(*obj, mono->factor(0), mono->coef());
+      else obj->addQuadratic(mono->factor(0), mono->factor(1), mono->coef());
+    }
+    return obj;
+  }
+  // The constant stays with the objective record alone.
+  auto nonlinear = std::make_shared<Term>();
+  for (const MonoPtr& mono : s.monos()) {
+    if (mono->size() != 1 || mono->type() != kProduct || mono->factor(0)->isAuxiliary()) {
+      for (const VarPtr& var : mono->factors()) var->markUsed();
+      nonlinear->appendMono(mono);
+    } else {
+      mergeIntoObjective(*obj, mono->factor(0), mono->coef());
+    }
+  }
+  obj->setNonlinear(std::move(nonlinear));
+  return obj;
+}
+
+void FlatModel::addDefaultZeroObjective() {
+  addObjective("_QARN_default_zero_obj", std::make_shared<Term>())->setSense(Obj::kMinimize);
+}
+
+int32_t FlatModel::addSos(const std::string& name, int32_t type, const TermPtr& weights,
+                          double priority) {
+  SOSetPtr sos = newSos(name, type);
+  bool repeated = false;
+  if (weights) {
+    HashIndex seen(HashItemKind::Number, static_cast<uint64_t>(weights->monoCount()));
+    for (const MonoPtr& mono : weights->monos()) {
+      const double weight = mono->coef();
+      if (seen.containsNumber(weight)) repeated = true;
+      seen.addNumber(weight);
+      sos->add(mono->factor(0), weight);
+    }
+  }
+  return (repeated ? 1 : 0) | (hasFraction(priority) ? 2 : 0);
+}
+
+// --- lookups ---------------------------------------------------------------------
+
+ConsPtr FlatModel::getCons(const std::string& name) const {
+  auto at = constraints_.find(name);
+  return at == constraints_.end() ? ConsPtr{} : at->second;
+}
+
+ObjPtr FlatModel::getObjective(const std::string& name) const {
+  auto at = objectives_.find(name);
+  return at == objectives_.end() ? ObjPtr{} : at->second;
+}
+
+VarPtr FlatModel::varByIndex(int32_t index) const {
+  for (const auto& [name, var] : variables_)
+    if (var->index() == index) return var;
+  return {};
+}
+
+// --- output ------------------------------------------------------------------------
+
+void FlatModel::renumber() {
+  renumberMap(variables_);
+  renumberMap(constraints_);
+  renumberMap(objectives_);
+}
+
+int32_t FlatModel::nameWidth(int32_t code) const {
+  static constexpr int32_t kWidths[] = {17, 4096, 9, 17, 256, 256, 256};
+  if (code < 0 || code > 6) raise(ErrorKind::ValueError, "unknown writer code {}", code);
+  if (nameWidthSetting_ >= 8) return nameWidthSetting_ + 1;
+  return kWidths[code];
+}
+
+void FlatModel::write(std::FILE* file, int32_t code, const std::string& comment) {
+  switch (code) {
+    case kWriteLp:
+    case kWriteLpVariant1:
+    case kWriteLpVariant3:
+    case kWriteLpVariant4:
+      renumber();
+      writeLp(*this, file, code, comment);
+      return;
+    case kWriteMps:
+      renumber();
+      writeMps(*this, file, comment);
+      return;
+    case kWriteNl:
+    case kWriteNlBinary:
+      if (constraints_.empty() && objectives_.empty()) {
+        std::fputs(
+            "Warning: Empty objective and constraint(maybe after presolve), add zero objective "
+            "as default.\n",
+            stderr);
+        addDefaultZeroObjective();
+      }
+      writeNl(*this, file, comment, code == kWriteNlBinary ? 1 : 0);
+      return;
+    case kWriteFlat:
+      renumber();
+      writeFlatText(file, *this);
+      return;
+    default:
+      raise(ErrorKind::ValueError, "unknown writer code {}", code);
+  }
+}
+
+void FlatModel::printProfile() const {
+  int32_t auxiliaries = 0;
+  for (const auto& [name, var] : variables_)
+    if (var->isAuxiliary()) ++auxiliaries;
+  std::fputs("Profile.\n", stdout);
+  std::fflush(stdout);
+  fmt::print(
+      " - Input     : {}\n - # vars    : {} ({} aux. vars)\n - # conss   : {}\n"
+      " - # NZs     : {}\n - # objs    : {}\n",
+      name_, variables_.size(), auxiliaries, constraints_.size(), nonzeroCount(),
+      objectives_.size());
+}
+
+}  // namespace core

@@ -1,0 +1,22 @@
+// Entry points of the model writers that the flat model store's write switch
+// calls. Each writer defines its function with exactly this signature; until
+// it does, a placeholder raises NotImplementedError.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace core {
+
+class FlatModel;
+
+// LP text; `code` is the writer code 0, 1, 3 or 4 (its name width).
+void writeLp(FlatModel& model, std::FILE* file, int32_t code, const std::string& comment);
+void writeMps(FlatModel& model, std::FILE* file, const std::string& comment);
+// NL with header letter 'g' (binary 0) or 'b' (binary 1).
+void writeNl(FlatModel& model, std::FILE* file, const std::string& comment, int32_t binary);
+// The flat text listing of the tensor side of the model.
+void writeFlatText(std::FILE* file, FlatModel& model);
+
+}  // namespace core

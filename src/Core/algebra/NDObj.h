@@ -1,0 +1,28 @@
+// core::NDObj: the tensor objective of a model.
+#pragma once
+
+#include <cstdint>
+
+#include "algebra/ParamBase.h"
+
+namespace core {
+
+class NDObj : public ParamBase {
+ public:
+  // Sense 0 minimizes, any other value maximizes.
+  explicit NDObj(int32_t sense) : sense_(sense) {}
+
+  int32_t sense() const { return sense_; }
+  const NDExprPtr& expression() const { return expression_; }
+  // The first expression is taken over sharing its monomials; later ones
+  // append clones of theirs. A null expression changes nothing.
+  void addExpression(const NDExprPtr& expression);
+
+  void nameParameters(TensorModel& model) override;
+
+ private:
+  int32_t sense_;
+  NDExprPtr expression_;
+};
+
+}  // namespace core

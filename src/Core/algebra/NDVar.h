@@ -1,0 +1,57 @@
+// core::NDVar: a tensor variable, declared or auxiliary (standing for an
+// intermediate expression of the tensor graph).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "algebra/ParamBase.h"
+#include "values/Numbers.h"
+
+namespace core {
+
+class NDVar : public NDBase, public ParamBase {
+ public:
+  // Class codes.
+  static constexpr int32_t kContinuous = 0;
+  static constexpr int32_t kAuxiliary = 1;
+  static constexpr int32_t kInteger = 2;
+  static constexpr int32_t kBinary = 3;
+
+  // A variable of that shape: no name, continuous, free. A shape whose cell
+  // count cannot be represented raises OverflowError.
+  explicit NDVar(const std::vector<int64_t>& dims);
+  // A variable without shape defined by a new expression that shares the
+  // monomials of `expression` (an empty definition for none).
+  explicit NDVar(const NDExprPtr& expression);
+
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+  int32_t varClass() const { return varClass_; }
+  void setAux(int32_t varClass) { varClass_ = varClass; }
+  double lower() const { return lower_; }
+  double upper() const { return upper_; }
+  void setLower(double value) { lower_ = value; }
+  void setUpper(double value) { upper_ = value; }
+  const TermMatrixPtr& values() const { return values_; }
+  const NDExprPtr& definition() const { return definition_; }
+
+  // The scalar variables of the elements by name.
+  const std::map<std::string, VarPtr>& elements() const { return elements_; }
+  void setElementVar(const VarPtr& var, const std::string& name) { elements_[name] = var; }
+
+  void nameParameters(TensorModel& model) override;
+
+ private:
+  std::string name_;
+  int32_t varClass_ = kContinuous;
+  double upper_ = kInfinity;
+  double lower_ = -kInfinity;
+  TermMatrixPtr values_;
+  NDExprPtr definition_;
+  std::map<std::string, VarPtr> elements_;
+};
+
+}  // namespace core

@@ -1,0 +1,62 @@
+// Objective records: value, referenced variables, variable collection, texts.
+#include "algebra/Obj.h"
+
+#include "algebra/RecordText.h"
+#include "algebra/Var.h"
+
+namespace core {
+
+Obj::Obj(std::string name) : name_(std::move(name)) {}
+
+void Obj::resetDeclaration() {
+  sense_ = kMinimize;
+  objClass_ = 0;
+  constant_ = 0;
+  exitCode_ = -1;
+  quadratics_.clear();
+  nonlinear_.reset();
+  varSet_.reset();
+}
+
+void Obj::addQuadratic(const VarPtr& x, const VarPtr& y, double c) {
+  quadratics_.push_front({x, y, c});
+  x->markUsed();
+  y->markUsed();
+}
+
+double Obj::value() const {
+  double sum = 0;
+  for (const QuadEntry& q : quadratics_) sum += q.coef * q.first->value() * q.second->value();
+  for (const NonzeroObj& e : row()) sum += e.coef * e.var->value();
+  return sum;
+}
+
+std::vector<VarPtr> Obj::referencedVars() const {
+  std::vector<VarPtr> vars;
+  vars.reserve(static_cast<size_t>(rowLength_));
+  for (const NonzeroObj& e : row()) vars.push_back(e.var);
+  return vars;
+}
+
+bool Obj::isConstant() const {
+  return rowHead_ == nullptr && quadratics_.empty() && !nonlinear_ && !varSet_;
+}
+
+void Obj::collectVarSet(bool nonlinear) {
+  if (!varSet_) varSet_ = std::make_shared<VarSet>();
+  collectRecordVars(*varSet_, row(), quadratics_, nonlinear_, nonlinear);
+}
+
+std::string Obj::bodyText() const {
+  std::string text;
+  for (const NonzeroObj& e : row()) appendBodyPiece(text, entryText(e.coef, *e.var));
+  return text;
+}
+
+std::string Obj::toString() const {
+  std::string body = bodyText();
+  if (body.empty()) body = "(null)";
+  return (sense_ == kMaximize ? "maximize " : "minimize ") + body;
+}
+
+}  // namespace core

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "AlgebraFixtures.h"
+#include "algebra/FlatModel.h"
+
+using namespace core;
+using qarn_test::makeVar;
+
+namespace {
+
+std::vector<std::string> rowVars(const Cons& c) {
+  std::vector<std::string> names;
+  for (const Nonzero& e : c.row()) names.push_back(e.var->name());
+  return names;
+}
+
+std::vector<std::string> columnRows(const Var& v) {
+  std::vector<std::string> names;
+  for (const Nonzero& e : v.column()) names.push_back(e.row->name());
+  return names;
+}
+
+// Checks both link directions of a row and its length.
+void expectConsistentRow(const Cons& c) {
+  int32_t count = 0;
+  const Nonzero* previous = nullptr;
+  for (const Nonzero* e = c.rowHead(); e; e = e->rowNext, ++count) {
+    EXPECT_EQ(e->rowPrev, previous);
+    EXPECT_EQ(e->row, &c);
+    previous = e;
+  }
+  EXPECT_EQ(count, c.rowLength());
+}
+
+class SparseMatrixTest : public ::testing::Test {
+ protected:
+  FlatModel model{"m"};
+  VarPtr x = model.newVar("x");
+  VarPtr y = model.newVar("y");
+  VarPtr z = model.newVar("z");
+  ConsPtr c = model.newCons("c");
+  ConsPtr d = model.newCons("d");
+};
+
+TEST_F(SparseMatrixTest, ListsReadNewestFirst) {
+  model.addNonzero(*c, x, 1);
+  model.addNonzero(*c, y, 2);
+  model.addNonzero(*d, x, 3);
+  model.addNonzero(*c, z, 4);
+  EXPECT_EQ(rowVars(*c), (std::vector<std::string>{"z", "y", "x"}));
+  EXPECT_EQ(columnRows(*x), (std::vector<std::string>{"d", "c"}));
+  EXPECT_EQ(x->columnLength(), 2);
+  EXPECT_EQ(model.nonzeroCount(), 4);
+  expectConsistentRow(*c);
+
+  // Found through the row (shorter) and through the column (shorter or tie).
+  EXPECT_EQ(model.findNonzero(*d, *x)->coef, 3);
+  EXPECT_EQ(model.findNonzero(*c, *z)->coef, 4);
+  EXPECT_EQ(model.findNonzero(*c, *x)->coef, 1);
+  EXPECT_EQ(model.findNonzero(*d, *y), nullptr);
+}
+
+TEST_F(SparseMatrixTest, RemoveRelinksAndReusesTheEntry) {
+  model.addNonzero(*c, x, 1);
+  model.addNonzero(*d, x, 2);
+  Nonzero* head = model.addNonzero(*c, y, 3);
+  model.addNonzero(*c, z, 4);
+  Nonzero* middle = model.findNonzero(*c, *y);
+  ASSERT_EQ(middle, head);
+  model.removeNonzero(middle);
+  EXPECT_EQ(rowVars(*c), (std::vector<std::string>{"z", "x"}));
+  expectConsistentRow(*c);
+
+  Nonzero* columnHead = model.findNonzero(*d, *x);
+  model.removeNonzero(columnHead);  // the head of x's column and d's only entry
+  EXPECT_EQ(columnRows(*x), (std::vector<std::string>{"c"}));
+  EXPECT_EQ(x->columnHead()->colPrev, nullptr);
+  EXPECT_EQ(d->rowHead(), nullptr);
+  EXPECT_EQ(d->rowLength(), 0);
+
+  // The most recently freed entry comes back first.
+  EXPECT_EQ(model.addNonzero(*d, z, 5), columnHead);
+  EXPECT_EQ(model.addNonzero(*d, y, 6), middle);
+  EXPECT_EQ(model.nonzeroCount(), 4);
+}
+
+TEST_F(SparseMatrixTest, TheEntryAfterAThousandOpensASecondBlock) {
+  std::vector<VarPtr> vars;
+  for (int i = 0; i < 1001; ++i) vars.push_back(model.newVar("v" + std::to_string(i)));
+  for (int i = 0; i < 1000; ++i) model.addNonzero(*c, vars[i], i);
+  EXPECT_EQ(model.nonzeroPool().blockCount(), 1u);
+  EXPECT_EQ(model.nonzeroPool().freeHead(), nullptr);
+  model.addNonzero(*c, vars[1000], 1000);
+  EXPECT_EQ(model.nonzeroPool().blockCount(), 2u);
+  EXPECT_EQ(c->rowLength(), 1001);
+  EXPECT_EQ(model.nonzeroCount(), 1001);
+  expectConsistentRow(*c);
+  EXPECT_EQ(model.findNonzero(*c, *vars[0])->coef, 0);
+  EXPECT_EQ(model.findNonzero(*c, *vars[1000])->coef, 1000);
+}
+
+TEST_F(SparseMatrixTest, ObjectiveEntriesSurviveFreeListReuse) {
+  ObjPtr o = model.newObj("o");
+  model.addNonzeroObj(*o, x, 1);
+  NonzeroObj* middle = model.addNonzeroObj(*o, y, 2);
+  model.addNonzeroObj(*o, z, 3);
+  model.removeNonzeroObj(middle);
+  VarPtr u = model.newVar("u"), v = model.newVar("v");
+  model.addNonzeroObj(*o, u, 4);
+  model.addNonzeroObj(*o, v, 5);
+  std::vector<std::pair<std::string, double>> entries;
+  for (const NonzeroObj& e : o->row()) entries.emplace_back(e.var->name(), e.coef);
+  EXPECT_EQ(entries, (std::vector<std::pair<std::string, double>>{
+                         {"v", 5}, {"u", 4}, {"z", 3}, {"x", 1}}));
+  EXPECT_EQ(o->rowLength(), 4);
+  EXPECT_EQ(model.objNonzeroCount(), 4);
+  EXPECT_EQ(x->objectiveCoef(), 1);
+  EXPECT_EQ(y->objectiveCoef(), 0);
+  EXPECT_EQ(y->objColumnLength(), 0);
+}
+
+TEST(SparseMatrixLifetime, RecordsOutlivingTheStoreKeepEmptyLists) {
+  VarPtr x;
+  ConsPtr c;
+  {
+    FlatModel model("m");
+    x = model.newVar("x");
+    c = model.newCons("c");
+    model.addNonzero(*c, x, 1);
+  }
+  EXPECT_EQ(c->rowHead(), nullptr);
+  EXPECT_EQ(c->rowLength(), 0);
+  EXPECT_EQ(x->columnLength(), 0);
+  EXPECT_EQ(c->bodyValue(), 0);
+}
+
+TEST(SparseMatrixLifetime, LongListsAndForeignVariablesAreReleasedSafely) {
+  // One variable in very many rows, and a variable owned only by the entries.
+  auto model = std::make_unique<FlatModel>("m");
+  VarPtr x = model->newVar("x");
+  std::weak_ptr<Var> foreign;
+  {
+    auto outside = std::make_shared<Var>("outside");
+    foreign = outside;
+    model->addNonzero(*model->newCons("first"), outside, 1);
+  }
+  EXPECT_FALSE(foreign.expired());
+  for (int i = 0; i < 200000; ++i) model->addNonzero(*model->newCons("c" + std::to_string(i)), x, 1);
+  EXPECT_EQ(x->columnLength(), 200000);
+  model.reset();
+  EXPECT_TRUE(foreign.expired());
+  EXPECT_EQ(x->columnLength(), 0);
+}
+
+}  // namespace
