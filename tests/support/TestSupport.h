@@ -25,6 +25,25 @@ inline void expectError(const std::function<void()>& action, core::ErrorKind kin
   }
 }
 
+// As expectError, and the error must carry a statement location (a
+// core::ParserException); when `file` is given, it must name that file.
+inline void expectLocatedError(const std::function<void()>& action, core::ErrorKind kind,
+                               const std::string& message, const std::string& file = {}) {
+  try {
+    action();
+    ADD_FAILURE() << "expected " << core::errorKindName(static_cast<int32_t>(kind)) << ": "
+                  << message;
+  } catch (const core::ParserException& e) {
+    EXPECT_EQ(e.kind(), static_cast<int32_t>(kind)) << e.what();
+    EXPECT_EQ(e.message(), message);
+    if (!file.empty()) {
+      EXPECT_EQ(e.file(), file);
+    }
+  } catch (const core::Exception& e) {
+    ADD_FAILURE() << "error without a statement location: " << e.what();
+  }
+}
+
 // Sets the process-wide verbosity level for the lifetime of the guard.
 class VerbosityGuard {
  public:

@@ -14,9 +14,6 @@
 
 namespace core {
 
-CodeNode::CodeNode(BaseParser* parser, Instruction instruction)
-    : instruction_(instruction), parser_(parser) {}
-
 CodeNode::~CodeNode() {
   if (children_.empty()) return;
   std::vector<NodePtr> pending = std::move(children_);
@@ -31,7 +28,7 @@ CodeNode::~CodeNode() {
 }
 
 NodePtr CodeNode::create(BaseParser* parser, Instruction instruction, int32_t childCount) {
-  NodePtr node(new CodeNode(parser, instruction));
+  NodePtr node = std::make_shared<CodeNode>(PrivateTag{}, parser, instruction);
   if (parser) node->stmt_ = parser->currentStmt();
   if (childCount > 0) node->children_.reserve(static_cast<size_t>(childCount));
   return node;

@@ -20,7 +20,14 @@
 namespace core {
 
 class CodeNode : public std::enable_shared_from_this<CodeNode> {
+  struct PrivateTag {};
+
  public:
+  // Public only for std::make_shared (one allocation with the reference
+  // count); nodes are made through create().
+  CodeNode(PrivateTag, BaseParser* parser, Instruction instruction)
+      : instruction_(instruction), parser_(parser) {}
+
   // A new node with the parse context's current statement; `childCount` is a hint.
   static NodePtr create(BaseParser* parser, Instruction instruction, int32_t childCount);
 
@@ -176,7 +183,6 @@ class CodeNode : public std::enable_shared_from_this<CodeNode> {
   void dump(int32_t depth) const;
 
  private:
-  CodeNode(BaseParser* parser, Instruction instruction);
 
   template <size_t I>
   using Alternative = std::variant_alternative_t<I, NodeValue>;

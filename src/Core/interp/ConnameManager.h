@@ -1,8 +1,48 @@
-// core::ConnameManager: a base of the parse context (filled in by its own component).
+// core::ConnameManager: the constraint-name generator of a parse context.
+// While a statement's name scope is open, the k-th row it creates is named
+// base + "_" + k.
 #pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Forward.h"
 
 namespace core {
 
-class ConnameManager {};
+class LocalManager;
+
+class ConnameManager {
+ public:
+  // The only naming mode: base name and running counter.
+  static constexpr int32_t kCounterMode = 1;
+
+  ConnameManager() = default;
+
+  // Makes `name` the base ("_" gets a fresh anonymous base), restarts the
+  // counter at 1 and answers 1 when the first row name is free in `model`,
+  // 0 when it clashes with an existing constraint.
+  int32_t setBaseName(const FlatModel* model, const std::string& name);
+  // base + "_" + counter, which also becomes the current name. The local
+  // frames are not consulted in the counter mode.
+  std::string currentName(const LocalManager& locals);
+  std::string currentName();
+  void advance() { ++counter_; }
+  std::string baseName() const { return base_; }
+  // Empties the current and base names (closing a name scope).
+  void clearNames();
+
+  int64_t counter() const { return counter_; }
+  int32_t namingMode() const { return mode_; }
+  int64_t anonymousCount() const { return anonymousCount_; }
+
+ private:
+  // 64-bit so that no run of rows can overflow them.
+  int64_t counter_ = 1;
+  std::string current_;
+  std::string base_;
+  int32_t mode_ = kCounterMode;
+  int64_t anonymousCount_ = 0;
+};
 
 }  // namespace core

@@ -1,8 +1,46 @@
-// core::SymbolRegistry: held by the model instance (filled in by its own component).
+// core::SymbolRegistry: the model instance's symbols by name, and the table of
+// name kinds that the scanner reads to type each identifier.
 #pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "Forward.h"
 
 namespace core {
 
-class SymbolRegistry {};
+class SymbolRegistry {
+ public:
+  SymbolRegistry() = default;
+  SymbolRegistry(const SymbolRegistry&) = delete;
+  SymbolRegistry& operator=(const SymbolRegistry&) = delete;
+  ~SymbolRegistry() = default;
+
+  // A new symbol stored under `name`, replacing an earlier one.
+  SymbolPtr add(const std::string& name, int32_t kind, const SetPtr& indexSet, int32_t capacity,
+                const EntryPtr& defaultEntry);
+  // The symbol of that name, or an empty pointer.
+  SymbolPtr find(std::string_view name) const;
+  // The mode-1 descriptions of all symbols, in name order.
+  std::string displayAll() const;
+
+  void setNameKind(const std::string& name, int32_t kind);
+  // The recorded kind of the name, 0 when none.
+  int32_t nameKind(std::string_view name) const;
+
+  const std::map<std::string, SymbolPtr, std::less<>>& symbols() const { return symbols_; }
+
+ private:
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+
+  std::map<std::string, SymbolPtr, std::less<>> symbols_;
+  std::unordered_map<std::string, int32_t, NameHash, std::equal_to<>> nameKinds_;
+};
 
 }  // namespace core

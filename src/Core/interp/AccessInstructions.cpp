@@ -1,0 +1,383 @@
+// Instructions that read values out of names and objects: symbol references,
+// bound index names, symbol entries, suffixes, subscripts and matrix attributes.
+#include "interp/AccessInstructions.h"
+
+#include <cmath>
+#include <iostream>
+#include <limits>
+#include <string>
+#include <variant>
+
+#include "algebra/Cons.h"
+#include "algebra/FlatModel.h"
+#include "algebra/NDExpr.h"
+#include "algebra/NumericMatrix.h"
+#include "algebra/Obj.h"
+#include "algebra/Shape.h"
+#include "algebra/Term.h"
+#include "algebra/TermMatrix.h"
+#include "algebra/Var.h"
+#include "frontend/BaseParser.h"
+#include "interp/TermMatrixOps.h"
+#include "interp/CodeNode.h"
+#include "values/AtSigned.h"
+#include "values/Elem.h"
+#include "values/Entry.h"
+#include "values/Exception.h"
+#include "values/List.h"
+#include "values/Symbol.h"
+#include "values/Tuple.h"
+
+namespace core {
+namespace {
+
+std::string_view elemKindText(ElemKind kind) {
+  switch (kind) {
+    case ElemKind::None:
+      return "(none)";
+    case ElemKind::Bool:
+      return "bool";
+    case ElemKind::Number:
+      return "number";
+    case ElemKind::String:
+      return "string";
+    case ElemKind::Name:
+      return "name";
+    case ElemKind::Symbol:
+      return "symbol";
+    case ElemKind::Term:
+      return "term";
+    case ElemKind::TermMatrix:
+      return "term matrix";
+  }
+  return "unreachable";
+}
+
+void setSuffixValue(const NodePtr& node, const SuffixValue& value) {
+  if (const bool* flag = std::get_if<bool>(&value)) {
+    node->setBool(*flag);
+  } else if (const double* number = std::get_if<double>(&value)) {
+    node->setNumber(*number);
+  } else {
+    node->setString(std::get<std::string>(value));
+  }
+}
+
+// --- symbol references -------------------------------------------------------
+
+// The value of one entry of `symbol`, by the symbol's kind.
+void setEntryValue(const NodePtr& node, const Symbol& symbol, const EntryPtr& entry) {
+  switch (static_cast<SymbolKind>(symbol.kind())) {
+    case SymbolKind::Numb:
+    case SymbolKind::Strg:
+      if (entry->type() == static_cast<int32_t>(SymbolKind::Numb)) {
+        node->setNumber(entry->asNumber());
+      } else if (entry->type() == static_cast<int32_t>(SymbolKind::Strg)) {
+        node->setString(entry->asString());
+      } else {
+        node->setString(entry->toString(4));
+      }
+      return;
+    case SymbolKind::Set:
+      node->setSet(entry->asSet());
+      return;
+    case SymbolKind::Var: {
+      auto term = std::make_shared<Term>();
+      term->addMono(entry, 1, kProduct);
+      node->setTerm(std::move(term));
+      return;
+    }
+    case SymbolKind::VarSolved:
+      node->setNumber(entry->asVar()->value());
+      return;
+    case SymbolKind::Constraint:
+    case SymbolKind::Objective:
+      node->setEntry(entry);
+      return;
+    default:
+      node->raise(ErrorKind::TypeError, "unsupported types: {}", symbolKindName(symbol.kind()));
+  }
+}
+
+// The solution values of a shaped variable symbol, one per cell in row-major
+// order; a cell without an entry stays 0 and is reported.
+NumericMatrixPtr solutionValueMatrix(const Symbol& symbol) {
+  const Shape& shape = *symbol.shape();
+  NumericMatrixPtr matrix = makeNumericMatrix(shape);
+  std::vector<double>& data = matrix->data();
+  const int64_t count = shape.cellCount();
+  std::vector<int64_t> indexes(shape.size(), 0);
+  for (int64_t position = 0; position < count; ++position) {
+    Tuple key;
+    key.reserve(indexes.size());
+    for (int64_t index : indexes) key.push_back(makeElem(static_cast<double>(index)));
+    EntryPtr entry = symbol.findEntry(key);
+    if (entry && entry->asVar()) {
+      data[static_cast<size_t>(position)] = entry->asVar()->value();
+    } else {
+      std::cerr << "Warning: some variable entries has no solution value, use 0 as default."
+                << std::endl;
+    }
+    // Row-major step: the last index runs fastest and carries into the one before.
+    for (size_t d = indexes.size(); d-- > 0;) {
+      if (++indexes[d] < shape[d]) break;
+      indexes[d] = 0;
+    }
+  }
+  return matrix;
+}
+
+// The value of a symbol referenced as a whole (no key, no scalar entry).
+void setWholeSymbol(const NodePtr& node, const NodePtr& symbolNode, const SymbolPtr& symbol) {
+  if (!symbol->shape()) {
+    node->setSymbol(symbol);
+  } else if (symbol->isKind(SymbolKind::MatrixVar)) {
+    FlatModel* model = node->parser() ? node->parser()->model() : nullptr;
+    NDVarPtr var = model ? model->getVar(symbol->name()) : NDVarPtr{};
+    if (var) {
+      node->setNdExpr(std::make_shared<NDExpr>(var));
+    } else {
+      node->setSymbol(symbol);
+    }
+  } else if (symbol->isKind(SymbolKind::VarSolved)) {
+    node->setNdNumber(solutionValueMatrix(*symbol));
+  } else {
+    node->setNmTerm(toTermMatrix(symbolNode));
+  }
+}
+
+// --- subscripts ----------------------------------------------------------------
+
+constexpr std::string_view kUnmatchedIndex =
+    "using dimension-unmatched index to access matrix/vector.";
+constexpr std::string_view kOutOfBound = "matrix/vector index out-of-bound.";
+
+// The integer index list of a matrix subscript over the stored dimensions. A
+// single index into a two-dimensional matrix addresses a 1 x n matrix by column.
+std::vector<int64_t> matrixIndexes(const Tuple& indexes, const std::vector<int64_t>& dims) {
+  std::vector<int64_t> result;
+  result.reserve(dims.size());
+  if (indexes.size() == 1 && dims.size() == 2) {
+    if (dims[0] != 1) raise(ErrorKind::IndexError, std::string(kUnmatchedIndex));
+    result.push_back(0);
+  } else if (indexes.size() != dims.size()) {
+    raise(ErrorKind::IndexError, std::string(kUnmatchedIndex));
+  }
+  for (const ElemPtr& elem : indexes.elems()) {
+    if (!elem->isNumber())
+      raise(ErrorKind::IndexError, "must use numeric index to access matrix/vector.");
+    const double value = elem->asNumber();
+    if (!(value >= 0 && value <= std::numeric_limits<int32_t>::max() && value == std::trunc(value)))
+      raise(ErrorKind::IndexError, "matrix/vector index should be non-negative integers.");
+    result.push_back(static_cast<int64_t>(value));
+  }
+  return result;
+}
+
+void indexList(const List& list, const TuplePtr& indexes, const NodePtr& target) {
+  auto [kind, item] = list.at(indexes);
+  (void)kind;
+  if (const ElemPtr* elem = std::get_if<ElemPtr>(&item)) {
+    if ((*elem)->isNumber()) {
+      target->setNumber((*elem)->asNumber());
+    } else if ((*elem)->isString()) {
+      target->setString((*elem)->asString());
+    } else {
+      raise(ErrorKind::TypeError, "only support number/string/list when call []");
+    }
+  } else if (const ListPtr* nested = std::get_if<ListPtr>(&item)) {
+    target->setList(*nested);
+  } else {
+    raise(ErrorKind::TypeError, "not find element when call []");
+  }
+}
+
+void indexNumericMatrix(const NumericMatrix& matrix, const Tuple& indexes, const NodePtr& target) {
+  std::optional<int64_t> position = matrix.offsetOf(matrixIndexes(indexes, matrix.storedShape()));
+  if (!position || *position >= static_cast<int64_t>(matrix.data().size()))
+    raise(ErrorKind::IndexError, std::string(kOutOfBound));
+  target->setNumber(matrix.data()[static_cast<size_t>(*position)]);
+}
+
+void indexTermMatrix(const TermMatrix& matrix, const Tuple& indexes, const NodePtr& target) {
+  static const std::vector<int64_t> kNoDims;
+  const std::vector<int64_t>& dims = matrix.shape() ? *matrix.shape() : kNoDims;
+  std::optional<int64_t> position = matrix.offsetOf(matrixIndexes(indexes, dims));
+  if (!position || *position >= matrix.cellCount() || !matrix.cells()[*position])
+    raise(ErrorKind::IndexError, std::string(kOutOfBound));
+  const TermPtr& cell = matrix.cells()[static_cast<size_t>(*position)];
+  if (cell->monoCount() > 0) {
+    target->setTerm(cell->clone());
+  } else {
+    target->setNumber(cell->constant());
+  }
+}
+
+// "row" and "col" of stored dimensions: a vector of n counts as 1 x n.
+double matrixAttribute(const std::vector<int64_t>& dims, std::string_view attribute) {
+  const bool vector = dims.size() == 1;
+  if (attribute == "row") return static_cast<double>(vector ? 1 : atSigned(dims, 0));
+  return static_cast<double>(atSigned(dims, vector ? 0 : 1));
+}
+
+}  // namespace
+
+NumericMatrixPtr makeNumericMatrix(const std::vector<int64_t>& dims) {
+  return std::make_shared<NumericMatrix>(dims);
+}
+
+// --- instructions ----------------------------------------------------------------
+
+NodePtr i_symbol_deref(const NodePtr& node) {
+  if (node->childCount() == 1) {
+    // A bare name yields the node its assignment bound, not a copy.
+    const NodePtr& leaf = node->child(0);
+    if (leaf->kind() == ValueKind::String && node->parser()) {
+      const std::string& name = leaf->asString();
+      NodePtr bound = node->parser()->SymbolTable::lookup(name).first;
+      if (bound) return bound;
+      node->raise(ErrorKind::NameError, "name '{}' is not defined", name);
+    }
+  }
+  NodePtr symbolNode = node->evalChild(0);
+  SymbolPtr symbol = symbolNode->asSymbol();
+  TuplePtr key = node->childTuple(1);
+  for (const ElemPtr& elem : key->elems()) {
+    if (elem->isName()) node->raise(ErrorKind::NameError, "unknown symbol '{}'", elem->asName());
+  }
+  EntryPtr entry = symbol->findEntry(*key);
+  if (!key->empty() || entry) {
+    if (!entry) {
+      node->raise(ErrorKind::IndexError, "unknown index {} for symbol \"{}\"",
+                  key->toString(0, false), symbol->name());
+    }
+    setEntryValue(node, *symbol, entry);
+  } else {
+    setWholeSymbol(node, symbolNode, symbol);
+  }
+  return node;
+}
+
+NodePtr i_local_deref(const NodePtr& node) {
+  const std::string_view name = node->childName(0);
+  ElemPtr value = node->parser()->LocalManager::lookup(name);
+  if (!value) {
+    // An unbound index name stays a free name, e.g. inside an index pattern.
+    node->setName(name);
+  } else if (value->isNumber()) {
+    node->setNumber(value->asNumber());
+  } else if (value->isString()) {
+    node->setString(value->asString());
+  } else {
+    node->raise(ErrorKind::TypeError, "unsupported type: {}", elemKindText(value->kind()));
+  }
+  return node;
+}
+
+NodePtr i_object_deref(const NodePtr& node) {
+  NodePtr object = node->evalChild(0);
+  TuplePtr key = node->childTuple(1);
+  if (object->kind() != ValueKind::Symbol)
+    node->raise(ErrorKind::TypeError, "unsupported type, valid type is var");
+  SymbolPtr symbol = object->asSymbol();
+  if (EntryPtr entry = symbol->findEntry(*key)) {
+    node->setEntry(std::move(entry));
+  } else if (!key->empty()) {
+    node->raise(ErrorKind::IndexError, "unknown index [{}] for symbol \"{}\"",
+                key->toString(0, false), symbol->name());
+  } else {
+    node->setSymbol(std::move(symbol));
+  }
+  return node;
+}
+
+NodePtr i_object_getter(const NodePtr& node) {
+  NodePtr object = node->evalChild(0);
+  const std::string suffix(node->childName(1));
+  switch (object->kind()) {
+    case ValueKind::NdNumber: {
+      std::vector<double> values;
+      object->asNdNumber()->suffix(suffix, values);
+      if (values.size() != 1) node->raise(ErrorKind::ValueError, "unsupported suffix");
+      node->setNumber(values[0]);
+      return node;
+    }
+    case ValueKind::Symbol:
+      setSuffixValue(node, object->asSymbol()->suffix(suffix));
+      return node;
+    case ValueKind::Entry: {
+      const Entry& entry = *object->asEntry();
+      const int32_t type = entry.type();
+      if (type != static_cast<int32_t>(SymbolKind::Var) &&
+          type != static_cast<int32_t>(SymbolKind::Constraint) &&
+          type != static_cast<int32_t>(SymbolKind::Objective))
+        node->raise(ErrorKind::TypeError, "unsupported type");
+      SuffixValue value;
+      try {
+        if (type == static_cast<int32_t>(SymbolKind::Var)) {
+          value = entry.asVar()->suffix(suffix);
+        } else if (type == static_cast<int32_t>(SymbolKind::Constraint)) {
+          value = entry.asCons()->suffix(suffix);
+        } else {
+          value = entry.asObj()->suffix(suffix);
+        }
+      } catch (const ParserException&) {
+        throw;
+      } catch (const Exception& error) {
+        // Suffix lookups know no statement; the error gets this one's location.
+        node->fail(static_cast<ErrorKind>(error.kind()), error.message());
+      }
+      setSuffixValue(node, value);
+      return node;
+    }
+    default:
+      node->raise(ErrorKind::TypeError, "code type error");
+  }
+}
+
+NodePtr i_object_access(const NodePtr& node) {
+  const std::string op = node->childString(0);
+  NodePtr object = node->evalChild(1);
+  if (op == "[]") {
+    TuplePtr indexes = node->childTuple(2);
+    if (indexes->empty()) return object;
+    evalIndexAccess(object, indexes, node);
+  } else if (op == ".") {
+    const std::string attribute = node->childString(2);
+    evalAttributeAccess(object, attribute, node);
+  }
+  return node;
+}
+
+void evalIndexAccess(const NodePtr& object, const TuplePtr& indexes, const NodePtr& target) {
+  switch (object->kind()) {
+    case ValueKind::List:
+      if (object->asList()) return indexList(*object->asList(), indexes, target);
+      break;
+    case ValueKind::NdNumber:
+      if (object->asNdNumber()) return indexNumericMatrix(*object->asNdNumber(), *indexes, target);
+      break;
+    case ValueKind::NmTerm:
+      if (object->asNmTerm()) return indexTermMatrix(*object->asNmTerm(), *indexes, target);
+      break;
+    default:
+      break;
+  }
+  raise(ErrorKind::RuntimeError, "get member's attribute error.");
+}
+
+void evalAttributeAccess(const NodePtr& object, std::string_view attribute, const NodePtr& target) {
+  const bool known = attribute == "row" || attribute == "col";
+  if (object->kind() == ValueKind::NdNumber && object->asNdNumber()) {
+    if (!known) raise(ErrorKind::RuntimeError, "unsupported attribute.");
+    target->setNumber(matrixAttribute(object->asNdNumber()->storedShape(), attribute));
+  } else if (object->kind() == ValueKind::NmTerm && object->asNmTerm()) {
+    if (!known) raise(ErrorKind::RuntimeError, "unsupported attribute");
+    const ShapePtr& shape = object->asNmTerm()->shape();
+    target->setNumber(matrixAttribute(shape ? *shape : Shape{}, attribute));
+  } else {
+    raise(ErrorKind::RuntimeError, "unsupported operation");
+  }
+}
+
+}  // namespace core

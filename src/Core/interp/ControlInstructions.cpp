@@ -1,0 +1,122 @@
+// Statement-level control flow: if, blocks, while, forall, break, continue and
+// assignment. Break and continue travel upward as node values until a loop
+// absorbs them.
+#include "interp/ControlInstructions.h"
+
+#include <iostream>
+#include <string>
+
+#include "frontend/BaseParser.h"
+#include "frontend/HIRNode.h"
+#include "instance/ModelInstance.h"
+#include "interp/CodeNode.h"
+#include "interp/ConnameScope.h"
+#include "interp/LocalFrame.h"
+#include "sets/IdxSet.h"
+#include "sets/Set.h"
+#include "values/Elem.h"
+#include "values/Tuple.h"
+
+namespace core {
+namespace {
+
+bool isControl(ValueKind kind) {
+  return kind == ValueKind::Break || kind == ValueKind::Continue || kind == ValueKind::Return;
+}
+
+// Break and return end a loop; continue and every other value let it go on.
+bool endsLoop(ValueKind kind) { return kind == ValueKind::Break || kind == ValueKind::Return; }
+
+// The name kind under which an assigned name is a variable expression: such a
+// name is the constraint-name base while its value is computed.
+constexpr int32_t kVariableNameKind = 3;
+
+}  // namespace
+
+void checkFixedIndexTuple(const NodePtr& node, const TuplePtr& pattern) {
+  if (!pattern || pattern->empty()) return;
+  for (const ElemPtr& component : pattern->elems()) {
+    if (component && component->isName()) return;
+  }
+  ModelInstance* instance = node->parser() ? node->parser()->instance() : nullptr;
+  if (!instance || !instance->shouldReport(203)) return;
+  std::cerr << "Warning: indexing tuple is fixed\n" << std::flush;
+  node->printDiagnostic("");
+}
+
+NodePtr i_control_if(const NodePtr& node) {
+  bool condition = node->childBool(0);
+  NodePtr branch = node->evalChild(condition ? 1 : 2);
+  if (isControl(branch->kind()))
+    node->copyValueFrom(branch);
+  else
+    node->setVoid();
+  return node;
+}
+
+NodePtr i_control_break(const NodePtr& node) {
+  node->setBreak();
+  return node;
+}
+
+NodePtr i_control_continue(const NodePtr& node) {
+  node->setContinue();
+  return node;
+}
+
+NodePtr i_control_block(const NodePtr& node) {
+  const std::shared_ptr<HIRNode>& hir = node->child(0)->hirNode();
+  // Statement lists are the only high-level nodes of the code-list category.
+  if (hir && hir->category() == HIRNode::kCodeList) {
+    for (const NodePtr& statement : static_cast<const CodeList&>(*hir)) {
+      if (!statement) continue;
+      NodePtr result = statement->eval();
+      if (isControl(result->kind())) {
+        node->copyValueFrom(result);
+        return node;
+      }
+    }
+  }
+  node->setVoid();
+  return node;
+}
+
+NodePtr i_control_while(const NodePtr& node) {
+  while (node->childBool(0)) {
+    if (endsLoop(node->evalChild(1)->kind())) break;
+  }
+  node->setVoid();
+  return node;
+}
+
+NodePtr i_forall(const NodePtr& node) {
+  IdxSetPtr indexSet = node->childIdxSet(0);
+  const TuplePtr& pattern = indexSet->pattern;
+  const NodePtr& condition = indexSet->condition;
+  checkFixedIndexTuple(node->child(0), pattern);
+
+  const Set& set = *indexSet->set;
+  SetIteratorPtr it = set.begin(pattern);
+  SetIteratorPtr stop = set.end(pattern);
+  for (; !(*it == *stop); it->next()) {
+    TuplePtr member = it->current();
+    if (!member) break;
+    LocalFrame frame(node->parser(), *pattern, *member);
+    if (condition && !condition->eval()->asBool()) continue;
+    if (endsLoop(node->evalChild(1)->kind())) break;
+  }
+  node->setVoid();
+  return node;
+}
+
+NodePtr i_assign(const NodePtr& node) {
+  std::string name = node->childString(0);
+  ConnameScope names(node->parser(), name, node->roleCode() == kVariableNameKind);
+  NodePtr value = node->evalChild(1);
+  value->setCopyOnUse(true);
+  node->parser()->assign(name, value);
+  node->setVoid();
+  return node;
+}
+
+}  // namespace core

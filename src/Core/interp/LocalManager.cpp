@@ -1,0 +1,64 @@
+// The local binding stack: frames, lookups, the values tuple and the dump.
+#include "interp/LocalManager.h"
+
+#include <ostream>
+
+#include "values/Elem.h"
+#include "values/Tuple.h"
+
+namespace core {
+
+LocalManager::~LocalManager() = default;
+
+void LocalManager::push(std::string_view name, const ElemPtr& value) {
+  bindings_.push_back({name, value ? makeElem(*value) : ElemPtr{}});
+}
+
+void LocalManager::pushFrame() { bindings_.push_back({std::string_view(""), ElemPtr{}}); }
+
+void LocalManager::popFrame() {
+  while (!bindings_.empty()) {
+    bool marker = !bindings_.back().value;
+    bindings_.pop_back();
+    if (marker) return;
+  }
+}
+
+ElemPtr LocalManager::lookup(std::string_view name) const {
+  for (auto it = bindings_.rbegin(); it != bindings_.rend(); ++it) {
+    if (it->name == name) return it->value;
+  }
+  return {};
+}
+
+void LocalManager::bind(const Tuple& names, const Tuple& values) {
+  pushFrame();
+  for (size_t i = 0; i < names.size(); ++i) {
+    const ElemPtr& component = names[i];
+    if (!component || !component->isName()) continue;
+    // A missing value binds a None element: a null value would end the frame
+    // early and leave the rest of it on the stack.
+    ElemPtr value = i < values.size() ? values[i] : ElemPtr{};
+    bindings_.push_back({component->asName(), value ? makeElem(*value) : std::make_shared<Elem>()});
+  }
+}
+
+TuplePtr LocalManager::valuesTuple() const {
+  auto tuple = std::make_shared<Tuple>();
+  for (const Binding& binding : bindings_) {
+    if (binding.name.empty()) continue;
+    tuple->push_back(binding.value ? makeElem(*binding.value) : ElemPtr{});
+  }
+  return tuple;
+}
+
+void LocalManager::dump(std::ostream& out) const {
+  for (auto it = bindings_.rbegin(); it != bindings_.rend(); ++it) {
+    if (it->value)
+      out << it->name << " = " << it->value->toString(true) << '\n';
+    else
+      out << "Frame Bottom\n";
+  }
+}
+
+}  // namespace core

@@ -1,0 +1,35 @@
+// The symbol registry and the name-kind table.
+#include "interp/SymbolRegistry.h"
+
+#include "values/Symbol.h"
+
+namespace core {
+
+SymbolPtr SymbolRegistry::add(const std::string& name, int32_t kind, const SetPtr& indexSet,
+                              int32_t capacity, const EntryPtr& defaultEntry) {
+  auto symbol = std::make_shared<Symbol>(name, kind, indexSet, capacity, defaultEntry);
+  symbols_.insert_or_assign(name, symbol);
+  return symbol;
+}
+
+SymbolPtr SymbolRegistry::find(std::string_view name) const {
+  auto it = symbols_.find(name);
+  return it != symbols_.end() ? it->second : SymbolPtr{};
+}
+
+std::string SymbolRegistry::displayAll() const {
+  std::string text;
+  for (const auto& [name, symbol] : symbols_) text += symbol->toString(1);
+  return text;
+}
+
+void SymbolRegistry::setNameKind(const std::string& name, int32_t kind) {
+  nameKinds_.insert_or_assign(name, kind);
+}
+
+int32_t SymbolRegistry::nameKind(std::string_view name) const {
+  auto it = nameKinds_.find(name);
+  return it != nameKinds_.end() ? it->second : 0;
+}
+
+}  // namespace core

@@ -1,0 +1,55 @@
+// The scoped symbol table of assigned names.
+#include "interp/SymbolTable.h"
+
+#include "interp/CodeNode.h"
+
+namespace core {
+
+SymbolTable::SymbolTable() { pushScope(); }
+
+SymbolTable::~SymbolTable() = default;
+
+void SymbolTable::pushScope() {
+  uint64_t parent = current_;
+  scopes_.push_back(Scope{NameMap{}, parent});
+  current_ = scopes_.size() - 1;
+}
+
+bool SymbolTable::insert(std::string_view name, NodePtr node) {
+  return update(name, std::move(node), current_);
+}
+
+bool SymbolTable::update(std::string_view name, NodePtr node, uint64_t scope) {
+  if (scope >= scopes_.size()) return false;
+  NameMap& names = scopes_[scope].names;
+  auto it = names.find(name);
+  if (it != names.end())
+    it->second = std::move(node);
+  else
+    names.emplace(std::string(name), std::move(node));
+  return true;
+}
+
+std::pair<NodePtr, uint64_t> SymbolTable::lookup(std::string_view name) const {
+  uint64_t scope = current_;
+  while (scope < scopes_.size()) {
+    const NameMap& names = scopes_[scope].names;
+    auto it = names.find(name);
+    if (it != names.end()) return {it->second, scope};
+    if (scope == 0) break;
+    scope = scopes_[scope].parent;
+  }
+  return {NodePtr{}, 0};
+}
+
+bool SymbolTable::assign(std::string_view name, NodePtr node) {
+  auto [found, scope] = lookup(name);
+  if (found) return update(name, std::move(node), scope);
+  return insert(name, std::move(node));
+}
+
+size_t SymbolTable::nameCount(uint64_t scope) const {
+  return scope < scopes_.size() ? scopes_[scope].names.size() : 0;
+}
+
+}  // namespace core
