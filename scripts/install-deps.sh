@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev
   libfmt-dev zlib1g-dev
-  bison flex
+  bison flex libfl-dev
   pybind11-dev python3-dev python3-pandas python3-pytest python3-numpy
   coinor-cbc glpk-utils
 )

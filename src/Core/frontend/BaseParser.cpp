@@ -1,16 +1,180 @@
+// The parse context: parsing statement sources, the statement hook, include,
+// name kinds, high-level node makers and tree release.
 #include "frontend/BaseParser.h"
 
+#include <deque>
 #include <ostream>
+#include <sstream>
+#include <utility>
 
+#include "frontend/Scanner.h"
 #include "frontend/Stmt.h"
+#include "instance/ModelInstance.h"
+#include "interp/CodeNode.h"
+#include "values/Exception.h"
 
 namespace core {
+
+namespace {
+
+// The directory part of a path ("" when it has none).
+std::string directoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+}  // namespace
 
 BaseParser::BaseParser(ModelInstance* instance, FlatModel* model)
     : instance_(instance), model_(model) {}
 
-BaseParser::~BaseParser() = default;
+BaseParser::~BaseParser() {
+  // Newest first: an outer statement list then finds its inner lists still
+  // owned here, so no release reaches more than one level down.
+  while (!hirNodes_.empty()) hirNodes_.pop_back();
+}
 
-void BaseParser::dumpLocals(std::ostream& /*out*/) const {}
+void BaseParser::dumpLocals(std::ostream& out) const { dump(out); }
+
+// --- parsing -------------------------------------------------------------------
+
+int32_t BaseParser::parseText(const StmtPtr& source) {
+  // What the scanner and the grammar keep between tokens belongs to the
+  // source being parsed: a nested parse starts afresh and hands the outer
+  // source its own state back, and a top-level parse never inherits what a
+  // failed source left behind (an open data section, a pending keyword).
+  struct SavedState {
+    StmtPtr statement;
+    int32_t lastKeyword;
+    std::deque<int16_t> modes;
+  };
+  // Include statements can name the file they stand in; past this depth the
+  // nesting is taken for such a cycle.
+  constexpr int32_t kMaxParseDepth = 100;
+  if (parseDepth_ >= kMaxParseDepth)
+    raise(ErrorKind::RecursionError, "includes nested too deeply at {}", source->name());
+  const bool nested = parseDepth_ > 0;
+  SavedState saved{currentStmt_, lastKeyword_, std::move(lexicalModes_)};
+  lexicalModes_.clear();
+  lastKeyword_ = 0;
+  currentStmt_ = source;
+  source->resetLocation();
+  ++parseDepth_;
+
+  struct Restore {
+    BaseParser& parser;
+    SavedState& saved;
+    bool nested;
+    ~Restore() {
+      --parser.parseDepth_;
+      if (!nested) return;
+      parser.currentStmt_ = std::move(saved.statement);
+      parser.lastKeyword_ = saved.lastKeyword;
+      parser.lexicalModes_ = std::move(saved.modes);
+    }
+  } restore{*this, saved, nested};
+
+  std::istringstream input(source->text());
+  Scanner scanner(*this, input);
+  Parser parser(scanner, *this);
+  parser.set_debug_level(debugLevel_);
+  return parser.parse();
+}
+
+void BaseParser::onStatement(const NodePtr& tree) {
+  if (statementObserver_) {
+    statementObserver_(tree);
+    return;
+  }
+  largeTree_ = false;
+  Stmt::execute(tree, debugLevel_ != 0);
+  if (largeTree_) {
+    releaseCodeTree(tree);
+    largeTree_ = false;
+  }
+}
+
+void BaseParser::include(const std::string& fileName) {
+  std::string path = fileName;
+  if (!path.empty() && path.front() != '/' && currentStmt_) {
+    // Only a source read from a file has a directory to resolve against.
+    const std::string directory = directoryOf(currentStmt_->name());
+    if (!directory.empty()) path = directory + '/' + path;
+  }
+  instance_->loadSource(path);
+  instance_->eval("");
+}
+
+// --- names -----------------------------------------------------------------------
+
+void BaseParser::registerNameKind(std::string_view name, int32_t kind) {
+  instance_->symbols().setNameKind(std::string(name), kind);
+}
+
+int32_t BaseParser::nameKind(std::string_view name) const {
+  return instance_->symbols().nameKind(name);
+}
+
+// --- high-level nodes ----------------------------------------------------------
+
+std::shared_ptr<CExpression> BaseParser::newCExpression(NodePtr code) {
+  auto node = std::make_shared<CExpression>(std::move(code));
+  hirNodes_.push_back(node);
+  return node;
+}
+
+NameExprPtr BaseParser::newNameExpr(std::string_view name, NodePtr code) {
+  auto node = std::make_shared<NameExpr>(name, std::move(code));
+  hirNodes_.push_back(node);
+  return node;
+}
+
+FunctionCallPtr BaseParser::newFunctionCall(std::string_view name, HirListPtr arguments) {
+  auto node = std::make_shared<FunctionCall>(name, std::move(arguments));
+  hirNodes_.push_back(node);
+  return node;
+}
+
+bool BaseParser::isEmptyTuple(const NodePtr& node) {
+  return !node || node->instruction() == &i_tuple_empty;
+}
+
+// --- options -----------------------------------------------------------------------
+
+void BaseParser::setOption(const std::string& name, const std::string& value) {
+  options_[name] = value;
+}
+
+void BaseParser::writePyomoOutput() {
+  auto pygen = options_.find("pygen");
+  if (pygen == options_.end() || pygen->second != "on") return;
+  // No Pyomo generator is linked into the parse context yet, so no script
+  // has been collected and there is nothing to write.
+}
+
+// --- tree release ------------------------------------------------------------------
+
+void releaseCodeTree(const NodePtr& root) {
+  if (!root) return;
+  // Breadth-first, so every node is collected before its children; only
+  // children that nothing else holds are collected.
+  std::deque<CodeNode*> queue{root.get()};
+  std::deque<CodeNode*> collected;
+  while (!queue.empty()) {
+    CodeNode* node = queue.front();
+    queue.pop_front();
+    collected.push_back(node);
+    for (const NodePtr& child : node->children()) {
+      if (child && child.use_count() == 1) queue.push_back(child.get());
+    }
+  }
+  // Deepest first: a node's children have already lost their own children
+  // when it lets them go, so no release recurses.
+  while (!collected.empty()) {
+    CodeNode* node = collected.back();
+    collected.pop_back();
+    for (size_t i = node->childCount(); i-- > 0;) node->setChild(static_cast<int32_t>(i), nullptr);
+  }
+}
 
 }  // namespace core

@@ -1,12 +1,20 @@
 // core::BaseParser: the parse context every code node points to. It joins the
-// interpreter's managers (its bases) and knows the model it builds.
+// interpreter's managers (its bases), drives the scanner and parser over one
+// statement source at a time and runs each statement as soon as it is parsed.
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "Forward.h"
+#include "frontend/HIRNode.h"
 #include "interp/ConnameManager.h"
 #include "interp/DefineManager.h"
 #include "interp/IRActionController.h"
@@ -21,10 +29,13 @@ class BaseParser : public LocalManager,
                    public DefineManager,
                    public IRActionController {
  public:
+  // Lexical mode of a data section: line ends are tokens while it is on top.
+  static constexpr int16_t kDataSectionMode = 3;
+
   BaseParser(ModelInstance* instance, FlatModel* model);
   BaseParser(const BaseParser&) = delete;
   BaseParser& operator=(const BaseParser&) = delete;
-  ~BaseParser();
+  ~BaseParser() override;
 
   ModelInstance* instance() const { return instance_; }
   FlatModel* model() const { return model_; }
@@ -38,11 +49,80 @@ class BaseParser : public LocalManager,
   // Writes the current local bindings (verbose diagnostics).
   void dumpLocals(std::ostream& out) const;
 
+  // --- parsing -------------------------------------------------------------
+  // Parses one statement source, running each statement as soon as it is
+  // complete; 0 on success. Errors pass out as exceptions. A nested call (an
+  // include) gives the outer source back its current statement, lexical
+  // modes and pending declaration keyword when it returns.
+  int32_t parseText(const StmtPtr& source);
+  // The statement hook: runs one top-level statement's code tree.
+  void onStatement(const NodePtr& tree);
+  // For tests and benchmarks that parse without running: while set, the hook
+  // hands each finished statement to `observer` instead of running it.
+  void setStatementObserver(std::function<void(const NodePtr&)> observer) {
+    statementObserver_ = std::move(observer);
+  }
+  // The include statement: loads the file (relative names from the including
+  // source's directory) and runs every source not yet run.
+  void include(const std::string& fileName);
+
+  // --- state shared by the scanner and the grammar --------------------------
+  int32_t lastKeyword() const { return lastKeyword_; }
+  void setLastKeyword(int32_t keyword) { lastKeyword_ = keyword; }
+  std::deque<int16_t>& lexicalModes() { return lexicalModes_; }
+  const std::deque<int16_t>& lexicalModes() const { return lexicalModes_; }
+  void popLexicalMode() {
+    if (!lexicalModes_.empty()) lexicalModes_.pop_back();
+  }
+  // Name kinds, kept in the model instance's symbol registry.
+  void registerNameKind(std::string_view name, int32_t kind);
+  int32_t nameKind(std::string_view name) const;
+
+  // Set while a statement runs when its tree must be taken apart iteratively.
+  void markLargeTree(bool on) { largeTree_ = on; }
+  bool largeTree() const { return largeTree_; }
+
+  // --- high-level nodes, all owned here --------------------------------------
+  const std::vector<std::shared_ptr<HIRNode>>& hirNodes() const { return hirNodes_; }
+  std::shared_ptr<CExpression> newCExpression(NodePtr code);
+  NameExprPtr newNameExpr(std::string_view name, NodePtr code);
+  FunctionCallPtr newFunctionCall(std::string_view name, HirListPtr arguments);
+  template <typename T>
+  std::shared_ptr<HIRNodeList<T>> newHirList() {
+    auto list = std::make_shared<HIRNodeList<T>>();
+    hirNodes_.push_back(list);
+    return list;
+  }
+
+  // True for an empty handle or an i_tuple_empty node: a symbol written
+  // without an index.
+  static bool isEmptyTuple(const NodePtr& node);
+
+  // --- options -----------------------------------------------------------------
+  // "pygen" ("on" switches Pyomo generation on) and "output" ("cout", "cerr"
+  // or a file name).
+  void setOption(const std::string& name, const std::string& value);
+  const std::map<std::string, std::string>& options() const { return options_; }
+  // Writes the generated Pyomo script when generation is on.
+  void writePyomoOutput();
+
  private:
   ModelInstance* instance_;
   FlatModel* model_;
   StmtPtr currentStmt_;
+  int32_t lastKeyword_ = 0;
   int32_t debugLevel_ = 0;
+  std::vector<std::shared_ptr<HIRNode>> hirNodes_;
+  std::deque<int16_t> lexicalModes_;
+  bool largeTree_ = false;
+  int32_t parseDepth_ = 0;
+  std::map<std::string, std::string> options_;
+  std::function<void(const NodePtr&)> statementObserver_;
 };
+
+// Takes a statement tree apart level by level, so that releasing it never
+// recurses with its depth. Subtrees held elsewhere too (values kept by the
+// symbol table, define bodies) are left whole.
+void releaseCodeTree(const NodePtr& root);
 
 }  // namespace core

@@ -4,11 +4,18 @@
 
 #include "frontend/Stmt.h"
 #include "instance/Verbosity.h"
+#include "sets/SimpleSets.h"
+#include "values/Elem.h"
+#include "values/Entry.h"
+#include "values/Symbol.h"
+#include "values/Tuple.h"
 
 namespace core {
 
 ModelInstance::ModelInstance(std::string name)
-    : model_(std::move(name)), parser_(this, &model_) {}
+    : model_(std::move(name)), parser_(this, &model_) {
+  addBuiltinSymbols();
+}
 
 ModelInstance::~ModelInstance() = default;
 
@@ -34,6 +41,26 @@ void ModelInstance::reportSuppressed() const {
 int32_t ModelInstance::messageCount(int32_t number) const {
   if (number < 0 || number >= kWarningNumbers) return 0;
   return messageCounts_[static_cast<size_t>(number)];
+}
+
+// "@@" collects auxiliary variables, "_con" numbers the constraints and
+// "_ncons" counts them; all three are scalar symbols over one pseudo set.
+void ModelInstance::addBuiltinSymbols() {
+  auto pseudo = std::make_shared<SetPseudo>();
+  symbols_.add("@@", static_cast<int32_t>(SymbolKind::Var), pseudo, 100, nullptr);
+  conSymbol_ = symbols_.add("_con", static_cast<int32_t>(SymbolKind::Constraint), pseudo,
+                            10000000, nullptr);
+  SymbolPtr count =
+      symbols_.add("_ncons", static_cast<int32_t>(SymbolKind::Numb), pseudo, 1, nullptr);
+  nconsEntry_ = makeEntry(std::make_shared<Tuple>(), 0.0);
+  count->addEntry(nconsEntry_);
+}
+
+void ModelInstance::registerConstraint(const ConsPtr& constraint) {
+  const auto number = static_cast<double>(constraints_.count());
+  auto key = std::make_shared<Tuple>(std::vector<ElemPtr>{makeElem(number)});
+  conSymbol_->addEntry(makeEntry(key, constraint));
+  nconsEntry_->setNumber(number);
 }
 
 }  // namespace core

@@ -43,6 +43,24 @@ class ModelInstance {
   void reportSuppressed() const;
   int32_t messageCount(int32_t number) const;
 
+  // --- statement sources ---------------------------------------------------
+  // Appends a non-empty text as a source named "<stdin>", then parses and
+  // runs every source not yet run, in order; Warning "empty statements"
+  // when none is waiting.
+  void eval(const std::string& text);
+  // Reads a model file (plain or gzip; ".qrn" appended when the name alone
+  // cannot be opened) into sources, cut at its include lines, each included
+  // file's sources in their place. Runs nothing.
+  void loadSource(const std::string& path);
+  StmtPtr makeFileSource(int32_t kind, const std::string& name, std::string text,
+                         int32_t firstLine) const;
+  const std::vector<StmtPtr>& sources() const { return sources_; }
+  size_t executedSources() const { return executedSources_; }
+
+  // Files a constraint just entered in constraints() under the builtin
+  // symbols: "_con" gains the entry (n) and "_ncons" becomes n, the count.
+  void registerConstraint(const ConsPtr& constraint);
+
  private:
   // Declaration order matters: the parse context points at the model.
   std::map<std::string, std::unique_ptr<std::fstream>> outputFiles_;
@@ -50,9 +68,17 @@ class ModelInstance {
   FlatModel model_;
   BaseParser parser_;
   std::vector<StmtPtr> sources_;
-  size_t nextSource_ = 0;
+  size_t executedSources_ = 0;
+  // Files whose include lines are being followed, to stop include cycles.
+  std::vector<std::string> loadingFiles_;
   SymbolRegistry symbols_;
   std::array<int32_t, kWarningNumbers> messageCounts_{};
+  // The builtin "_con" symbol and the entry of "_ncons", kept so that a model
+  // symbol declared under either name cannot break the constraint count.
+  SymbolPtr conSymbol_;
+  EntryPtr nconsEntry_;
+
+  void addBuiltinSymbols();
 };
 
 }  // namespace core

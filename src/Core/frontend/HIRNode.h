@@ -1,0 +1,140 @@
+// High-level nodes (HIR) that grammar actions build beside code trees: constant
+// function calls with their argument lists, data rows, print object lists,
+// variable name lists and statement lists. The parse context owns them all.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "Forward.h"
+
+namespace core {
+
+// What evaluating a high-level node yields: none, a number, a string or a
+// numeric tensor (alternatives in this order).
+using HirValue = std::variant<std::monostate, double, std::string, NumericMatrixPtr>;
+
+// One literal of a data row: none, a number, a string, or a handle that no
+// part of the system creates.
+using LiteralValue = std::variant<std::monostate, double, std::string, std::shared_ptr<void>>;
+
+class HIRNode {
+ public:
+  // Categories.
+  static constexpr uint8_t kExpression = 1;
+  static constexpr uint8_t kValueList = 3;
+  static constexpr uint8_t kCodeList = 4;
+  // Kinds of expression nodes.
+  static constexpr uint8_t kPlainExpression = 0;
+  static constexpr uint8_t kNameExpression = 2;
+  static constexpr uint8_t kFunctionCall = 6;
+
+  HIRNode(const HIRNode&) = delete;
+  HIRNode& operator=(const HIRNode&) = delete;
+  virtual ~HIRNode();
+
+  virtual std::string typeName() const { return "HIRNode"; }
+  virtual HirValue evaluate() { return {}; }
+  virtual std::string describe() const = 0;
+
+  // The code node of the expression this node stands for (empty for calls and lists).
+  const NodePtr& code() const { return code_; }
+  uint8_t category() const { return category_; }
+  uint8_t kind() const { return kind_; }
+
+ protected:
+  HIRNode(NodePtr code, uint8_t category, uint8_t kind);
+
+ private:
+  NodePtr code_;
+  uint8_t category_;
+  uint8_t kind_;
+};
+
+// A constant expression over one code node; the instruction that owns it
+// evaluates the code node itself.
+class CExpression : public HIRNode {
+ public:
+  explicit CExpression(NodePtr code) : CExpression(std::move(code), kPlainExpression) {}
+  std::string typeName() const override { return "StaticExpression"; }
+  std::string describe() const override { return {}; }
+
+ protected:
+  CExpression(NodePtr code, uint8_t kind) : HIRNode(std::move(code), kExpression, kind) {}
+};
+
+// One argument of a call: its name ("p_#" when positional) and its expression.
+class NameExpr : public CExpression {
+ public:
+  // `name` views a NUL-terminated text that outlives the node (pooled or constant).
+  NameExpr(std::string_view name, NodePtr code)
+      : CExpression(std::move(code), kNameExpression), name_(name) {}
+
+  std::string_view name() const { return name_; }
+  const HirValue& value() const { return value_; }
+  // Evaluates the expression: a number, a string, or a numeric tensor made
+  // from a tuple, a constant term matrix or a numeric tensor (copied).
+  HirValue evaluate() override;
+
+ private:
+  std::string_view name_;
+  HirValue value_;
+};
+
+template <typename T>
+class HIRNodeList;
+using HirList = HIRNodeList<std::shared_ptr<HIRNode>>;
+using HirListPtr = std::shared_ptr<HirList>;
+
+// A call of a builtin function (maths function or tensor generator) with
+// constant arguments.
+class FunctionCall : public CExpression {
+ public:
+  FunctionCall(std::string_view name, HirListPtr arguments);
+
+  std::string_view name() const { return name_; }
+  const HirListPtr& arguments() const { return arguments_; }
+  std::string describe() const override;
+  // The call's value; none when no builtin of that name takes these arguments.
+  HirValue evaluate() override;
+
+ private:
+  HirValue callGenerator() const;
+
+  std::string_view name_;
+  HirListPtr arguments_;
+};
+
+// Releases code trees held by a statement list without recursing per level of
+// nested blocks.
+void releaseCodeNodes(std::vector<NodePtr>&& nodes);
+
+// A list node: the elements in the order the grammar appended them.
+template <typename T>
+class HIRNodeList : public HIRNode, public std::vector<T> {
+ public:
+  HIRNodeList() : HIRNode(nullptr, std::is_same_v<T, NodePtr> ? kCodeList : kValueList, 0) {}
+  ~HIRNodeList() override {
+    if constexpr (std::is_same_v<T, NodePtr>) releaseCodeNodes(std::move(*this));
+  }
+  std::string describe() const override { return {}; }
+};
+
+// One row of literal values in a data section, and the rows of a data body.
+using LiteralRow = HIRNodeList<LiteralValue>;
+using LiteralRowPtr = std::shared_ptr<LiteralRow>;
+using LiteralRows = HIRNodeList<LiteralRowPtr>;
+using LiteralRowsPtr = std::shared_ptr<LiteralRows>;
+// A statement list: the root nodes of a block's statements.
+using CodeList = HIRNodeList<NodePtr>;
+using CodeListPtr = std::shared_ptr<CodeList>;
+
+using NameExprPtr = std::shared_ptr<NameExpr>;
+using FunctionCallPtr = std::shared_ptr<FunctionCall>;
+
+}  // namespace core

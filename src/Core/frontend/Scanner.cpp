@@ -1,0 +1,178 @@
+// The hand-written half of the scanner: typing names, line ends inside data
+// sections, location moves over embedded code and error reports.
+#include "frontend/Scanner.h"
+
+#include <fmt/format.h>
+
+#include "frontend/BaseParser.h"
+#include "frontend/BuiltinLookup.h"
+#include "frontend/Stmt.h"
+#include "instance/ModelInstance.h"
+#include "interp/Define.h"
+#include "values/Exception.h"
+#include "values/StringPool.h"
+#include "values/Symbol.h"
+
+namespace core {
+
+namespace {
+
+// Name kinds the scanner turns into typed name tokens.
+Parser::symbol_type typedNameToken(int32_t kind, std::string_view name, const Location& loc) {
+  switch (kind) {
+    case 1:
+      return Parser::make_LOGICAL_SYMBOL_NAME(name, loc);
+    case 2:
+      return Parser::make_SET_SYMBOL_NAME(name, loc);
+    case 3:
+      return Parser::make_VAR_SYMBOL_NAME(name, loc);
+    case 4:
+      return Parser::make_CONST_SYMBOL_NAME(name, loc);
+    case 7:
+      return Parser::make_TENSOR_SYMBOL_NAME(name, loc);
+    case 8:
+    case 9:
+      return Parser::make_STRUCT_SYMBOL(name, loc);
+    case 10:
+      return Parser::make_DUCK_SYMBOL(name, loc);
+    default:
+      return Parser::make_YYUNDEF(loc);
+  }
+}
+
+bool isTypedNameKind(int32_t kind) { return (kind >= 1 && kind <= 4) || (kind >= 7 && kind <= 10); }
+
+// Declaration keywords after which a new name is expected.
+bool declaresName(int32_t keyword) {
+  return keyword == Parser::token::TOK_SET || keyword == Parser::token::TOK_PARAM ||
+         keyword == Parser::token::TOK_VAR || keyword == Parser::token::TOK_SOS ||
+         keyword == Parser::token::TOK_TREE || keyword == Parser::token::TOK_DEF;
+}
+
+std::string notDefined(std::string_view name) {
+  return fmt::format("NameError: name '{}' is not defined", name);
+}
+
+Parser::symbol_type symbolToken(const SymbolPtr& symbol, std::string_view name,
+                                const Location& loc) {
+  switch (static_cast<SymbolKind>(symbol->kind())) {
+    case SymbolKind::None:
+      throw Parser::syntax_error(loc, fmt::format("NameError: symbol {} not initialised", name));
+    case SymbolKind::Numb:
+    case SymbolKind::Strg:
+    case SymbolKind::Tensor:
+      return Parser::make_CONST_SYMBOL(symbol, loc);
+    case SymbolKind::Set:
+      return Parser::make_SET_SYMBOL(symbol, loc);
+    case SymbolKind::Var:
+      return Parser::make_VARIABLE_SYMBOL(symbol, loc);
+    case SymbolKind::VarSolved:
+    case SymbolKind::MatrixVarSolved:
+      return Parser::make_SOLVED_VARIABLE_SYMBOL(symbol, loc);
+    case SymbolKind::MatrixVar:
+      return Parser::make_NDVARIABLE_SYMBOL(symbol, loc);
+    case SymbolKind::Constraint:
+      return Parser::make_CONSTRAINT_SYMBOL(symbol, loc);
+    case SymbolKind::Objective:
+      return Parser::make_OBJECTIVE_SYMBOL(symbol, loc);
+    default:
+      throw Parser::syntax_error(loc, notDefined(name));
+  }
+}
+
+Parser::symbol_type defineToken(const DefinePtr& define, std::string_view name,
+                                const Location& loc) {
+  switch (define->kind()) {
+    case Define::kPending:
+    case Define::kConstant:
+      return Parser::make_CONSTDEF(define, loc);
+    case Define::kLogical:
+      return Parser::make_BOOLDEF(define, loc);
+    case Define::kSet:
+      return Parser::make_SETDEF(define, loc);
+    case Define::kVariable:
+      return Parser::make_VARDEF(define, loc);
+    default:
+      throw Parser::syntax_error(loc, notDefined(name));
+  }
+}
+
+}  // namespace
+
+Scanner::Scanner(BaseParser& driver, std::istream& input) : driver_(driver) {
+  switch_streams(&input, nullptr);
+}
+
+Scanner::~Scanner() = default;
+
+void Scanner::LexerError(const char* message) {
+  raise(ErrorKind::RuntimeError, "scanner failure: {}", message);
+}
+
+Location& Scanner::location() { return driver_.currentStmt()->location(); }
+
+Parser::symbol_type Scanner::keyword(Parser::symbol_type token, int32_t kind) {
+  driver_.setLastKeyword(kind);
+  return token;
+}
+
+bool Scanner::lineEndIsToken() const {
+  const auto& modes = driver_.lexicalModes();
+  return !modes.empty() && (modes.back() == 3 || modes.back() == 5);
+}
+
+void Scanner::advanceOverLines(const char* text, size_t length) {
+  Location& loc = location();
+  for (size_t i = 0; i < length; ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < length && text[i + 1] == '\n') ++i;
+      loc.lines(1);
+    } else {
+      loc.columns(1);
+    }
+  }
+}
+
+void Scanner::invalidCharacter(unsigned char byte, const Location& loc) {
+  std::string shown = byte >= 0x20 && byte < 0x7F ? fmt::format("'{}'", static_cast<char>(byte))
+                                                  : fmt::format("'\\x{:02x}'", byte);
+  throw Parser::syntax_error(loc, "invalid character " + shown);
+}
+
+Parser::symbol_type Scanner::nameToken(const char* text, const Location& loc) {
+  const std::string name(text);
+  auto pooled = [&] { return std::string_view(poolString(text), name.size()); };
+
+  if (isBuiltinFunction(name)) return Parser::make_FUNC_NAME(pooled(), loc);
+
+  if (driver_.lastKeyword() == Parser::token::TOK_LET) {
+    driver_.setLastKeyword(0);
+    return Parser::make_NAME(pooled(), loc);
+  }
+
+  const int32_t kind = driver_.nameKind(name);
+  if (isTypedNameKind(kind)) {
+    driver_.setLastKeyword(0);
+    return typedNameToken(kind, pooled(), loc);
+  }
+
+  if (declaresName(driver_.lastKeyword())) {
+    const int32_t keywordKind = driver_.lastKeyword();
+    driver_.setLastKeyword(0);
+    if (driver_.instance()->symbols().find(name) || driver_.DefineManager::find(name))
+      throw Parser::syntax_error(loc, fmt::format("NameError: name `{}` already in use", name));
+    if (keywordKind == Parser::token::TOK_DEF) {
+      std::string_view view = pooled();
+      return Parser::make_DEFNAME(driver_.DefineManager::add(view, Define::kPending), loc);
+    }
+    return Parser::make_NAME(pooled(), loc);
+  }
+
+  if (SymbolPtr symbol = driver_.instance()->symbols().find(name))
+    return symbolToken(symbol, name, loc);
+  if (DefinePtr define = driver_.DefineManager::find(name)) return defineToken(define, name, loc);
+  return Parser::make_NAME(pooled(), loc);
+}
+
+}  // namespace core

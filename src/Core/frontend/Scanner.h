@@ -1,0 +1,52 @@
+// core::Scanner: cuts one statement source into tokens. It types each name by
+// what the model already knows (builtin functions, name kinds, symbols,
+// defines) and keeps the current statement's location up to date.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <string_view>
+
+#ifndef yyFlexLexerOnce
+#undef yyFlexLexer
+#define yyFlexLexer core_FlexLexer
+#include <FlexLexer.h>
+#endif
+
+#include "grammar/Parser.hh"
+
+namespace core {
+
+class BaseParser;
+
+class Scanner : public core_FlexLexer {
+ public:
+  // Reads `input`; `driver` supplies the location, name kinds and modes.
+  Scanner(BaseParser& driver, std::istream& input);
+  ~Scanner() override;
+
+  // The next token; "end of file" at the end of the text.
+  Parser::symbol_type lex();
+
+  // Buffer failures of the generated matcher: raised as a core::Exception
+  // instead of ending the process.
+  void LexerError(const char* message) override;
+
+ private:
+  Location& location();
+  // The token of an identifier (builtin function, typed name, symbol, define
+  // or plain name); name errors are raised as Parser::syntax_error.
+  Parser::symbol_type nameToken(const char* text, const Location& loc);
+  Parser::symbol_type keyword(Parser::symbol_type token, int32_t kind);
+  // The token of a line end: "newline" inside a data section, else none.
+  bool lineEndIsToken() const;
+  // Moves the location over embedded text that may hold line ends.
+  void advanceOverLines(const char* text, size_t length);
+  [[noreturn]] void invalidCharacter(unsigned char byte, const Location& loc);
+
+  BaseParser& driver_;
+  std::string embedText_;
+};
+
+}  // namespace core

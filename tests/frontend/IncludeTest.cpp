@@ -1,0 +1,150 @@
+// Model files and include: include lines cut by the model instance, the
+// include statement, gzip files, cycles, and error locations after an include.
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "FrontendFixture.h"
+
+namespace core {
+namespace {
+
+namespace fs = std::filesystem;
+
+// `text` as a gzip member with one stored (uncompressed) deflate block.
+std::string gzipStored(const std::string& text) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char byte : text) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  crc = ~crc;
+  const auto size = static_cast<uint16_t>(text.size());
+  std::string out = {'\x1f', '\x8b', 8, 0, 0, 0, 0, 0, 0, 3, 1};
+  out += static_cast<char>(size & 0xFF);
+  out += static_cast<char>(size >> 8);
+  out += static_cast<char>(~size & 0xFF);
+  out += static_cast<char>((~size >> 8) & 0xFF);
+  out += text;
+  for (uint32_t word : {crc, static_cast<uint32_t>(text.size())})
+    for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((word >> shift) & 0xFF);
+  return out;
+}
+
+class IncludeTest : public FrontendTest {
+ protected:
+  IncludeTest() {
+    dir_ = fs::path(testing::TempDir()) /
+           ("qarn_include_" +
+            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "sub");
+  }
+  ~IncludeTest() override { fs::remove_all(dir_); }
+
+  std::string write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+    return (dir_ / name).string();
+  }
+  std::string output(const std::string& text) {
+    return qarn_test::captureStdout([&] { run(text); });
+  }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  fs::path dir_;
+};
+
+TEST_F(IncludeTest, IncludeLinesSpliceFilesInPlace) {
+  write("sub/inner.qrn", "print 2;\n");
+  write("main.qrn", "print 1;\ninclude \"sub/inner.qrn\"\nprint 3;\n");
+  EXPECT_EQ(output("include \"" + path("main.qrn") + "\"; print 4;"), "1\n2\n3\n4\n");
+  // Three sources came from the files: before, inside and after the include line.
+  ASSERT_EQ(model().sources().size(), 4u);
+  EXPECT_EQ(model().sources()[3]->name(), path("main.qrn"));
+  EXPECT_EQ(model().sources()[3]->firstLine(), 3);
+}
+
+TEST_F(IncludeTest, IncludeStatementResolvesAgainstTheIncludingFile) {
+  write("sub/leaf.qrn", "print 5;\n");
+  // Indented, so the loader leaves it to the include statement.
+  write("sub/middle.qrn", "  include \"leaf.qrn\";\nprint 6;\n");
+  write("top.qrn", "if 1 == 2 then include \"sub/middle.qrn\"; print 7;\n");
+  // An include in an untaken branch still runs, as it is parsed.
+  EXPECT_EQ(output("include \"" + path("top.qrn") + "\";"), "5\n6\n7\n");
+}
+
+TEST_F(IncludeTest, GzipFilesAndTheModelExtension) {
+  write("packed.qrn.gz", gzipStored("print 8;\n"));
+  write("plain.qrn", "print 9;\n");
+  EXPECT_EQ(output("include \"" + path("packed.qrn.gz") + "\"; include \"" + path("plain") + "\";"),
+            "8\n9\n");
+}
+
+TEST_F(IncludeTest, FilesOnlyNeverCommands) {
+  qarn_test::expectError([&] { run("include \"#echo print 1;\";"); }, ErrorKind::IOReadError,
+                         "No such file or directory: #echo print 1;");
+  qarn_test::expectError([&] { run("include \"" + path("missing.qrn") + "\";"); },
+                         ErrorKind::IOReadError,
+                         "No such file or directory: " + path("missing.qrn"));
+  qarn_test::expectError([&] { run("include \"" + path("sub") + "\";"); }, ErrorKind::IOReadError,
+                         "Is a directory: " + path("sub"));
+}
+
+TEST_F(IncludeTest, IncludeCyclesAreErrors) {
+  write("self.qrn", "print 1;\ninclude \"self.qrn\"\n");
+  qarn_test::expectError([&] { run("include \"" + path("self.qrn") + "\";"); },
+                         ErrorKind::RecursionError,
+                         "include cycle: " + path("self.qrn") + " includes itself");
+  write("loop.qrn", " include \"loop.qrn\";\n");
+  std::string error;
+  // The source before the cyclic include line is still waiting and runs first.
+  EXPECT_EQ(
+      qarn_test::captureStdout([&] { error = errorOf("include \"" + path("loop.qrn") + "\";"); }),
+      "1\n");
+  EXPECT_NE(error.find("RecursionError: includes nested too deeply"), std::string::npos);
+}
+
+TEST_F(IncludeTest, ErrorsAfterAnIncludeNameTheirOwnSource) {
+  write("ok.qrn", "print 1;\n");
+  std::string report;
+  qarn_test::captureStdout(
+      [&] { report = errorOf("include \"" + path("ok.qrn") + "\";\nprint 2 )"); });
+  EXPECT_EQ(report,
+            "*** File \"<stdin>\", line 2, column 9\n"
+            "***   print 2 )\n"
+            "              ^\n"
+            "SyntaxError: unexpected `)`");
+
+  qarn_test::captureStdout([&] {
+    report = errorOf("include \"" + path("ok.qrn") + "\";\nparam q := 1; param q := 2;");
+  });
+  EXPECT_EQ(report,
+            "*** File \"<stdin>\", line 2, column 21\n"
+            "***   param q := 1; param q := 2;\n"
+            "                          ^\n"
+            "NameError: name `q` already in use");
+
+  // In a file, lines go on counting after an include line.
+  write("bad.qrn", "print 1;\ninclude \"ok.qrn\"\nprint 3;\nprint ( ;\n");
+  qarn_test::captureStdout([&] { report = errorOf("include \"" + path("bad.qrn") + "\";"); });
+  EXPECT_EQ(report, "*** File \"" + path("bad.qrn") +
+                        "\", line 4, column 9\n"
+                        "***   print ( ;\n"
+                        "              ^\n"
+                        "SyntaxError: unexpected `;`");
+
+  // A line longer than the reader's buffer still counts as one line.
+  write("long.qrn", "print " + std::string(3000, ' ') + "1;\ninclude \"ok.qrn\"\nprint ( ;\n");
+  qarn_test::captureStdout([&] { report = errorOf("include \"" + path("long.qrn") + "\";"); });
+  EXPECT_EQ(report.substr(0, report.find('\n')),
+            "*** File \"" + path("long.qrn") + "\", line 3, column 9");
+}
+
+TEST_F(IncludeTest, EmptyFileWithNothingWaiting) {
+  write("empty.qrn", "");
+  qarn_test::expectError([&] { run("include \"" + path("empty.qrn") + "\";"); }, ErrorKind::Warning,
+                         "empty statements");
+}
+
+}  // namespace
+}  // namespace core

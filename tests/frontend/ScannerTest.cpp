@@ -1,0 +1,257 @@
+// The scanner: written forms of the tokens, typed names, name errors,
+// locations, line ends in data sections and embedded code blocks.
+#include <memory>
+#include <string>
+
+#include "FrontendFixture.h"
+#include "interp/Define.h"
+#include "sets/SimpleSets.h"
+#include "values/Symbol.h"
+
+namespace core {
+namespace {
+
+class ScannerTest : public FrontendTest {
+ protected:
+  void declare(const std::string& name, SymbolKind kind) {
+    model().symbols().add(name, static_cast<int32_t>(kind), std::make_shared<SetPseudo>(), 1,
+                          nullptr);
+  }
+};
+
+TEST(LocationTest, PrintingAndMoves) {
+  const std::string f = "f", g = "g";
+  const struct {
+    Location location;
+    const char* text;
+  } cases[] = {
+      {{{&f, 3, 5}, {&f, 3, 9}}, "f:3.5-8"},
+      {{{&f, 3, 5}, {&f, 3, 6}}, "f:3.5"},
+      {{{&f, 3, 5}, {&f, 4, 2}}, "f:3.5-4.1"},
+      {{{&f, 3, 5}, {&g, 1, 4}}, "f:3.5-g:1.3"},
+      {{{nullptr, 2, 1}, {&g, 2, 3}}, "2.1-g:2.2"},
+      {{{nullptr, 1, 1}, {nullptr, 1, 1}}, "1.1"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out;
+    out << c.location;
+    EXPECT_EQ(out.str(), c.text);
+  }
+  Location location{{&f, 2, 4}, {&f, 2, 4}};
+  location.columns(-10);
+  EXPECT_EQ(location.end.column, 1);
+  location.columns(6);
+  location.lines(0);
+  EXPECT_EQ(location.end.column, 7);
+  location.lines(-5);
+  EXPECT_EQ(location.end.line, 1);
+  EXPECT_EQ(location.end.column, 1);
+  location.lines(2);
+  location.step();
+  EXPECT_EQ(location.begin.line, 3);
+}
+
+TEST_F(ScannerTest, WrittenFormsOfTokens) {
+  const struct {
+    const char* text;
+    const char* tokens;
+  } cases[] = {
+      {"subto st st. s.t s.t.", "subto subto subto subto subto"},
+      {"subject  to subject\tto", "subto subto"},
+      {"subject\nto", "name to"},
+      {"for forall", "forall forall"},
+      {"** ^ .^", "**|^ **|^ ELEMENT_POW"},
+      {"pi PI Pi", "pi|PI pi|PI name"},
+      {"mod modulo module", "mod|module mod|module name"},
+      {"\\ without", "WITHOUT WITHOUT"},
+      {"import Import IMPORT", "import import name"},
+      {"set sets Set setof", "set name name SETOF"},
+      {"Iis iis IIS", "iis name name"},
+      {"norm2 norm1 Timer", "NORM_TWO NORM_ONE Timer"},
+      {"scale separate checkonly indicator", "SCALE SEPARATE CHECKONLY INDICATOR"},
+      {"and or xor not", "AND OR XOR NOT"},
+      {">>= := == != <= >= < >", ">> = := == != <= >= < >"},
+      {"++ -- += -= *= /= .* ./", "++ -- += -= *= /= .* ./"},
+      {"1..5", "number until number"},
+      {".5 . 5", "number . number"},
+      {".5e3 .5e+3 2e-3 1_a", "number name number number number name"},
+      {"f'x' f\"x\"", "fstring name string"},
+      {"A' A 'x'", "name ' name ' name '"},
+      {"'x' = 'y'", "string = string"},
+      {"(a)' [b]'", "( name ) ' [ name ] '"},
+      {"a # comment ; x\nb", "name name"},
+      {"self", "SELF"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tokens(c.text), c.tokens) << c.text;
+}
+
+TEST_F(ScannerTest, NumberValues) {
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {{"12", 12},  {"1.25", 1.25}, {"2e3", 2000}, {"2E-1", 0.2},
+               {".5", 0.5}, {".5e+2", 50},  {"2D3", 2},    {".5e+-3", 0.5}};
+  for (const auto& c : cases) {
+    auto source = std::make_shared<Stmt>("n", c.text, 1);
+    parser().setCurrentStmt(source);
+    std::istringstream input(c.text);
+    Scanner scanner(parser(), input);
+    Parser::symbol_type token = scanner.lex();
+    ASSERT_EQ(token.kind(), Parser::symbol_kind::S_NUMBER) << c.text;
+    EXPECT_EQ(token.value.as<double>(), c.value) << c.text;
+  }
+}
+
+TEST_F(ScannerTest, TokenLocations) {
+  auto source = std::make_shared<Stmt>("f.qrn", "ab  cd\r\n x\r\ry'", 4);
+  parser().setCurrentStmt(source);
+  std::istringstream input(source->text());
+  Scanner scanner(parser(), input);
+  std::ostringstream where;
+  while (true) {
+    Parser::symbol_type token = scanner.lex();
+    if (token.kind() == Parser::symbol_kind::S_YYEOF) break;
+    where << token.location << ' ';
+  }
+  // CR LF and a lone CR each end one line; the transpose mark right after
+  // a name is located on its own.
+  EXPECT_EQ(where.str(), "f.qrn:4.1-2 f.qrn:4.5-6 f.qrn:5.2 f.qrn:7.1 f.qrn:7.2 ");
+}
+
+TEST_F(ScannerTest, TypedNames) {
+  model().symbols().setNameKind("lg", 1);
+  model().symbols().setNameKind("st2", 2);
+  model().symbols().setNameKind("ve", 3);
+  model().symbols().setNameKind("co", 4);
+  model().symbols().setNameKind("te", 7);
+  model().symbols().setNameKind("tu", 8);
+  model().symbols().setNameKind("ma", 9);
+  model().symbols().setNameKind("du", 10);
+  model().symbols().setNameKind("odd", 5);
+  EXPECT_EQ(tokens("lg st2 ve co te tu ma du odd"),
+            "logical symbol name set symbol name var symbol name const symbol name "
+            "tensor symbol name struct symbol struct symbol duck symbol name");
+
+  declare("p", SymbolKind::Numb);
+  declare("s", SymbolKind::Strg);
+  declare("t", SymbolKind::Tensor);
+  declare("S", SymbolKind::Set);
+  declare("x", SymbolKind::Var);
+  declare("xs", SymbolKind::VarSolved);
+  declare("ms", SymbolKind::MatrixVarSolved);
+  declare("X", SymbolKind::MatrixVar);
+  declare("c", SymbolKind::Constraint);
+  declare("o", SymbolKind::Objective);
+  EXPECT_EQ(tokens("p s t S x xs ms X c o"),
+            "const symbol const symbol const symbol set symbol variable symbol "
+            "solved variable symbol solved variable symbol ndvariable symbol "
+            "constraint symbol objective symbol");
+
+  // After let the next name is plain, even one with a kind; the kind wins
+  // over a symbol of the same name.
+  model().symbols().setNameKind("p", 4);
+  EXPECT_EQ(tokens("let co co p"), "let name const symbol name const symbol name");
+}
+
+TEST_F(ScannerTest, DefinesAndDeclaredNames) {
+  EXPECT_EQ(tokens("def d"), "def DEFNAME");
+  DefinePtr define = parser().DefineManager::find("d");
+  ASSERT_TRUE(define);
+  EXPECT_EQ(tokens("d"), "CONSTDEF");
+  const struct {
+    int32_t kind;
+    const char* token;
+  } kinds[] = {{1, "CONSTDEF"}, {2, "BOOLDEF"}, {3, "SETDEF"}, {4, "VARDEF"}};
+  for (const auto& k : kinds) {
+    define->setKind(k.kind);
+    EXPECT_EQ(tokens("d"), k.token);
+  }
+  // A declaration keyword is consumed by the next name only: the keyword
+  // before an already typed name is dropped too.
+  model().symbols().setNameKind("k", 4);
+  EXPECT_EQ(tokens("set k q"), "set const symbol name name");
+  EXPECT_EQ(tokens("var q"), "var name");
+}
+
+TEST_F(ScannerTest, NameErrors) {
+  declare("a", SymbolKind::Numb);
+  declare("none", SymbolKind::None);
+  declare("term", SymbolKind::Term);
+  declare("mn", SymbolKind::MatrixNumb);
+  parser().DefineManager::add("d", Define::kPending);
+  parser().DefineManager::add("bad", 7);
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"set a", "NameError: name `a` already in use"},
+      {"param d", "NameError: name `d` already in use"},
+      {"def a", "NameError: name `a` already in use"},
+      {"x = none", "NameError: symbol none not initialised"},
+      {"x = term", "NameError: name 'term' is not defined"},
+      {"x = mn", "NameError: name 'mn' is not defined"},
+      {"x = bad", "NameError: name 'bad' is not defined"},
+  };
+  for (const auto& c : cases) {
+    try {
+      tokens(c.text);
+      ADD_FAILURE() << c.text;
+    } catch (const Parser::syntax_error& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  // Through the parser the same error is a located NameError.
+  EXPECT_EQ(errorOf("x = 1;\nset a;"),
+            "*** File \"<stdin>\", line 2, column 5\n"
+            "***   set a;\n"
+            "          ^\n"
+            "NameError: name `a` already in use");
+}
+
+TEST_F(ScannerTest, InvalidCharactersAreSyntaxErrors) {
+  EXPECT_EQ(errorOf("set café;"),
+            "*** File \"<stdin>\", line 1, column 8\n"
+            "***   set café;\n"
+            "             ^\n"
+            "SyntaxError: invalid character '\\xc3'");
+  EXPECT_EQ(errorOf("x = 1 $ 2;"),
+            "*** File \"<stdin>\", line 1, column 7\n"
+            "***   x = 1 $ 2;\n"
+            "            ^\n"
+            "SyntaxError: invalid character '$'");
+  // An unterminated double quote and a lone "@" have no rule either.
+  EXPECT_NE(errorOf("print \"abc;").find("invalid character '\"'"), std::string::npos);
+  EXPECT_NE(errorOf("@ x").find("invalid character '@'"), std::string::npos);
+  // An unterminated single quote is the transpose mark.
+  EXPECT_EQ(tokens("'abc"), "' name");
+}
+
+TEST_F(ScannerTest, LineEndsAreTokensOnlyInDataSections) {
+  EXPECT_EQ(tokens("a\nb # c\n"), "name name");
+  parser().lexicalModes().push_back(BaseParser::kDataSectionMode);
+  EXPECT_EQ(tokens("a\r\nb # c\n\n"), "name newline name newline newline");
+  parser().lexicalModes().push_back(4);
+  EXPECT_EQ(tokens("a\nb"), "name name");
+}
+
+TEST_F(ScannerTest, EmbeddedBlockEndsAtFirstStandaloneEnd) {
+  auto source = std::make_shared<Stmt>("e", "@py x = friend\n  end_y = 1 end print", 1);
+  parser().setCurrentStmt(source);
+  std::istringstream input(source->text());
+  Scanner scanner(parser(), input);
+  EXPECT_EQ(scanner.lex().value.as<std::string_view>(), "@py");
+  Parser::symbol_type block = scanner.lex();
+  ASSERT_EQ(block.kind(), Parser::symbol_kind::S_EMBED_CODE_BLOCK);
+  EXPECT_EQ(block.value.as<std::string_view>(), " x = friend\n  end_y = 1 ");
+  EXPECT_EQ(scanner.lex().kind(), Parser::symbol_kind::S_PRINT);
+  // Lines inside the block are counted.
+  std::ostringstream where;
+  where << block.location;
+  EXPECT_EQ(where.str(), "e:1.4-2.15");
+
+  // A block that never ends is the end of the source.
+  EXPECT_EQ(tokens("@py x = 1"), "@name");
+}
+
+}  // namespace
+}  // namespace core
