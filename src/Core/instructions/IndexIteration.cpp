@@ -1,0 +1,153 @@
+// Index-set access, conditions and gated warnings of the iterating instructions.
+#include "instructions/IndexIteration.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "instance/ModelInstance.h"
+#include "interp/Instructions.h"
+#include "sets/SimpleSets.h"
+#include "values/Elem.h"
+
+namespace core {
+
+IdxSetPtr requireIdxSet(const NodePtr& node, int32_t index, std::string_view what) {
+  IdxSetPtr idx = evalChildOf(node, index, ValueKind::IdxSet, what)->asIdxSet();
+  if (!idx || !idx->set || !idx->pattern)
+    node->raise(ErrorKind::TypeError, "{} must be an index set, not an empty value", what);
+  return idx;
+}
+
+bool conditionHolds(const NodePtr& node, const IdxSet& idx) {
+  const NodePtr& condition = idx.condition;
+  if (!condition || condition->instruction() == i_bool_true) return true;
+  NodePtr result = condition->eval();
+  if (result->kind() != ValueKind::Bool)
+    node->raise(ErrorKind::TypeError, "condition of an index set must be a bool, not '{}'",
+                result->kindName(true));
+  return result->asBool();
+}
+
+void reportWarning(const NodePtr& node, int32_t number, std::string_view text,
+                   const NodePtr& where) {
+  BaseParser* parser = node->parser();
+  ModelInstance* instance = parser ? parser->instance() : nullptr;
+  if (!instance || !instance->shouldReport(number)) return;
+  std::cerr << text << '\n' << std::flush;
+  where->printDiagnostic("");
+}
+
+}  // namespace core
+
+// ---------------------------------------------------------------------------
+// Pattern iteration with repeated index names
+
+namespace core {
+
+namespace {
+
+// For each pattern position, the earlier position holding the same index
+// name, or -1.
+std::vector<int32_t> earlierSameName(const Tuple& pattern) {
+  std::vector<int32_t> earlier(pattern.size(), -1);
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (!pattern[i] || !pattern[i]->isName()) continue;
+    for (size_t j = 0; j < i; ++j) {
+      if (pattern[j] && pattern[j]->isName() && pattern[j]->asName() == pattern[i]->asName()) {
+        earlier[i] = static_cast<int32_t>(j);
+        break;
+      }
+    }
+  }
+  return earlier;
+}
+
+void collectFactors(const Set& set, std::vector<const Set*>& factors) {
+  if (set.kind() == SetKind::Prod) {
+    const auto& product = static_cast<const SetProd&>(set);
+    collectFactors(*product.left(), factors);
+    collectFactors(*product.right(), factors);
+    return;
+  }
+  factors.push_back(&set);
+}
+
+bool sameValue(const Elem& a, const Elem& b) {
+  return a.kind() == b.kind() && compareElems(a, b) == 0;
+}
+
+// Walks the factors of a product left to right, fixing each repeated name to
+// the value an earlier factor gave it.
+class JoinWalk {
+ public:
+  JoinWalk(const Tuple& pattern, std::vector<const Set*> factors, const MemberVisit& visit)
+      : pattern_(pattern),
+        earlier_(earlierSameName(pattern)),
+        factors_(std::move(factors)),
+        visit_(visit),
+        values_(pattern.size()) {}
+
+  bool run(size_t factor, size_t offset) {
+    if (factor == factors_.size()) return visitMember();
+    const Set& set = *factors_[factor];
+    const auto dim = static_cast<size_t>(set.dim());
+    auto sub = std::make_shared<Tuple>();
+    sub->reserve(dim);
+    for (size_t i = offset; i < offset + dim; ++i) {
+      const int32_t same = earlier_[i];
+      sub->push_back(same >= 0 && static_cast<size_t>(same) < offset ? values_[same] : pattern_[i]);
+    }
+    SetIteratorPtr it = set.begin(sub);
+    SetIteratorPtr stop = set.end(sub);
+    for (; !(*it == *stop); it->next()) {
+      TuplePtr part = it->current();
+      if (!part) break;
+      for (size_t i = 0; i < dim; ++i) values_[offset + i] = (*part)[i];
+      if (!run(factor + 1, offset + dim)) return false;
+    }
+    return true;
+  }
+
+ private:
+  bool visitMember() {
+    for (size_t i = 0; i < values_.size(); ++i) {
+      const int32_t same = earlier_[i];
+      if (same >= 0 && !sameValue(*values_[same], *values_[i])) return true;
+    }
+    auto member = std::make_shared<Tuple>();
+    member->reserve(values_.size());
+    for (const ElemPtr& value : values_) member->push_back(makeElem(*value));
+    return visit_(member);
+  }
+
+  const Tuple& pattern_;
+  std::vector<int32_t> earlier_;
+  std::vector<const Set*> factors_;
+  const MemberVisit& visit_;
+  std::vector<ElemPtr> values_;
+};
+
+}  // namespace
+
+bool forEachPatternMember(const Set& set, const TuplePtr& pattern, const MemberVisit& visit) {
+  bool repeated = false;
+  if (pattern && pattern->size() == static_cast<size_t>(set.dim())) {
+    const std::vector<int32_t> earlier = earlierSameName(*pattern);
+    repeated = std::any_of(earlier.begin(), earlier.end(), [](int32_t e) { return e >= 0; });
+  }
+  if (repeated) {
+    std::vector<const Set*> factors;
+    collectFactors(set, factors);
+    return JoinWalk(*pattern, std::move(factors), visit).run(0, 0);
+  }
+  SetIteratorPtr it = set.begin(pattern);
+  SetIteratorPtr stop = set.end(pattern);
+  for (; !(*it == *stop); it->next()) {
+    TuplePtr member = it->current();
+    if (!member) break;
+    if (!visit(member)) return false;
+  }
+  return true;
+}
+
+}  // namespace core

@@ -1,0 +1,90 @@
+// Shared helpers of the expression instructions.
+#include "instructions/InstrSupport.h"
+
+#include <fmt/format.h>
+
+#include <array>
+
+#include "sets/Set.h"
+#include "values/Elem.h"
+#include "values/Numbers.h"
+#include "values/Tuple.h"
+
+namespace core {
+
+std::string argumentText(double x) {
+  if (x == kInfinity) return "inf";
+  if (x == -kInfinity) return "-inf";
+  return fmt::format("{:g}", x);
+}
+
+int64_t checkIntegerArg(const NodePtr& node, int32_t index, std::string_view what) {
+  double x = requireNumber(node, index, what);
+  std::optional<int64_t> whole = exactInt64(x);
+  if (!whole)
+    node->raise(ErrorKind::ValueError, "{} {} is too big or not an integer", what, argumentText(x));
+  return *whole;
+}
+
+int32_t checkInt32Arg(const NodePtr& node, int32_t index, std::string_view what) {
+  int64_t value = checkIntegerArg(node, index, what);
+  if (value < INT32_MIN || value > INT32_MAX)
+    node->raise(ErrorKind::ValueError, "{} {} is too big or not an integer", what, value);
+  return static_cast<int32_t>(value);
+}
+
+void checkIndexTuple(const NodePtr& node, const Tuple& tuple, const Set& set) {
+  if (set.count() == 0 || set.kind() == SetKind::Pseudo) return;
+  if (tuple.size() != static_cast<size_t>(set.dim()))
+    node->raise(ErrorKind::IndexError, "index tuple {} has wrong dimension {}, expected {}",
+                tuple.toString(0, false), tuple.size(), set.dim());
+  TuplePtr first = set.memberAt(0);
+  for (size_t i = 0; i < tuple.size(); ++i) {
+    if (tuple[i]->kind() != (*first)[i]->kind())
+      node->raise(ErrorKind::IndexError,
+                  "incompatible index tuple, component {} of <{}> is not compatible with <{}>",
+                  i + 1, tuple.toString(0, false), first->toString(0, false));
+  }
+}
+
+NodePtr evalChildOf(const NodePtr& node, int32_t index, ValueKind kind, std::string_view what) {
+  NodePtr result = node->evalChild(index);
+  if (result->kind() != kind)
+    node->raise(ErrorKind::TypeError, "{} must be a {}, not '{}'", what,
+                valueKindName(static_cast<int64_t>(kind)), result->kindName(true));
+  return result;
+}
+
+std::string requireString(const NodePtr& node, int32_t index, std::string_view what) {
+  return evalChildOf(node, index, ValueKind::String, what)->asString();
+}
+
+SetPtr requireSet(const NodePtr& node, int32_t index, std::string_view what) {
+  SetPtr set = evalChildOf(node, index, ValueKind::Set, what)->asSet();
+  if (!set) node->raise(ErrorKind::TypeError, "{} must be a set, not an empty value", what);
+  return set;
+}
+
+TuplePtr requireTuple(const NodePtr& node, int32_t index, std::string_view what) {
+  TuplePtr tuple = evalChildOf(node, index, ValueKind::Tuple, what)->asTuple();
+  if (!tuple) node->raise(ErrorKind::TypeError, "{} must be a tuple, not an empty value", what);
+  return tuple;
+}
+
+ListPtr requireList(const NodePtr& node, int32_t index, std::string_view what) {
+  ListPtr list = evalChildOf(node, index, ValueKind::List, what)->asList();
+  if (!list) node->raise(ErrorKind::TypeError, "{} must be a list, not an empty value", what);
+  return list;
+}
+
+std::string_view elementKindName(int32_t kind) {
+  static constexpr std::array<std::string_view, 8> kNames = {
+      "(none)", "bool", "number", "string", "name", "symbol", "term", "term matrix"};
+  return static_cast<uint32_t>(kind) < kNames.size() ? kNames[kind] : "unreachable";
+}
+
+void relocate(const NodePtr& node, const Exception& error) {
+  node->fail(static_cast<ErrorKind>(error.kind()), error.message());
+}
+
+}  // namespace core

@@ -1,0 +1,84 @@
+// Helpers shared by the expression instructions: tolerant number comparison,
+// integer arguments, index-tuple checks and kind-checked child access that
+// reports a wrong kind as a located TypeError.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "Forward.h"
+#include "interp/CodeNode.h"
+
+namespace core {
+
+// a equals b when both are exactly 0, or neither is 0 and |a - b| < 1e-15.
+inline bool numbersEqual(double a, double b) {
+  if (a == 0 || b == 0) return a == 0 && b == 0;
+  return std::fabs(a - b) < 1e-15;
+}
+inline bool numberGreater(double a, double b) { return !numbersEqual(a, b) && a > b; }
+inline bool numberGreaterOrEqual(double a, double b) { return numbersEqual(a, b) || a > b; }
+
+// The number of child `index` as an integer; ValueError "<what> <value> is too
+// big or not an integer" when it is not a whole number in the 64-bit range.
+int64_t checkIntegerArg(const NodePtr& node, int32_t index, std::string_view what);
+// As checkIntegerArg, and the value must also fit in 32 bits (same ValueError).
+int32_t checkInt32Arg(const NodePtr& node, int32_t index, std::string_view what);
+// "inf", "-inf" at the largest finite double and its negative, else "{:g}".
+std::string argumentText(double x);
+
+// Raises IndexError at `node` when `tuple` cannot index `set`: wrong length, or a
+// component whose element kind differs from the set's first member. Empty sets
+// and the pseudo set accept anything.
+void checkIndexTuple(const NodePtr& node, const Tuple& tuple, const Set& set);
+
+// No check when either set is empty; else ValueError "<op> of sets should have
+// same dimension" or TypeError "<op> of sets should have same types" (element
+// kinds of the two first members).
+void checkSetOperands(const NodePtr& node, const Set& a, const Set& b, std::string_view op);
+
+// Evaluates child `index` of `node` and returns the node holding its value;
+// TypeError "<what> must be a <kind>, not '<actual kind>'" when the kind differs.
+NodePtr evalChildOf(const NodePtr& node, int32_t index, ValueKind kind, std::string_view what);
+
+inline double requireNumber(const NodePtr& node, int32_t index, std::string_view what) {
+  return evalChildOf(node, index, ValueKind::Number, what)->asNumber();
+}
+inline bool requireBool(const NodePtr& node, int32_t index, std::string_view what) {
+  return evalChildOf(node, index, ValueKind::Bool, what)->asBool();
+}
+std::string requireString(const NodePtr& node, int32_t index, std::string_view what);
+SetPtr requireSet(const NodePtr& node, int32_t index, std::string_view what);
+TuplePtr requireTuple(const NodePtr& node, int32_t index, std::string_view what);
+ListPtr requireList(const NodePtr& node, int32_t index, std::string_view what);
+
+// The printed name of an element kind: "(none)", "bool", "number", ...
+std::string_view elementKindName(int32_t kind);
+
+// Runs `body`; a plain core::Exception from a value helper leaves it carrying
+// `node`'s statement location, so every error reaches the user located.
+template <typename Body>
+void locateErrors(const NodePtr& node, Body&& body);
+
+[[noreturn]] void relocate(const NodePtr& node, const Exception& error);
+
+}  // namespace core
+
+#include "values/Exception.h"
+
+namespace core {
+
+template <typename Body>
+void locateErrors(const NodePtr& node, Body&& body) {
+  try {
+    body();
+  } catch (const ParserException&) {
+    throw;
+  } catch (const Exception& error) {
+    relocate(node, error);
+  }
+}
+
+}  // namespace core

@@ -1,0 +1,164 @@
+// Arithmetic on nested numeric lists.
+#include "instructions/ListArith.h"
+
+#include <stdexcept>
+
+#include "instructions/InstrSupport.h"
+#include "interp/TermMatrixOps.h"
+#include "values/Elem.h"
+#include "values/Exception.h"
+#include "values/List.h"
+
+namespace core {
+
+namespace {
+
+double numberOf(const Elem& e) {
+  if (!e.isNumber())
+    raise(ErrorKind::TypeError, "arithmetic on lists needs numbers, not '{}'",
+          elementKindName(static_cast<int32_t>(e.kind())));
+  return e.asNumber();
+}
+
+const Elem& elemItem(const ListItem& item) {
+  const auto* elem = std::get_if<ElemPtr>(&item);
+  if (!elem || !*elem) raise(ErrorKind::TypeError, "arithmetic on lists needs numbers, not a list");
+  return **elem;
+}
+
+const List& listItem(const ListItem& item) {
+  const auto* list = std::get_if<ListPtr>(&item);
+  if (!list || !*list)
+    raise(ErrorKind::TypeError, "arithmetic on nested lists needs lists of equal depth");
+  return **list;
+}
+
+void requireNumericKind(const List& list) {
+  if (list.listKind != List::kElem && list.listKind != List::kList && !list.empty())
+    raise(ErrorKind::TypeError, "arithmetic on lists needs lists of numbers");
+}
+
+}  // namespace
+
+ElemPtr elemAdd(const Elem& a, const Elem& b) { return makeElem(numberOf(a) + numberOf(b)); }
+ElemPtr elemSub(const Elem& a, const Elem& b) { return makeElem(numberOf(a) - numberOf(b)); }
+ElemPtr elemMul(const Elem& a, const Elem& b) { return makeElem(numberOf(a) * numberOf(b)); }
+
+ElemPtr elemDiv(const Elem& a, const Elem& b) {
+  double dividend = numberOf(a);
+  double divisor = numberOf(b);
+  if (divisor == 0.0) raise(ErrorKind::ZeroDivisionError, "Error: Division by zero");
+  return makeElem(dividend / divisor);
+}
+
+ListPtr elementwiseListOp(const List& a, const List& b, ElemCombiner op) {
+  requireNumericKind(a);
+  requireNumericKind(b);
+  if (a.size() != b.size())
+    raise(ErrorKind::ShapeError, "Element-wise operation need both parts have the same shape.");
+  auto result = std::make_shared<List>();
+  result->listKind = a.listKind;
+  result->reserve(a.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::holds_alternative<ListPtr>(a[i]))
+      result->append(List::kList, elementwiseListOp(listItem(a[i]), listItem(b[i]), op));
+    else
+      result->append(List::kElem, op(elemItem(a[i]), elemItem(b[i])));
+  }
+  result->listKind = a.listKind;
+  return result;
+}
+
+namespace {
+
+ListPtr mapList(const List& list, ElemCombiner op, const Elem& scalar, bool scalarFirst) {
+  requireNumericKind(list);
+  auto result = std::make_shared<List>();
+  result->reserve(list.size());
+  for (const ListItem& item : list) {
+    if (std::holds_alternative<ListPtr>(item))
+      result->append(List::kList, mapList(listItem(item), op, scalar, scalarFirst));
+    else if (scalarFirst)
+      result->append(List::kElem, op(scalar, elemItem(item)));
+    else
+      result->append(List::kElem, op(elemItem(item), scalar));
+  }
+  result->listKind = list.listKind;
+  return result;
+}
+
+}  // namespace
+
+ListPtr scalarListOp(const List& list, ElemCombiner op, double s) {
+  return mapList(list, op, Elem(s), true);
+}
+
+ListPtr listScalarOp(const List& list, ElemCombiner op, double s) {
+  return mapList(list, op, Elem(s), false);
+}
+
+namespace {
+
+std::vector<int64_t> shapeOf(const List& list) {
+  try {
+    return list.shape();
+  } catch (const std::out_of_range&) {
+    raise(ErrorKind::ShapeError, "Error: matrix shape is not matched");
+  }
+}
+
+// Row i of a two-dimensional list, checked to hold `columns` items.
+const List& matrixRow(const List& matrix, size_t i, int64_t columns) {
+  const auto* row = std::get_if<ListPtr>(&matrix[i]);
+  if (!row || !*row || static_cast<int64_t>((*row)->size()) != columns)
+    raise(ErrorKind::ShapeError, "Error: matrix shape is not matched");
+  return **row;
+}
+
+}  // namespace
+
+ListPtr numericMatMul(const List& a, const List& b) {
+  const std::vector<int64_t> sa = shapeOf(a);
+  const std::vector<int64_t> sb = shapeOf(b);
+  if (sa.size() < 2 || sa.size() != sb.size() || sa.back() != sb[sb.size() - 2])
+    raise(ErrorKind::ShapeError, "Error: matrix shape is not matched");
+  if (sa.size() >= 3)
+    raise(ErrorKind::TypeError,
+          "Error: '*' operator only support 2D matrix multiplication in this version.");
+  const int64_t rows = sa[0];
+  const int64_t inner = sa[1];
+  const int64_t columns = sb[1];
+  checkedCellCount({rows, columns});
+  // Read both operands once into dense row-major arrays.
+  std::vector<double> left(static_cast<size_t>(rows * inner));
+  for (int64_t i = 0; i < rows; ++i) {
+    const List& row = matrixRow(a, static_cast<size_t>(i), inner);
+    for (int64_t k = 0; k < inner; ++k)
+      left[static_cast<size_t>(i * inner + k)] = numberOf(elemItem(row[static_cast<size_t>(k)]));
+  }
+  std::vector<double> right(static_cast<size_t>(inner * columns));
+  for (int64_t k = 0; k < inner; ++k) {
+    const List& row = matrixRow(b, static_cast<size_t>(k), columns);
+    for (int64_t j = 0; j < columns; ++j)
+      right[static_cast<size_t>(k * columns + j)] = numberOf(elemItem(row[static_cast<size_t>(j)]));
+  }
+  auto result = std::make_shared<List>();
+  result->reserve(static_cast<size_t>(rows));
+  for (int64_t i = 0; i < rows; ++i) {
+    auto row = std::make_shared<List>();
+    row->reserve(static_cast<size_t>(columns));
+    for (int64_t j = 0; j < columns; ++j) {
+      double sum = 0.0;
+      for (int64_t k = 0; k < inner; ++k)
+        sum +=
+            left[static_cast<size_t>(i * inner + k)] * right[static_cast<size_t>(k * columns + j)];
+      row->append(List::kElem, makeElem(sum));
+    }
+    row->listKind = List::kElem;
+    result->append(List::kList, std::move(row));
+  }
+  result->listKind = List::kList;
+  return result;
+}
+
+}  // namespace core

@@ -1,0 +1,28 @@
+// Element-wise arithmetic on nested lists of numbers and the product of two
+// nested numeric lists. Results are new lists; operands never change.
+#pragma once
+
+#include "Forward.h"
+
+namespace core {
+
+// Combines two number elements into a new number element.
+using ElemCombiner = ElemPtr (*)(const Elem& a, const Elem& b);
+
+ElemPtr elemAdd(const Elem& a, const Elem& b);
+ElemPtr elemSub(const Elem& a, const Elem& b);
+ElemPtr elemMul(const Elem& a, const Elem& b);
+// ZeroDivisionError "Error: Division by zero" for a zero divisor.
+ElemPtr elemDiv(const Elem& a, const Elem& b);
+
+// op(a[i], b[i]) position by position, nested lists recursively; lists of
+// different lengths raise ShapeError, items that are not numbers TypeError.
+ListPtr elementwiseListOp(const List& a, const List& b, ElemCombiner op);
+// op(s, item) for every number of the (nested) list.
+ListPtr scalarListOp(const List& list, ElemCombiner op, double s);
+// op(item, s) for every number of the (nested) list.
+ListPtr listScalarOp(const List& list, ElemCombiner op, double s);
+// The matrix product of two two-dimensional numeric lists.
+ListPtr numericMatMul(const List& a, const List& b);
+
+}  // namespace core

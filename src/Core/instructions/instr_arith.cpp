@@ -1,0 +1,318 @@
+// Arithmetic instructions of constant expressions: + - * / ./ .* div mod ^
+// and unary minus on numbers, strings, lists, numeric tensors and term
+// matrices. Every result is a fresh value; operands never change.
+#include <cmath>
+
+#include "algebra/NumericMatrix.h"
+#include "algebra/Term.h"
+#include "algebra/TermMatrix.h"
+#include "instructions/Arithmetic.h"
+#include "instructions/InstrSupport.h"
+#include "instructions/ListArith.h"
+#include "interp/TermMatrixOps.h"
+#include "values/List.h"
+#include "values/Numbers.h"
+
+namespace core {
+
+namespace {
+
+bool isMatrixLike(const NodePtr& v) {
+  ValueKind k = v->kind();
+  return k == ValueKind::List || k == ValueKind::NdNumber || k == ValueKind::NmTerm;
+}
+bool isNumber(const NodePtr& v) { return v->kind() == ValueKind::Number; }
+bool isList(const NodePtr& v) { return v->kind() == ValueKind::List && v->asList(); }
+bool isString(const NodePtr& v) { return v->kind() == ValueKind::String; }
+bool isNdNumber(const NodePtr& v) { return v->kind() == ValueKind::NdNumber && v->asNdNumber(); }
+
+[[noreturn]] void unsupportedPair(const NodePtr& node, std::string_view op, const NodePtr& first,
+                                  const NodePtr& second) {
+  node->raise(ErrorKind::TypeError, "unsupported operand type(s) for {}: '{}' and '{}'", op,
+              first->kindName(true), second->kindName(true));
+}
+
+// The term matrix of an operand, or a TypeError naming the right operand first.
+TermMatrixPtr requireTermMatrix(const NodePtr& node, std::string_view op, const NodePtr& operand,
+                                const NodePtr& left, const NodePtr& right) {
+  TermMatrixPtr matrix = toTermMatrix(operand);
+  if (!matrix) unsupportedPair(node, op, right, left);
+  return matrix;
+}
+
+// Adds c to the constant of every cell (c may be negative).
+TermMatrixPtr shiftedCells(TermMatrixPtr matrix, double c) {
+  for (const TermPtr& cell : matrix->cells()) cell->addConstant(c);
+  return matrix;
+}
+
+std::string repeated(const NodePtr& node, const std::string& text, double times) {
+  const int64_t count = saturatingTrunc64(times);
+  if (count <= 0 || text.empty()) return {};
+  constexpr int64_t kMaxRepeatedBytes = int64_t{1} << 30;
+  if (count > kMaxRepeatedBytes / static_cast<int64_t>(text.size()))
+    node->raise(ErrorKind::ValueError, "string repetition count {} is too big", numberText(times));
+  std::string result;
+  result.reserve(static_cast<size_t>(count) * text.size());
+  for (int64_t i = 0; i < count; ++i) result += text;
+  return result;
+}
+
+NumericMatrixPtr scaledTensor(const NumericMatrix& tensor, double factor) {
+  NumericMatrixPtr copy = copyNumericMatrix(tensor);
+  for (double& x : copy->data()) x *= factor;
+  return copy;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// + and -
+
+void addValues(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
+  locateErrors(node, [&] {
+    if (isNumber(left) && isNumber(right)) {
+      node->setNumber(left->asNumber() + right->asNumber());
+    } else if (isList(left) && isList(right)) {
+      node->setList(elementwiseListOp(*left->asList(), *right->asList(), elemAdd));
+    } else if (isString(left) && isString(right)) {
+      node->setString(left->asString() + right->asString());
+    } else if (isMatrixLike(left) && isMatrixLike(right)) {
+      TermMatrixPtr sum = requireTermMatrix(node, "+", left, left, right);
+      addTermMatrices(*sum, *requireTermMatrix(node, "+", right, left, right));
+      node->setNmTerm(std::move(sum));
+    } else if (isNumber(left) && isMatrixLike(right)) {
+      node->setNmTerm(
+          shiftedCells(requireTermMatrix(node, "+", right, left, right), left->asNumber()));
+    } else if (isMatrixLike(left) && isNumber(right)) {
+      node->setNmTerm(
+          shiftedCells(requireTermMatrix(node, "+", left, left, right), right->asNumber()));
+    } else {
+      unsupportedPair(node, "+", right, left);
+    }
+  });
+  simplifyTensorResult(node);
+}
+
+void subValues(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
+  locateErrors(node, [&] {
+    if (isNumber(left) && isNumber(right)) {
+      node->setNumber(left->asNumber() - right->asNumber());
+    } else if (isList(left) && isList(right)) {
+      node->setList(elementwiseListOp(*left->asList(), *right->asList(), elemSub));
+    } else if (isMatrixLike(left) && isMatrixLike(right)) {
+      TermMatrixPtr difference = requireTermMatrix(node, "-", left, left, right);
+      subTermMatrices(*difference, *requireTermMatrix(node, "-", right, left, right));
+      node->setNmTerm(std::move(difference));
+    } else if (isNumber(left) && isMatrixLike(right)) {
+      TermMatrixPtr matrix = requireTermMatrix(node, "-", right, left, right);
+      for (const TermPtr& cell : matrix->cells()) {
+        cell->subtractConstant(left->asNumber());
+        cell->scale(-1.0);
+      }
+      node->setNmTerm(std::move(matrix));
+    } else if (isMatrixLike(left) && isNumber(right)) {
+      node->setNmTerm(
+          shiftedCells(requireTermMatrix(node, "-", left, left, right), -right->asNumber()));
+    } else {
+      unsupportedPair(node, "-", right, left);
+    }
+  });
+}
+
+// A long left-deep chain of additions is evaluated bottom-up in a loop, so
+// the call depth does not grow with the number of terms.
+NodePtr i_expr_add(const NodePtr& node) {
+  constexpr size_t kIterativeChain = 101;
+  std::vector<NodePtr> chain{node};
+  NodePtr innermost = node->child(0);
+  while (innermost && innermost->instruction() == i_expr_add) {
+    chain.push_back(innermost);
+    innermost = innermost->child(0);
+  }
+  if (chain.size() < kIterativeChain) {
+    NodePtr left = node->evalChild(0);
+    NodePtr right = node->evalChild(1);
+    addValues(node, left, right);
+    return node;
+  }
+  NodePtr left = chain.back()->evalChild(0);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const NodePtr& level = *it;
+    NodePtr right = level->evalChild(1);
+    addValues(level, left, right);
+    left = level;
+  }
+  return node;
+}
+
+NodePtr i_expr_sub(const NodePtr& node) {
+  NodePtr left = node->evalChild(0);
+  NodePtr right = node->evalChild(1);
+  subValues(node, left, right);
+  simplifyTensorResult(node);
+  return node;
+}
+
+// ---------------------------------------------------------------------------
+// * / ./ .*
+
+NodePtr i_expr_mul(const NodePtr& node) {
+  NodePtr left = node->evalChild(0);
+  NodePtr right = node->evalChild(1);
+  locateErrors(node, [&] {
+    if (isNumber(left) && isNumber(right)) {
+      node->setNumber(left->asNumber() * right->asNumber());
+    } else if (isList(left) && isList(right)) {
+      node->setList(numericMatMul(*left->asList(), *right->asList()));
+    } else if (isNumber(left) && isNdNumber(right)) {
+      node->setNdNumber(scaledTensor(*right->asNdNumber(), left->asNumber()));
+    } else if (isNdNumber(left) && isNumber(right)) {
+      node->setNdNumber(scaledTensor(*left->asNdNumber(), right->asNumber()));
+    } else if (isNumber(left) && isList(right)) {
+      node->setList(listScalarOp(*right->asList(), elemMul, left->asNumber()));
+    } else if (isList(left) && isNumber(right)) {
+      node->setList(listScalarOp(*left->asList(), elemMul, right->asNumber()));
+    } else if (isString(left) && isNumber(right)) {
+      node->setString(repeated(node, left->asString(), right->asNumber()));
+    } else {
+      TermMatrixPtr product = requireTermMatrix(node, "*", left, left, right);
+      multiplyTermMatrices(*product, *requireTermMatrix(node, "*", right, left, right));
+      node->setNmTerm(std::move(product));
+    }
+  });
+  simplifyTensorResult(node);
+  return node;
+}
+
+NodePtr i_expr_div(const NodePtr& node) {
+  NodePtr left = node->evalChild(0);
+  NodePtr right = node->evalChild(1);
+  locateErrors(node, [&] {
+    if (isNumber(right) && right->asNumber() == 0.0 && (isNumber(left) || isNdNumber(left)))
+      node->raise(ErrorKind::ZeroDivisionError, "Error: Division by zero");
+    if (isNumber(left) && isNumber(right)) {
+      node->setNumber(left->asNumber() / right->asNumber());
+    } else if (isNdNumber(left) && isNumber(right)) {
+      NumericMatrixPtr copy = copyNumericMatrix(*left->asNdNumber());
+      for (double& x : copy->data()) x /= right->asNumber();
+      node->setNdNumber(std::move(copy));
+    } else if (isList(left) && isList(right)) {
+      node->raise(ErrorKind::ArithmeticError,
+                  "matrix division is not supported in this version, if you need element-wise "
+                  "division, please use operator './'");
+    } else if (isList(left) && isNumber(right)) {
+      node->setList(listScalarOp(*left->asList(), elemDiv, right->asNumber()));
+    } else {
+      node->raise(ErrorKind::ArithmeticError,
+                  "tensor division is not defined in this version, if you need element-wise "
+                  "division, please use operator './'");
+    }
+  });
+  return node;
+}
+
+NodePtr i_expr_ediv(const NodePtr& node) {
+  NodePtr left = node->evalChild(0);
+  NodePtr right = node->evalChild(1);
+  locateErrors(node, [&] {
+    if (isNumber(left) && isNumber(right)) {
+      if (right->asNumber() == 0.0)
+        node->raise(ErrorKind::ZeroDivisionError, "Error: Division by zero");
+      node->setNumber(left->asNumber() / right->asNumber());
+    } else if (isList(left) && isNumber(right)) {
+      node->setList(listScalarOp(*left->asList(), elemDiv, right->asNumber()));
+    } else if (isNumber(left) && isList(right)) {
+      node->setList(scalarListOp(*right->asList(), elemDiv, left->asNumber()));
+    } else if (isList(left) && isList(right)) {
+      node->setList(elementwiseListOp(*left->asList(), *right->asList(), elemDiv));
+    } else {
+      TermMatrixPtr quotient = requireTermMatrix(node, "./", left, left, right);
+      elementwiseDivide(*quotient, *requireTermMatrix(node, "./", right, left, right));
+      node->setNmTerm(std::move(quotient));
+    }
+  });
+  simplifyTensorResult(node);
+  return node;
+}
+
+NodePtr i_expr_emul(const NodePtr& node) {
+  NodePtr left = node->evalChild(0);
+  NodePtr right = node->evalChild(1);
+  locateErrors(node, [&] {
+    if (isNumber(left) && isNumber(right)) {
+      node->setNumber(left->asNumber() * right->asNumber());
+    } else if (isList(left) && isList(right)) {
+      node->setList(elementwiseListOp(*left->asList(), *right->asList(), elemMul));
+    } else if (isNumber(left) && isList(right)) {
+      node->setList(scalarListOp(*right->asList(), elemMul, left->asNumber()));
+    } else if (isList(left) && isNumber(right)) {
+      node->setList(listScalarOp(*left->asList(), elemMul, right->asNumber()));
+    } else if (isString(left) && isNumber(right)) {
+      node->setString(repeated(node, left->asString(), right->asNumber()));
+    } else {
+      TermMatrixPtr a = toTermMatrix(left);
+      TermMatrixPtr b = a ? toTermMatrix(right) : TermMatrixPtr{};
+      if (!a || !b) unsupportedPair(node, ".*", left, right);
+      elementwiseMultiply(*a, *b);
+      node->setNmTerm(std::move(a));
+    }
+  });
+  simplifyTensorResult(node);
+  return node;
+}
+
+// ---------------------------------------------------------------------------
+// div, mod, ^ and unary minus
+
+NodePtr i_expr_intdiv(const NodePtr& node) {
+  double divisor = requireNumber(node, 1, "divisor of div");
+  if (divisor == 0.0) node->raise(ErrorKind::ZeroDivisionError, "division by zero");
+  double dividend = requireNumber(node, 0, "dividend of div");
+  node->setNumber(std::trunc(dividend / divisor));
+  return node;
+}
+
+NodePtr i_expr_mod(const NodePtr& node) {
+  double divisor = requireNumber(node, 1, "divisor of mod");
+  if (divisor == 0.0) node->raise(ErrorKind::ArithmeticError, "modulo by zero");
+  double dividend = requireNumber(node, 0, "dividend of mod");
+  node->setNumber(std::fmod(dividend, divisor));
+  return node;
+}
+
+NodePtr i_expr_pow(const NodePtr& node) {
+  double exponent = requireNumber(node, 1, "exponent");
+  NodePtr base = node->evalChild(0);
+  if (isNumber(base)) {
+    node->setNumber(std::pow(base->asNumber(), exponent));
+    return node;
+  }
+  locateErrors(node, [&] {
+    TermMatrixPtr matrix = toTermMatrix(base);
+    NumericMatrixPtr tensor = matrix ? termMatrixToNumericMatrix(*matrix) : NumericMatrixPtr{};
+    if (!tensor)
+      node->raise(ErrorKind::TypeError,
+                  "Error:'^' operator or pow() function with unsupported data type");
+    for (double& x : tensor->data()) x = std::pow(x, exponent);
+    node->setNdNumber(std::move(tensor));
+  });
+  return node;
+}
+
+NodePtr i_expr_neg(const NodePtr& node) {
+  NodePtr operand = node->evalChild(0);
+  if (isNumber(operand)) {
+    node->setNumber(-operand->asNumber());
+  } else if (operand->kind() == ValueKind::NmTerm && operand->asNmTerm()) {
+    negateTermMatrix(node, operand);
+  } else if (isNdNumber(operand)) {
+    node->setNdNumber(scaledTensor(*operand->asNdNumber(), -1.0));
+  } else {
+    node->raise(ErrorKind::TypeError, "unsupported operand type(s) for -: '{}'",
+                operand->kindName(true));
+  }
+  return node;
+}
+
+}  // namespace core

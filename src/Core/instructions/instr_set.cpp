@@ -1,0 +1,188 @@
+// Set instructions: empty and pseudo sets, the binary set operations, cross
+// products, integer ranges, projections, index sets of symbols and the tuple
+// builders.
+#include <cstdlib>
+
+#include "frontend/BaseParser.h"
+#include "instructions/InstrSupport.h"
+#include "sets/SetAlgebra.h"
+#include "sets/SimpleSets.h"
+#include "values/Elem.h"
+#include "values/List.h"
+#include "values/Numbers.h"
+#include "values/Symbol.h"
+#include "values/Tuple.h"
+
+namespace core {
+
+NodePtr i_set_pseudo(const NodePtr& node) {
+  node->setSet(std::make_shared<SetPseudo>());
+  return node;
+}
+
+NodePtr i_set_empty(const NodePtr& node) {
+  int32_t dim = evalChildOf(node, 0, ValueKind::Size, "dimension of an empty set")->asSize();
+  node->setSet(std::make_shared<SetEmpty>(dim));
+  return node;
+}
+
+NodePtr i_set_cross(const NodePtr& node) {
+  SetPtr left = requireSet(node, 0, "left operand of cross");
+  SetPtr right = requireSet(node, 1, "right operand of cross");
+  locateErrors(node, [&] { node->setSet(std::make_shared<SetProd>(left, right)); });
+  return node;
+}
+
+// ---------------------------------------------------------------------------
+// Ranges
+
+namespace {
+
+struct RangeArgs {
+  int32_t from;
+  int32_t upto;
+  int32_t step;
+};
+
+RangeArgs rangeArgs(const NodePtr& node) {
+  RangeArgs args{};
+  args.from = checkInt32Arg(node, 0, "\"from\" value");
+  args.upto = checkInt32Arg(node, 1, "\"upto\" value");
+  args.step = checkInt32Arg(node, 2, "\"step\" value");
+  return args;
+}
+
+NodePtr storeRange(const NodePtr& node, int32_t from, int32_t upto, int64_t step) {
+  if (step > INT32_MAX)
+    node->raise(ErrorKind::ValueError, "\"step\" value {} is too big or not an integer", step);
+  node->setSet(std::make_shared<SetRange>(from, upto, static_cast<int32_t>(step)));
+  return node;
+}
+
+}  // namespace
+
+// from..upto by |step|, the step always pointing from `from` toward `upto`.
+NodePtr i_set_range(const NodePtr& node) {
+  RangeArgs args = rangeArgs(node);
+  if (args.from == args.upto) return storeRange(node, args.from, args.upto, 1);
+  if (args.step == 0) node->raise(ErrorKind::ValueError, "Zero step value in range");
+  int64_t magnitude = std::llabs(int64_t{args.step});
+  int64_t step = args.upto > args.from ? magnitude : -magnitude;
+  if (step < INT32_MIN)
+    node->raise(ErrorKind::ValueError, "\"step\" value {} is too big or not an integer", step);
+  return storeRange(node, args.from, args.upto, step);
+}
+
+// from..upto by step as given; empty when the step points away from `upto`.
+NodePtr i_set_range2(const NodePtr& node) {
+  RangeArgs args = rangeArgs(node);
+  if (args.step == 0) node->raise(ErrorKind::ValueError, "Zero step value in range");
+  int64_t distance = int64_t{args.upto} - args.from;
+  if ((args.step >= 1 && distance < 0) || (args.step <= -1 && distance >= 1)) {
+    node->setSet(std::make_shared<SetEmpty>(1));
+    return node;
+  }
+  return storeRange(node, args.from, args.upto, args.step);
+}
+
+// ---------------------------------------------------------------------------
+// Binary set operations
+
+void checkSetOperands(const NodePtr& node, const Set& a, const Set& b, std::string_view op) {
+  if (a.count() == 0 || b.count() == 0) return;
+  if (a.dim() != b.dim())
+    node->raise(ErrorKind::ValueError, "{} of sets should have same dimension", op);
+  TuplePtr first = a.memberAt(0);
+  TuplePtr other = b.memberAt(0);
+  for (size_t i = 0; i < first->size(); ++i)
+    if ((*first)[i]->kind() != (*other)[i]->kind())
+      node->raise(ErrorKind::TypeError, "{} of sets should have same types", op);
+}
+
+namespace {
+
+using SetOperation = SetPtr (*)(ModelInstance*, const SetPtr&, const SetPtr&);
+
+NodePtr combineSets(const NodePtr& node, SetOperation operation, std::string_view op) {
+  SetPtr a = requireSet(node, 0, "left operand of a set operation");
+  SetPtr b = requireSet(node, 1, "right operand of a set operation");
+  checkSetOperands(node, *a, *b, op);
+  ModelInstance* instance = node->parser() ? node->parser()->instance() : nullptr;
+  locateErrors(node, [&] { node->setSet(operation(instance, a, b)); });
+  return node;
+}
+
+}  // namespace
+
+NodePtr i_set_union(const NodePtr& node) { return combineSets(node, setUnion, "Union"); }
+NodePtr i_set_minus(const NodePtr& node) { return combineSets(node, setMinus, "Minus"); }
+NodePtr i_set_inter(const NodePtr& node) {
+  return combineSets(node, setIntersection, "Intersection");
+}
+NodePtr i_set_sdiff(const NodePtr& node) {
+  return combineSets(node, setSymmetricDifference, "Symmetric Difference");
+}
+
+// ---------------------------------------------------------------------------
+// Projection and index sets of symbols
+
+NodePtr i_set_proj(const NodePtr& node) {
+  SetPtr set = requireSet(node, 0, "set of proj");
+  TuplePtr numbers = requireTuple(node, 1, "components of proj");
+  const int32_t dim = set->dim();
+  for (const ElemPtr& component : numbers->elems()) {
+    if (!component->isNumber())
+      node->child(1)->raise(ErrorKind::TypeError,
+                            "illegal value type in tuple: '{}', only numbers are possible",
+                            elementKindName(static_cast<int32_t>(component->kind())));
+    std::optional<int64_t> index = exactInt64(component->asNumber());
+    if (!index)
+      node->raise(ErrorKind::IndexError, "index value {} in proj too big or not an integer",
+                  argumentText(component->asNumber()));
+    if (*index < 1 || *index > dim)
+      node->raise(ErrorKind::IndexError, "illegal index {}, set has only dimension {}", *index,
+                  dim);
+  }
+  ModelInstance* instance = node->parser() ? node->parser()->instance() : nullptr;
+  locateErrors(node, [&] { node->setSet(setProject(instance, set, *numbers)); });
+  return node;
+}
+
+NodePtr i_set_indexset(const NodePtr& node) {
+  SymbolPtr symbol = evalChildOf(node, 0, ValueKind::Symbol, "argument of indexset")->asSymbol();
+  if (!symbol || !symbol->indexSet())
+    node->raise(ErrorKind::TypeError, "argument of indexset must be a symbol with an index set");
+  node->setSet(symbol->indexSet());
+  return node;
+}
+
+// ---------------------------------------------------------------------------
+// Tuples
+
+NodePtr i_tuple_combine(const NodePtr& node) {
+  TuplePtr first = requireTuple(node, 0, "left part of a tuple");
+  TuplePtr second = requireTuple(node, 1, "right part of a tuple");
+  node->setTuple(concatTuples(first, second));
+  return node;
+}
+
+NodePtr i_tuple_new(const NodePtr& node) {
+  ListPtr list = requireList(node, 0, "components of a tuple");
+  auto tuple = std::make_shared<Tuple>();
+  tuple->reserve(list->size());
+  for (const ListItem& item : *list) {
+    const auto* elem = std::get_if<ElemPtr>(&item);
+    if (!elem || !*elem)
+      node->raise(ErrorKind::TypeError, "tuple components must be single values, not lists");
+    tuple->push_back(makeElem(**elem));
+  }
+  node->setTuple(std::move(tuple));
+  return node;
+}
+
+NodePtr i_tuple_empty(const NodePtr& node) {
+  node->setTuple(std::make_shared<Tuple>());
+  return node;
+}
+
+}  // namespace core

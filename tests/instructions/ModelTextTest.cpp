@@ -1,0 +1,157 @@
+// The expression instructions reached through model text, as users write them.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "instance/ModelInstance.h"
+#include "values/Exception.h"
+
+namespace core {
+namespace {
+
+class ModelTextTest : public ::testing::Test {
+ public:
+  // Runs `check <condition>;`, which raises when the condition is false.
+  void expectTrue(const std::string& condition) {
+    try {
+      instance_.eval("check " + condition + ";");
+    } catch (const Exception& e) {
+      ADD_FAILURE() << condition << "\n" << e.what();
+    }
+  }
+  void expectFailure(const std::string& statement, ErrorKind kind, const std::string& message) {
+    try {
+      instance_.eval(statement);
+      ADD_FAILURE() << "no error from " << statement;
+    } catch (const ParserException& e) {
+      EXPECT_EQ(e.kind(), static_cast<int32_t>(kind)) << statement << "\n" << e.what();
+      EXPECT_EQ(e.message(), message) << statement;
+    } catch (const Exception& e) {
+      ADD_FAILURE() << "unlocated error from " << statement << ": " << e.what();
+    }
+  }
+
+  ModelInstance instance_;
+};
+
+TEST_F(ModelTextTest, NumbersStringsAndComparisons) {
+  for (const char* condition : {
+           "1 + 2 == 3",
+           "7 div 2 == 3",
+           "-7 div 2 == -3",
+           "7 mod -2 == 1",
+           "-7 mod 2 == -1",
+           "2 ^ 3 == 8",
+           "1 == 1.0000000000000004",
+           "0 != 1e-300",
+           "not (2 > 1.9999999999999996)",
+           "2 >= 1.9999999999999996",
+           "'abc' < 'abd'",
+           "'ab' < 'abc'",
+           "'a' + 'b' == 'ab'",
+           "'ab' * 3 == 'ababab'",
+           "'ab' * 2.7 == 'abab'",
+           "'ab' * 0 == ''",
+           "len('hello') == 5",
+           "substr('hello', 1, 3) == 'ell'",
+           "substr('hello', -2, 5) == 'lo'",
+           "substr('hello', 7, 2) == ''",
+           "if 1 < 2 then 3 else 1 div 0 end == 3",
+           "1 < 2 and 2 < 3",
+           "1 > 2 or 2 < 3",
+           "1 > 2 xor 2 < 3",
+           "not (1 > 2 and 1 div 0 > 0)",
+       })
+    expectTrue(condition);
+}
+
+TEST_F(ModelTextTest, Reductions) {
+  for (const char* condition : {
+           "sum {i in 1..4} i * i == 30",
+           "prod {i in 1..4} do i == 24",
+           "sum {i in 1..5 with i mod 2 == 1} i == 9",
+           "(max {i in 1..5} (-(i - 3) * (i - 3))) == 0",
+           "(min {i in 1..5} ((i - 3) * (i - 3))) == 0",
+           "sum {i in 1 to 0} i == 0",
+           "prod {i in 1 to 0} do i == 1",
+           "min {i in 1..3 with i > 5} i == 0",
+           "max(3, 1, 2) == 3",
+           "min(3, 1, 2) == 1",
+           "card({1..50000} * {1..50000}) == 2500000000",
+           "card(1..10) == 10",
+           "exists({i in 1..3 with i > 2})",
+           "not exists({i in 1..3 with i > 5})",
+           "ord({'a', 'b'}, 2, 1) == 'b'",
+           "sum {i in 1..3, (i, j) in {(1, 2), (3, 4), (3, 5)}} j == 11",
+       })
+    expectTrue(condition);
+}
+
+TEST_F(ModelTextTest, Sets) {
+  for (const char* condition : {
+           "{1, 2, 3} == {3, 2, 1}",
+           "{1 to 10 by 3} == {1, 4, 7, 10}",
+           "{5 to 1} == {}",
+           "card({1, 2, 2}) == 2",
+           "{1, 2} union {2, 3} == {1, 2, 3}",
+           "{1, 2} inter {2, 3} == {2}",
+           "{1, 2} - {2, 3} == {1}",
+           "{1, 2} symdiff {2, 3} == {1, 3}",
+           "{1, 2} < {1, 2, 3}",
+           "{1, 2} <= {1, 2}",
+           "not ({1, 2} < {1, 2})",
+           "2 in {1, 2}",
+           "not (3 in {1, 2})",
+           "card(union {i in 1..5} {i, i + 1}) == 6",
+           "inter {i in 1..2} {i, 2} == {2}",
+           "{i in 1..4 do i * 2} == {2, 4, 6, 8}",
+           "card({(1, 2), (3, 4)}) == 2",
+           // Values 4, 1, 0, 1, 4: the tie between 2 and 4 goes to 4 by the heap's moves.
+           "(argmin(2) {i in 1..5} ((i - 3) * (i - 3))) == {3, 4}",
+       })
+    expectTrue(condition);
+}
+
+TEST_F(ModelTextTest, ListsAndMatrices) {
+  instance_.eval("p = [1, 2] + 1;");
+  instance_.eval("q = [1, 2; 3, 4] * [5, 6; 7, 8];");
+  for (const char* condition : {"sum(p) == 5", "sum(q) == 134", "sum([1, 2] .* [3, 4]) == 11",
+                                "sum([2, 4] ./ 2) == 3", "sum([1, 2] ^ 2) == 5"})
+    expectTrue(condition);
+}
+
+TEST_F(ModelTextTest, UserMistakesAreLocatedErrors) {
+  struct Case {
+    const char* statement;
+    ErrorKind kind;
+    const char* message;
+  } cases[] = {
+      {"print 1 div 'a';", ErrorKind::TypeError, "divisor of div must be a number, not 'string'"},
+      {"print [1, 2] + [1, 2, 3];", ErrorKind::ShapeError,
+       "Element-wise operation need both parts have the same shape."},
+      {"print 1 / 0;", ErrorKind::ZeroDivisionError, "Error: Division by zero"},
+      {"print [1, 2] ./ 0;", ErrorKind::ZeroDivisionError, "Error: Division by zero"},
+      {"print 1 div 0;", ErrorKind::ZeroDivisionError, "division by zero"},
+      {"print 1 mod 0;", ErrorKind::ArithmeticError, "modulo by zero"},
+      {"print 'a' + 1;", ErrorKind::TypeError,
+       "unsupported operand type(s) for +: 'number' and 'string'"},
+      {"print 1 == 'a';", ErrorKind::TypeError, "comparison of different types"},
+      {"print {1..4294967297};", ErrorKind::ValueError,
+       "\"upto\" value 4294967297 is too big or not an integer"},
+      {"print {1 to 5 by 0};", ErrorKind::ValueError, "Zero step value in range"},
+      {"print {1, 2} union {(1, 2)};", ErrorKind::ValueError,
+       "Union of sets should have same dimension"},
+      {"print ord({'a'}, 3, 1);", ErrorKind::IndexError,
+       "tuple number 3 is not a valid value between 1 and 1"},
+      {"print substr('hello', 1, -1);", ErrorKind::RuntimeError,
+       "length value -1 in substr is negative"},
+      {"print sum {i in 1..3} 'a';", ErrorKind::TypeError,
+       "body of sum must be a number, not 'string'"},
+      {"print [1, 2, 3] * [1, 2, 3];", ErrorKind::ShapeError, "Error: matrix shape is not matched"},
+      {"print (1, 2) in {1, 2};", ErrorKind::IndexError,
+       "index tuple [1, 2] has wrong dimension 2, expected 1"},
+  };
+  for (const Case& c : cases) expectFailure(c.statement, c.kind, c.message);
+}
+
+}  // namespace
+}  // namespace core
