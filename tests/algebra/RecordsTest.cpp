@@ -97,6 +97,25 @@ TEST(VarTest, FixAndUnfixRestoreTheOriginalBounds) {
   EXPECT_FALSE(x->isFixed());
 }
 
+TEST(VarTest, LongChainsOfDefinitionsAreReleasedWithoutRecursion) {
+  // Each auxiliary variable is defined over the one before it (squared on
+  // every other link) and over x; only the last link is held. Releasing it
+  // must not recurse once per link, and what others hold must survive.
+  VarPtr x = makeVar("x");
+  TermPtr shared = makeTerm({{2, {x}}});
+  VarPtr first = qarn_test::makeAux("first", shared);
+  VarPtr last = first;
+  for (int i = 0; i < 300000; ++i) {
+    std::vector<VarPtr> factors{last};
+    if (i % 2) factors.push_back(last);
+    last = qarn_test::makeAux("a", makeTerm({{1, factors}, {1, {x}}}));
+  }
+  last.reset();
+  EXPECT_EQ(first->definition(), shared);
+  EXPECT_EQ(shared->monos()[0]->factor(0), x);
+  EXPECT_EQ(x.use_count(), 2);  // this test and the shared definition
+}
+
 TEST(ConsTest, BoundKinds) {
   Cons c("c");
   EXPECT_EQ(c.lower(), -kInfinity);

@@ -5,6 +5,7 @@
 
 #include "FrontendFixture.h"
 #include "algebra/NumericMatrix.h"
+#include "frontend/BuiltinLookup.h"
 #include "frontend/GrammarActions.h"
 #include "frontend/HIRNode.h"
 
@@ -58,6 +59,25 @@ TEST_F(HirTest, CallsOfUnknownFunctionsAreTypeErrors) {
   EXPECT_EQ(p().newCExpression(nullptr)->describe(), "");
   qarn_test::expectError([&] { hirExpression(p(), call)->eval(); }, ErrorKind::TypeError,
                          "function 'nosuch' cannot be called with constant arguments");
+}
+
+// Maths functions called with constant arguments of the wrong number or
+// kind; it runs once the builtin function tables are linked in.
+TEST_F(HirTest, MathsCallsWithWrongArgumentsAreTypeErrors) {
+  if (!isBuiltinFunction("sqrt") || !findUnaryFunction("sqrt") || !findBinaryFunction("atan2"))
+    GTEST_SKIP() << "the builtin function tables are not linked in";
+  EXPECT_EQ(qarn_test::captureStdout([&] { run("print sqrt(4) + atan2(0, 1);"); }), "2\n");
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"print sqrt(4, 9);", "function 'sqrt' takes 1 argument, 2 given"},
+      {"print sqrt('a');", "function 'sqrt' takes a number or a numeric tensor"},
+      {"print atan2(1);", "function 'atan2' takes 2 arguments, 1 given"},
+      {"print atan2('a', 1);", "function 'atan2' takes two numbers"},
+  };
+  for (const auto& c : cases)
+    qarn_test::expectError([&] { run(c.text); }, ErrorKind::TypeError, c.message);
 }
 
 TEST_F(HirTest, HirEvalTurnsValuesIntoNodeValues) {

@@ -213,15 +213,15 @@ TEST_F(ScannerTest, InvalidCharactersAreSyntaxErrors) {
             "*** File \"<stdin>\", line 1, column 8\n"
             "***   set café;\n"
             "             ^\n"
-            "SyntaxError: invalid character '\\xc3'");
+            "SyntaxError: invalid character \\xc3");
   EXPECT_EQ(errorOf("x = 1 $ 2;"),
             "*** File \"<stdin>\", line 1, column 7\n"
             "***   x = 1 $ 2;\n"
             "            ^\n"
-            "SyntaxError: invalid character '$'");
+            "SyntaxError: invalid character $");
   // An unterminated double quote and a lone "@" have no rule either.
-  EXPECT_NE(errorOf("print \"abc;").find("invalid character '\"'"), std::string::npos);
-  EXPECT_NE(errorOf("@ x").find("invalid character '@'"), std::string::npos);
+  EXPECT_NE(errorOf("print \"abc;").find("invalid character \""), std::string::npos);
+  EXPECT_NE(errorOf("@ x").find("invalid character @"), std::string::npos);
   // An unterminated single quote is the transpose mark.
   EXPECT_EQ(tokens("'abc"), "' name");
 }

@@ -1,6 +1,9 @@
 // Program structure: statements run as they are parsed; assignments, let,
 // branches, loops, break and continue, and what a parse leaves behind.
+#include <stdexcept>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "FrontendFixture.h"
 #include "frontend/GrammarActions.h"
@@ -103,6 +106,39 @@ TEST_F(StatementsTest, NamesWhoseAssignmentNeverRan) {
             "***   if 1 == 2 then g = 1; print g;\n"
             "                                   ^\n"
             "NameError: name 'g' is not defined");
+  // An assignment that failed while it ran leaves nothing stored either.
+  EXPECT_NE(errorOf("h = 1 / 0;").find("ZeroDivisionError"), std::string::npos);
+  qarn_test::expectError([&] { run("print h;"); }, ErrorKind::NameError, "name 'h' is not defined");
+}
+
+// Instructions that let a standard-library exception escape.
+NodePtr readsWrongAlternative(const NodePtr& node) {
+  std::variant<int, double> value = 1;
+  node->setNumber(std::get<double>(value));
+  return node;
+}
+NodePtr readsPastTheEnd(const NodePtr& node) {
+  node->setNumber(std::vector<double>{}.at(3));
+  return node;
+}
+NodePtr failsInTheLibrary(const NodePtr&) { throw std::runtime_error("undefined mode x"); }
+
+TEST_F(StatementsTest, LibraryExceptionsReachTheUserAsLocatedErrors) {
+  auto source = std::make_shared<Stmt>("m.qrn", "print 1;", 1);
+  parser().setCurrentStmt(source);
+  const struct {
+    Instruction instruction;
+    ErrorKind kind;
+    const char* message;
+  } cases[] = {
+      {readsWrongAlternative, ErrorKind::TypeError, "value of an unexpected type"},
+      {readsPastTheEnd, ErrorKind::IndexError, "index out of range"},
+      {failsInTheLibrary, ErrorKind::RuntimeError, "undefined mode x"},
+  };
+  for (const auto& c : cases) {
+    qarn_test::expectLocatedError([&] { parser().onStatement(node(parser(), c.instruction)); },
+                                  c.kind, c.message, "m.qrn");
+  }
 }
 
 TEST_F(StatementsTest, DefinesAreTypedWhenDeclared) {
@@ -156,6 +192,21 @@ TEST_F(StatementsTest, ExecuteAndListing) {
   Stmt(Stmt::kSourceKind, "<stdin>", "x = 1;", 1).print(listing);
   Stmt(42, "f", "", 1).print(listing);
   EXPECT_EQ(listing.str(), "model.qrn Set     [set S;]\n<stdin> Source  [x = 1;]\nf Unknown []\n");
+}
+
+TEST_F(StatementsTest, ExpressionsNestedTooDeeplyAreRecursionErrors) {
+  const int depth = 100000;
+  std::string negations, brackets;
+  for (int i = 0; i < depth; ++i) negations += "-(";
+  negations += "1" + std::string(depth, ')');
+  brackets = std::string(depth, '[') + "1" + std::string(depth, ']');
+  for (const std::string& expression : {negations, brackets}) {
+    std::string error = errorOf("print " + expression + ";");
+    EXPECT_NE(error.find("RecursionError: expression nested too deeply to evaluate"),
+              std::string::npos)
+        << error.substr(0, 200);
+  }
+  EXPECT_EQ(output("print -(-(2));"), "2\n");
 }
 
 }  // namespace

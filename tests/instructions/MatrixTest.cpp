@@ -202,6 +202,30 @@ TEST_F(MatrixTest, TensorSumAndSimplify) {
   EXPECT_EQ(node->kind(), ValueKind::NmTerm);
 }
 
+// Cell counts are 64-bit products checked against a limit: 2^16 x 2^16
+// cells would wrap to 0 in 32 bits and the writes run past the storage.
+TEST_F(MatrixTest, CellCountsAreCheckedIn64Bits) {
+  EXPECT_EQ(checkedCellCount({3, 4}), 12);
+  EXPECT_EQ(checkedCellCount({}), 1);
+  const struct {
+    std::vector<int64_t> dims;
+    const char* message;
+  } cases[] = {
+      {{65536, 65536}, "tensor shape (65536,65536) has more than 134217728 cells"},
+      {{INT64_MAX, 2}, "tensor shape (9223372036854775807,2) has more than 134217728 cells"},
+      {{3, -1}, "negative dimension in tensor shape (3,-1)"},
+  };
+  for (const auto& c : cases)
+    qarn_test::expectError([&] { checkedCellCount(c.dims); }, ErrorKind::ShapeError, c.message);
+  // A symbol of such a shape is refused before any cell is made.
+  auto symbol = std::make_shared<Symbol>("x", SymbolKind::Var, SetPtr{}, 4, EntryPtr{});
+  symbol->setShape(std::make_shared<Shape>(std::vector<int64_t>{65536, 65536}));
+  NodePtr node = leaf();
+  node->setSymbol(symbol);
+  qarn_test::expectError([&] { toTermMatrix(node); }, ErrorKind::ShapeError,
+                         "tensor shape (65536,65536) has more than 134217728 cells");
+}
+
 TEST_F(MatrixTest, SymbolsAndOtherKinds) {
   auto symbol = std::make_shared<Symbol>("p", SymbolKind::Numb, SetPtr{}, 4, EntryPtr{});
   symbol->setShape(std::make_shared<Shape>(std::vector<int64_t>{2}));

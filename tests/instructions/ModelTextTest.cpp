@@ -1,6 +1,8 @@
 // The expression instructions reached through model text, as users write them.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "TestSupport.h"
 #include "instance/ModelInstance.h"
 #include "values/Exception.h"
@@ -60,6 +62,8 @@ TEST_F(ModelTextTest, NumbersStringsAndComparisons) {
            "1 > 2 or 2 < 3",
            "1 > 2 xor 2 < 3",
            "not (1 > 2 and 1 div 0 > 0)",
+           "not (1 > 2 and 1 div 0 > 0 and 2 > 1 and 1 div 0 > 0)",
+           "1 < 2 or 1 div 0 > 0 or 1 div 0 > 0 xor 1 > 2",
        })
     expectTrue(condition);
 }
@@ -111,6 +115,27 @@ TEST_F(ModelTextTest, Sets) {
     expectTrue(condition);
 }
 
+// Members keep the first operand's order, then come the second's new ones.
+TEST_F(ModelTextTest, SetOperationsKeepMemberOrder) {
+  const struct {
+    const char* expression;
+    const char* members;
+  } cases[] = {
+      {"{3, 1} union {2, 1, 4}", "{3, 1, 2, 4}"},
+      {"{3, 1, 5} symdiff {5, 2}", "{3, 1, 2}"},
+      {"{3, 1, 2} inter {2, 3}", "{3, 2}"},
+      {"{3, 1, 2} - {1}", "{3, 2}"},
+      {"union {i in {3, 1}} {i, 2}", "{3, 2, 1}"},
+      {"inter {i in {3, 1}} {2, 1, i, 3}", "{2, 1, 3}"},
+      {"{i in {3, 1, 2} do i * 2}", "{6, 2, 4}"},
+  };
+  for (const auto& c : cases) {
+    std::string out = qarn_test::captureStdout(
+        [&] { instance_.eval(std::string("print ") + c.expression + ";"); });
+    EXPECT_EQ(out.substr(out.find('{')), std::string(c.members) + "\n") << c.expression;
+  }
+}
+
 TEST_F(ModelTextTest, ListsAndMatrices) {
   instance_.eval("p = [1, 2] + 1;");
   instance_.eval("q = [1, 2; 3, 4] * [5, 6; 7, 8];");
@@ -149,8 +174,40 @@ TEST_F(ModelTextTest, UserMistakesAreLocatedErrors) {
       {"print [1, 2, 3] * [1, 2, 3];", ErrorKind::ShapeError, "Error: matrix shape is not matched"},
       {"print (1, 2) in {1, 2};", ErrorKind::IndexError,
        "index tuple [1, 2] has wrong dimension 2, expected 1"},
+      // Lists whose rows are not all lists, or differ in length.
+      {"print [1, [1, 2]] * [1; 2];", ErrorKind::ShapeError, "Error: matrix shape is not matched"},
+      {"print [1, [1, 2]]';", ErrorKind::ShapeError,
+       "cannot transpose a list that mixes rows and numbers"},
+      {"print [[1, 2], 3]';", ErrorKind::ShapeError,
+       "cannot transpose a list whose rows differ in length"},
+      {"print [[1], [2, 3]]';", ErrorKind::ShapeError,
+       "cannot transpose a list whose rows differ in length"},
   };
   for (const Case& c : cases) expectFailure(c.statement, c.kind, c.message);
+}
+
+// Long expressions are left-deep chains of binary nodes, one chain per
+// precedence level; evaluating them must not deepen the call stack with
+// their length, whatever operators of the level they mix.
+TEST_F(ModelTextTest, LongExpressionsRunWithoutDeepRecursion) {
+  const struct {
+    std::string first, repeated, last;
+    int times;
+    const char* value;
+  } cases[] = {
+      {"1", " + 2 - 1", "", 50000, "50001"},
+      {"2", " * 3 / 3 .* 1 ./ 1", " / 2", 20000, "1"},
+      {"1 < 2", " and 2 > 1", "", 50000, "true"},
+      // Each (v or false) xor true negates v.
+      {"1 < 2", " or 1 > 2 xor 2 > 1", "", 25001, "false"},
+  };
+  for (const auto& c : cases) {
+    std::string text = "x = " + c.first;
+    for (int i = 0; i < c.times; ++i) text += c.repeated;
+    text += c.last + "; print x;";
+    std::string out = qarn_test::captureStdout([&] { instance_.eval(text); });
+    EXPECT_EQ(out.substr(0, out.find('\n')), c.value) << c.repeated;
+  }
 }
 
 }  // namespace

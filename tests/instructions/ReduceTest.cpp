@@ -64,6 +64,9 @@ TEST_F(ReduceTest, SetAndListExtremes) {
   NodePtr words = op(i_set_new_elem, {elems({str("a"), str("b")})});
   expectStmtError([&] { op(i_expr_sglmax, {idx("i", words)})->eval(); }, ErrorKind::RuntimeError,
                   "max of set containing non number elements");
+  // The first member is tested even when the condition rejects every member.
+  expectStmtError([&] { op(i_expr_sglmin, {idx("i", words, no())})->eval(); },
+                  ErrorKind::RuntimeError, "min of set containing non number elements");
   EXPECT_EQ(evalNumber(op(i_expr_sglmin, {idx("i", op(i_set_range2, {num(2), num(1), num(1)}))})),
             0);
 

@@ -206,5 +206,25 @@ TEST_F(CodeNodeTest, VeryDeepTreesAreReleasedAndDumpedWithoutRecursion) {
   SUCCEED();
 }
 
+TEST_F(CodeNodeTest, EvaluationTooDeepForTheStackIsARecursionError) {
+  NodePtr root = CodeNode::createNumber(p(), 1);
+  for (int i = 0; i < 1000000; ++i) {
+    NodePtr negation = CodeNode::create(p(), i_expr_neg, 1);
+    negation->addChild(std::move(root));
+    root = std::move(negation);
+  }
+  try {
+    root->eval();
+    FAIL() << "expected RecursionError";
+  } catch (const ParserException& e) {
+    EXPECT_EQ(e.kind(), static_cast<int32_t>(ErrorKind::RecursionError));
+    EXPECT_EQ(e.message(), "expression nested too deeply to evaluate");
+  }
+  // A shallow tree still evaluates normally afterwards.
+  NodePtr shallow = CodeNode::create(p(), i_expr_neg, 1);
+  shallow->addChild(CodeNode::createNumber(p(), 2));
+  EXPECT_EQ(shallow->eval()->asNumber(), -2);
+}
+
 }  // namespace
 }  // namespace core

@@ -214,4 +214,21 @@ TEST(NDVar, DefinitionSharesTheMonomialsOfItsExpression) {
   EXPECT_EQ(x->values(), nullptr);
 }
 
+TEST(NDVar, LongChainsOfDefinitionsAreReleasedWithoutRecursion) {
+  // Auxiliary variables each standing for an expression over the one before
+  // (twice on every other link); only the last is held.
+  auto x = std::make_shared<NDVar>(std::vector<int64_t>{2});
+  auto first = std::make_shared<NDVar>(std::make_shared<NDExpr>(x));
+  NDVarPtr last = first;
+  for (int i = 0; i < 300000; ++i) {
+    auto expr = std::make_shared<NDExpr>(last);
+    if (i % 2) expr->monomials()[0]->addOperand(last);
+    last = std::make_shared<NDVar>(expr);
+  }
+  last.reset();
+  ASSERT_TRUE(first->definition());
+  EXPECT_EQ(first->definition()->monomials()[0]->operands()[0], x);
+  EXPECT_EQ(x.use_count(), 2);  // this test and the first definition
+}
+
 }  // namespace

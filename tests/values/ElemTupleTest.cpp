@@ -3,9 +3,14 @@
 #include <limits>
 
 #include "TestSupport.h"
+#include "algebra/Term.h"
+#include "algebra/TermMatrix.h"
+#include "algebra/Var.h"
+#include "sets/SimpleSets.h"
 #include "values/AtSigned.h"
 #include "values/Elem.h"
 #include "values/StringPool.h"
+#include "values/Symbol.h"
 #include "values/Tuple.h"
 
 namespace core {
@@ -74,6 +79,44 @@ TEST(ElemTest, Hashes) {
   EXPECT_EQ(stringHash("\xff"), static_cast<uint32_t>(-1) & 0x7fffffffu);
   EXPECT_EQ(hashElem(*num(1.0)), 0x3ff00000u);
   EXPECT_EQ(hashElem(*str("ab")), stringHash("ab"));
+}
+
+TEST(ElemTest, TermAndMatrixElementsHoldTheirOwnCopies) {
+  auto x = std::make_shared<Var>("x");
+  auto term = std::make_shared<Term>();
+  term->addProduct(x, 2.0);
+  ElemPtr t = makeElem(term);
+  ElemPtr copy = makeElem(*t);
+  ASSERT_NE(t->asTerm(), term);
+  EXPECT_NE(t->asTerm()->monos()[0], term->monos()[0]);
+  EXPECT_NE(copy->asTerm(), t->asTerm());
+  term->scale(5);  // the elements do not see changes of the source
+  EXPECT_EQ(t->toString(false), "2*x");
+  EXPECT_EQ(copy->toString(false), "2*x");
+  // Terms are equal only to their own element; their hash mixes in like any other.
+  EXPECT_EQ(compareElems(*t, *t), 0);
+  EXPECT_EQ(compareElems(*t, *copy), 1);
+  EXPECT_EQ(Tuple({t}).hash(), t->asTerm()->hash() * 1664525u + 1013904223u);
+
+  auto matrix = std::make_shared<TermMatrix>(std::vector<int64_t>{2});
+  matrix->cells()[1]->setConstant(3);
+  ElemPtr m = makeElem(matrix);
+  EXPECT_NE(m->asTermMatrix()->cells()[1], matrix->cells()[1]);
+  EXPECT_NE(makeElem(*m)->asTermMatrix(), m->asTermMatrix());
+  matrix->cells()[1]->setConstant(4);
+  EXPECT_EQ(m->toString(false), "[0, 3]");
+  EXPECT_EQ(hashElem(*m), m->asTermMatrix()->hash());
+}
+
+TEST(ElemTest, SymbolElementsShareTheSymbol) {
+  auto symbol =
+      std::make_shared<Symbol>("p", SymbolKind::Numb, std::make_shared<SetPseudo>(), 0, nullptr);
+  ElemPtr s = makeElem(symbol);
+  EXPECT_EQ(makeElem(*s)->asSymbol(), symbol);
+  EXPECT_EQ(s->toString(false), symbol->toString(1));
+  EXPECT_EQ(compareElems(*s, *makeElem(SymbolPtr{})), 0);
+  std::string err = qarn_test::captureStderr([&] { EXPECT_EQ(hashElem(*s), 0u); });
+  EXPECT_EQ(err, "hash of symbol is not implement.");
 }
 
 TEST(TupleTest, HashesOfTheReferenceTuples) {

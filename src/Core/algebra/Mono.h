@@ -81,6 +81,8 @@ class Mono {
   std::string toString(int32_t mode) const;
 
  private:
+  friend class Var;  // takes apart chains of definitions without recursing
+
   void insertFactor(const VarPtr& var);
 
   int32_t type_;

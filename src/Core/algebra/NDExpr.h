@@ -32,6 +32,8 @@ class NDExpr : public NDBase, public ParamBase {
   void nameParameters(TensorModel& model) override;
 
  private:
+  friend class NDVar;  // takes apart chains of definitions without recursing
+
   std::vector<NDMonoPtr> monomials_;
 };
 

@@ -45,6 +45,8 @@ class NDMono : public NDBase, public ParamBase {
   void nameParameters(TensorModel& model) override;
 
  private:
+  friend class NDVar;  // takes apart chains of definitions without recursing
+
   TermMatrixPtr coefficient_;
   std::string coefficientName_;
   bool coefficientOnLeft_ = true;

@@ -26,6 +26,8 @@ class NDVar : public NDBase, public ParamBase {
   // A variable without shape defined by a new expression that shares the
   // monomials of `expression` (an empty definition for none).
   explicit NDVar(const NDExprPtr& expression);
+  // Releases a chain of auxiliary definitions without recursing once per link.
+  ~NDVar() override;
 
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }

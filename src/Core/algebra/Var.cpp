@@ -36,6 +36,34 @@ const char* classWord(int32_t varClass) {
 
 Var::Var(std::string name) : name_(std::move(name)) {}
 
+// Auxiliary variables defined over auxiliary variables form chains as long as
+// the model makes them. The definitions, monomials and factors that nothing
+// else holds are taken apart in a loop here, so each record freed on the way
+// has no definition left and its own destructor returns at once.
+Var::~Var() {
+  if (!definition_) return;
+  std::vector<TermPtr> terms{std::move(definition_)};
+  std::vector<MonoPtr> monos;
+  std::vector<VarPtr> vars;
+  while (!terms.empty() || !monos.empty() || !vars.empty()) {
+    if (!vars.empty()) {
+      VarPtr var = std::move(vars.back());
+      vars.pop_back();
+      if (var.use_count() == 1 && var->definition_) terms.push_back(std::move(var->definition_));
+    } else if (!monos.empty()) {
+      MonoPtr mono = std::move(monos.back());
+      monos.pop_back();
+      if (mono.use_count() == 1)
+        for (VarPtr& factor : mono->factors_) vars.push_back(std::move(factor));
+    } else {
+      TermPtr term = std::move(terms.back());
+      terms.pop_back();
+      if (term.use_count() == 1)
+        for (MonoPtr& mono : term->monos_) monos.push_back(std::move(mono));
+    }
+  }
+}
+
 void Var::updateBoundKind() {
   if (lower_ == upper_) boundKind_ = kEqualBounds;
   else if (lower_ == -kInfinity && upper_ == kInfinity) boundKind_ = kNoFiniteBound;

@@ -22,6 +22,8 @@ class Var {
  public:
   // A record with the defaults: free, continuous, index -1 (outside a store).
   explicit Var(std::string name);
+  // Releases a chain of auxiliary definitions without recursing once per link.
+  ~Var();
   Var(const Var&) = delete;
   Var& operator=(const Var&) = delete;
 

@@ -134,9 +134,10 @@ void Scanner::advanceOverLines(const char* text, size_t length) {
   }
 }
 
+// The character itself when it is printable ASCII, else its byte as \xNN.
 void Scanner::invalidCharacter(unsigned char byte, const Location& loc) {
-  std::string shown = byte >= 0x20 && byte < 0x7F ? fmt::format("'{}'", static_cast<char>(byte))
-                                                  : fmt::format("'\\x{:02x}'", byte);
+  std::string shown = byte >= 0x20 && byte < 0x7F ? std::string(1, static_cast<char>(byte))
+                                                  : fmt::format("\\x{:02x}", byte);
   throw Parser::syntax_error(loc, "invalid character " + shown);
 }
 

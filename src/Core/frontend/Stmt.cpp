@@ -5,7 +5,11 @@
 
 #include <array>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <ostream>
+#include <stdexcept>
+#include <variant>
 
 #include "frontend/BaseParser.h"
 #include "instance/ModelInstance.h"
@@ -19,6 +23,26 @@ namespace {
 
 constexpr std::array<std::string_view, 10> kKindNames = {
     "Unknown", "Set", "Param", "Var", "Min", "Max", "Cons", "Define", "Print", "SOS"};
+
+// Evaluates a statement's tree. A failure that reached here as a standard
+// library exception (a value read as the wrong alternative, a position past
+// an end) leaves as a core::Exception located at the statement, so that a
+// user only ever meets the system's own errors.
+NodePtr evaluateStatement(const NodePtr& root) {
+  try {
+    return root->eval();
+  } catch (const Exception&) {
+    throw;
+  } catch (const std::bad_variant_access&) {
+    root->raise(ErrorKind::TypeError, "value of an unexpected type");
+  } catch (const std::out_of_range&) {
+    root->raise(ErrorKind::IndexError, "index out of range");
+  } catch (const std::bad_alloc&) {
+    root->raise(ErrorKind::MemoryError, "out of memory");
+  } catch (const std::exception& error) {
+    root->raise(ErrorKind::RuntimeError, "{}", error.what());
+  }
+}
 
 }  // namespace
 
@@ -40,7 +64,7 @@ int32_t Stmt::execute(const NodePtr& root, bool debug) {
   ModelInstance* instance = root->parser() ? root->parser()->instance() : nullptr;
   if (instance) instance->resetMessageCounts();
   if (debug) root->dump(0);
-  NodePtr result = root->eval();
+  NodePtr result = evaluateStatement(root);
   if (result->kind() != ValueKind::Void)
     raise(ErrorKind::StmtError, "execute must return void element");
   if (instance) instance->reportSuppressed();

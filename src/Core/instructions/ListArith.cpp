@@ -2,6 +2,7 @@
 #include "instructions/ListArith.h"
 
 #include <stdexcept>
+#include <variant>
 
 #include "instructions/InstrSupport.h"
 #include "interp/TermMatrixOps.h"
@@ -99,12 +100,15 @@ ListPtr listScalarOp(const List& list, ElemCombiner op, double s) {
 
 namespace {
 
+// A list whose nesting the shape walk cannot follow (an empty row, or rows
+// mixed with numbers) is no matrix.
 std::vector<int64_t> shapeOf(const List& list) {
   try {
     return list.shape();
   } catch (const std::out_of_range&) {
-    raise(ErrorKind::ShapeError, "Error: matrix shape is not matched");
+  } catch (const std::bad_variant_access&) {
   }
+  raise(ErrorKind::ShapeError, "Error: matrix shape is not matched");
 }
 
 // Row i of a two-dimensional list, checked to hold `columns` items.

@@ -2,6 +2,7 @@
 // and unary minus on numbers, strings, lists, numeric tensors and term
 // matrices. Every result is a fresh value; operands never change.
 #include <cmath>
+#include <vector>
 
 #include "algebra/NumericMatrix.h"
 #include "algebra/Term.h"
@@ -120,46 +121,19 @@ void subValues(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
   });
 }
 
-// A long left-deep chain of additions is evaluated bottom-up in a loop, so
-// the call depth does not grow with the number of terms.
-NodePtr i_expr_add(const NodePtr& node) {
-  constexpr size_t kIterativeChain = 101;
-  std::vector<NodePtr> chain{node};
-  NodePtr innermost = node->child(0);
-  while (innermost && innermost->instruction() == i_expr_add) {
-    chain.push_back(innermost);
-    innermost = innermost->child(0);
-  }
-  if (chain.size() < kIterativeChain) {
-    NodePtr left = node->evalChild(0);
-    NodePtr right = node->evalChild(1);
-    addValues(node, left, right);
-    return node;
-  }
-  NodePtr left = chain.back()->evalChild(0);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    const NodePtr& level = *it;
-    NodePtr right = level->evalChild(1);
-    addValues(level, left, right);
-    left = level;
-  }
-  return node;
-}
+// ---------------------------------------------------------------------------
+// * / ./ .* and chains of binary operators
 
-NodePtr i_expr_sub(const NodePtr& node) {
-  NodePtr left = node->evalChild(0);
-  NodePtr right = node->evalChild(1);
+namespace {
+
+using BinaryStep = void (*)(const NodePtr& node, const NodePtr& left, const NodePtr& right);
+
+void subStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
   subValues(node, left, right);
   simplifyTensorResult(node);
-  return node;
 }
 
-// ---------------------------------------------------------------------------
-// * / ./ .*
-
-NodePtr i_expr_mul(const NodePtr& node) {
-  NodePtr left = node->evalChild(0);
-  NodePtr right = node->evalChild(1);
+void mulStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
   locateErrors(node, [&] {
     if (isNumber(left) && isNumber(right)) {
       node->setNumber(left->asNumber() * right->asNumber());
@@ -182,12 +156,9 @@ NodePtr i_expr_mul(const NodePtr& node) {
     }
   });
   simplifyTensorResult(node);
-  return node;
 }
 
-NodePtr i_expr_div(const NodePtr& node) {
-  NodePtr left = node->evalChild(0);
-  NodePtr right = node->evalChild(1);
+void divStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
   locateErrors(node, [&] {
     if (isNumber(right) && right->asNumber() == 0.0 && (isNumber(left) || isNdNumber(left)))
       node->raise(ErrorKind::ZeroDivisionError, "Error: Division by zero");
@@ -209,12 +180,9 @@ NodePtr i_expr_div(const NodePtr& node) {
                   "division, please use operator './'");
     }
   });
-  return node;
 }
 
-NodePtr i_expr_ediv(const NodePtr& node) {
-  NodePtr left = node->evalChild(0);
-  NodePtr right = node->evalChild(1);
+void edivStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
   locateErrors(node, [&] {
     if (isNumber(left) && isNumber(right)) {
       if (right->asNumber() == 0.0)
@@ -233,12 +201,9 @@ NodePtr i_expr_ediv(const NodePtr& node) {
     }
   });
   simplifyTensorResult(node);
-  return node;
 }
 
-NodePtr i_expr_emul(const NodePtr& node) {
-  NodePtr left = node->evalChild(0);
-  NodePtr right = node->evalChild(1);
+void emulStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
   locateErrors(node, [&] {
     if (isNumber(left) && isNumber(right)) {
       node->setNumber(left->asNumber() * right->asNumber());
@@ -259,8 +224,82 @@ NodePtr i_expr_emul(const NodePtr& node) {
     }
   });
   simplifyTensorResult(node);
+}
+
+// The step of each binary instruction whose left operand can be a chain of
+// further binary nodes; none for any other instruction.
+BinaryStep stepOf(Instruction instruction) {
+  if (instruction == i_expr_add) return addValues;
+  if (instruction == i_expr_sub) return subStep;
+  if (instruction == i_expr_mul) return mulStep;
+  if (instruction == i_expr_div) return divStep;
+  if (instruction == i_expr_ediv) return edivStep;
+  if (instruction == i_expr_emul) return emulStep;
+  return nullptr;
+}
+
+// The nodes of a chain with their steps, outermost first; chains of ordinary
+// length stay on the stack.
+class ChainNodes {
+ public:
+  struct Level {
+    const NodePtr* node;
+    BinaryStep step;
+  };
+
+  void push(Level level) {
+    if (size_ < kInline)
+      inline_[size_] = level;
+    else
+      spilled_.push_back(level);
+    ++size_;
+  }
+  size_t size() const { return size_; }
+  const Level& operator[](size_t i) const {
+    return i < kInline ? inline_[i] : spilled_[i - kInline];
+  }
+
+ private:
+  static constexpr size_t kInline = 32;
+  Level inline_[kInline];
+  std::vector<Level> spilled_;
+  size_t size_ = 0;
+};
+
+// A long expression such as a + b - c + ... is a left-deep chain of binary
+// nodes, each holding the partial result in child 0. The chain is evaluated
+// bottom-up in a loop: the innermost left operand first, then each level's
+// right operand and step, so the call depth never grows with the length of
+// an expression. Every node of the chain is left holding its partial result,
+// as plain recursion would leave it.
+NodePtr evalBinaryChain(const NodePtr& node, BinaryStep step) {
+  ChainNodes chain;
+  chain.push({&node, step});
+  for (const NodePtr* level = &node;;) {
+    const NodePtr& left = (*level)->child(0);
+    BinaryStep leftStep = left ? stepOf(left->instruction()) : nullptr;
+    if (!leftStep) break;
+    chain.push({&left, leftStep});
+    level = &left;
+  }
+  NodePtr left = (*chain[chain.size() - 1].node)->evalChild(0);
+  for (size_t i = chain.size(); i-- > 0;) {
+    const NodePtr& current = *chain[i].node;
+    NodePtr right = current->evalChild(1);
+    chain[i].step(current, left, right);
+    left = current;
+  }
   return node;
 }
+
+}  // namespace
+
+NodePtr i_expr_add(const NodePtr& node) { return evalBinaryChain(node, addValues); }
+NodePtr i_expr_sub(const NodePtr& node) { return evalBinaryChain(node, subStep); }
+NodePtr i_expr_mul(const NodePtr& node) { return evalBinaryChain(node, mulStep); }
+NodePtr i_expr_div(const NodePtr& node) { return evalBinaryChain(node, divStep); }
+NodePtr i_expr_ediv(const NodePtr& node) { return evalBinaryChain(node, edivStep); }
+NodePtr i_expr_emul(const NodePtr& node) { return evalBinaryChain(node, emulStep); }
 
 // ---------------------------------------------------------------------------
 // div, mod, ^ and unary minus

@@ -1,6 +1,8 @@
 // Boolean instructions: connectives, tolerant number and byte-wise string
 // comparisons, set comparisons, membership and the existential quantifier.
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "instance/ModelInstance.h"
 #include "instructions/IndexIteration.h"
@@ -18,26 +20,81 @@ NodePtr i_bool_not(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_bool_and(const NodePtr& node) {
-  bool result =
-      requireBool(node, 0, "left operand of and") && requireBool(node, 1, "right operand of and");
-  node->setBool(result);
+namespace {
+
+enum class Connective { And, Or, Xor };
+
+bool connectiveOf(Instruction instruction, Connective& connective) {
+  if (instruction == i_bool_and) {
+    connective = Connective::And;
+  } else if (instruction == i_bool_or) {
+    connective = Connective::Or;
+  } else if (instruction == i_bool_xor) {
+    connective = Connective::Xor;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// One level: and and or evaluate their right operand only when the left one
+// does not decide; xor always evaluates both.
+bool combine(const NodePtr& node, Connective connective, bool left) {
+  switch (connective) {
+    case Connective::And:
+      return left && requireBool(node, 1, "right operand of and");
+    case Connective::Or:
+      return left || requireBool(node, 1, "right operand of or");
+    case Connective::Xor:
+      return left != requireBool(node, 1, "right operand of xor");
+  }
+  return left;
+}
+
+std::string_view leftOperandText(Connective connective) {
+  switch (connective) {
+    case Connective::And:
+      return "left operand of and";
+    case Connective::Or:
+      return "left operand of or";
+    case Connective::Xor:
+      return "left operand of xor";
+  }
+  return "left operand";
+}
+
+// A long condition a and b and c ... (or, xor on one level) is a left-deep
+// chain; it is evaluated bottom-up in a loop, so the call depth does not grow
+// with the number of terms. Every level keeps its own value.
+NodePtr evalConnectiveChain(const NodePtr& node, Connective connective) {
+  Connective leftConnective;
+  const NodePtr& first = node->child(0);
+  if (!first || !connectiveOf(first->instruction(), leftConnective)) {
+    node->setBool(combine(node, connective, requireBool(node, 0, leftOperandText(connective))));
+    return node;
+  }
+  std::vector<std::pair<const NodePtr*, Connective>> chain{{&node, connective}};
+  for (const NodePtr* level = &node;;) {
+    const NodePtr& left = (*level)->child(0);
+    if (!left || !connectiveOf(left->instruction(), leftConnective)) break;
+    chain.emplace_back(&left, leftConnective);
+    level = &left;
+  }
+  const auto& [innermost, innermostConnective] = chain.back();
+  bool value = requireBool(*innermost, 0, leftOperandText(innermostConnective));
+  for (size_t i = chain.size(); i-- > 0;) {
+    const NodePtr& level = *chain[i].first;
+    value = combine(level, chain[i].second, value);
+    level->setBool(value);
+  }
   return node;
 }
 
-NodePtr i_bool_or(const NodePtr& node) {
-  bool result =
-      requireBool(node, 0, "left operand of or") || requireBool(node, 1, "right operand of or");
-  node->setBool(result);
-  return node;
-}
+}  // namespace
 
-NodePtr i_bool_xor(const NodePtr& node) {
-  bool left = requireBool(node, 0, "left operand of xor");
-  bool right = requireBool(node, 1, "right operand of xor");
-  node->setBool(left != right);
-  return node;
-}
+NodePtr i_bool_and(const NodePtr& node) { return evalConnectiveChain(node, Connective::And); }
+NodePtr i_bool_or(const NodePtr& node) { return evalConnectiveChain(node, Connective::Or); }
+NodePtr i_bool_xor(const NodePtr& node) { return evalConnectiveChain(node, Connective::Xor); }
 
 // ---------------------------------------------------------------------------
 // Number and string comparisons

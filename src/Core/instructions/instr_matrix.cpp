@@ -23,6 +23,8 @@ NumericMatrixPtr numericFromList(const NodePtr& node, const ListPtr& list) {
     leaves = list->flatten();
   } catch (const std::out_of_range&) {
     node->raise(ErrorKind::ShapeError, "cannot transpose a list with an empty row");
+  } catch (const std::bad_variant_access&) {
+    node->raise(ErrorKind::ShapeError, "cannot transpose a list that mixes rows and numbers");
   }
   for (const ListItem& item : *leaves) {
     const auto* elem = std::get_if<ElemPtr>(&item);
@@ -30,7 +32,12 @@ NumericMatrixPtr numericFromList(const NodePtr& node, const ListPtr& list) {
       node->raise(ErrorKind::TypeError, "unsupported operand type(s) for transpose: 'list' of {}",
                   elem && *elem ? (*elem)->toString(true) : std::string("tuples or entries"));
   }
-  checkedCellCount(dims);
+  // The shape follows the first row of each level; rows of other lengths
+  // would lose numbers or leave cells unset.
+  int64_t cells = 0;
+  locateErrors(node, [&] { cells = checkedCellCount(dims); });
+  if (static_cast<int64_t>(leaves->size()) != cells)
+    node->raise(ErrorKind::ShapeError, "cannot transpose a list whose rows differ in length");
   NumericMatrixPtr tensor;
   locateErrors(node, [&] { tensor = std::make_shared<NumericMatrix>(list); });
   return tensor;

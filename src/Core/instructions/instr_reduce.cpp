@@ -88,6 +88,11 @@ NodePtr setExtreme(const NodePtr& node, bool minimize) {
   bool found = false;
   double best = 0;
   if (set.count() >= 1) {
+    // The first member decides for the whole set, whether it qualifies or not.
+    TuplePtr first;
+    locateErrors(node, [&] { first = set.memberAt(0); });
+    if (!(*first)[0]->isNumber())
+      node->raise(ErrorKind::RuntimeError, "{} of set containing non number elements", op);
     forEachQualifying(node, *idx, [&](const TuplePtr& member) {
       const Elem& component = *(*member)[0];
       if (!component.isNumber())

@@ -9,6 +9,7 @@
 #include "frontend/BaseParser.h"
 #include "frontend/Stmt.h"
 #include "instance/Verbosity.h"
+#include "interp/StackGuard.h"
 #include "values/Exception.h"
 #include "values/Tuple.h"
 
@@ -114,6 +115,10 @@ std::string CodeNode::kindName(bool useOwnKind, int32_t kind) const {
 NodePtr CodeNode::eval() {
   NodePtr self = shared_from_this();
   if (!instruction_) return self;
+  // Evaluation recurses along the tree; a statement nested deeper than the
+  // stack can hold ends as an error, not as a crash.
+  if (stackNearlyExhausted())
+    raise(ErrorKind::RecursionError, "expression nested too deeply to evaluate");
   return instruction_(self);
 }
 

@@ -1,14 +1,12 @@
 // Instructions of user defines: the definition statement and the call, which
 // binds the arguments to the parameter names and evaluates the body.
-#include <pthread.h>
-
-#include <cstddef>
 #include <cstdint>
 
 #include "frontend/BaseParser.h"
 #include "interp/CodeNode.h"
 #include "interp/Define.h"
 #include "interp/LocalFrame.h"
+#include "interp/StackGuard.h"
 #include "values/Elem.h"
 #include "values/Tuple.h"
 
@@ -16,14 +14,9 @@ namespace core {
 namespace {
 
 // Nested define calls deeper than this raise RecursionError; so does a call
-// made with less than kStackReserve bytes of stack left, so that a body which
-// nests deeply on the way to its recursive call cannot exhaust the stack either.
+// made with little stack left, so that a body which nests deeply on the way
+// to its recursive call cannot exhaust the stack either.
 constexpr int32_t kMaxDefineDepth = 1000;
-#if defined(__SANITIZE_ADDRESS__)
-constexpr uintptr_t kStackReserve = uintptr_t{2} << 20;  // instrumented frames are larger
-#else
-constexpr uintptr_t kStackReserve = uintptr_t{1} << 20;
-#endif
 
 thread_local int32_t defineDepth = 0;
 
@@ -34,34 +27,6 @@ class DefineDepthGuard {
   DefineDepthGuard(const DefineDepthGuard&) = delete;
   DefineDepthGuard& operator=(const DefineDepthGuard&) = delete;
 };
-
-// The lowest address of this thread's stack, or 0 when it cannot be found.
-uintptr_t stackLowEnd() {
-#if defined(__GLIBC__)
-  thread_local const uintptr_t lowEnd = [] {
-    uintptr_t result = 0;
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-      void* address = nullptr;
-      size_t size = 0;
-      if (pthread_attr_getstack(&attr, &address, &size) == 0)
-        result = reinterpret_cast<uintptr_t>(address);
-      pthread_attr_destroy(&attr);
-    }
-    return result;
-  }();
-  return lowEnd;
-#else
-  return 0;
-#endif
-}
-
-// The stack grows downwards from the frame of the caller toward stackLowEnd.
-bool stackNearlyExhausted() {
-  const uintptr_t lowEnd = stackLowEnd();
-  const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  return lowEnd != 0 && here > lowEnd && here - lowEnd < kStackReserve;
-}
 
 // Arguments are numbers or strings; a Name is an index name no frame binds.
 void checkArguments(const NodePtr& node, const Define& define, const Tuple& args) {
@@ -98,7 +63,7 @@ NodePtr i_define_deref(const NodePtr& node) {
     node->raise(ErrorKind::RuntimeError,
                 "wrong number of arguments ({}instead of {}) for call of define '{}'", args->size(),
                 params->size(), define->name());
-  if (defineDepth >= kMaxDefineDepth || stackNearlyExhausted())
+  if (defineDepth >= kMaxDefineDepth || stackNearlyExhausted(2))
     node->raise(ErrorKind::RecursionError,
                 "maximum recursion depth exceeded in call of define '{}'", define->name());
 

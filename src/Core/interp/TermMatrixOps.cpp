@@ -2,6 +2,9 @@
 // term instructions.
 #include "interp/TermMatrixOps.h"
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include <algorithm>
 
 #include "algebra/NumericMatrix.h"
@@ -20,8 +23,11 @@ namespace core {
 
 namespace {
 
+// "(2,3)"; a negative dimension is shown with its sign.
 std::string shapeText(const std::vector<int64_t>& dims) {
-  return indexTupleToString(std::vector<uint64_t>(dims.begin(), dims.end()));
+  if (std::all_of(dims.begin(), dims.end(), [](int64_t d) { return d >= 0; }))
+    return indexTupleToString(std::vector<uint64_t>(dims.begin(), dims.end()));
+  return fmt::format("({})", fmt::join(dims, ","));
 }
 
 std::vector<int64_t> dimsOf(const TermMatrix& m) {

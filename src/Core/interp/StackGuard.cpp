@@ -1,0 +1,61 @@
+#include "interp/StackGuard.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+namespace core {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr uintptr_t kStackReserve = uintptr_t{2} << 20;  // instrumented frames are larger
+#else
+constexpr uintptr_t kStackReserve = uintptr_t{1} << 20;
+#endif
+
+struct StackBounds {
+  pthread_t thread{};
+  bool known = false;
+  uintptr_t lowEnd = 0;   // lowest usable address; the stack grows down toward it
+  uintptr_t reserve = 0;  // what must stay free below the caller's frame
+};
+
+// The library runs on one thread at a time, so one cached entry suffices;
+// it is refreshed when a call arrives on another thread.
+StackBounds gBounds;
+
+StackBounds boundsOf(pthread_t thread) {
+  StackBounds bounds;
+  bounds.thread = thread;
+  bounds.known = true;
+#if defined(__GLIBC__)
+  pthread_attr_t attr;
+  if (pthread_getattr_np(thread, &attr) == 0) {
+    void* address = nullptr;
+    size_t size = 0;
+    if (pthread_attr_getstack(&attr, &address, &size) == 0 && size > 0) {
+      bounds.lowEnd = reinterpret_cast<uintptr_t>(address);
+      // Small thread stacks keep a proportional reserve.
+      bounds.reserve = std::min<uintptr_t>(kStackReserve, size / 4);
+    }
+    pthread_attr_destroy(&attr);
+  }
+#endif
+  return bounds;
+}
+
+}  // namespace
+
+bool stackNearlyExhausted(int reserves) {
+  const pthread_t self = pthread_self();
+  if (!gBounds.known || !pthread_equal(gBounds.thread, self)) gBounds = boundsOf(self);
+  if (gBounds.lowEnd == 0) return false;
+  const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  return here > gBounds.lowEnd &&
+         here - gBounds.lowEnd < gBounds.reserve * static_cast<uintptr_t>(reserves);
+}
+
+}  // namespace core
