@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "SetMembers.h"
 #include "TestSupport.h"
 #include "instance/ModelInstance.h"
 #include "sets/SetAlgebra.h"
@@ -33,14 +34,7 @@ ListPtr tupleList(std::vector<TuplePtr> tuples) {
   return list;
 }
 
-std::string members(const Set& set, const TuplePtr& pattern = nullptr) {
-  std::string text;
-  forEachMember(set, pattern, [&](const TuplePtr& m) {
-    if (!text.empty()) text += " ";
-    text += m->toString(1, false);
-  });
-  return text;
-}
+using qarn_test::members;
 
 TEST(SetListTest, DuplicatePolicies) {
   qarn_test::VerbosityGuard verbose(1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "SetMembers.h"
 #include "TestSupport.h"
 #include "sets/SimpleSets.h"
 #include "values/Elem.h"
@@ -8,14 +9,7 @@
 namespace core {
 namespace {
 
-std::string members(const Set& set, const TuplePtr& pattern = nullptr) {
-  std::string text;
-  forEachMember(set, pattern, [&](const TuplePtr& m) {
-    if (!text.empty()) text += " ";
-    text += m->toString(1, false);
-  });
-  return text;
-}
+using qarn_test::members;
 
 TuplePtr pattern(std::vector<ElemPtr> elems) { return std::make_shared<Tuple>(std::move(elems)); }
 ElemPtr freeName() { return makeElem(std::string_view("i")); }
