@@ -8,6 +8,11 @@ function(qarn_set_warnings target)
     -Woverloaded-virtual  # a derived declaration hiding a base virtual
     -Wimplicit-fallthrough
   )
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # GCC 12 reports overlapping copies inside std::string concatenation that
+    # cannot happen (GCC bug 105651); which call sites it flags depends on inlining.
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(QARN_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

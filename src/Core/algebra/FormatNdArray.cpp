@@ -63,8 +63,9 @@ void walkLayout(const std::vector<int64_t>& dims, bool truncate, Emit&& emit, Ce
       case Step::Finish: {  // entry position[depth] is done
         const std::vector<int64_t>& entries = shown[depth];
         if (position[depth] + 1 < entries.size()) {
-          std::string separator =
-              depth + 1 == rank ? std::string(" ") : "\n" + std::string(depth + 1, ' ');
+          // A blank between cells; a line break and an indent between rows.
+          std::string separator(depth + 1 == rank ? 1 : depth + 2, ' ');
+          if (depth + 1 != rank) separator[0] = '\n';
           emit(",");
           emit(separator);
           if (position[depth] == 2 && dims[depth] > kTruncatedAxisLength &&
