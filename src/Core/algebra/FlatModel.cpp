@@ -43,39 +43,31 @@ FlatModel::FlatModel(std::string name) : name_(std::move(name)) {}
 
 // --- record creation -----------------------------------------------------------
 
-VarPtr FlatModel::newVar(const std::string& name) {
-  auto [at, inserted] = variables_.try_emplace(name);
+template <typename Record, typename Clear>
+std::shared_ptr<Record> FlatModel::enterRecord(
+    std::map<std::string, std::shared_ptr<Record>>& records, const std::string& name,
+    Clear&& clear) {
+  auto [at, inserted] = records.try_emplace(name);
   if (!inserted) {
+    clear(*at->second);
     at->second->resetDeclaration();
     return at->second;
   }
-  at->second = std::make_shared<Var>(name);
-  at->second->setIndex(static_cast<int32_t>(variables_.size() - 1));
+  at->second = std::make_shared<Record>(name);
+  at->second->setIndex(static_cast<int32_t>(records.size() - 1));
   return at->second;
+}
+
+VarPtr FlatModel::newVar(const std::string& name) {
+  return enterRecord(variables_, name, [](Var&) {});
 }
 
 ConsPtr FlatModel::newCons(const std::string& name) {
-  auto [at, inserted] = constraints_.try_emplace(name);
-  if (!inserted) {
-    clearRow(*at->second);
-    at->second->resetDeclaration();
-    return at->second;
-  }
-  at->second = std::make_shared<Cons>(name);
-  at->second->setIndex(static_cast<int32_t>(constraints_.size() - 1));
-  return at->second;
+  return enterRecord(constraints_, name, [this](Cons& cons) { clearRow(cons); });
 }
 
 ObjPtr FlatModel::newObj(const std::string& name) {
-  auto [at, inserted] = objectives_.try_emplace(name);
-  if (!inserted) {
-    clearObjectiveRow(*at->second);
-    at->second->resetDeclaration();
-    return at->second;
-  }
-  at->second = std::make_shared<Obj>(name);
-  at->second->setIndex(static_cast<int32_t>(objectives_.size() - 1));
-  return at->second;
+  return enterRecord(objectives_, name, [this](Obj& obj) { clearObjectiveRow(obj); });
 }
 
 SOSetPtr FlatModel::newSos(const std::string& name, int32_t type) {

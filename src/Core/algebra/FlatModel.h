@@ -145,6 +145,12 @@ class FlatModel : public TensorModel {
   void printProfile() const;
 
  private:
+  // The record entered under `name`: an existing one is emptied by `clear`
+  // and reset to a fresh declaration; a new one gets the map's size as index.
+  template <typename Record, typename Clear>
+  static std::shared_ptr<Record> enterRecord(std::map<std::string, std::shared_ptr<Record>>& records,
+                                             const std::string& name, Clear&& clear);
+
   void mergeIntoRow(Cons& cons, const VarPtr& var, double coef);
   void mergeIntoObjective(Obj& obj, const VarPtr& var, double coef);
   void clearRow(Cons& cons);
