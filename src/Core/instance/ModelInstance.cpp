@@ -12,8 +12,8 @@
 
 namespace core {
 
-ModelInstance::ModelInstance(std::string name)
-    : model_(std::move(name)), parser_(this, &model_) {
+ModelInstance::ModelInstance(std::string name) : model_(name), parser_(this, &model_) {
+  setOption("model_name", name);
   addBuiltinSymbols();
 }
 
