@@ -10,6 +10,7 @@
 #include "instance/KnownSolvers.h"
 #include "instance/ModelInstance.h"
 #include "instance/SolutionFiles.h"
+#include "instance/SolutionReader.h"
 #include "values/Exception.h"
 #include "values/Symbol.h"
 #include "writers/SolverNames.h"
@@ -152,6 +153,8 @@ void checkCount(const std::string& file, int64_t line, const char* what, int64_t
                                  zeroAllowed ? "is neither 0 nor" : "differs from", expected));
 }
 
+}  // namespace
+
 void readAmplSolution(const std::string& path, FlatModel& model, const SymbolRegistry& symbols) {
   const AmplSolution solution = parseAmplSolution(path);
   const RecordTables tables = nlTables(model);
@@ -183,7 +186,8 @@ void readAmplSolution(const std::string& path, FlatModel& model, const SymbolReg
   model.setSolutionLoaded(1);
 }
 
-void readTextSolution(const std::string& path, FlatModel& model, const SymbolRegistry& symbols) {
+void readTextSolution(const std::string& path, FlatModel& model, const SymbolRegistry& symbols,
+                      const std::vector<std::pair<std::string, VarPtr>>& columns) {
   const TextSolution solution = parseTextSolution(path);
   const RecordTables tables = modelIndexTables(model);
   checkSuffixes(path, solution.suffixes, tables);
@@ -192,7 +196,7 @@ void readTextSolution(const std::string& path, FlatModel& model, const SymbolReg
     return;
   }
   std::unordered_map<std::string, VarPtr> columnsByName;
-  for (auto& [name, var] : mpsColumnNames(model)) columnsByName.emplace(std::move(name), var);
+  for (const auto& [name, var] : columns) columnsByName.emplace(name, var);
   // A name that comes twice keeps its last value.
   std::unordered_map<Var*, double> values;
   for (const auto& [name, value] : solution.values) {
@@ -213,14 +217,12 @@ void readTextSolution(const std::string& path, FlatModel& model, const SymbolReg
   model.setSolutionLoaded(1);
 }
 
-}  // namespace
-
 void ModelInstance::readSolution() {
   if (solutionFile_.empty()) raise(ErrorKind::RuntimeError, "solution file is not available");
   if (writeFormat_ == kWriteMps) {
     if (solver_ != kDefaultSolver)
       raise(ErrorKind::RuntimeError, "only support palvion .sol file yet");
-    readTextSolution(solutionFile_, model_, symbols_);
+    readTextSolution(solutionFile_, model_, symbols_, mpsColumnNames(model_));
   } else if (writeFormat_ == kWriteNl) {
     readAmplSolution(solutionFile_, model_, symbols_);
   }
