@@ -170,9 +170,19 @@ SolutionSuffixes parseSuffixes(LineReader& in) {
   return suffixes;
 }
 
+// A count of the solution header that must equal the written model's, or
+// also be 0 where a solver may send no values.
+int64_t checkedCount(LineReader& in, const char* what, int64_t expected, bool zeroAllowed) {
+  const int64_t found = in.count(fmt::format("the number of {}", what));
+  if (found != expected && !(zeroAllowed && found == 0))
+    in.fail(fmt::format("{} {} {} the written model's {}", found, what,
+                        zeroAllowed ? "is neither 0 nor" : "differs from", expected));
+  return found;
+}
+
 }  // namespace
 
-AmplSolution parseAmplSolution(const std::string& path) {
+AmplSolution parseAmplSolution(const std::string& path, const WrittenModelSize& written) {
   LineReader in(path);
   AmplSolution solution;
   solution.file = path;
@@ -186,14 +196,10 @@ AmplSolution parseAmplSolution(const std::string& path) {
   if (options.size() >= 2 && options[1] == 3)
     raise(ErrorKind::RuntimeError, "additional options are not supported");
 
-  solution.constraintCount = in.count("the number of constraints");
-  solution.constraintCountLine = in.line();
-  solution.dualCount = in.count("the number of dual values");
-  solution.dualCountLine = in.line();
-  solution.variableCount = in.count("the number of variables");
-  solution.variableCountLine = in.line();
-  solution.primalCount = in.count("the number of primal values");
-  solution.primalCountLine = in.line();
+  solution.constraintCount = checkedCount(in, "constraints", written.rows, false);
+  solution.dualCount = checkedCount(in, "dual values", written.rows, true);
+  solution.variableCount = checkedCount(in, "variables", written.columns, false);
+  solution.primalCount = checkedCount(in, "primal values", written.columns, true);
   for (int64_t i = 0; i < solution.dualCount; ++i) solution.duals.push_back(in.real("a dual value"));
   for (int64_t i = 0; i < solution.primalCount; ++i)
     solution.primals.push_back(in.real("a primal value"));

@@ -46,11 +46,6 @@ struct AmplSolution {
   int64_t dualCount = 0;
   int64_t variableCount = 0;
   int64_t primalCount = 0;
-  // File lines of the four counts above, for messages about them.
-  int64_t constraintCountLine = 0;
-  int64_t dualCountLine = 0;
-  int64_t variableCountLine = 0;
-  int64_t primalCountLine = 0;
   std::vector<double> duals;
   std::vector<double> primals;
   SolutionSuffixes suffixes;
@@ -63,11 +58,19 @@ struct TextSolution {
   SolutionSuffixes suffixes;
 };
 
+// The numbers of rows and columns of the written model, which an AMPL
+// solution must repeat.
+struct WrittenModelSize {
+  int64_t rows = 0;
+  int64_t columns = 0;
+};
+
 // Both raise IOReadError "can not open the file '<path>'" when the file
 // cannot be opened and IOReadError "<path>:<line>: <problem>" for malformed
-// input; parseAmplSolution raises RuntimeError "additional options are not
-// supported" for an option count below 1 or a second option value of 3.
-AmplSolution parseAmplSolution(const std::string& path);
+// input, counts that do not fit `written` included; parseAmplSolution raises
+// RuntimeError "additional options are not supported" for an option count
+// below 1 or a second option value of 3.
+AmplSolution parseAmplSolution(const std::string& path, const WrittenModelSize& written);
 TextSolution parseTextSolution(const std::string& path);
 
 }  // namespace core

@@ -146,24 +146,13 @@ void markSolved(const SymbolRegistry& symbols, const Var& var) {
     symbol->setKind(SymbolKind::VarSolved);
 }
 
-void checkCount(const std::string& file, int64_t line, const char* what, int64_t found,
-                int64_t expected, bool zeroAllowed) {
-  if (found == expected || (zeroAllowed && found == 0)) return;
-  failAt(file, line, fmt::format("{} {} {} the written model's {}", found, what,
-                                 zeroAllowed ? "is neither 0 nor" : "differs from", expected));
-}
-
 }  // namespace
 
 void readAmplSolution(const std::string& path, FlatModel& model, const SymbolRegistry& symbols) {
-  const AmplSolution solution = parseAmplSolution(path);
   const RecordTables tables = nlTables(model);
-  const auto columns = static_cast<int64_t>(tables.columns.size());
-  const auto rows = static_cast<int64_t>(tables.rows.size());
-  checkCount(path, solution.constraintCountLine, "constraints", solution.constraintCount, rows, false);
-  checkCount(path, solution.dualCountLine, "dual values", solution.dualCount, rows, true);
-  checkCount(path, solution.variableCountLine, "variables", solution.variableCount, columns, false);
-  checkCount(path, solution.primalCountLine, "primal values", solution.primalCount, columns, true);
+  const AmplSolution solution =
+      parseAmplSolution(path, {static_cast<int64_t>(tables.rows.size()),
+                               static_cast<int64_t>(tables.columns.size())});
   checkSuffixes(path, solution.suffixes, tables);
   if (solution.primals.empty()) {
     applyIisOnly(solution.suffixes, tables, model);
