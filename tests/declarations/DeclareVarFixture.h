@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "algebra/FlatModel.h"
 #include "instance/ModelInstance.h"
+#include "interp/CodeNode.h"
 #include "values/Entry.h"
 #include "values/Exception.h"
 #include "values/Symbol.h"
@@ -40,14 +41,24 @@ class DeclareVarTest : public ::testing::Test {
   // Variable names in the order the declarations added them.
   std::vector<std::string> namesInOrder() {
     std::vector<std::string> names(model().variables().size());
-    for (const auto& [name, v] : model().variables()) names.at(static_cast<size_t>(v->index())) = name;
+    for (const auto& [name, v] : model().variables())
+      names.at(static_cast<size_t>(v->index())) = name;
     return names;
+  }
+  // The statement's tree, parsed but not run.
+  NodePtr parsed(const std::string& text) {
+    NodePtr tree;
+    instance_.parser().setStatementObserver([&](const NodePtr& root) { tree = root; });
+    run(text);
+    instance_.parser().setStatementObserver(nullptr);
+    return tree;
   }
   SymbolPtr symbol(const std::string& name) { return instance_.symbols().find(name); }
   // The entry keys of a symbol, each in bracketed form.
   std::vector<std::string> keys(const std::string& name) {
     std::vector<std::string> texts;
-    for (const EntryPtr& entry : symbol(name)->entries()) texts.push_back(entry->key()->toString(1, false));
+    for (const EntryPtr& entry : symbol(name)->entries())
+      texts.push_back(entry->key()->toString(1, false));
     return texts;
   }
 

@@ -1,7 +1,6 @@
 // Variable declarations from model text: names, bounds, classes, the checks of
 // scalar bounds and what print shows.
 #include "DeclareVarFixture.h"
-
 #include "algebra/Var.h"
 #include "values/Numbers.h"
 

@@ -34,9 +34,7 @@ std::string extentsText(const std::vector<int64_t>& extents) {
 
 // A value is integral when it survives the saturating round trip through a
 // signed 64-bit integer; the infinities (the largest doubles) do not.
-bool isIntegral(double value) {
-  return static_cast<double>(saturatingTrunc64(value)) == value;
-}
+bool isIntegral(double value) { return static_cast<double>(saturatingTrunc64(value)) == value; }
 
 bool isZeroOrOne(double value) { return value == 0 || value == 1; }
 
@@ -54,16 +52,20 @@ std::shared_ptr<Shape> declaredShape(const NodePtr& node, const std::string& var
                                      const List& extents) {
   auto shape = std::make_shared<Shape>();
   shape->reserve(extents.size() + 1);
-  for (const ListItem& item : extents) shape->push_back(saturatingTrunc64(std::get<ElemPtr>(item)->asNumber()));
+  for (const ListItem& item : extents)
+    shape->push_back(saturatingTrunc64(std::get<ElemPtr>(item)->asNumber()));
   if (shape->size() == 1) shape->push_back(1);
 
-  int64_t cells = 1;
+  bool empty = false;
   for (int64_t extent : *shape) {
     if (extent < 0) {
       node->raise(ErrorKind::ShapeError, "variable '{}' has a negative extent in its shape {}",
                   variable, extentsText(*shape));
     }
+    empty = empty || extent == 0;
   }
+  if (empty) return shape;
+  int64_t cells = 1;
   for (int64_t extent : *shape) {
     if (__builtin_mul_overflow(cells, extent, &cells) || cells > kMaxTensorCells) {
       node->raise(ErrorKind::ShapeError, "variable '{}' of shape {} has more than {} cells",
@@ -120,10 +122,10 @@ void addCellVariables(FlatModel& model, Symbol& symbol, const std::string& baseN
   const int64_t count = shape.cellCount();
   std::vector<int64_t> position(shape.size(), 0);
   for (int64_t k = 0; k < count; ++k) {
-    const Bound lower =
-        cellBound(cells.lowerCells, cells.lower, k, cells.varClass, [](double v) { return std::ceil(v); });
-    const Bound upper =
-        cellBound(cells.upperCells, cells.upper, k, cells.varClass, [](double v) { return std::floor(v); });
+    const Bound lower = cellBound(cells.lowerCells, cells.lower, k, cells.varClass,
+                                  [](double v) { return std::ceil(v); });
+    const Bound upper = cellBound(cells.upperCells, cells.upper, k, cells.varClass,
+                                  [](double v) { return std::floor(v); });
     auto key = std::make_shared<Tuple>(prefix);
     key->reserve(prefix.size() + position.size());
     for (int64_t p : position) key->push_back(makeElem(static_cast<double>(p)));

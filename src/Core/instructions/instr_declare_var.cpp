@@ -76,7 +76,8 @@ void addScalarVariable(const Declaration& d, const TuplePtr& member, const std::
                        double start) {
   if (lower.cells) rejectShapedBound(d.node, d.name, "lower", "unshaped");
   if (upper.cells) rejectShapedBound(d.node, d.name, "upper", "unshaped");
-  VarPtr var = d.model->addVariable(varName, d.varClass, lower.scalar, upper.scalar, priority, start);
+  VarPtr var =
+      d.model->addVariable(varName, d.varClass, lower.scalar, upper.scalar, priority, start);
   var->setIndexTuple(member);
   d.symbol->addEntry(makeEntry(member, var));
 }
@@ -97,11 +98,13 @@ void addShapedVariables(const Declaration& d, const Tuple& member, const std::st
                         const MemberBound& lower, const MemberBound& upper, double priority,
                         double start) {
   if (lower.cells && static_cast<int64_t>(lower.cells->cells.size()) != d.cellCount)
-    d.node->raise(ErrorKind::ShapeError, "variable shape size is not equal to the lower bound size");
+    d.node->raise(ErrorKind::ShapeError,
+                  "variable shape size is not equal to the lower bound size");
   if (upper.cells && static_cast<int64_t>(upper.cells->cells.size()) != d.cellCount)
-    d.node->raise(ErrorKind::ShapeError, "variable shape size is not equal to the upper bound size");
-  CellProperties cells{d.varClass, lower.scalar, upper.scalar, lower.cells, upper.cells,
-                       priority, start};
+    d.node->raise(ErrorKind::ShapeError,
+                  "variable shape size is not equal to the upper bound size");
+  CellProperties cells{d.varClass,  lower.scalar, upper.scalar, lower.cells,
+                       upper.cells, priority,     start};
   addCellVariables(*d.model, *d.symbol, varName, member, *d.shape, cells);
 }
 
@@ -142,9 +145,9 @@ NodePtr i_newsym_var(const NodePtr& node) {
 
   SetPtr members = buildIndexSet(instance, *indexSet);
   const int64_t capacity = d.shape ? d.cellCount : members->count();
-  SymbolPtr symbol = instance->symbols().add(d.name, static_cast<int32_t>(SymbolKind::Var), members,
-                                             static_cast<int32_t>(std::min<int64_t>(capacity, INT32_MAX)),
-                                             nullptr);
+  SymbolPtr symbol = instance->symbols().add(
+      d.name, static_cast<int32_t>(SymbolKind::Var), members,
+      static_cast<int32_t>(std::min<int64_t>(capacity, INT32_MAX)), nullptr);
   if (d.shape) symbol->setShape(d.shape);
   checkFixedIndexTuple(node->child(kIndexSet), indexSet->pattern);
 
