@@ -96,6 +96,12 @@ TEST_F(DeclareVarTest, ScalarBoundsAreCheckedAgainstTheClass) {
   }
 }
 
+TEST_F(DeclareVarTest, BoundsOfAnotherKindAreLocatedTypeErrors) {
+  expectFailure("var x >= \"a\";", ErrorKind::TypeError, "unsupported type on variable bounds");
+  expectFailure("var y, z <= \"b\";", ErrorKind::TypeError, "unsupported type on variable bounds");
+  EXPECT_TRUE(model().variables().empty());
+}
+
 TEST_F(DeclareVarTest, BoundsThatPassTheChecks) {
   run("var b binary; var c binary >= 1; var n integer >= -infinity <= 9007199254740992;"
       " var k implicit integer >= 0.5 <= 0.5; var r >= 0.25 <= 0.25;");

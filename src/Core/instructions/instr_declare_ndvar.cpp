@@ -11,6 +11,7 @@
 #include "frontend/BaseParser.h"
 #include "frontend/VarProperties.h"
 #include "instance/ModelInstance.h"
+#include "instructions/InstrSupport.h"
 #include "instructions/VarDeclaration.h"
 #include "interp/CodeNode.h"
 #include "interp/IndexSetInstructions.h"
@@ -126,8 +127,11 @@ void declare(const NodePtr& node, const VarIdentifier& declarator, SharedPropert
 NodePtr i_newsym_ndvar(const NodePtr& node) {
   auto declarators = std::dynamic_pointer_cast<VarIdentifierList>(node->child(kNames)->hirNode());
   if (!declarators) node->raise(ErrorKind::TypeError, "variable declaration without its names");
-  SharedProperties properties = evalProperties(node);
-  for (const VarIdentifierPtr& declarator : *declarators) declare(node, *declarator, properties);
+  // Errors of the value helpers reach the user located at the statement.
+  locateErrors(node, [&] {
+    SharedProperties properties = evalProperties(node);
+    for (const VarIdentifierPtr& declarator : *declarators) declare(node, *declarator, properties);
+  });
   node->setVoid();
   return node;
 }

@@ -86,11 +86,9 @@ void addTensorVariable(const Declaration& d, const std::string& varName, const M
                        const MemberBound& upper) {
   if (lower.cells) rejectShapedBound(d.node, d.name, "lower", "tensor");
   if (upper.cells) rejectShapedBound(d.node, d.name, "upper", "tensor");
-  locateErrors(d.node, [&] {
-    d.model->addVar(varName, *d.shape);
-    d.model->setVarLowerBound(varName, boundNumber(lower.scalar));
-    d.model->setVarUpperBound(varName, boundNumber(upper.scalar));
-  });
+  d.model->addVar(varName, *d.shape);
+  d.model->setVarLowerBound(varName, boundNumber(lower.scalar));
+  d.model->setVarUpperBound(varName, boundNumber(upper.scalar));
   d.symbol->setKind(SymbolKind::MatrixVar);
 }
 
@@ -128,9 +126,7 @@ void declareMember(const Declaration& d, const TuplePtr& member) {
   }
 }
 
-}  // namespace
-
-NodePtr i_newsym_var(const NodePtr& node) {
+void declareVariables(const NodePtr& node) {
   BaseParser* parser = node->parser();
   ModelInstance* instance = parser->instance();
   Declaration d;
@@ -166,6 +162,13 @@ NodePtr i_newsym_var(const NodePtr& node) {
     LocalFrame frame(parser, *pattern, *member);
     declareMember(d, member);
   }
+}
+
+}  // namespace
+
+NodePtr i_newsym_var(const NodePtr& node) {
+  // Errors of the value helpers reach the user located at the statement.
+  locateErrors(node, [&] { declareVariables(node); });
   node->setVoid();
   return node;
 }
