@@ -113,6 +113,34 @@ TEST_F(DeclareVarTest, BoundsThatPassTheChecks) {
   EXPECT_EQ(var("r").lower(), 0.25);
 }
 
+TEST_F(DeclareVarTest, PropertyFormsOfTheStatement) {
+  const struct {
+    const char* text;
+    const char* name;
+    int32_t varClass;
+    double lower, upper, start;
+  } cases[] = {
+      {"var v >= 0 >= 1;", "v", 0, 1, kInfinity, 0},
+      {"var v integer binary;", "v", 2, 0, 1, 0},
+      {"var v binary <= 0;", "v", 2, 0, 0, 0},
+      {"var v implicit binary;", "v", 3, -kInfinity, kInfinity, 0},
+      {"var v, startval 3;", "v", 0, -kInfinity, kInfinity, 3},
+      {"var v := 2 priority 5 >= 1;", "v", 0, 1, kInfinity, 2},
+      {"var v >= -infinity <= infinity;", "v", 0, -kInfinity, kInfinity, 0},
+      {"var u, v, >= 0;", "u", 0, 0, kInfinity, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ModelInstance fresh;
+    fresh.eval(c.text);
+    const Var& v = *fresh.model().variables().at(c.name);
+    EXPECT_EQ(v.varClass(), c.varClass);
+    EXPECT_EQ(v.lower(), c.lower);
+    EXPECT_EQ(v.upper(), c.upper);
+    EXPECT_EQ(v.init(), c.start);
+  }
+}
+
 TEST_F(DeclareVarTest, AFailingMemberKeepsTheVariablesOfEarlierMembers) {
   expectFailure("var v{i in 1..3} >= 0 <= 2 - i;", ErrorKind::BoundError,
                 "var bounds conflicted. (0, -1)");
