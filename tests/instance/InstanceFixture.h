@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -61,6 +62,19 @@ class WorkingDirectoryGuard {
  private:
   fs::path saved_;
 };
+
+// What `action` writes to standard output; when it throws, the capture
+// ends and the error passes on.
+inline std::string captureOutput(const std::function<void()>& action) {
+  testing::internal::CaptureStdout();
+  try {
+    action();
+  } catch (...) {
+    testing::internal::GetCapturedStdout();
+    throw;
+  }
+  return testing::internal::GetCapturedStdout();
+}
 
 inline core::VarPtr addVar(core::FlatModel& model, const std::string& name, double lower,
                            double upper, int32_t varClass = core::kContinuous) {

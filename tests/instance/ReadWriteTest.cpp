@@ -35,6 +35,17 @@ TEST_F(ReadWriteTest, ReadNamesAnEmptyModelAfterItsFile) {
   EXPECT_EQ(filled.modelName(), "kept");
 }
 
+TEST_F(ReadWriteTest, TheEmptinessTestPrecedesTheFilesStatements) {
+  const std::string first = writeFile("first.qrn", "var x;\n");
+  const std::string second = writeFile("second.qrn", "var y;\n");
+  ModelInstance model;
+  EXPECT_EQ(qarn_test::captureStderr([&] { model.read(first); }), "");
+  EXPECT_EQ(model.modelName(), "first");
+  EXPECT_NE(qarn_test::captureStderr([&] { model.read(second); }), "");
+  EXPECT_EQ(model.modelName(), "first");
+  EXPECT_EQ(model.model().variables().size(), 2u);
+}
+
 TEST_F(ReadWriteTest, ReadRefusesMissingAndIrregularFiles) {
   ModelInstance model;
   expectError([&] { model.read(path("none.qrn")); }, ErrorKind::FileNotFoundError,
@@ -94,6 +105,7 @@ TEST_F(ReadWriteTest, FailedOpenAndFailedWriteAreWriteErrors) {
               "File write error: " + path("diet.qrn") + ": No space left on device");
 
   // A model write that fails leaves no model file for a solve to run on.
+  qarn_test::addVar(model.model(), "x", 0, 1);
   fs::create_symlink("/dev/full", dir_ / "diet.nl");
   EXPECT_THROW(model.write("", "nl"), Exception);
   EXPECT_EQ(model.modelFile(), "");
