@@ -99,6 +99,18 @@ TEST_F(SolveTest, ArgumentVectorsPerSolver) {
   EXPECT_EQ(instance_.model().getCons("c")->dual(), 1);
 }
 
+TEST_F(SolveTest, MpsFilesGoToTheSolverWithItsOtherArguments) {
+  SKIP_IF_PENDING(instance_.write("", "mps"));
+  linkProbe("palvion");
+  EnvGuard argv("QARN_PROBE_ARGV", path("argv.txt"));
+  EnvGuard canned("QARN_PROBE_SOLUTION",
+                  writeFile("canned.txt", "head\nVARIABLES\nx 1\ny 3\n\nCONSTRAINTS\n\n"));
+  instance_.setOption("solver_options", "print=1");
+  SKIP_IF_PENDING(solveQuietly());
+  EXPECT_EQ(recorded(), (std::vector<Strings>{{path("bin/palvion"), path("m.mps"), "-e", "print=1"}}));
+  EXPECT_EQ(y_->value(), 3);
+}
+
 TEST_F(SolveTest, OptionsReachTheSolverAsWordsWithoutAShell) {
   SKIP_IF_PENDING(instance_.write("", "nl"));
   linkProbe("palvionampl");
@@ -187,6 +199,30 @@ TEST_F(SolveTest, PalvionSolvesMpsModelsThroughCbcAndGlpsol) {
     EXPECT_EQ(instance_.model().solutionLoaded(), 1);
   }
   EXPECT_EQ(instance_.solver(), "palvion");
+}
+
+// The NL route end to end with the palvionampl stand-in, which passes the
+// model to cbc: values and duals come back, and a change made through a
+// record reaches the second solve.
+TEST_F(SolveTest, PalvionamplSolvesNlModelsAndSeesChanges) {
+  if (!fs::exists(std::string(QARN_STANDIN_DIR) + "/palvionampl"))
+    GTEST_SKIP() << "palvionampl is not built yet";
+  instance_.removeSolverPath(path("bin/"));
+  instance_.setOption("solver_path", QARN_STANDIN_DIR);
+  instance_.setOption("solver", "palvion");
+  instance_.setOption("solver_output", "0");
+  SKIP_IF_PENDING(instance_.solve());
+  EXPECT_EQ(x_->value(), 1);
+  EXPECT_EQ(y_->value(), 3);
+  EXPECT_EQ(instance_.model().getCons("c")->dual(), 1);
+  EXPECT_EQ(instance_.model().getObjective("z")->exitCode(), 0);
+  EXPECT_EQ(qarn_test::captureOutput([&] { instance_.displaySolution(); }),
+            "Primal Solution:\nx = 1.000000000e+00\ny = 3.000000000e+00\n");
+
+  x_->fixAt(0.5);
+  instance_.solve();
+  EXPECT_EQ(x_->value(), 0.5);
+  EXPECT_EQ(y_->value(), 3);
 }
 
 }  // namespace
