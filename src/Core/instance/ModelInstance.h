@@ -120,6 +120,13 @@ class ModelInstance {
   size_t executedSources_ = 0;
   // Files whose include lines are being followed, to stop include cycles.
   std::vector<std::string> loadingFiles_;
+  SymbolRegistry symbols_;
+  std::array<int32_t, kWarningNumbers> messageCounts_{};
+  // The builtin "_con" symbol and the entry of "_ncons", kept so that a model
+  // symbol declared under either name cannot break the constraint count.
+  SymbolPtr conSymbol_;
+  EntryPtr nconsEntry_;
+  // Model name, files and solver settings.
   std::string modelName_;
   std::string modelPath_;
   std::string modelDir_;
@@ -134,12 +141,6 @@ class ModelInstance {
   std::vector<std::string> solverPaths_;
   std::vector<std::string> solverOptions_;
   bool solverOutput_ = true;
-  SymbolRegistry symbols_;
-  std::array<int32_t, kWarningNumbers> messageCounts_{};
-  // The builtin "_con" symbol and the entry of "_ncons", kept so that a model
-  // symbol declared under either name cannot break the constraint count.
-  SymbolPtr conSymbol_;
-  EntryPtr nconsEntry_;
 
   void addBuiltinSymbols();
   void addSolverPaths(const std::string& value);
