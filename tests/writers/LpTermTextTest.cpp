@@ -28,7 +28,7 @@ class LpTermTextTest : public ::testing::Test {
     trace = qarn_test::captureStdout([&] {
       result = writtenText([&](std::FILE* file) {
         OutputBuffer out(file);
-        LpText(out, names, "").printTermImpl(term, true, 0);
+        LpText(out, names, RecordOrder(model).variables, "").printTermImpl(term, true, 0);
       });
     });
     return result;

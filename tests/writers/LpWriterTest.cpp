@@ -167,7 +167,7 @@ TEST_F(LpWriterTest, IndexedNamesAreReadByBothSolvers) {
     const PeerAnswer answer = solveWith(peer, path);
     ASSERT_TRUE(answer.optimal) << answer.report;
     for (const auto& [name, var] : model.variables()) {
-      const std::string& column = table.variables[static_cast<size_t>(var->index())];
+      const std::string column(table.variables[static_cast<size_t>(var->index())]);
       ASSERT_TRUE(answer.values.count(column)) << column << "\n" << answer.report;
       // 2 v >= 2 i + 1 with v integer: v = i + 1.
       EXPECT_DOUBLE_EQ(answer.values.at(column), var->index() + 1.0) << name;

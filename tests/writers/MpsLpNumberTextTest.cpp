@@ -53,6 +53,17 @@ TEST(MpsLpNumberTextTest, GeneralAndScientificTextsAreThoseOfPrintf) {
                            DBL_MIN,
                            9.9999999999995,
                            0.5e-4,
+                           1e-4,
+                           0.00010000000000000002,
+                           0.1 + 0.2,
+                           2.0000000000000004,
+                           0.9999999999999999,
+                           123456.000001,
+                           99999999.999999,
+                           999999999.5,
+                           12345678.123456,
+                           0.000123,
+                           -0.001,
                            std::numeric_limits<double>::infinity(),
                            -std::numeric_limits<double>::infinity(),
                            std::nan("")};
@@ -66,6 +77,12 @@ TEST(MpsLpNumberTextTest, GeneralAndScientificTextsAreThoseOfPrintf) {
     expectLikePrintf(std::ldexp(mantissa(engine), exponent(engine)));
     expectLikePrintf(static_cast<double>(whole(engine)));
     expectLikePrintf(std::floor(mantissa(engine) * 1000) / 8);
+    // Short decimals: whole numbers over 10^1 .. 10^6, scaled by powers of ten.
+    const double shortDecimal = static_cast<double>(whole(engine) % 100000000) /
+                                std::pow(10.0, 1 + i % 6) * std::pow(10.0, exponent(engine) % 4);
+    expectLikePrintf(shortDecimal);
+    expectLikePrintf(std::nextafter(shortDecimal, 1e300));
+    expectLikePrintf(std::nextafter(shortDecimal, -1e300));
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <type_traits>
 
 #include "algebra/Cons.h"
@@ -51,11 +52,20 @@ std::string_view functionOpening(int32_t type) {
   }
 }
 
-bool isDefined(const Var& var) { return var.definition() != nullptr; }
-
 }  // namespace
 
-const std::string& LpText::varName(const Var& var) const {
+LpText::LpText(OutputBuffer& out, const SolverNameTable& names,
+               const std::vector<const Var*>& variables, std::string filler)
+    : out_(out), names_(names), defined_(variables.size(), 0), filler_(std::move(filler)) {
+  for (const Var* var : variables)
+    defined_[tablePosition(var->index(), defined_.size())] = var->definition() != nullptr;
+}
+
+bool LpText::isDefined(const Var& var) const {
+  return defined_[tablePosition(var.index(), defined_.size())] != 0;
+}
+
+std::string_view LpText::varName(const Var& var) const {
   return names_.variables[tablePosition(var.index(), names_.variables.size())];
 }
 
@@ -63,6 +73,20 @@ void LpText::countTerm(std::string_view lineBreak) {
   if (++counter_ < 6) return;
   out_.put(lineBreak);
   counter_ = 0;
+}
+
+// " + name", " - name" or " <signed coefficient> name".
+void LpText::writeLinearTerm(double coef, std::string_view name) {
+  char* at = out_.reserve(name.size() + kNumberTextRoom + 3);
+  *at++ = ' ';
+  if (coef == 1 || coef == -1) {
+    *at++ = coef == 1 ? '+' : '-';
+  } else {
+    at = formatSignedGeneral(at, coef, kLpPrecision);
+  }
+  *at++ = ' ';
+  std::memcpy(at, name.data(), name.size());
+  out_.commit(at + name.size());
 }
 
 void LpText::beginComment() { out_.put("\n\\ "); }
@@ -133,16 +157,7 @@ bool LpText::writeLpLinearPart(const Row& row, bool objective, bool warn) {
       warnLpDegree(objective, row.name(), var.definition()->degree(), warn);
       continue;
     }
-    if (e.coef == 1) {
-      out_.put(" + ");
-    } else if (e.coef == -1) {
-      out_.put(" - ");
-    } else {
-      out_.put(' ');
-      out_.signedGeneral(e.coef, kLpPrecision);
-      out_.put(' ');
-    }
-    out_.put(varName(var));
+    writeLinearTerm(e.coef, varName(var));
     written = true;
     countTerm();
   }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Forward.h"
 #include "writers/OutputBuffer.h"
@@ -18,11 +19,11 @@ namespace core {
 class LpText {
  public:
   // `filler` names the column of the "+0" term that stands in for an empty
-  // body (empty: no such term).
-  LpText(OutputBuffer& out, const SolverNameTable& names, std::string filler)
-      : out_(out), names_(names), filler_(std::move(filler)) {}
+  // body (empty: no such term). The variables must be numbered 0..n-1.
+  LpText(OutputBuffer& out, const SolverNameTable& names, const std::vector<const Var*>& variables,
+         std::string filler);
 
-  const std::string& varName(const Var& var) const;
+  std::string_view varName(const Var& var) const;
 
   // The body of a row: linear part, quadratic part, nonlinear part. With
   // `warn` each part left out is reported (warning 600).
@@ -50,6 +51,8 @@ class LpText {
   void writeLpNonlinearPart(const Row& row, bool objective, bool warn);
   void warnLpDegree(bool objective, const std::string& name, int32_t degree, bool warn);
 
+  bool isDefined(const Var& var) const;
+  void writeLinearTerm(double coef, std::string_view name);
   void factorText(const Var& var, const Term& current, bool commentLines, int32_t level);
   void beginComment();
   void endComment();
@@ -58,6 +61,9 @@ class LpText {
 
   OutputBuffer& out_;
   const SolverNameTable& names_;
+  // Whether the variable of each index is defined by a term: looked up per
+  // coefficient, so it is kept apart from the records.
+  std::vector<uint8_t> defined_;
   std::string filler_;
   int32_t counter_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "algebra/Term.h"
 #include "writers/LpText.h"
 #include "writers/OutputBuffer.h"
+#include "writers/Prefetch.h"
 #include "writers/SolverNames.h"
 
 namespace core {
@@ -29,9 +30,9 @@ std::string lpSafe(std::string name) {
 }
 
 // The first column of the Bounds section: the "+0" term of an empty body.
-std::string firstColumn(const FlatModel& model, const SolverNameTable& names) {
-  for (const auto& [name, var] : model.variables())
-    if (!var->definition()) return names.variables[static_cast<size_t>(var->index())];
+std::string firstColumn(const RecordOrder& order, const SolverNameTable& names) {
+  for (const Var* var : order.variables)
+    if (!var->definition()) return std::string(names.variables[static_cast<size_t>(var->index())]);
   return {};
 }
 
@@ -41,9 +42,10 @@ class LpWriter {
  public:
   LpWriter(FlatModel& model, std::FILE* file, int32_t width)
       : model_(model),
+        order_(model),
         out_(file),
-        names_(solverNameTable(model, width)),
-        text_(out_, names_, firstColumn(model, names_)) {}
+        names_(solverNameTable(order_, width)),
+        text_(out_, names_, order_.variables, firstColumn(order_, names_)) {}
 
   void write(const std::string& comment) {
     out_.put(comment);
@@ -81,7 +83,10 @@ class LpWriter {
     bool userCuts = false;
     bool lazy = false;
     out_.put("\nSubject to\n");
-    for (const auto& [name, cons] : model_.constraints()) {
+    const auto& rows = order_.constraints;
+    for (size_t k = 0; k < rows.size(); ++k) {
+      const Cons* cons = rows[k];
+      if (k + 1 < rows.size()) prefetchRowVariables(*rows[k + 1]);
       if (!isWritten(*cons)) continue;
       userCuts = userCuts || (cons->flags() & Cons::kUserCut);
       lazy = lazy || (cons->flags() & Cons::kLazy);
@@ -93,12 +98,12 @@ class LpWriter {
 
   void writeSection(std::string_view title, uint32_t flag, Section section) {
     out_.put(title);
-    for (const auto& [name, cons] : model_.constraints())
+    for (const Cons* cons : order_.constraints)
       if ((cons->flags() & flag) && isWritten(*cons)) writeRow(*cons, section);
   }
 
   void writeRow(const Cons& cons, Section section) {
-    const std::string& name = names_.constraints[static_cast<size_t>(cons.index())];
+    const std::string_view name = names_.constraints[static_cast<size_t>(cons.index())];
     // A row in both cut sections is reported once.
     const bool warn = !(section == Section::Lazy && (cons.flags() & Cons::kUserCut));
     if (cons.boundKind() == kRangeBounds) {
@@ -123,7 +128,7 @@ class LpWriter {
     }
   }
 
-  void rowStart(const std::string& name, char suffix) {
+  void rowStart(std::string_view name, char suffix) {
     out_.put(' ');
     out_.put(name);
     if (suffix) out_.put(suffix);
@@ -138,9 +143,9 @@ class LpWriter {
 
   void writeBounds() {
     out_.put("Bounds\n");
-    for (const auto& [name, var] : model_.variables()) {
+    for (const Var* var : order_.variables) {
       if (var->definition()) continue;
-      const std::string& column = text_.varName(*var);
+      const std::string_view column = text_.varName(*var);
       const BoundKind kind = var->boundKind();
       out_.put(' ');
       if (kind == kEqualBounds) {
@@ -163,7 +168,7 @@ class LpWriter {
 
   void writeGeneral() {
     bool any = false;
-    for (const auto& [name, var] : model_.variables()) {
+    for (const Var* var : order_.variables) {
       if (var->varClass() != kInteger && var->varClass() != kBinary) continue;
       if (!any) out_.put("General\n");
       any = true;
@@ -196,6 +201,7 @@ class LpWriter {
   }
 
   FlatModel& model_;
+  const RecordOrder order_;
   OutputBuffer out_;
   SolverNameTable names_;
   LpText text_;

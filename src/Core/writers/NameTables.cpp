@@ -2,8 +2,7 @@
 // the records' name order; a record whose name is already taken gets "@@" and
 // its index appended until the name is free, so no two rows and no two
 // columns of a file share a name.
-#include <string_view>
-#include <unordered_set>
+#include <string>
 
 #include "algebra/FlatModel.h"
 #include "values/Exception.h"
@@ -11,77 +10,75 @@
 
 namespace core {
 
-namespace {
+NameTable emptyMpsRowTable(size_t count) {
+  NameTable table(count);
+  table.reserve("OBJROW");
+  return table;
+}
 
-class UniqueNames {
- public:
-  explicit UniqueNames(size_t expected) { taken_.reserve(expected); }
+void assignMpsName(NameTable& table, std::string& scratch, std::string_view name, int32_t index) {
+  mpsName(scratch, name);
+  table.assignUnique(index, scratch);
+}
 
-  void reserve(std::string_view name) { taken_.emplace(name); }
+NameTable mpsColumnTable(const std::vector<const Var*>& variables) {
+  NameTable table(variables.size());
+  std::string scratch;
+  for (const Var* var : variables) assignMpsName(table, scratch, var->name(), var->index());
+  return table;
+}
 
-  // Makes `name` free (appending "@@index" as often as needed) and takes it.
-  void claim(std::string& name, int32_t index) {
-    while (!taken_.emplace(name).second) {
-      name += "@@";
-      name += std::to_string(index);
-    }
-  }
-
- private:
-  std::unordered_set<std::string> taken_;
-};
-
-}  // namespace
+NameTable mpsRowTable(const std::vector<const Cons*>& constraints) {
+  NameTable table = emptyMpsRowTable(constraints.size());
+  std::string scratch;
+  for (const Cons* cons : constraints)
+    if (!cons->row().empty()) assignMpsName(table, scratch, cons->name(), cons->index());
+  return table;
+}
 
 std::vector<std::pair<std::string, VarPtr>> mpsColumnNames(const FlatModel& model) {
+  const RecordOrder order(model);
+  const NameTable table = mpsColumnTable(order.variables);
   std::vector<std::pair<std::string, VarPtr>> columns;
-  columns.reserve(model.variables().size());
-  UniqueNames taken(model.variables().size());
-  for (const auto& [name, var] : model.variables()) {
-    std::string text;
-    mpsName(text, name);
-    taken.claim(text, var->index());
-    columns.emplace_back(std::move(text), var);
-  }
+  columns.reserve(order.variables.size());
+  for (const auto& [name, var] : model.variables())
+    columns.emplace_back(std::string(table[static_cast<size_t>(var->index())]), var);
   return columns;
 }
 
 std::vector<std::string> mpsRowNames(const FlatModel& model) {
-  const size_t count = model.constraints().size();
-  std::vector<std::string> rows(count);
-  UniqueNames taken(count + 1);
-  taken.reserve("OBJROW");
-  for (const auto& [name, cons] : model.constraints()) {
-    if (cons->row().empty()) continue;
-    std::string& text = rows[tablePosition(cons->index(), count)];
-    mpsName(text, name);
-    taken.claim(text, cons->index());
-  }
+  const NameTable table = mpsRowTable(RecordOrder(model).constraints);
+  std::vector<std::string> rows;
+  rows.reserve(table.size());
+  for (size_t i = 0; i < table.size(); ++i) rows.emplace_back(table[i]);
   return rows;
 }
 
 namespace {
 
-template <typename Map>
-std::vector<std::string> solverNames(const Map& records, int32_t width) {
-  std::vector<std::string> names(records.size());
-  UniqueNames taken(records.size());
-  for (const auto& [name, record] : records) {
-    std::string& text = names[tablePosition(record->index(), records.size())];
-    solverName(text, width, name, record->index());
-    if (text.empty())
+template <typename Record>
+NameTable solverNames(const std::vector<const Record*>& records, int32_t width) {
+  NameTable table(records.size());
+  std::string name;
+  for (const Record* record : records) {
+    solverName(name, width, record->name(), record->index());
+    if (name.empty())
       raise(ErrorKind::IOWriteError, "mps writer error when generate name, related name: {}",
-            name);
-    lpSafeChars(text);
-    taken.claim(text, record->index());
+            record->name());
+    lpSafeChars(name);
+    table.assignUnique(record->index(), name);
   }
-  return names;
+  return table;
 }
 
 }  // namespace
 
+SolverNameTable solverNameTable(const RecordOrder& order, int32_t width) {
+  return {solverNames(order.variables, width), solverNames(order.constraints, width)};
+}
+
 SolverNameTable solverNameTable(const FlatModel& model, int32_t width) {
-  return {solverNames(model.variables(), width), solverNames(model.constraints(), width)};
+  return solverNameTable(RecordOrder(model), width);
 }
 
 }  // namespace core

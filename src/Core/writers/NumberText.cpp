@@ -35,6 +35,45 @@ char* formatWholeNumber(char* out, int64_t value) {
   return std::to_chars(out, out + kNumberTextRoom, value).ptr;
 }
 
+// Numbers with at most six decimals (0.25, 12.5, 0.001) without the general
+// conversion; nullptr for any other number. When fl(|x| * 10^d) is a whole
+// number y, |x| lies within about one unit in the last place of y / 10^d,
+// far less than half a unit of the 12th or 15th significant digit, so "%g"
+// rounds |x| to exactly the digits of y (trailing zeros stripped) and, since
+// |x| >= 10^-4 and y < 10^precision, writes them in fixed notation.
+char* formatShortDecimal(char* out, double x, int precision) {
+  const double magnitude = std::fabs(x);
+  if (!(magnitude >= 1e-4 && magnitude < 1e9)) return nullptr;
+  for (int decimals = 1; decimals <= 6; ++decimals) {
+    const double scaled = magnitude * static_cast<double>(kPowersOfTen[decimals]);
+    if (scaled != std::trunc(scaled)) continue;
+    if (scaled >= static_cast<double>(kPowersOfTen[precision])) return nullptr;
+    auto digits = static_cast<int64_t>(scaled);
+    while (decimals > 0 && digits % 10 == 0) {
+      digits /= 10;
+      --decimals;
+    }
+    char text[kNumberTextRoom];
+    const char* end = std::to_chars(text, text + sizeof text, digits).ptr;
+    const auto length = static_cast<int>(end - text);
+    if (std::signbit(x)) *out++ = '-';
+    const int whole = length - decimals;  // digits before the point
+    if (whole <= 0) {
+      *out++ = '0';
+      *out++ = '.';
+      for (int i = whole; i < 0; ++i) *out++ = '0';
+      for (int i = 0; i < length; ++i) *out++ = text[i];
+      return out;
+    }
+    for (int i = 0; i < whole; ++i) *out++ = text[i];
+    if (decimals == 0) return out;
+    *out++ = '.';
+    for (int i = whole; i < length; ++i) *out++ = text[i];
+    return out;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 char* formatGeneral(char* out, double x, int precision) {
@@ -47,6 +86,7 @@ char* formatGeneral(char* out, double x, int precision) {
     *out = '0';
     return out + 1;
   }
+  if (char* end = formatShortDecimal(out, x, precision)) return end;
   return std::to_chars(out, out + kNumberTextRoom, x, std::chars_format::general, precision).ptr;
 }
 

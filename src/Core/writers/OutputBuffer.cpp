@@ -53,6 +53,11 @@ void OutputBuffer::putLong(std::string_view text) {
     raise(ErrorKind::IOWriteError, "cannot write to the model file");
 }
 
+void OutputBuffer::makeRoom(size_t size) {
+  drain();
+  if (buffer_.size() < size) buffer_.resize(size);
+}
+
 void OutputBuffer::drain() {
   if (used_ == 0) return;
   const size_t written = std::fwrite(buffer_.data(), 1, used_, file_);

@@ -46,6 +46,14 @@ class OutputBuffer {
   void signedGeneral(double x, int precision) { number(formatSignedGeneral, x, precision); }
   void scientific(double x, int precision) { number(formatScientific, x, precision); }
   void integer(int64_t value);
+
+  // Room for `size` bytes at the end of the buffer, to be filled directly and
+  // then handed back with `commit(end of what was written)`.
+  char* reserve(size_t size) {
+    if (buffer_.size() - used_ < size) makeRoom(size);
+    return buffer_.data() + used_;
+  }
+  void commit(const char* end) { used_ = static_cast<size_t>(end - buffer_.data()); }
   // The integer right-aligned in `width` columns ("%*d").
   void integerRight(int64_t value, size_t width);
 
@@ -60,6 +68,8 @@ class OutputBuffer {
     used_ += static_cast<size_t>(format(start, x, precision) - start);
   }
   void putLong(std::string_view text);
+  // Drains the buffer and, when it is still too small, grows it.
+  void makeRoom(size_t size);
   // Empties the buffer into the file.
   void drain();
 

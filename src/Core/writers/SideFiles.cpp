@@ -16,9 +16,9 @@ constexpr int kFixedValuePrecision = 16;
 constexpr int kStartValuePrecision = 10;
 
 // The variables that have a coefficient in some constraint, by index.
-std::vector<bool> variablesInRows(const FlatModel& model) {
-  std::vector<bool> inRows(model.variables().size(), false);
-  for (const auto& [name, cons] : model.constraints())
+std::vector<bool> variablesInRows(const RecordOrder& order) {
+  std::vector<bool> inRows(order.variables.size(), false);
+  for (const Cons* cons : order.constraints)
     for (const Nonzero& e : cons->row()) inRows[tablePosition(e.var->index(), inRows.size())] = true;
   return inRows;
 }
@@ -42,16 +42,17 @@ void header(OutputBuffer& out, const FlatModel& model, const std::string& commen
 template <typename Line>
 void forEachStartVariable(FlatModel& model, int32_t code, Line&& line) {
   model.renumber();
-  const SolverNameTable names = solverNameTable(model, model.nameWidth(code));
-  const std::vector<bool> inRows = variablesInRows(model);
-  for (const auto& [name, var] : model.variables()) {
+  const RecordOrder order(model);
+  const SolverNameTable names = solverNameTable(order, model.nameWidth(code));
+  const std::vector<bool> inRows = variablesInRows(order);
+  for (const Var* var : order.variables) {
     const auto j = static_cast<size_t>(var->index());
     if (!var->definition() && inRows[j]) line(*var, names.variables[j]);
   }
 }
 
 void mapLine(OutputBuffer& out, const std::string& prefix, char kind, int32_t index, size_t width,
-             const std::string& solverName, const std::string& modelName) {
+             std::string_view solverName, const std::string& modelName) {
   out.put(prefix);
   out.put('\t');
   out.put(kind);
@@ -97,7 +98,7 @@ void writeStartValues(FlatModel& model, std::FILE* file, int32_t code, const std
   const size_t padding = static_cast<size_t>(std::max(model.nameWidth(code) - 1, 0));
   OutputBuffer out(file);
   header(out, model, comment);
-  forEachStartVariable(model, code, [&](const Var& var, const std::string& name) {
+  forEachStartVariable(model, code, [&](const Var& var, std::string_view name) {
     out.put("    ");
     out.padded(name, padding);
     out.put("  ");
@@ -112,7 +113,7 @@ void writePriorities(FlatModel& model, std::FILE* file, int32_t code, const std:
   const size_t padding = static_cast<size_t>(std::max(model.nameWidth(code) - 1, 0));
   OutputBuffer out(file);
   header(out, model, comment);
-  forEachStartVariable(model, code, [&](const Var& var, const std::string& name) {
+  forEachStartVariable(model, code, [&](const Var& var, std::string_view name) {
     out.put("    ");
     out.padded(name, padding);
     out.put("  ");

@@ -2,6 +2,8 @@
 #include "writers/SolverNames.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdio>
 
 #include "algebra/Cons.h"
@@ -20,11 +22,15 @@ void replaceChar(std::string& text, char from, char to) {
   std::replace(text.begin(), text.end(), from, to);
 }
 
-bool isLpNameChar(unsigned char c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-  static constexpr std::string_view kPunctuation = "!#$%&().;?@_{}~";
-  return kPunctuation.find(static_cast<char>(c)) != std::string_view::npos;
-}
+// Letters, digits and !#$%&().;?@_{}~: the characters every LP reader takes.
+constexpr std::array<bool, 256> kLpNameChars = [] {
+  std::array<bool, 256> table{};
+  for (int c = 'a'; c <= 'z'; ++c) table[static_cast<size_t>(c)] = true;
+  for (int c = 'A'; c <= 'Z'; ++c) table[static_cast<size_t>(c)] = true;
+  for (int c = '0'; c <= '9'; ++c) table[static_cast<size_t>(c)] = true;
+  for (char c : std::string_view("!#$%&().;?@_{}~")) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
 
 // x#1$a -> x[1,"a"]: each '#' or '$' opens the next element of the list, a
 // '$' a quoted one; the output stops growing at width - 6 characters.
@@ -76,8 +82,9 @@ void solverName(std::string& out, int32_t width, std::string_view name, int32_t 
     bracketedName(out, width, name);
     return;
   }
-  char suffix[16];
-  const int suffixLength = std::snprintf(suffix, sizeof suffix, "@@%d", index);
+  char suffix[16] = {'@', '@'};
+  const auto suffixLength =
+      static_cast<int>(std::to_chars(suffix + 2, suffix + sizeof suffix, index).ptr - suffix);
   if (name.size() < static_cast<size_t>(std::max(width, 0))) {
     copyNameChars(out, name, name.size());
     if (out.empty()) {
@@ -101,14 +108,12 @@ void solverName(std::string& out, int32_t width, const Cons& cons, int32_t index
 
 void lpSafeChars(std::string& name) {
   for (char& c : name)
-    if (!isLpNameChar(static_cast<unsigned char>(c))) c = '_';
+    if (!kLpNameChars[static_cast<unsigned char>(c)]) c = '_';
 }
 
-size_t tablePosition(int32_t index, size_t size) {
-  if (index < 0 || static_cast<size_t>(index) >= size)
-    raise(ErrorKind::LogicError, "record index {} outside the numbering 0..{} of the model", index,
-          static_cast<int64_t>(size) - 1);
-  return static_cast<size_t>(index);
+void raiseUnnumbered(int32_t index, size_t size) {
+  raise(ErrorKind::LogicError, "record index {} outside the numbering 0..{} of the model", index,
+        static_cast<int64_t>(size) - 1);
 }
 
 }  // namespace core

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Forward.h"
+#include "writers/NameTable.h"
 
 namespace core {
 
@@ -44,17 +45,32 @@ std::vector<std::pair<std::string, VarPtr>> mpsColumnNames(const FlatModel& mode
 // the objective. The model must be numbered 0..n-1.
 std::vector<std::string> mpsRowNames(const FlatModel& model);
 
-// The names of the LP file and the side files for one write, indexed by the
-// records' indices: solverName with the index, LP-safe characters, unique
-// among variables and among constraints. IOWriteError for an empty name.
+// The same names as tables by index, from the records in name order: every
+// variable is a column; only constraints with linear coefficients are rows.
+NameTable mpsColumnTable(const std::vector<const Var*>& variables);
+NameTable mpsRowTable(const std::vector<const Cons*>& constraints);
+// The steps of those tables, for a writer that names records as it meets
+// them in name order: an empty row table ("OBJROW" taken), and the MPS name
+// of one record entered under the collision rule (`scratch` is working space).
+NameTable emptyMpsRowTable(size_t count);
+void assignMpsName(NameTable& table, std::string& scratch, std::string_view name, int32_t index);
+
+// The names of the LP file and the side files for one write, by the records'
+// indices: solverName with the index, LP-safe characters, unique among
+// variables and among constraints. IOWriteError for an empty name.
 struct SolverNameTable {
-  std::vector<std::string> variables;
-  std::vector<std::string> constraints;
+  NameTable variables;
+  NameTable constraints;
 };
+SolverNameTable solverNameTable(const RecordOrder& order, int32_t width);
 SolverNameTable solverNameTable(const FlatModel& model, int32_t width);
 
 // The record's index as a position in a table of `size` entries; LogicError
 // when the model was not numbered 0..size-1 before writing.
-size_t tablePosition(int32_t index, size_t size);
+[[noreturn]] void raiseUnnumbered(int32_t index, size_t size);
+inline size_t tablePosition(int32_t index, size_t size) {
+  if (index < 0 || static_cast<size_t>(index) >= size) raiseUnnumbered(index, size);
+  return static_cast<size_t>(index);
+}
 
 }  // namespace core
