@@ -99,4 +99,20 @@ TEST_F(LpTermTextTest, DefinedVariablesAreExpandedWithTraceLines) {
   EXPECT_EQ(text(*selfTerm), " + x@@0 + s@@4");
 }
 
+// Each definition uses the one before twice: expanded in full, the text
+// would double with every level.
+TEST_F(LpTermTextTest, SharedDefinitionsStayShort) {
+  VarPtr previous = x;
+  for (int level = 0; level < 40; ++level) {
+    auto next = addVar(model, "a" + std::to_string(level), kAuxiliary);
+    next->setDefinition(linear({{1, previous}, {2, previous}}));
+    previous = next;
+  }
+  names = solverNameTable(model, 17);
+  const std::string written = text(*previous->definition());
+  EXPECT_LT(written.size(), 200000u);
+  // Past the budget the variables stand as names.
+  EXPECT_NE(written.find(" + a"), std::string::npos);
+}
+
 }  // namespace

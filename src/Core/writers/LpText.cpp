@@ -17,10 +17,13 @@ namespace core {
 namespace {
 
 constexpr int kLpPrecision = 15;
-// Definitions nested deeper than this print as the variable's name.
+// Definitions nested deeper than this, or met after this many others in one
+// comment, print as the variable's name: a comment stays short even when
+// definitions share variables many times over.
 constexpr int32_t kMaxExpansionLevel = 32;
+constexpr int32_t kMaxExpansions = 1000;
 
-// The opening text of a function monomial; empty for products and indicators.
+// The opening text of a function monomial; "f(" for a code without a name.
 std::string_view functionOpening(int32_t type) {
   switch (type) {
     case kExp: return "exp(";
@@ -89,7 +92,10 @@ void LpText::writeLinearTerm(double coef, std::string_view name) {
   out_.commit(at + name.size());
 }
 
-void LpText::beginComment() { out_.put("\n\\ "); }
+void LpText::beginComment() {
+  out_.put("\n\\ ");
+  expansions_ = 0;
+}
 
 void LpText::endComment() {
   out_.put("\n ");
@@ -115,22 +121,21 @@ void LpText::writeObjectiveBody(const Obj& obj) {
 
 void LpText::writeZeroBody() {
   counter_ = 0;
-  if (!filler_.empty()) {
-    out_.put(" +0 ");
-    out_.put(filler_);
-    countTerm();
-  }
+  writeFillerTerm();
   if (counter_ != 0) out_.put('\n');
+}
+
+void LpText::writeFillerTerm() {
+  if (filler_.empty()) return;
+  out_.put(" +0 ");
+  out_.put(filler_);
+  countTerm();
 }
 
 template <typename Row>
 void LpText::writeBody(const Row& row, bool objective, bool warn) {
   const bool linearTerms = writeLpLinearPart(row, objective, warn);
-  if (!linearTerms && row.quadratics().empty() && !filler_.empty()) {
-    out_.put(" +0 ");
-    out_.put(filler_);
-    countTerm();
-  }
+  if (!linearTerms && row.quadratics().empty()) writeFillerTerm();
   if constexpr (std::is_same_v<Row, Obj>) {
     if (row.constant() != 0) {
       out_.put(' ');
@@ -277,10 +282,12 @@ void LpText::factorText(const Var& var, const Term& current, bool commentLines, 
   const TermPtr& definition = var.definition();
   std::printf("var name=%s term=%p var->vclass=%d\n", var.name().c_str(),
               static_cast<const void*>(definition.get()), var.varClass());
-  if (!definition || definition.get() == &current || level > kMaxExpansionLevel) {
+  if (!definition || definition.get() == &current || level > kMaxExpansionLevel ||
+      expansions_ >= kMaxExpansions) {
     out_.put(varName(var));
     return;
   }
+  ++expansions_;
   std::printf("Start: Calling printTermImpl name=%s level=%d\n", var.name().c_str(), level);
   out_.put('(');
   printTermImpl(*definition, commentLines, level);

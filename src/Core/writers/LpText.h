@@ -53,6 +53,8 @@ class LpText {
 
   bool isDefined(const Var& var) const;
   void writeLinearTerm(double coef, std::string_view name);
+  // "+0" times the filler column, for a body that has no term of its own.
+  void writeFillerTerm();
   void factorText(const Var& var, const Term& current, bool commentLines, int32_t level);
   void beginComment();
   void endComment();
@@ -66,6 +68,7 @@ class LpText {
   std::vector<uint8_t> defined_;
   std::string filler_;
   int32_t counter_ = 0;
+  int32_t expansions_ = 0;  // definitions expanded in the current comment
 };
 
 }  // namespace core
