@@ -97,6 +97,7 @@ TEST_F(LpTermTextTest, DefinedVariablesAreExpandedWithTraceLines) {
   self->setDefinition(selfTerm);
   names = solverNameTable(model, 17);
   EXPECT_EQ(text(*selfTerm), " + x@@0 + s@@4");
+  self->setDefinition(nullptr);  // the record and its term hold each other
 }
 
 // Each definition uses the one before twice: expanded in full, the text
