@@ -43,9 +43,11 @@ void buildModel(core::FlatModel& model, int64_t nonzeros) {
     const std::string name = "x@@[" + std::to_string(j) + "]";
     core::VarPtr var;
     if (j % 10 == 0)
-      var = model.addVariable(name, core::kBinary, core::Bound::finite(0), core::Bound::finite(1), 0, 0);
+      var = model.addVariable(name, core::kBinary, core::Bound::finite(0), core::Bound::finite(1),
+                              0, 0);
     else if (j % 10 < 3)
-      var = model.addVariable(name, core::kInteger, core::Bound::finite(0), core::Bound::finite(20), 0, 0);
+      var = model.addVariable(name, core::kInteger, core::Bound::finite(0), core::Bound::finite(20),
+                              0, 0);
     else if (j % 10 == 3)
       var = model.addVariable(name, core::kContinuous, core::Bound::minusInfinity(),
                               core::Bound::plusInfinity(), 0, 0);
@@ -66,9 +68,15 @@ void buildModel(core::FlatModel& model, int64_t nonzeros) {
     }
     const std::string name = "c@@[" + std::to_string(i) + "]";
     switch (i % 3) {
-      case 0: model.addConstraint(nullptr, name, core::kLowerOnly, 0, row, 1, 0); break;
-      case 1: model.addConstraint(nullptr, name, core::kUpperOnly, 0, row, 0, 100); break;
-      default: model.addConstraint(nullptr, name, core::kRangeBounds, 0, row, 2, 50.5); break;
+      case 0:
+        model.addConstraint(nullptr, name, core::kLowerOnly, 0, row, 1, 0);
+        break;
+      case 1:
+        model.addConstraint(nullptr, name, core::kUpperOnly, 0, row, 0, 100);
+        break;
+      default:
+        model.addConstraint(nullptr, name, core::kRangeBounds, 0, row, 2, 50.5);
+        break;
     }
   }
   model.addObjective("obj", objective);

@@ -150,8 +150,8 @@ TEST_F(LpWriterTest, ModelWithoutObjectiveGetsTheDefaultZeroObjective) {
 // Index texts with blanks, commas, brackets, quotes and slashes become names
 // both readers take, and each still names its own variable.
 TEST_F(LpWriterTest, IndexedNamesAreReadByBothSolvers) {
-  const std::vector<std::string> names = {"x@@[1, 2]", "x@@[a b]", "x@@[a_b]", "x@@[(c), \"d/e|f\"]",
-                                          "a long name with blanks, 7"};
+  const std::vector<std::string> names = {"x@@[1, 2]", "x@@[a b]", "x@@[a_b]",
+                                          "x@@[(c), \"d/e|f\"]", "a long name with blanks, 7"};
   auto objective = std::make_shared<Term>();
   for (size_t i = 0; i < names.size(); ++i) {
     auto v = addVar(model, names[i], kInteger, 0, 100);

@@ -18,7 +18,8 @@ inline constexpr double kInf = core::kInfinity;
 inline core::VarPtr addVar(core::FlatModel& model, const std::string& name,
                            int32_t varClass = core::kContinuous, double lower = -kInf,
                            double upper = kInf) {
-  const core::Bound low = lower == -kInf ? core::Bound::minusInfinity() : core::Bound::finite(lower);
+  const core::Bound low =
+      lower == -kInf ? core::Bound::minusInfinity() : core::Bound::finite(lower);
   const core::Bound up = upper == kInf ? core::Bound::plusInfinity() : core::Bound::finite(upper);
   return model.addVariable(name, varClass, low, up, 0, 0);
 }

@@ -185,9 +185,9 @@ inline PeerAnswer solveWith(Peer peer, const std::string& path, bool maximise = 
   if (peer == Peer::Cbc) {
     const std::string solution = path + ".cbc.txt";
     std::remove(solution.c_str());
-    const int status = run("cbc '" + path + "'" + (maximise ? " -max" : "") + " -solve -solu '" +
-                               solution + "'",
-                           output);
+    const int status =
+        run("cbc '" + path + "'" + (maximise ? " -max" : "") + " -solve -solu '" + solution + "'",
+            output);
     answer.report = output + readFile(solution);
     if (status == 0) readCbcSolution(readFile(solution), answer);
     return answer;

@@ -62,8 +62,15 @@ TEST_F(MpsWriterTest, BoundsTableMatchesItsGoldenFileAndBothSolversReadIt) {
   subto(model, "tie", kEqualBounds, linear({{1, free}, {-1, lower}}), 1, 1);
   subto(model, "cap", kUpperOnly, linear({{1, ilower}, {1, bin}}), 0, 10);
   subto(model, "half", kUpperOnly, linear({{2, iupper}}), 0, 7);
-  model.addObjective("o", linear({{1, lower}, {-1, upper}, {1, ranged}, {1, fixed}, {1, ilower},
-                                  {-1, iupper}, {1, ifixed}, {-1, bin}, {1, implicit}}));
+  model.addObjective("o", linear({{1, lower},
+                                  {-1, upper},
+                                  {1, ranged},
+                                  {1, fixed},
+                                  {1, ilower},
+                                  {-1, iupper},
+                                  {1, ifixed},
+                                  {-1, bin},
+                                  {1, implicit}}));
   expectGolden("mps-bounds", "model.mps", write());
 
   // -2 - 7.5 + 1 + 2.5 + 1 - 3 + 3 - 1 + 0
@@ -192,7 +199,7 @@ TEST_F(MpsWriterTest, CollidingNamesStayDistinct) {
 
 TEST_F(MpsWriterTest, CollisionRuleTable) {
   struct Case {
-    std::vector<std::string> names;  // variables, in the order they are declared
+    std::vector<std::string> names;     // variables, in the order they are declared
     std::vector<std::string> expected;  // their MPS names, in name order
   };
   const Case cases[] = {

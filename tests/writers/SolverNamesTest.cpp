@@ -83,10 +83,8 @@ TEST(SolverNamesTest, LpSafeCharacters) {
     std::string expected;
   };
   const Case cases[] = {
-      {"x@@[1, 2]@@7", "x@@_1__2_@@7"},
-      {"!#$%&().;?@_{}~", "!#$%&().;?@_{}~"},
-      {"a/b|c\"d'e", "a_b_c_d_e"},
-      {"-+*^<>=:[],", "___________"},
+      {"x@@[1, 2]@@7", "x@@_1__2_@@7"}, {"!#$%&().;?@_{}~", "!#$%&().;?@_{}~"},
+      {"a/b|c\"d'e", "a_b_c_d_e"},      {"-+*^<>=:[],", "___________"},
       {"\xc3\xa9t\xc3\xa9", "__t__"},  // each byte of a UTF-8 letter
   };
   for (const Case& c : cases) {

@@ -1,10 +1,12 @@
 // The LP writer's text of row and objective bodies and of terms.
 #include "writers/LpText.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "algebra/Cons.h"
 #include "algebra/Obj.h"
@@ -23,36 +25,23 @@ constexpr int kLpPrecision = 15;
 constexpr int32_t kMaxExpansionLevel = 32;
 constexpr int32_t kMaxExpansions = 1000;
 
-// The opening text of a function monomial; "f(" for a code without a name.
+// The opening text of a function monomial by code; "f(" for a code without a name.
+constexpr std::array<std::pair<int32_t, std::string_view>, 25> kFunctionOpenings = {{
+    {kExp, "exp("},     {kSqrt, "sqrt("},   {kLog10, "log("},
+    {kLn, "ln("},       {kSin, "sin("},     {kCos, "cos("},
+    {kTan, "tan("},     {kAsin, "asin("},   {kAcos, "acos("},
+    {kAtan, "atan("},   {kAtan2, "atan2("}, {kSinh, "sinh("},
+    {kCosh, "cosh("},   {kTanh, "tanh("},   {kAsinh, "asinh("},
+    {kAcosh, "acosh("}, {kAtanh, "atanh("}, {kAbs, "abs("},
+    {kSign, "sgn("},    {kPower, "pow("},   {kSignedPower, "sgnpow("},
+    {kMin, "min("},     {kMax, "max("},     {kLog2, "log2("},
+    {kLog1p, "log1p("},
+}};
+
 std::string_view functionOpening(int32_t type) {
-  switch (type) {
-    case kExp: return "exp(";
-    case kSqrt: return "sqrt(";
-    case kLog10: return "log(";
-    case kLn: return "ln(";
-    case kSin: return "sin(";
-    case kCos: return "cos(";
-    case kTan: return "tan(";
-    case kAsin: return "asin(";
-    case kAcos: return "acos(";
-    case kAtan: return "atan(";
-    case kAtan2: return "atan2(";
-    case kSinh: return "sinh(";
-    case kCosh: return "cosh(";
-    case kTanh: return "tanh(";
-    case kAsinh: return "asinh(";
-    case kAcosh: return "acosh(";
-    case kAtanh: return "atanh(";
-    case kAbs: return "abs(";
-    case kSign: return "sgn(";
-    case kPower: return "pow(";
-    case kSignedPower: return "sgnpow(";
-    case kMin: return "min(";
-    case kMax: return "max(";
-    case kLog2: return "log2(";
-    case kLog1p: return "log1p(";
-    default: return "f(";
-  }
+  for (const auto& [code, text] : kFunctionOpenings)
+    if (code == type) return text;
+  return "f(";
 }
 
 }  // namespace
@@ -211,8 +200,10 @@ void LpText::writeLpQuadraticPart(const Row& row, bool objective, bool warn) {
       out_.put(" * ");
       out_.put(varName(*q.second));
     }
-    if (objective && left == 0) ++counter_;
-    else countTerm();
+    if (objective && left == 0)
+      ++counter_;
+    else
+      countTerm();
   }
   out_.put(" ]\n");
   counter_ = 0;

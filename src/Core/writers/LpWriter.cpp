@@ -122,9 +122,15 @@ class LpWriter {
     }
     text_.writeLpRowBody(cons, warn);
     switch (cons.boundKind()) {
-      case kLowerOnly: rowEnd(" >= ", cons.lower()); break;
-      case kUpperOnly: rowEnd(" <= ", cons.upper()); break;
-      default: rowEnd(" = ", cons.upper()); break;
+      case kLowerOnly:
+        rowEnd(" >= ", cons.lower());
+        break;
+      case kUpperOnly:
+        rowEnd(" <= ", cons.upper());
+        break;
+      default:
+        rowEnd(" = ", cons.upper());
+        break;
     }
   }
 
@@ -155,13 +161,17 @@ class LpWriter {
         out_.put('\n');
         continue;
       }
-      if (kind == kLowerOnly || kind == kRangeBounds) out_.general(var->lower(), kLpPrecision);
-      else out_.put("-inf");
+      if (kind == kLowerOnly || kind == kRangeBounds)
+        out_.general(var->lower(), kLpPrecision);
+      else
+        out_.put("-inf");
       out_.put(" <= ");
       out_.put(column);
       out_.put(" <= ");
-      if (kind == kUpperOnly || kind == kRangeBounds) out_.general(var->upper(), kLpPrecision);
-      else out_.put("+inf");
+      if (kind == kUpperOnly || kind == kRangeBounds)
+        out_.general(var->upper(), kLpPrecision);
+      else
+        out_.put("+inf");
       out_.put('\n');
     }
   }

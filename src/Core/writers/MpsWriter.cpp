@@ -131,7 +131,8 @@ class MpsWriter {
     for (const NonzeroObj& e : objective_->row()) {
       const int32_t j = columnOf(*e.var);
       objectiveCoefs_[static_cast<size_t>(j)] = e.coef;
-      if (columns_[static_cast<size_t>(j)].defined) noteDegree(degree, e.var->definition()->degree());
+      if (columns_[static_cast<size_t>(j)].defined)
+        noteDegree(degree, e.var->definition()->degree());
     }
     if (degree) warnDroppedPart(FileFormat::Mps, true, objective_->name(), *degree);
   }
@@ -143,11 +144,13 @@ class MpsWriter {
     rows_.resize(rowCount);
     rowsByIndex_.assign(rowCount, nullptr);
     rowOrder_.reserve(rowCount);
+    allRowOrder_.reserve(rowCount);
     std::string scratch;
     for (const Cons* cons : order_.constraints) {
       const size_t r = tablePosition(cons->index(), rowCount);
       rows_[r] = {cons->boundKind(), cons->lower(), cons->upper(), nonlinearDegree(*cons)};
       rowsByIndex_[r] = cons;
+      allRowOrder_.push_back(static_cast<int32_t>(r));
       if (cons->row().empty()) continue;
       assignMpsName(rowNames_, scratch, cons->name(), cons->index());
       rowOrder_.push_back(static_cast<int32_t>(r));
@@ -176,9 +179,10 @@ class MpsWriter {
       if (next[j] != columnStart_[j + 1])
         raise(ErrorKind::LogicError, "column {} holds fewer coefficients than it counts",
               columnNames_[j]);
-    for (const Cons* cons : order_.constraints)
-      if (const auto& degree = rows_[static_cast<size_t>(cons->index())].dropped)
-        warnDroppedPart(FileFormat::Mps, false, cons->name(), *degree);
+    for (int32_t r : allRowOrder_)
+      if (const auto& degree = rows_[static_cast<size_t>(r)].dropped)
+        warnDroppedPart(FileFormat::Mps, false, rowsByIndex_[static_cast<size_t>(r)]->name(),
+                        *degree);
   }
 
   // --- lines -------------------------------------------------------------------
@@ -252,7 +256,8 @@ class MpsWriter {
       const size_t last = columnStart_[j + 1];
       // A column without any coefficient still needs a line, or readers
       // refuse its bounds.
-      if (objectiveCoef != 0 || first == last) longLine(' ', ' ', name, kObjectiveRow, objectiveCoef);
+      if (objectiveCoef != 0 || first == last)
+        longLine(' ', ' ', name, kObjectiveRow, objectiveCoef);
       for (size_t k = first; k < last; ++k) {
         const Coefficient& c = columnMajor_[k];
         longLine(' ', ' ', name, rowNames_[static_cast<size_t>(c.index)], c.coef);
@@ -308,14 +313,18 @@ class MpsWriter {
         bound('P', 'L', column);
         return;
       case kLowerOnly:
-        if (binary) bound('B', 'V', column, var.lower);
-        else bound('L', second, column, var.lower);
+        if (binary)
+          bound('B', 'V', column, var.lower);
+        else
+          bound('L', second, column, var.lower);
         bound('P', 'L', column);
         return;
       case kUpperOnly:
         bound('M', 'I', column);
-        if (binary) bound('B', 'V', column, var.upper);
-        else bound('U', upperSecond, column, var.upper);
+        if (binary)
+          bound('B', 'V', column, var.upper);
+        else
+          bound('U', upperSecond, column, var.upper);
         return;
       case kRangeBounds:
         if (binary) {
@@ -370,9 +379,10 @@ class MpsWriter {
   NameTable rowNames_;
   std::vector<RowFacts> rows_;  // by index
   std::vector<const Cons*> rowsByIndex_;
-  std::vector<int32_t> rowOrder_;  // indices of the rows with coefficients, in name order
+  std::vector<int32_t> rowOrder_;     // indices of the rows with coefficients, in name order
+  std::vector<int32_t> allRowOrder_;  // indices of all constraints, in name order
 
-  std::vector<size_t> columnStart_;  // column j: [columnStart_[j], columnStart_[j + 1])
+  std::vector<size_t> columnStart_;             // column j: [columnStart_[j], columnStart_[j + 1])
   std::unique_ptr<Coefficient[]> columnMajor_;  // row indices, column by column
 };
 

@@ -25,13 +25,11 @@ RecordOrder::RecordOrder(const FlatModel& model) {
 }
 
 NameTable::NameTable(size_t count)
-    : count_(count),
-      spans_(count),
-      slots_(std::bit_ceil(2 * (count + kReservedNames)), 0) {}
+    : count_(count), spans_(count), slots_(std::bit_ceil(2 * (count + kReservedNames)), 0) {}
 
 size_t NameTable::slotOf(std::string_view name) const {
   const size_t mask = slots_.size() - 1;
-  for (size_t slot = std::hash<std::string_view>{}(name) & mask;; slot = (slot + 1) & mask) {
+  for (size_t slot = std::hash<std::string_view>{}(name)&mask;; slot = (slot + 1) & mask) {
     const uint32_t entry = slots_[slot];
     if (entry == 0 || text(spans_[entry - 1]) == name) return slot;
   }

@@ -28,9 +28,7 @@ class NameTable {
   explicit NameTable(size_t count = 0);
 
   // The name of the record with that index (empty when none was given).
-  std::string_view operator[](size_t index) const {
-    return text(spans_[index]);
-  }
+  std::string_view operator[](size_t index) const { return text(spans_[index]); }
   size_t size() const { return count_; }
 
   // Makes `name` taken without giving it to a record (at most a few names).

@@ -96,8 +96,7 @@ char* formatSignedGeneral(char* out, double x, int precision) {
 }
 
 char* formatScientific(char* out, double x, int precision) {
-  return std::to_chars(out, out + kNumberTextRoom, x, std::chars_format::scientific, precision)
-      .ptr;
+  return std::to_chars(out, out + kNumberTextRoom, x, std::chars_format::scientific, precision).ptr;
 }
 
 std::string generalText(double x, int precision) {

@@ -19,7 +19,8 @@ constexpr int kStartValuePrecision = 10;
 std::vector<bool> variablesInRows(const RecordOrder& order) {
   std::vector<bool> inRows(order.variables.size(), false);
   for (const Cons* cons : order.constraints)
-    for (const Nonzero& e : cons->row()) inRows[tablePosition(e.var->index(), inRows.size())] = true;
+    for (const Nonzero& e : cons->row())
+      inRows[tablePosition(e.var->index(), inRows.size())] = true;
   return inRows;
 }
 
