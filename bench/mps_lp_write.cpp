@@ -3,9 +3,10 @@
 // instance names ("x@@[17]"), whole and fractional coefficients, rows of every
 // bound kind and an objective over all columns; 10^4, 10^5 and 10^6 row
 // nonzeros. Each size runs in a fresh child process, which builds the model
-// once and writes each format five times (three for 10^6) into a file under
-// /tmp; the best time is shown as ns per row nonzero and MB/s, with the peak
-// memory of the process after building and after writing.
+// once and writes each format seven times (five for 10^6) through the write
+// switch into a file under /tmp; the best time is shown as ns per row
+// nonzero and MB/s, with the time of the switch's renumbering alone and the
+// peak memory of the process after building and after writing.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@ constexpr int32_t kTermsPerRow = 10;
 
 struct Figures {
   int64_t nonzeros = 0;
+  double renumberSeconds = 0;
   double mpsSeconds = 0;
   double lpSeconds = 0;
   long mpsBytes = 0;
@@ -111,6 +113,12 @@ Figures measureInChild(int64_t nonzeros, int runs) {
     buildModel(model, nonzeros);
     f.nonzeros = model.nonzeroCount();
     f.builtMiB = qarn_bench::peakMemoryMiB();
+    f.renumberSeconds = 1e30;
+    for (int run = 0; run < runs; ++run) {
+      qarn_bench::Stopwatch watch;
+      model.renumber();
+      f.renumberSeconds = std::min(f.renumberSeconds, watch.seconds());
+    }
     f.mpsSeconds = timeWrite(model, core::kWriteMps, runs, f.mpsBytes);
     f.lpSeconds = timeWrite(model, core::kWriteLp, runs, f.lpBytes);
     f.peakMiB = qarn_bench::peakMemoryMiB();
@@ -129,20 +137,24 @@ Figures measureInChild(int64_t nonzeros, int runs) {
 }  // namespace
 
 int main() {
-  std::printf("%9s %6s %10s %8s %9s %10s %8s %9s %10s %10s\n", "nonzeros", "format", "seconds",
-              "ns/nz", "MB/s", "seconds", "ns/nz", "MB/s", "built MiB", "peak MiB");
+  std::printf("%9s %8s %8s %8s %8s %8s %8s %10s %10s\n", "nonzeros", "MPS ns", "MPS MB/s", "LP ns",
+              "LP MB/s", "renum ns", "MPS MB", "built MiB", "peak MiB");
   bool withinGoal = true;
   for (int64_t nonzeros : {10000, 100000, 1000000}) {
-    const Figures f = measureInChild(nonzeros, nonzeros < 1000000 ? 5 : 3);
+    const Figures f = measureInChild(nonzeros, nonzeros < 1000000 ? 7 : 5);
     const double nz = static_cast<double>(f.nonzeros);
     const double mpsNs = f.mpsSeconds * 1e9 / nz;
     const double lpNs = f.lpSeconds * 1e9 / nz;
-    std::printf("%9lld %6s %10.4f %8.1f %9.1f %10.4f %8.1f %9.1f %10.1f %10.1f\n",
-                static_cast<long long>(f.nonzeros), "MPS|LP", f.mpsSeconds, mpsNs,
-                static_cast<double>(f.mpsBytes) / f.mpsSeconds / 1e6, f.lpSeconds, lpNs,
-                static_cast<double>(f.lpBytes) / f.lpSeconds / 1e6, f.builtMiB, f.peakMiB);
+    std::printf("%9lld %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %10.1f %10.1f\n",
+                static_cast<long long>(f.nonzeros), mpsNs,
+                static_cast<double>(f.mpsBytes) / f.mpsSeconds / 1e6, lpNs,
+                static_cast<double>(f.lpBytes) / f.lpSeconds / 1e6, f.renumberSeconds * 1e9 / nz,
+                static_cast<double>(f.mpsBytes) / 1e6, f.builtMiB, f.peakMiB);
     withinGoal = withinGoal && mpsNs <= 60 && lpNs <= 60;
   }
-  std::printf("goal of 60 ns per nonzero: %s\n", withinGoal ? "met" : "NOT met");
+  std::printf(
+      "ns per row nonzero for the whole write switch (renumbering included; \"renum ns\"\n"
+      "is that part alone). Goal of 60 ns per nonzero: %s\n",
+      withinGoal ? "met" : "NOT met");
   return withinGoal ? 0 : 1;
 }

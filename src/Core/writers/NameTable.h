@@ -24,7 +24,7 @@ struct RecordOrder {
 
 class NameTable {
  public:
-  // A table for records numbered 0..count-1, filled by `assign` in any order.
+  // A table for records numbered 0..count-1, filled by `assignUnique`.
   explicit NameTable(size_t count = 0);
 
   // The name of the record with that index (empty when none was given).

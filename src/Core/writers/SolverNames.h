@@ -38,6 +38,7 @@ void lpSafeChars(std::string& name);
 // exact name it gets in the file (collision suffixes included). The MPS
 // writer and the reader of the default solver's text solution both use this
 // list, so a solution always maps back onto the variables that were written.
+// The model must be numbered 0..n-1, as it is after a write.
 std::vector<std::pair<std::string, VarPtr>> mpsColumnNames(const FlatModel& model);
 
 // The MPS row name of every constraint that has linear coefficients, indexed
