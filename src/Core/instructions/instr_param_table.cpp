@@ -1,0 +1,143 @@
+// Parameters from a data section: the table form (parameters indexed by row
+// number) and the group form (a set of row keys and parameters over it).
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "frontend/HIRNode.h"
+#include "instance/ModelInstance.h"
+#include "instructions/DeclareSupport.h"
+#include "instructions/InstrSupport.h"
+#include "sets/SetAlgebra.h"
+#include "sets/SetList.h"
+#include "sets/SimpleSets.h"
+#include "values/Elem.h"
+#include "values/Entry.h"
+#include "values/List.h"
+#include "values/Symbol.h"
+#include "values/Tuple.h"
+
+namespace core {
+namespace {
+
+constexpr std::string_view kTableHeadMismatch =
+    "table head should have the same column with data body";
+constexpr std::string_view kGroupHeadMismatch = "data column size is not match with head definition";
+
+// The rows of the data section carried by child `index`.
+const LiteralRows& tableRows(const NodePtr& node, int32_t index) {
+  std::shared_ptr<HIRNode> hir = node->childHirNode(index);
+  const auto* rows = dynamic_cast<const LiteralRows*>(hir.get());
+  if (!rows) node->raise(ErrorKind::TypeError, "a data section was expected");
+  return *rows;
+}
+
+// The parameter names of the head, in order.
+std::vector<std::string> headNames(const NodePtr& node, int32_t index) {
+  ListPtr list = requireList(node, index, "names of a data section");
+  std::vector<std::string> names;
+  names.reserve(list->size());
+  for (const ListItem& item : *list) names.emplace_back(std::get<ElemPtr>(item)->asName());
+  return names;
+}
+
+// Adds the cell's number or text to `symbol` under `key`.
+void addCell(Symbol& symbol, const TuplePtr& key, const LiteralValue& cell) {
+  if (const auto* number = std::get_if<double>(&cell)) {
+    symbol.addEntry(makeEntry(key, *number));
+  } else {
+    symbol.addEntry(makeEntry(key, std::get<std::string>(cell)));
+  }
+}
+
+ElemPtr cellElem(const LiteralValue& cell) {
+  if (const auto* number = std::get_if<double>(&cell)) return makeElem(*number);
+  return makeElem(std::get<std::string>(cell));
+}
+
+std::vector<SymbolPtr> declareParameters(const NodePtr& node, const std::vector<std::string>& names,
+                                         const SetPtr& indexSet, size_t rows) {
+  std::vector<SymbolPtr> parameters;
+  parameters.reserve(names.size());
+  for (const std::string& name : names)
+    parameters.push_back(declareSymbol(node, name, 0, indexSet, static_cast<int64_t>(rows), nullptr));
+  return parameters;
+}
+
+// The set of the rows' keys, repeated keys kept, in row order.
+SetPtr keySet(const NodePtr& node, std::vector<TuplePtr>& keys) {
+  ModelInstance* instance = &modelInstanceOf(node);
+  auto list = std::make_shared<List>();
+  list->reserve(keys.size());
+  list->itemKinds.reserve(keys.size());
+  for (TuplePtr& key : keys) list->append(List::kTuple, std::move(key));
+  keys.clear();
+  keys.shrink_to_fit();
+  SetPtr set;
+  locateErrors(node, [&] { set = makeSetFromList(instance, list, kKeepDuplicates); });
+  return set;
+}
+
+}  // namespace
+
+// param : a b := rows;  parameters indexed by the row number 0, 1, ...
+NodePtr i_newsym_parm_table(const NodePtr& node) {
+  const std::vector<std::string> names = headNames(node, 0);
+  const LiteralRows& rows = tableRows(node, 1);
+  if (rows.empty()) {
+    node->setVoid();
+    return node;
+  }
+  if (rows.front()->size() != names.size())
+    node->raise(ErrorKind::ValueError, "{}", kTableHeadMismatch);
+  for (const LiteralRowPtr& row : rows) {
+    if (row->size() < names.size()) node->raise(ErrorKind::ValueError, "{}", kTableHeadMismatch);
+  }
+  if (rows.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+    node->raise(ErrorKind::ValueError, "too many rows in a data section");
+  auto indexSet = std::make_shared<SetRange>(0, static_cast<int32_t>(rows.size()) - 1, 1);
+  std::vector<SymbolPtr> parameters = declareParameters(node, names, indexSet, rows.size());
+  for (size_t r = 0; r < rows.size(); ++r) {
+    auto key = std::make_shared<Tuple>();
+    key->push_back(makeElem(static_cast<double>(r)));
+    const LiteralRow& row = *rows[r];
+    for (size_t j = 0; j < parameters.size(); ++j) addCell(*parameters[j], key, row[j]);
+  }
+  node->setVoid();
+  return node;
+}
+
+// param : I : a b := rows;  the leading cells of a row are its key in the set I.
+NodePtr i_newsym_parm_group(const NodePtr& node) {
+  const std::string setName = declaredName(node, 0);
+  const std::vector<std::string> names = headNames(node, 1);
+  const LiteralRows& rows = tableRows(node, 2);
+  if (rows.empty() || rows.front()->size() <= names.size())
+    node->raise(ErrorKind::ValueError, "{}", kGroupHeadMismatch);
+  const size_t keyCells = rows.front()->size() - names.size();
+  for (const LiteralRowPtr& row : rows) {
+    if (row->size() < keyCells || row->size() > keyCells + names.size())
+      node->raise(ErrorKind::ValueError, "{}", kGroupHeadMismatch);
+  }
+
+  SymbolPtr set = declareSymbol(node, setName, static_cast<int32_t>(SymbolKind::Set),
+                                std::make_shared<SetPseudo>(), 1, nullptr);
+  std::vector<SymbolPtr> parameters = declareParameters(node, names, nullptr, rows.size());
+  std::vector<TuplePtr> keys;
+  keys.reserve(rows.size());
+  for (const LiteralRowPtr& row : rows) {
+    auto key = std::make_shared<Tuple>();
+    key->reserve(keyCells);
+    for (size_t i = 0; i < keyCells; ++i) key->push_back(cellElem((*row)[i]));
+    for (size_t j = keyCells; j < row->size(); ++j)
+      addCell(*parameters[j - keyCells], key, (*row)[j]);
+    keys.push_back(std::move(key));
+  }
+  SetPtr members = keySet(node, keys);
+  set->addEntry(makeEntry(std::make_shared<Tuple>(), members));
+  for (const SymbolPtr& parameter : parameters) parameter->setIndexSet(members);
+  node->setVoid();
+  return node;
+}
+
+}  // namespace core
