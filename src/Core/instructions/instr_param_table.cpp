@@ -25,11 +25,18 @@ constexpr std::string_view kTableHeadMismatch =
 constexpr std::string_view kGroupHeadMismatch = "data column size is not match with head definition";
 
 // The rows of the data section carried by child `index`.
-const LiteralRows& tableRows(const NodePtr& node, int32_t index) {
+LiteralRows& tableRows(const NodePtr& node, int32_t index) {
   std::shared_ptr<HIRNode> hir = node->childHirNode(index);
-  const auto* rows = dynamic_cast<const LiteralRows*>(hir.get());
+  auto* rows = dynamic_cast<LiteralRows*>(hir.get());
   if (!rows) node->raise(ErrorKind::TypeError, "a data section was expected");
   return *rows;
+}
+
+// A data section that the statement hook runs is read once: each row is let
+// go as soon as it has been used, so the rows and the declared values are
+// never all held at the same time. Inside a loop the rows stay.
+void releaseUsedRow(const NodePtr& node, LiteralRowPtr& row) {
+  if (node->parser()->isRunningStatement(*node)) row.reset();
 }
 
 // The parameter names of the head, in order.
@@ -41,13 +48,10 @@ std::vector<std::string> headNames(const NodePtr& node, int32_t index) {
   return names;
 }
 
-// Adds the cell's number or text to `symbol` under `key`.
-void addCell(Symbol& symbol, const TuplePtr& key, const LiteralValue& cell) {
-  if (const auto* number = std::get_if<double>(&cell)) {
-    symbol.addEntry(makeEntry(key, *number));
-  } else {
-    symbol.addEntry(makeEntry(key, std::get<std::string>(cell)));
-  }
+// A new entry of the cell's number or text under `key`.
+EntryPtr cellEntry(const TuplePtr& key, const LiteralValue& cell) {
+  if (const auto* number = std::get_if<double>(&cell)) return makeEntry(key, *number);
+  return makeEntry(key, std::get<std::string>(cell));
 }
 
 ElemPtr cellElem(const LiteralValue& cell) {
@@ -64,26 +68,50 @@ std::vector<SymbolPtr> declareParameters(const NodePtr& node, const std::vector<
   return parameters;
 }
 
-// The set of the rows' keys, repeated keys kept, in row order.
-SetPtr keySet(const NodePtr& node, std::vector<TuplePtr>& keys) {
-  ModelInstance* instance = &modelInstanceOf(node);
-  auto list = std::make_shared<List>();
-  list->reserve(keys.size());
-  list->itemKinds.reserve(keys.size());
-  for (TuplePtr& key : keys) list->append(List::kTuple, std::move(key));
-  keys.clear();
-  keys.shrink_to_fit();
-  SetPtr set;
-  locateErrors(node, [&] { set = makeSetFromList(instance, list, kKeepDuplicates); });
-  return set;
-}
+// The set of the rows' keys, repeated keys kept, in row order. One-component
+// keys go straight into a list set; wider keys are collected first.
+class KeySetBuilder {
+ public:
+  KeySetBuilder(const NodePtr& node, size_t keyCells, size_t rows)
+      : node_(node), instance_(&modelInstanceOf(node)) {
+    if (keyCells == 1) {
+      single_ = std::make_shared<SetList>(static_cast<int64_t>(rows), 0);
+    } else {
+      keys_ = std::make_shared<List>();
+      keys_->reserve(rows);
+      keys_->itemKinds.reserve(rows);
+    }
+  }
+
+  void add(const TuplePtr& key) {
+    if (single_) {
+      single_->add(instance_, *(*key)[0], kKeepDuplicates);
+    } else {
+      keys_->append(List::kTuple, key);
+    }
+  }
+
+  SetPtr build() {
+    if (single_) return single_;
+    SetPtr set;
+    locateErrors(node_, [&] { set = makeSetFromList(instance_, keys_, kKeepDuplicates); });
+    keys_.reset();
+    return set;
+  }
+
+ private:
+  const NodePtr& node_;
+  ModelInstance* instance_;
+  std::shared_ptr<SetList> single_;
+  ListPtr keys_;
+};
 
 }  // namespace
 
 // param : a b := rows;  parameters indexed by the row number 0, 1, ...
 NodePtr i_newsym_parm_table(const NodePtr& node) {
   const std::vector<std::string> names = headNames(node, 0);
-  const LiteralRows& rows = tableRows(node, 1);
+  LiteralRows& rows = tableRows(node, 1);
   if (rows.empty()) {
     node->setVoid();
     return node;
@@ -101,7 +129,8 @@ NodePtr i_newsym_parm_table(const NodePtr& node) {
     auto key = std::make_shared<Tuple>();
     key->push_back(makeElem(static_cast<double>(r)));
     const LiteralRow& row = *rows[r];
-    for (size_t j = 0; j < parameters.size(); ++j) addCell(*parameters[j], key, row[j]);
+    for (size_t j = 0; j < parameters.size(); ++j) parameters[j]->addEntry(cellEntry(key, row[j]));
+    releaseUsedRow(node, rows[r]);
   }
   node->setVoid();
   return node;
@@ -111,7 +140,7 @@ NodePtr i_newsym_parm_table(const NodePtr& node) {
 NodePtr i_newsym_parm_group(const NodePtr& node) {
   const std::string setName = declaredName(node, 0);
   const std::vector<std::string> names = headNames(node, 1);
-  const LiteralRows& rows = tableRows(node, 2);
+  LiteralRows& rows = tableRows(node, 2);
   if (rows.empty() || rows.front()->size() <= names.size())
     node->raise(ErrorKind::ValueError, "{}", kGroupHeadMismatch);
   const size_t keyCells = rows.front()->size() - names.size();
@@ -123,17 +152,21 @@ NodePtr i_newsym_parm_group(const NodePtr& node) {
   SymbolPtr set = declareSymbol(node, setName, static_cast<int32_t>(SymbolKind::Set),
                                 std::make_shared<SetPseudo>(), 1, nullptr);
   std::vector<SymbolPtr> parameters = declareParameters(node, names, nullptr, rows.size());
-  std::vector<TuplePtr> keys;
-  keys.reserve(rows.size());
-  for (const LiteralRowPtr& row : rows) {
+  KeySetBuilder keys(node, keyCells, rows.size());
+  for (LiteralRowPtr& row : rows) {
     auto key = std::make_shared<Tuple>();
     key->reserve(keyCells);
     for (size_t i = 0; i < keyCells; ++i) key->push_back(cellElem((*row)[i]));
-    for (size_t j = keyCells; j < row->size(); ++j)
-      addCell(*parameters[j - keyCells], key, (*row)[j]);
-    keys.push_back(std::move(key));
+    for (size_t j = keyCells; j < row->size(); ++j) {
+      EntryPtr entry = cellEntry(key, (*row)[j]);
+      parameters[j - keyCells]->addEntry(entry);
+      // The key set takes the first entry's copy of the key; the row's own goes.
+      if (j == keyCells) key = entry->key();
+    }
+    keys.add(key);
+    releaseUsedRow(node, row);
   }
-  SetPtr members = keySet(node, keys);
+  SetPtr members = keys.build();
   set->addEntry(makeEntry(std::make_shared<Tuple>(), members));
   for (const SymbolPtr& parameter : parameters) parameter->setIndexSet(members);
   node->setVoid();
