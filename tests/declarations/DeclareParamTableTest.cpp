@@ -30,6 +30,14 @@ TEST_F(DeclareParamTableTest, TableFormIndexesByRowNumber) {
   EXPECT_EQ(entries("b"), "[0] -> 2; [1] -> 4");  // cells past the head are ignored
   run("param : c :=\n1\nx\n;");
   EXPECT_EQ(entries("c"), "[0] -> 1; [1] -> \"x\"");
+  // Once the statement has run, the parse context holds nothing it made for it.
+  EXPECT_TRUE(instance_.parser().hirNodes().empty());
+}
+
+TEST_F(DeclareParamTableTest, ADataSectionInALoopIsReadEachTime) {
+  run("forall {k in 1..2} param : I : c :=\nx 1\ny 2\n;\nforall {k in 1..3} param : d :=\n7\n;");
+  EXPECT_EQ(entries("c"), "[\"x\"] -> 1; [\"y\"] -> 2");
+  EXPECT_EQ(entries("d"), "[0] -> 7");
 }
 
 TEST_F(DeclareParamTableTest, RowsThatDoNotFitTheHeadDeclareNothing) {

@@ -68,12 +68,14 @@ std::vector<SymbolPtr> declareParameters(const NodePtr& node, const std::vector<
   return parameters;
 }
 
-// The set of the rows' keys, repeated keys kept, in row order. One-component
-// keys go straight into a list set; wider keys are collected first.
+// The set of the rows' keys, repeated keys kept, in row order, and each
+// row's key tuple. A one-component key goes straight into a list set and the
+// key shares the set's element; wider keys are collected and made a set at
+// the end.
 class KeySetBuilder {
  public:
   KeySetBuilder(const NodePtr& node, size_t keyCells, size_t rows)
-      : node_(node), instance_(&modelInstanceOf(node)) {
+      : node_(node), instance_(&modelInstanceOf(node)), keyCells_(keyCells) {
     if (keyCells == 1) {
       single_ = std::make_shared<SetList>(static_cast<int64_t>(rows), 0);
     } else {
@@ -83,12 +85,20 @@ class KeySetBuilder {
     }
   }
 
-  void add(const TuplePtr& key) {
+  TuplePtr add(const LiteralRow& row) {
+    auto key = std::make_shared<Tuple>();
+    key->reserve(keyCells_);
     if (single_) {
-      single_->add(instance_, *(*key)[0], kKeepDuplicates);
+      const LiteralValue& cell = row[0];
+      const auto* number = std::get_if<double>(&cell);
+      const int64_t position = single_->add(
+          instance_, number ? Elem(*number) : Elem(std::get<std::string>(cell)), kKeepDuplicates);
+      key->push_back(single_->item(position));
     } else {
+      for (size_t i = 0; i < keyCells_; ++i) key->push_back(cellElem(row[i]));
       keys_->append(List::kTuple, key);
     }
+    return key;
   }
 
   SetPtr build() {
@@ -102,6 +112,7 @@ class KeySetBuilder {
  private:
   const NodePtr& node_;
   ModelInstance* instance_;
+  size_t keyCells_;
   std::shared_ptr<SetList> single_;
   ListPtr keys_;
 };
@@ -154,16 +165,9 @@ NodePtr i_newsym_parm_group(const NodePtr& node) {
   std::vector<SymbolPtr> parameters = declareParameters(node, names, nullptr, rows.size());
   KeySetBuilder keys(node, keyCells, rows.size());
   for (LiteralRowPtr& row : rows) {
-    auto key = std::make_shared<Tuple>();
-    key->reserve(keyCells);
-    for (size_t i = 0; i < keyCells; ++i) key->push_back(cellElem((*row)[i]));
-    for (size_t j = keyCells; j < row->size(); ++j) {
-      EntryPtr entry = cellEntry(key, (*row)[j]);
-      parameters[j - keyCells]->addEntry(entry);
-      // The key set takes the first entry's copy of the key; the row's own goes.
-      if (j == keyCells) key = entry->key();
-    }
-    keys.add(key);
+    const TuplePtr key = keys.add(*row);
+    for (size_t j = keyCells; j < row->size(); ++j)
+      parameters[j - keyCells]->addEntry(cellEntry(key, (*row)[j]));
     releaseUsedRow(node, row);
   }
   SetPtr members = keys.build();
