@@ -121,7 +121,7 @@ TEST_F(DeclareParamExprTest, TablesGiveThePlainPathsValues) {
   run("param F{i in 1..4, k in 1..5} := 1 / (i + 2 * k + 0.3);"
       "param G{k in 1..5, j in 1..3} := (k - 2.7) / (j + 0.1);"
       "param P{i in 1..4, j in 1..3 | i != j} := sum {k in 1..5} F[i, k] * G[k, j];"
-      "param Q{i in 1..4, j in 1..3 | i != j} := sum {k in 1..5 | 1 > 0} F[i, k] * G[k, j];");
+      "param Q{i in 1..4, j in 1..3 | i != j} := sum {k in 1..5} F[i, k] * G[k, j] + 0;");
   ASSERT_EQ(symbol("P")->entryCount(), 9);
   for (int64_t m = 0; m < 9; ++m) {
     const EntryPtr& fast = symbol("P")->entries()[static_cast<size_t>(m)];
