@@ -44,8 +44,10 @@ void writeMathProgModel(const std::string& path, int64_t rows, bool names) {
 int loadModel(const char* path, int64_t rows) {
   try {
     core::ModelInstance model;
+    qarn_bench::Stopwatch clock;
     model.loadSource(path);
     model.eval("");
+    std::printf("%.3f", clock.seconds());
     core::SymbolPtr p = model.symbols().find("p");
     if (!p || p->entryCount() != rows) {
       std::fprintf(stderr, "p has %lld entries, expected %lld\n",
@@ -64,11 +66,13 @@ void compare(const std::string& directory, int64_t rows, bool names) {
   const std::string mathProgFile = directory + "/data.mod";
   writeQarnModel(qarnFile, rows, names);
   writeMathProgModel(mathProgFile, rows, names);
+  std::printf("param : I : p := %-8s n = %8lld: qarn read+declare ", names ? "names," : "numbers,",
+              static_cast<long long>(rows));
+  std::fflush(stdout);
   const ChildResult qarn =
-      runChild({qarn_bench::selfPath(), "load", qarnFile, std::to_string(rows)});
+      runChild({qarn_bench::selfPath(), "load", qarnFile, std::to_string(rows)}, false);
   const ChildResult glpsol = runChild({"glpsol", "--math", mathProgFile, "--check"});
-  std::printf("param : I : p := %-6s n = %8lld: qarn %6.3f s %6.0f MiB%s", names ? "names," : "numbers,",
-              static_cast<long long>(rows), qarn.seconds, qarn.peakMiB, qarn.ok ? "" : " FAILED");
+  std::printf(" s, process %6.3f s %6.0f MiB%s", qarn.seconds, qarn.peakMiB, qarn.ok ? "" : " FAILED");
   if (glpsol.ok) {
     std::printf(" | glpsol %6.3f s %6.0f MiB | glpsol/qarn time %5.1fx, qarn/glpsol memory %4.2f",
                 glpsol.seconds, glpsol.peakMiB, glpsol.seconds / qarn.seconds,
