@@ -143,6 +143,10 @@ TEST_F(DeclareParamExprTest, SumsTheTablesCannotTakeFallBackToThePlainPath) {
   run("param : R : r :=\n1 0\n1 0\n2 0\n;"
       "param P{i in 1..2, j in 1..2} := sum {k in R} A[i, k] * B[k, j];");
   EXPECT_EQ(run("print P[2, 2];"), "28\n");  // A[2, 1] * B[1, 2] twice, then A[2, 2] * B[2, 2]
+  // A summation over the one empty member of a pseudo set.
+  run("set T := {1};"
+      "param P1{i in 1..2, j in 1..2} := sum {k in indexset(T)} A[i, 1] * B[1, j];");
+  EXPECT_EQ(entries("P1"), "[1, 1] -> 2; [1, 2] -> 4; [2, 1] -> 3; [2, 2] -> 6");
   // A factor that is no number leaves the plain path to report the sum's own error.
   run("param S{i in 1..2, k in 1..3} := \"ab\";");
   expectFailure("param E{i in 1..2, j in 1..2} := sum {k in 1..3} S[i, k] * B[k, j];",

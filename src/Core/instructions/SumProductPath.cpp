@@ -67,17 +67,17 @@ Cells numberCells(const NodePtr& node, const Set& indexSet, const TuplePtr& patt
   return cells;
 }
 
-// The summation members in order; false when one repeats, since the tables
-// would then count it once where the sum counts it each time.
+// The summation members' values in order; false when a member repeats, since
+// the tables would then count it once where the sum counts it each time, or
+// when a member is not a single value.
 bool summationMembers(const IdxSet& summation, Numbering& members) {
-  bool distinct = true;
+  bool usable = true;
   forEachPatternMember(*summation.set, summation.pattern, [&](const TuplePtr& member) {
-    const ElemPtr& value = (*member)[0];
-    distinct = !members.contains(value);
-    members.number(value);
-    return distinct;
+    usable = member->size() == 1 && !members.contains((*member)[0]);
+    if (usable) members.number((*member)[0]);
+    return usable;
   });
-  return distinct;
+  return usable;
 }
 
 bool withinBudget(int64_t rows, int64_t columns, int64_t terms, int64_t budget) {
