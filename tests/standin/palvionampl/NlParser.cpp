@@ -126,6 +126,12 @@ class Parser {
   }
 
  private:
+  // The fields of the next line (read first, so the line number is its own).
+  Fields nextFields(const std::string& expected) {
+    const std::string_view text = reader_.next(expected);
+    return Fields(text, reader_.line());
+  }
+
   // An index in [0, limit), read from `fields`.
   int32_t index(Fields& fields, const char* what, int64_t limit) {
     const int64_t value = fields.integer(what);
@@ -308,7 +314,7 @@ class Parser {
           if (arity == 0) fail(reader_.line(), "unsupported operator o" + std::to_string(op));
           if (arity == kCounted) {
             fields.end();
-            Fields countLine(reader_.next("the operand count of o" + std::to_string(op)), reader_.line());
+            Fields countLine = nextFields("the operand count of o" + std::to_string(op));
             arity = count(countLine, "operand count");
             countLine.end();
             if (arity < (op == 54 ? 3 : 1))
@@ -333,7 +339,7 @@ class Parser {
     seen = true;
     std::vector<NlBound>& bounds = columns ? model_.columnBounds : model_.rowBounds;
     for (size_t i = 0; i < bounds.size(); ++i) {
-      Fields line(reader_.next(columns ? "a bounds line" : "a ranges line"), reader_.line());
+      Fields line = nextFields(columns ? "a bounds line" : "a ranges line");
       NlBound& bound = bounds[i];
       const int64_t code = line.integer("the bound code");
       bound.code = static_cast<int32_t>(code);
@@ -358,7 +364,7 @@ class Parser {
     if (n > limit) fail(reader_.line(), "more start values than entities");
     std::set<int32_t> seen;
     for (int32_t k = 0; k < n; ++k) {
-      Fields line(reader_.next("a start value"), reader_.line());
+      Fields line = nextFields("a start value");
       const int32_t i = index(line, what, limit);
       if (!seen.insert(i).second) fail(reader_.line(), std::string(what) + " " + std::to_string(i) + " given twice");
       values.push_back({i, line.number("the start value")});
@@ -376,7 +382,7 @@ class Parser {
     seenK_ = true;
     int64_t previous = 0;
     for (int64_t j = 0; j < n; ++j) {
-      Fields line(reader_.next("a column total"), reader_.line());
+      Fields line = nextFields("a column total");
       const int64_t total = line.integer("a column total");
       line.end();
       if (total < previous) fail(reader_.line(), "column totals must not decrease");
@@ -426,7 +432,7 @@ class Parser {
       if (other.name == suffix.name && (other.kind & 3) == (kind & 3)) fail(at, "suffix " + suffix.name + " appears twice");
     std::set<int32_t> seen;
     for (int32_t k = 0; k < n; ++k) {
-      Fields line(reader_.next("a value of suffix " + suffix.name), reader_.line());
+      Fields line = nextFields("a value of suffix " + suffix.name);
       const int32_t i = index(line, "suffix index", limit);
       if (!seen.insert(i).second) fail(reader_.line(), "suffix index " + std::to_string(i) + " given twice");
       const double value = (kind & 4) ? line.number("a suffix value")
