@@ -238,10 +238,7 @@ TEST_F(FlatModelTest, CountersAndNameWidths) {
 TEST_F(FlatModelTest, WriteSwitch) {
   std::FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);
-  std::string err = qarn_test::captureStderr([&] {
-    qarn_test::expectError([&] { model.write(file, kWriteNl, ""); },
-                           ErrorKind::NotImplementedError, "NL writer not available yet");
-  });
+  std::string err = qarn_test::captureStderr([&] { model.write(file, kWriteNl, ""); });
   EXPECT_EQ(err,
             "Warning: Empty objective and constraint(maybe after presolve), add zero objective "
             "as default.\n");
@@ -258,7 +255,6 @@ TEST_F(FlatModelTest, WriteSwitch) {
       {kWriteLp, ErrorKind::NotImplementedError, "LP writer not available yet"},
       {kWriteLpVariant4, ErrorKind::NotImplementedError, "LP writer not available yet"},
       {kWriteMps, ErrorKind::NotImplementedError, "MPS writer not available yet"},
-      {kWriteFlat, ErrorKind::NotImplementedError, "flat text writer not available yet"},
       {8, ErrorKind::ValueError, "unknown writer code 8"},
   };
   for (const auto& c : cases)

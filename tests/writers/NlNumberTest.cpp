@@ -50,6 +50,17 @@ TEST(NlNumberTest, EdgeValues) {
       {1e-5, "1e-05"},
       {1e-300, "1e-300"},
       {1.0 / 3, "0.333333333333333"},
+      {2.0 / 3 * 1e-4, "6.66666666666667e-05"},
+      {1e-5, "1e-05"},
+      {9.9999999999999995e-6, "1e-05"},
+      {999999999999999.5, "1e+15"},
+      {999999999999999.4, "999999999999999"},
+      {123456789012345.6, "123456789012346"},
+      {100000000000000.5, "100000000000000"},  // exact ties round to even
+      {100000000000001.5, "100000000000002"},
+      {2.000000000000025, "2.00000000000002"},  // the double lies below the written tie
+      {0.000123456789012345678, "0.000123456789012346"},
+      {4503599627370495.5, "4.5035996273705e+15"},
       {0.1 + 0.2, "0.3"},
       {DBL_MAX, "1.79769313486232e+308"},
       {-DBL_MAX, "-1.79769313486232e+308"},
@@ -67,9 +78,11 @@ TEST(NlNumberTest, AgreesWithPrintfOnRandomValues) {
   std::mt19937_64 random(12345);
   std::uniform_real_distribution<double> mantissa(-10, 10);
   std::uniform_int_distribution<int> exponent(-320, 308);
+  std::uniform_int_distribution<int> modelExponent(-7, 17);
   std::uniform_int_distribution<uint64_t> bits;
-  for (int i = 0; i < 200000; ++i) {
-    double v = mantissa(random) * std::pow(10.0, exponent(random));
+  for (int i = 0; i < 400000; ++i) {
+    // Half the values where model numbers live, half anywhere.
+    double v = mantissa(random) * std::pow(10.0, i % 2 ? modelExponent(random) : exponent(random));
     if (i % 4 == 0) {
       const uint64_t pattern = bits(random);
       std::memcpy(&v, &pattern, sizeof v);

@@ -32,6 +32,7 @@ int32_t writeNlVarMap(const FlatModel& model) {
   }
   try {
     out.writeTo(file, kNlVarMapFile);
+    TextBuffer::flush(file, kNlVarMapFile);
   } catch (...) {
     std::fclose(file);
     throw;

@@ -1,6 +1,6 @@
 // The NL writer: classifies the columns and rows of the flat model, numbers
-// them in NL order (stored in the records), then writes the text NL file
-// into one buffer and hands it to the file in one write, so a model that NL
+// them in NL order (stored in the records), then makes the whole text NL
+// file in memory before any of it goes to the file, so a model that NL
 // cannot express leaves the file untouched.
 #include "writers/NlWriter.h"
 
@@ -49,48 +49,100 @@ constexpr int32_t kLinearRow = 3;
 
 bool isDiscrete(const Var& var) { return var.varClass() == kInteger || var.varClass() == kBinary; }
 
-// Sorts by (class, model index); the position breaks ties, so the order is stable.
-uint64_t orderKey(int32_t nlClass, int32_t index) {
-  return (static_cast<uint64_t>(static_cast<uint32_t>(nlClass)) << 32) |
-         (static_cast<uint32_t>(index) ^ 0x80000000u);
-}
-
-template <typename Record>
-std::vector<Record*> sortedByKey(const std::vector<Record*>& records,
-                                 const std::vector<uint64_t>& keys) {
-  std::vector<std::pair<uint64_t, uint32_t>> order(records.size());
-  for (size_t i = 0; i < records.size(); ++i) order[i] = {keys[i], static_cast<uint32_t>(i)};
-  std::sort(order.begin(), order.end());
-  std::vector<Record*> sorted(records.size());
-  for (size_t i = 0; i < order.size(); ++i) sorted[i] = records[order[i].second];
+// The records ordered by (class, model index), ties kept in their order.
+// Classes are small (0-8), so a counting sort by class over the records in
+// index order does it in linear time when the indices are distinct and
+// below `indexLimit`, as they are unless records were entered oddly;
+// otherwise a comparison sort does.
+template <typename Record, typename ClassOf, typename IndexOf>
+std::vector<Record> orderedByClassAndIndex(const std::vector<Record>& records, size_t indexLimit,
+                                           ClassOf classOf, IndexOf indexOf) {
+  constexpr int32_t kClasses = 9;
+  std::vector<int32_t> at(indexLimit, -1);
+  bool distinct = true;
+  for (size_t i = 0; i < records.size() && distinct; ++i) {
+    const int32_t index = indexOf(records[i]);
+    distinct = index >= 0 && static_cast<size_t>(index) < indexLimit && at[static_cast<size_t>(index)] < 0;
+    if (distinct) at[static_cast<size_t>(index)] = static_cast<int32_t>(i);
+  }
+  std::vector<Record> sorted;
+  sorted.reserve(records.size());
+  if (!distinct) {
+    std::vector<size_t> order(records.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      const int32_t ca = classOf(records[a]), cb = classOf(records[b]);
+      return ca != cb ? ca < cb : indexOf(records[a]) < indexOf(records[b]);
+    });
+    for (size_t i : order) sorted.push_back(records[i]);
+    return sorted;
+  }
+  size_t starts[kClasses + 1] = {};
+  for (const Record& record : records) ++starts[classOf(record) + 1];
+  for (int32_t c = 0; c < kClasses; ++c) starts[c + 1] += starts[c];
+  sorted.resize(records.size());
+  for (int32_t position : at)
+    if (position >= 0) {
+      const Record& record = records[static_cast<size_t>(position)];
+      sorted[starts[classOf(record)]++] = record;
+    }
   return sorted;
 }
 
-// Jacobian or gradient entries, record after record, each record's sorted by column.
-struct EntryTable {
+// Jacobian or gradient entries of one record, sorted by column.
+class RecordEntries {
+ public:
   struct Entry {
     int32_t column;
     double coef;
   };
-  std::vector<Entry> entries;
-  std::vector<size_t> starts{0};
 
-  size_t count(size_t record) const { return starts[record + 1] - starts[record]; }
-  // Sorts the entries added since the last record ended, and ends it.
-  void endRecord() {
-    const auto first = entries.begin() + static_cast<std::ptrdiff_t>(starts.back());
+  void clear() { entries_.clear(); }
+  void add(int32_t column, double coef) { entries_.push_back({column, coef}); }
+  const std::vector<Entry>& entries() const { return entries_; }
+  size_t size() const { return entries_.size(); }
+
+  void sort() {
     auto byColumn = [](const Entry& a, const Entry& b) { return a.column < b.column; };
-    if (!std::is_sorted(first, entries.end(), byColumn)) {
-      // Rows list their newest entry first: a reversed run is the usual case.
-      std::reverse(first, entries.end());
-      if (!std::is_sorted(first, entries.end(), byColumn)) std::sort(first, entries.end(), byColumn);
-    }
-    starts.push_back(entries.size());
+    if (std::is_sorted(entries_.begin(), entries_.end(), byColumn)) return;
+    // Rows list their newest entry first: a reversed run is the usual case.
+    std::reverse(entries_.begin(), entries_.end());
+    if (!std::is_sorted(entries_.begin(), entries_.end(), byColumn))
+      std::sort(entries_.begin(), entries_.end(), byColumn);
   }
+
+  // "J3 2\n0 1.5\n4 -1\n" for segment letter 'J' and number 3.
+  void writeSegment(TextBuffer& out, char letter, int64_t number) const {
+    char* p = out.reserve(2 * kMaxNumberText + 2 + entries_.size() * (2 * kMaxNumberText + 2));
+    *p++ = letter;
+    p = writeInt(p, number);
+    *p++ = ' ';
+    p = writeInt(p, static_cast<int64_t>(entries_.size()));
+    *p++ = '\n';
+    for (const Entry& e : entries_) {
+      p = writeInt(p, e.column);
+      *p++ = ' ';
+      p = writeNlNumber(p, e.coef);
+      *p++ = '\n';
+    }
+    out.commit(p);
+  }
+
+ private:
+  std::vector<Entry> entries_;
+};
+
+// What numbering needs of a record, read once while walking the name-ordered
+// maps, so later passes go through the records in index order only.
+struct ColumnRecord {
+  Var* var;
+  int32_t index;
+  int32_t nlClass;
 };
 
 struct RowRecord {
   Cons* cons;
+  int32_t index;
   bool nonlinear;
 };
 
@@ -104,8 +156,10 @@ class NlFile {
  public:
   explicit NlFile(FlatModel& model) : model_(model) {}
 
+  // Classifies and numbers columns and rows; stores the numbers in the records.
   void prepare();
-  void write(TextBuffer& out);
+  // Makes the whole file in memory, then writes it to `file`.
+  void writeTo(std::FILE* file);
 
  private:
   void surveyVariables();
@@ -119,9 +173,8 @@ class NlFile {
   void numberRows();
   void setProblemClass();
   template <typename Record>
-  void addEntries(EntryTable& table, const Record& record, bool nonlinear, const char* what);
-  void collectEntries();
-  int32_t columnOf(const Var& var, const std::string& owner) const;
+  void collectEntries(const Record& record, bool nonlinear, const char* what);
+  [[noreturn]] void refuseColumn(const Var& var, const char* what, const std::string& name) const;
 
   void writeHeader(TextBuffer& out) const;
   void writeBounds(TextBuffer& out) const;
@@ -129,12 +182,13 @@ class NlFile {
   void writeRanges(TextBuffer& out) const;
   void writeBodies(TextBuffer& out) const;
   void writeColumnCounts(TextBuffer& out) const;
-  void writeJacobian(TextBuffer& out) const;
-  void writeGradients(TextBuffer& out) const;
+  void writeJacobian(TextBuffer& out);
+  void writeGradients(TextBuffer& out);
   void writeSosSuffixes(TextBuffer& out) const;
 
   FlatModel& model_;
-  std::vector<Var*> columns_;
+  std::vector<ColumnRecord> columns_;
+  std::vector<const Var*> auxiliaries_;
   std::vector<RowRecord> rows_;
   std::vector<Obj*> objectives_;
   std::vector<SosEntry> sos_;
@@ -158,9 +212,10 @@ class NlFile {
   int64_t discreteBoth_ = 0;
   int64_t discreteConsOnly_ = 0;
   int64_t discreteObjOnly_ = 0;
-  EntryTable jacobian_;
-  EntryTable gradients_;
+  RecordEntries entries_;
   std::vector<int64_t> columnCounts_;
+  int64_t jacobianCount_ = 0;
+  int64_t gradientCount_ = 0;
 };
 
 // --- pre-pass ---------------------------------------------------------------------
@@ -179,17 +234,24 @@ void NlFile::prepare() {
   std::stable_sort(objectives_.begin(), objectives_.end(),
                    [](const Obj* a, const Obj* b) { return a->index() < b->index(); });
   setProblemClass();
-  collectEntries();
 }
 
 void NlFile::surveyVariables() {
   const VarMap& variables = model_.variables();
   columns_.reserve(variables.size());
   for (const auto& [name, var] : variables) {
-    maxVarName_ = std::max(maxVarName_, var->name().size());
-    if (var->varClass() == kInteger) ++integers_;
-    if (var->varClass() == kBinary) ++binaries_;
-    if (!var->isAuxiliary()) columns_.push_back(var.get());
+    maxVarName_ = std::max(maxVarName_, name.size());
+    const int32_t varClass = var->varClass();
+    if (varClass == kAuxiliary) {
+      auxiliaries_.push_back(var.get());
+      continue;
+    }
+    if (varClass == kInteger) ++integers_;
+    if (varClass == kBinary) ++binaries_;
+    const int32_t linearClass = varClass == kBinary    ? kLinearBinary
+                                : varClass == kInteger ? kLinearInteger
+                                                       : kLinearContinuous;
+    columns_.push_back({var.get(), var->index(), linearClass});
   }
   hasAux_ = columns_.size() < variables.size();
 }
@@ -219,9 +281,7 @@ void NlFile::collectSosMembers() {
 // Rows and objectives holding an auxiliary variable, found from the
 // auxiliary variables' columns.
 void NlFile::markRecordsWithAuxiliaries() {
-  if (!hasAux_) return;
-  for (const auto& [name, var] : model_.variables()) {
-    if (!var->isAuxiliary()) continue;
+  for (const Var* var : auxiliaries_) {
     for (const Nonzero& e : var->column()) recordsWithAux_.insert(e.row);
     for (const NonzeroObj& e : var->objColumn()) recordsWithAux_.insert(e.row);
   }
@@ -243,13 +303,12 @@ void NlFile::classifyObjectives() {
       ++nonlinearObjectives_;
     } else {
       obj.setObjClass(hasAux_ ? kLinearKindWithAux : kLinearKind);
-      obj.collectLinearVarSet();
     }
   }
 }
 
 // Linear rows keep no variable set: their entries are read straight from
-// the row when the Jacobian is collected.
+// the row when the Jacobian is written. The same holds for objectives.
 void NlFile::classifyConstraints() {
   rows_.reserve(model_.constraints().size());
   for (const auto& [name, record] : model_.constraints()) {
@@ -266,17 +325,13 @@ void NlFile::classifyConstraints() {
       cons.collectVarSet(false);
       ++nonlinearRows_;
     }
-    rows_.push_back({&cons, nonlinear});
+    rows_.push_back({&cons, cons.index(), nonlinear});
   }
 }
 
+// Linear classes come from the survey; in nonlinear mode the variables of
+// C, O and B get theirs here.
 void NlFile::classifyColumns() {
-  for (Var* var : columns_) {
-    const int32_t varClass = var->varClass();
-    var->setNlCategory(varClass == kBinary    ? kLinearBinary
-                       : varClass == kInteger ? kLinearInteger
-                                              : kLinearContinuous);
-  }
   if (!nonlinearMode_) {
     linearBinaries_ = binaries_;
     linearIntegers_ = integers_;
@@ -289,13 +344,18 @@ void NlFile::classifyColumns() {
   countDiscreteParts();
 
   // Later passes override earlier ones: B lies in both O and C.
-  auto assign = [](const VarSet& set, int32_t continuous, int32_t discrete) {
+  std::unordered_map<const Var*, int32_t> nonlinearClass;
+  auto assign = [&](const VarSet& set, int32_t continuous, int32_t discrete) {
     for (const VarPtr& var : set)
-      if (!var->isAuxiliary()) var->setNlCategory(isDiscrete(*var) ? discrete : continuous);
+      if (!var->isAuxiliary()) nonlinearClass[var.get()] = isDiscrete(*var) ? discrete : continuous;
   };
   assign(inConstraints_, kConsContinuous, kConsDiscrete);
   assign(inObjectives_, kObjContinuous, kObjDiscrete);
   assign(inBoth_, kBothContinuous, kBothDiscrete);
+  for (ColumnRecord& column : columns_) {
+    auto at = nonlinearClass.find(column.var);
+    if (at != nonlinearClass.end()) column.nlClass = at->second;
+  }
 }
 
 void NlFile::countDiscreteParts() {
@@ -318,32 +378,26 @@ void NlFile::countDiscreteParts() {
 
 // Column j is variable columns_[j]; its model index becomes j as well.
 void NlFile::numberColumns() {
-  std::vector<uint64_t> keys(columns_.size());
-  for (size_t i = 0; i < columns_.size(); ++i)
-    keys[i] = orderKey(columns_[i]->nlCategory(), columns_[i]->index());
-  columns_ = sortedByKey(columns_, keys);
+  columns_ = orderedByClassAndIndex(
+      columns_, model_.variables().size(), [](const ColumnRecord& c) { return c.nlClass; },
+      [](const ColumnRecord& c) { return c.index; });
   for (size_t j = 0; j < columns_.size(); ++j) {
-    columns_[j]->setNlPosition(static_cast<int32_t>(j));
-    columns_[j]->setIndex(static_cast<int32_t>(j));
+    Var& var = *columns_[j].var;
+    var.setNlCategory(columns_[j].nlClass);
+    var.setNlPosition(static_cast<int32_t>(j));
+    var.setIndex(static_cast<int32_t>(j));
   }
 }
 
 void NlFile::numberRows() {
-  std::vector<RowRecord*> records(rows_.size());
-  std::vector<uint64_t> keys(rows_.size());
+  rows_ = orderedByClassAndIndex(
+      rows_, rows_.size(), [](const RowRecord& r) { return r.nonlinear ? kNonlinearRow : kLinearRow; },
+      [](const RowRecord& r) { return r.index; });
   for (size_t i = 0; i < rows_.size(); ++i) {
-    RowRecord& row = rows_[i];
-    row.cons->setNlCategory(row.nonlinear ? kNonlinearRow : kLinearRow);
-    records[i] = &row;
-    keys[i] = orderKey(row.cons->nlCategory(), row.cons->index());
-  }
-  std::vector<RowRecord> sorted;
-  sorted.reserve(rows_.size());
-  for (RowRecord* row : sortedByKey(records, keys)) sorted.push_back(*row);
-  rows_ = std::move(sorted);
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    rows_[i].cons->setNlPosition(static_cast<int32_t>(i));
-    rows_[i].cons->setIndex(static_cast<int32_t>(i));
+    Cons& cons = *rows_[i].cons;
+    cons.setNlCategory(rows_[i].nonlinear ? kNonlinearRow : kLinearRow);
+    cons.setNlPosition(static_cast<int32_t>(i));
+    cons.setIndex(static_cast<int32_t>(i));
   }
 }
 
@@ -356,66 +410,60 @@ void NlFile::setProblemClass() {
     model_.setProblemClass(1);
 }
 
-int32_t NlFile::columnOf(const Var& var, const std::string& owner) const {
-  const int32_t column = var.nlPosition();
-  if (var.isAuxiliary() || column < 0 || column >= static_cast<int32_t>(columns_.size()))
-    raise(ErrorKind::IOWriteError, "cannot write {} as NL: variable '{}' is not a column of the model",
-          owner, var.name());
-  return column;
+void NlFile::refuseColumn(const Var& var, const char* what, const std::string& name) const {
+  raise(ErrorKind::IOWriteError, "cannot write {} '{}' as NL: variable '{}' is not a column of the model", what,
+        name, var.name());
 }
 
 // Every member of a record's column set gets one entry: its linear
 // coefficient when that is not 0, else 0 for a variable that occurs only
 // nonlinearly. A linear entry with coefficient 0 is no member.
 template <typename Record>
-void NlFile::addEntries(EntryTable& table, const Record& record, bool nonlinear, const char* what) {
-  auto owner = [&] { return fmt::format("{} '{}'", what, record.name()); };
+void NlFile::collectEntries(const Record& record, bool nonlinear, const char* what) {
+  const auto columnCount = static_cast<int32_t>(columns_.size());
+  entries_.clear();
   for (const auto& e : record.row()) {
+    // The auxiliary variables of a nonlinear record are in its body; a
+    // linear record holds none (any of the model's makes it nonlinear).
     if (e.coef == 0 || (nonlinear && e.var->isAuxiliary())) continue;
-    const Var& var = *e.var;
-    const int32_t column = var.nlPosition();
-    if (var.isAuxiliary() || column < 0 || column >= static_cast<int32_t>(columns_.size()))
-      columnOf(var, owner());
-    table.entries.push_back({column, e.coef});
+    const int32_t column = e.var->nlPosition();
+    if (column < 0 || column >= columnCount) refuseColumn(*e.var, what, record.name());
+    entries_.add(column, e.coef);
   }
   if (nonlinear) {
-    // Members already entered with their coefficient are the entries just added.
-    const size_t linearEnd = table.entries.size();
     std::unordered_set<int32_t> linear;
-    for (size_t i = table.starts.back(); i < linearEnd; ++i) linear.insert(table.entries[i].column);
+    for (const auto& e : entries_.entries()) linear.insert(e.column);
     for (const VarPtr& var : *record.varSet()) {
       if (var->isAuxiliary()) continue;  // undefined: refused when the body is written
-      const int32_t column = columnOf(*var, owner());
-      if (!linear.count(column)) table.entries.push_back({column, 0.0});
+      const int32_t column = var->nlPosition();
+      if (column < 0 || column >= columnCount) refuseColumn(*var, what, record.name());
+      if (!linear.count(column)) entries_.add(column, 0.0);
     }
   }
-  table.endRecord();
-}
-
-void NlFile::collectEntries() {
-  size_t rowEntries = 0;
-  for (const RowRecord& row : rows_) rowEntries += static_cast<size_t>(row.cons->rowLength());
-  jacobian_.entries.reserve(rowEntries);
-  jacobian_.starts.reserve(rows_.size() + 1);
-  for (const RowRecord& row : rows_) addEntries(jacobian_, *row.cons, row.nonlinear, "constraint");
-  for (const Obj* obj : objectives_)
-    addEntries(gradients_, *obj, obj->objClass() == kNonlinearKind, "objective");
-  columnCounts_.assign(columns_.size(), 0);
-  for (const EntryTable::Entry& e : jacobian_.entries) ++columnCounts_[static_cast<size_t>(e.column)];
+  entries_.sort();
 }
 
 // --- segments -----------------------------------------------------------------------
 
-void NlFile::write(TextBuffer& out) {
-  writeHeader(out);
-  writeBounds(out);
-  writeStartValues(out);
-  writeRanges(out);
-  writeBodies(out);
-  writeColumnCounts(out);
-  writeJacobian(out);
-  writeGradients(out);
-  writeSosSuffixes(out);
+// The Jacobian and gradients are made first, as the header and the k
+// segment count their entries; each part goes to the file in file order.
+void NlFile::writeTo(std::FILE* file) {
+  TextBuffer jacobian(64 + 24 * static_cast<size_t>(model_.nonzeroCount()));
+  writeJacobian(jacobian);
+  TextBuffer tail(1 << 12);
+  writeGradients(tail);
+  writeSosSuffixes(tail);
+  TextBuffer head(1 << 16);
+  writeHeader(head);
+  writeBounds(head);
+  writeStartValues(head);
+  writeRanges(head);
+  writeBodies(head);
+  writeColumnCounts(head);
+  head.writeTo(file, "NL file");
+  jacobian.writeTo(file, "NL file");
+  tail.writeTo(file, "NL file");
+  TextBuffer::flush(file, "NL file");
 }
 
 void NlFile::writeHeader(TextBuffer& out) const {
@@ -439,7 +487,7 @@ void NlFile::writeHeader(TextBuffer& out) const {
       model_.name(), columns_.size(), rows_.size(), objectives_.size(), ranges_, equalities_,
       nonlinearRows_, nonlinearObjectives_, inConstraints_.size(), objectiveColumns,
       inBoth_.size(), linearBinaries_, linearIntegers_, discreteBoth_, discreteConsOnly_,
-      discreteObjOnly_, jacobian_.entries.size(), gradients_.entries.size(), maxConsName_,
+      discreteObjOnly_, jacobianCount_, gradientCount_, maxConsName_,
       maxVarName_);
   out.append(header);
 }
@@ -447,7 +495,8 @@ void NlFile::writeHeader(TextBuffer& out) const {
 // One line per column: "0 lower upper", "1 upper", "2 lower", "3" (free) or "4 value".
 void NlFile::writeBounds(TextBuffer& out) const {
   out.append("b\t# bounds (on variables)\n");
-  for (const Var* var : columns_) {
+  for (const ColumnRecord& column : columns_) {
+    const Var* var = column.var;
     switch (var->boundKind()) {
       case kLowerOnly:
         out.append("2 ");
@@ -477,13 +526,14 @@ void NlFile::writeBounds(TextBuffer& out) const {
 
 void NlFile::writeStartValues(TextBuffer& out) const {
   int64_t count = 0;
-  for (const Var* var : columns_)
-    if (var->init() != 0) ++count;
+  for (const ColumnRecord& column : columns_)
+    if (column.var->init() != 0) ++count;
   if (count == 0) return;
   out.append('x');
   out.appendInt(count);
   out.append('\n');
-  for (const Var* var : columns_) {
+  for (const ColumnRecord& column : columns_) {
+    const Var* var = column.var;
     if (var->init() == 0) continue;
     out.appendInt(var->nlPosition());
     out.append(' ');
@@ -560,37 +610,29 @@ void NlFile::writeColumnCounts(TextBuffer& out) const {
   }
 }
 
-void NlFile::writeJacobian(TextBuffer& out) const {
-  if (model_.problemClass() <= 2 && jacobian_.entries.empty()) return;
+// Also counts the entries of each column for the k segment. Problem
+// classes up to 2 leave the J segments out when no row holds an entry.
+void NlFile::writeJacobian(TextBuffer& out) {
+  columnCounts_.assign(columns_.size(), 0);
   for (size_t i = 0; i < rows_.size(); ++i) {
-    out.append('J');
-    out.appendInt(static_cast<int64_t>(i));
-    out.append(' ');
-    out.appendInt(static_cast<int64_t>(jacobian_.count(i)));
-    out.append('\n');
-    for (size_t k = jacobian_.starts[i]; k < jacobian_.starts[i + 1]; ++k) {
-      out.appendInt(jacobian_.entries[k].column);
-      out.append(' ');
-      out.appendNlNumber(jacobian_.entries[k].coef);
-      out.append('\n');
+    // The rows' entries are linked lists: start fetching the next row's.
+    if (i + 1 < rows_.size()) {
+      if (const Nonzero* head = rows_[i + 1].cons->rowHead()) __builtin_prefetch(head);
+      if (i + 2 < rows_.size()) __builtin_prefetch(rows_[i + 2].cons);
     }
+    collectEntries(*rows_[i].cons, rows_[i].nonlinear, "constraint");
+    for (const auto& e : entries_.entries()) ++columnCounts_[static_cast<size_t>(e.column)];
+    jacobianCount_ += static_cast<int64_t>(entries_.size());
+    entries_.writeSegment(out, 'J', static_cast<int64_t>(i));
   }
+  if (model_.problemClass() <= 2 && jacobianCount_ == 0) out.clear();
 }
 
-void NlFile::writeGradients(TextBuffer& out) const {
-  for (size_t i = 0; i < objectives_.size(); ++i) {
-    if (gradients_.count(i) == 0) continue;
-    out.append('G');
-    out.appendInt(objectives_[i]->index());
-    out.append(' ');
-    out.appendInt(static_cast<int64_t>(gradients_.count(i)));
-    out.append('\n');
-    for (size_t k = gradients_.starts[i]; k < gradients_.starts[i + 1]; ++k) {
-      out.appendInt(gradients_.entries[k].column);
-      out.append(' ');
-      out.appendNlNumber(gradients_.entries[k].coef);
-      out.append('\n');
-    }
+void NlFile::writeGradients(TextBuffer& out) {
+  for (const Obj* obj : objectives_) {
+    collectEntries(*obj, obj->objClass() == kNonlinearKind, "objective");
+    gradientCount_ += static_cast<int64_t>(entries_.size());
+    if (entries_.size() > 0) entries_.writeSegment(out, 'G', obj->index());
   }
 }
 
@@ -631,9 +673,7 @@ void writeNl(FlatModel& model, std::FILE* file, const std::string& /*comment*/, 
     raise(ErrorKind::NotImplementedError, "binary NL files (header 'b') are not supported");
   NlFile nl(model);
   nl.prepare();
-  TextBuffer out(1 << 20);
-  nl.write(out);
-  out.writeTo(file, "NL file");
+  nl.writeTo(file);
 }
 
 void printModelProfile(const FlatModel& model) { model.printProfile(); }

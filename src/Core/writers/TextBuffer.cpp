@@ -20,14 +20,22 @@ void TextBuffer::grow(size_t bytes) {
   capacity_ = capacity;
 }
 
+namespace {
+
+[[noreturn]] void writeFailed(std::string_view what, int error) {
+  raise(ErrorKind::IOWriteError, "File write error: {}: {}", what, error ? std::strerror(error) : "short write");
+}
+
+}  // namespace
+
 void TextBuffer::writeTo(std::FILE* file, std::string_view what) const {
   errno = 0;
-  const bool written = std::fwrite(data_.get(), 1, size_, file) == size_;
-  if (!written || std::fflush(file) != 0) {
-    const int error = errno;
-    raise(ErrorKind::IOWriteError, "File write error: {}: {}", what,
-          error ? std::strerror(error) : "short write");
-  }
+  if (size_ > 0 && std::fwrite(data_.get(), 1, size_, file) != size_) writeFailed(what, errno);
+}
+
+void TextBuffer::flush(std::FILE* file, std::string_view what) {
+  errno = 0;
+  if (std::fflush(file) != 0) writeFailed(what, errno);
 }
 
 }  // namespace core

@@ -3,7 +3,8 @@
 //
 //   TextBuffer out;
 //   out.append("k");  out.appendInt(n - 1);  out.append('\n');
-//   out.writeTo(file, "model.nl");  // IOWriteError when the write fails
+//   out.writeTo(file, "NL file");  // IOWriteError when the write fails
+//   TextBuffer::flush(file, "NL file");
 #pragma once
 
 #include <cstddef>
@@ -34,13 +35,19 @@ class TextBuffer {
     size_ = static_cast<size_t>(writeNlNumber(room(kMaxNumberText), value) - data_.get());
   }
 
+  // Direct writing: a pointer to `bytes` free bytes, then the end of what
+  // was written there.
+  char* reserve(size_t bytes) { return room(bytes); }
+  void commit(char* end) { size_ = static_cast<size_t>(end - data_.get()); }
+
   std::string_view view() const { return {data_.get(), size_}; }
   size_t size() const { return size_; }
   void clear() { size_ = 0; }
 
-  // Writes the whole text to `file` and flushes it; IOWriteError naming
-  // `what` when either fails.
+  // Writes the whole text to `file`; IOWriteError naming `what` on failure.
   void writeTo(std::FILE* file, std::string_view what) const;
+  // Flushes `file`; IOWriteError naming `what` on failure.
+  static void flush(std::FILE* file, std::string_view what);
 
  private:
   // A pointer to at least `bytes` writable bytes at the end of the text.
