@@ -3,9 +3,9 @@
 // columns that are 70% continuous, 20% integer and 10% binary, and an
 // objective over every column; 10^4, 10^5 and 10^6 row nonzeros. The
 // nonlinear variant adds a product of two columns to every row and squares
-// to the objective. Each case runs in a fresh child process, which writes
-// the file several times (the first write also numbers the records); the
-// best write is shown as ns per written entry (Jacobian plus gradient), MB/s
+// to the objective. Each case runs in three fresh child processes, each
+// writing the file several times (the first write also numbers the
+// records); the best write is shown as ns per written entry (Jacobian plus gradient), MB/s
 // of NL text and the child's peak memory, with the time ratio between sizes.
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,7 +70,8 @@ Figures measure(int64_t nonzeros, bool nonlinear) {
   core::FlatModel model("bench");
   buildModel(model, nonzeros, nonlinear);
   Figures best;
-  for (int run = 0; run < (std::getenv("NL_RUNS") ? std::atoi(std::getenv("NL_RUNS")) : 4); ++run) {
+  const char* runs = std::getenv("QARN_BENCH_RUNS");  // more writes for a profiler
+  for (int run = 0; run < (runs ? std::atoi(runs) : 4); ++run) {
     std::FILE* file = std::tmpfile();
     qarn_bench::Stopwatch watch;
     model.write(file, core::kWriteNl, "");
@@ -121,7 +122,11 @@ int main(int argc, char** argv) {
                 "write ms", "ns/entry", "MB/s", "peak MiB", "x time");
     double previous = 0;
     for (int64_t nonzeros : {10000, 100000, 1000000}) {
-      const Figures f = measureInChild(nonzeros, nonlinear);
+      Figures f = measureInChild(nonzeros, nonlinear);
+      for (int child = 1; child < 3; ++child) {  // the best of three, against a busy machine
+        const Figures g = measureInChild(nonzeros, nonlinear);
+        if (g.seconds > 0 && g.seconds < f.seconds) f = g;
+      }
       const double nsPerEntry = f.seconds * 1e9 / f.entries;
       std::printf("%10lld %10.2f %10.1f %10.0f %10.1f %8.2f\n", static_cast<long long>(nonzeros), f.seconds * 1e3,
                   nsPerEntry, f.bytes / f.seconds / 1e6, f.peakMiB, previous > 0 ? f.seconds / previous : 0.0);

@@ -51,6 +51,37 @@ TEST(NlWriterTest, EmptyModelGetsTheZeroObjective) {
   qarn_test::expectValidNl(text);
 }
 
+// Nonlinear rows come first; rows and columns keep their numbers in the
+// records. A model whose rows hold no entry has no J segment.
+TEST(NlWriterTest, RowNumbersAndRowsWithoutEntries) {
+  FlatModel m("rows");
+  m.setPresolveLevel(3);
+  VarPtr x = addVar(m, "x"), y = addVar(m, "y");
+  m.addConstraint(nullptr, "a", kUpperOnly, 0, linearTerm({{0, x}}), 0, 1);
+  m.addConstraint(nullptr, "b", kLowerOnly, 0, linearTerm({{0, y}}), 0, 0);
+  m.addObjective("z", linearTerm({{1, x}}));
+  std::string text = qarn_test::nlText(m);
+  EXPECT_EQ(text.find("\nJ"), std::string::npos) << text;
+  EXPECT_NE(text.find("k1\n0\nG0 1\n0 1\n"), std::string::npos) << text;
+  qarn_test::expectValidNl(text);
+
+  auto square = linearTerm({});
+  square->addProduct(std::vector<VarPtr>{y, y}, 1.0);
+  m.addConstraint(nullptr, "c", kUpperOnly, 0, square, 0, 4);
+  text = qarn_test::nlText(m);
+  EXPECT_EQ(m.getCons("c")->index(), 0);
+  EXPECT_EQ(m.getCons("c")->nlPosition(), 0);
+  EXPECT_EQ(m.getCons("c")->nlCategory(), 0);
+  EXPECT_EQ(m.getCons("a")->index(), 1);
+  EXPECT_EQ(m.getCons("b")->index(), 2);
+  EXPECT_EQ(m.getCons("b")->nlCategory(), 3);
+  EXPECT_EQ(y->index(), 0);  // nonlinear in a constraint: first column
+  EXPECT_EQ(x->index(), 1);
+  // Problem class 6 writes every J segment, empty ones included.
+  EXPECT_NE(text.find("J0 1\n0 0\nJ1 0\nJ2 0\n"), std::string::npos) << text;
+  qarn_test::expectValidNl(text);
+}
+
 // Columns: nonlinear in both (continuous, then discrete), in constraints
 // only, in objectives only, then linear continuous, binary, integer; each
 // class in model-index order. The variables are added in reverse so the
@@ -229,6 +260,8 @@ TEST(NlWriterTest, RefusesWhatNlCannotExpress) {
     qarn_test::expectError([&] { m.write(file, kWriteNl, ""); }, ErrorKind::IOWriteError, c.message);
     EXPECT_EQ(std::ftell(file), 0);
     std::fclose(file);
+    // Definitions that refer to each other would keep each other alive.
+    for (const auto& [name, var] : m.variables()) var->setDefinition(nullptr);
   }
 }
 

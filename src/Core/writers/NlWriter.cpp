@@ -213,6 +213,8 @@ class NlFile {
   int64_t discreteConsOnly_ = 0;
   int64_t discreteObjOnly_ = 0;
   RecordEntries entries_;
+  std::vector<uint64_t> columnMarks_;
+  uint64_t stamp_ = 0;
   std::vector<int64_t> columnCounts_;
   int64_t jacobianCount_ = 0;
   int64_t gradientCount_ = 0;
@@ -431,13 +433,15 @@ void NlFile::collectEntries(const Record& record, bool nonlinear, const char* wh
     entries_.add(column, e.coef);
   }
   if (nonlinear) {
-    std::unordered_set<int32_t> linear;
-    for (const auto& e : entries_.entries()) linear.insert(e.column);
+    // Columns marked with this record's stamp have their linear entry.
+    if (columnMarks_.size() != columns_.size()) columnMarks_.assign(columns_.size(), 0);
+    ++stamp_;
+    for (const auto& e : entries_.entries()) columnMarks_[static_cast<size_t>(e.column)] = stamp_;
     for (const VarPtr& var : *record.varSet()) {
       if (var->isAuxiliary()) continue;  // undefined: refused when the body is written
       const int32_t column = var->nlPosition();
       if (column < 0 || column >= columnCount) refuseColumn(*var, what, record.name());
-      if (!linear.count(column)) entries_.add(column, 0.0);
+      if (columnMarks_[static_cast<size_t>(column)] != stamp_) entries_.add(column, 0.0);
     }
   }
   entries_.sort();

@@ -501,8 +501,9 @@ class Parser {
       for (const NlExpr::Node& node : bodies[i].nodes) {
         if (node.op != NlExpr::kVariable) continue;
         const int32_t column = static_cast<int32_t>(node.value);
-        const auto& list = entries[i];
-        const bool listed = std::any_of(list.begin(), list.end(), [&](const NlEntry& e) { return e.index == column; });
+        const auto& list = entries[i];  // columns increase
+        const bool listed = std::binary_search(list.begin(), list.end(), NlEntry{column, 0},
+                                               [](const NlEntry& a, const NlEntry& b) { return a.index < b.index; });
         if (!listed)
           fail(reader_.line(), std::string(body) + std::to_string(i) + " uses variable " + std::to_string(column) +
                                    " that its " + segment + " segment does not list");
