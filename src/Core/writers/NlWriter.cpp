@@ -107,8 +107,17 @@ class RecordEntries {
     if (std::is_sorted(entries_.begin(), entries_.end(), byColumn)) return;
     // Rows list their newest entry first: a reversed run is the usual case.
     std::reverse(entries_.begin(), entries_.end());
-    if (!std::is_sorted(entries_.begin(), entries_.end(), byColumn))
+    if (std::is_sorted(entries_.begin(), entries_.end(), byColumn)) return;
+    if (entries_.size() > 24) {
       std::sort(entries_.begin(), entries_.end(), byColumn);
+      return;
+    }
+    for (size_t i = 1; i < entries_.size(); ++i) {  // short rows: insertion sort
+      const Entry e = entries_[i];
+      size_t j = i;
+      for (; j > 0 && entries_[j - 1].column > e.column; --j) entries_[j] = entries_[j - 1];
+      entries_[j] = e;
+    }
   }
 
   // "J3 2\n0 1.5\n4 -1\n" for segment letter 'J' and number 3.
