@@ -8,9 +8,8 @@
 
 namespace core {
 
-// The room writeNlNumber and writeInt need at `out`: their texts are
-// shorter, but some copies run past the text's end.
-inline constexpr size_t kMaxNumberText = 40;
+// Room enough at `out` for any text writeNlNumber or writeInt makes.
+inline constexpr size_t kMaxNumberText = 32;
 
 // Decimal digits of `value` at `out`; answers the end of the text.
 inline char* writeInt(char* out, int64_t value) {
