@@ -8,13 +8,13 @@
 
 namespace core {
 
-TextBuffer::TextBuffer(size_t capacity)
-    : data_(std::make_unique<char[]>(capacity)), capacity_(capacity) {}
+// The storage is left uninitialised: only what is appended is ever read.
+TextBuffer::TextBuffer(size_t capacity) : data_(new char[capacity]), capacity_(capacity) {}
 
 void TextBuffer::grow(size_t bytes) {
   size_t capacity = capacity_ < 64 ? 64 : capacity_;
   while (capacity - size_ < bytes) capacity *= 2;
-  auto data = std::make_unique<char[]>(capacity);
+  std::unique_ptr<char[]> data(new char[capacity]);
   std::memcpy(data.get(), data_.get(), size_);
   data_ = std::move(data);
   capacity_ = capacity;
