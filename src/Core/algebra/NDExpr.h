@@ -31,6 +31,12 @@ class NDExpr : public NDBase, public ParamBase {
 
   void nameParameters(TensorModel& model) override;
 
+  // The sum of the expanded monomials, cell by cell; empty when there is no
+  // monomial or one expands to nothing. With a model, the auxiliary records
+  // of function cells are entered there, an existing one of the same name
+  // being reused.
+  TermMatrixPtr toTermMatrix(FlatModel* model = nullptr) const;
+
  private:
   friend class NDVar;  // takes apart chains of definitions without recursing
 

@@ -44,6 +44,14 @@ class NDMono : public NDBase, public ParamBase {
   // Names the coefficient, then the coefficients inside the operands' definitions.
   void nameParameters(TensorModel& model) override;
 
+  // The monomial as a term matrix: the operands' matrix product, transposed
+  // (op 26), put through a function (one auxiliary record per cell, see
+  // NDExpr::toTermMatrix) or multiplied cell by cell (op 33), then times the
+  // coefficient on its side. Empty when an operand expands to nothing or the
+  // cell counts of an element-wise product differ. NotImplementedError for an
+  // operation that has no scalar form.
+  TermMatrixPtr toTermMatrix(FlatModel* model = nullptr) const;
+
  private:
   friend class NDVar;  // takes apart chains of definitions without recursing
 

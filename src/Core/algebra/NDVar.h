@@ -46,6 +46,11 @@ class NDVar : public NDBase, public ParamBase {
 
   void nameParameters(TensorModel& model) override;
 
+  // An auxiliary variable expands its definition; a declared one gives one
+  // term per cell, 1 times the element variable "name@@i". Empty when an
+  // element variable is missing.
+  TermMatrixPtr toTermMatrix(FlatModel* model = nullptr) const;
+
  private:
   std::string name_;
   int32_t varClass_ = kContinuous;
