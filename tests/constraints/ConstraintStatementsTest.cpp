@@ -174,6 +174,14 @@ TEST_F(ConstraintStatementsTest, StatementsThatWouldLoseTheirVariablesAreRefused
   EXPECT_EQ(model().constraints().size(), rows);
 }
 
+TEST_F(ConstraintStatementsTest, StochasticFormsBuildTheOrdinaryModel) {
+  setPresolveLevel(1);
+  run("var w{1..2} >= 0; stage 1/0;\n"
+      "subto stage 2 {s in 1..2} c: w[s] + expectation(w[1]) >= 1;");
+  EXPECT_EQ(keys("c"), (std::vector<std::string>{"[1]", "[2]"}));
+  EXPECT_EQ(rowText("c_2"), "w[1] +w[2] >= 1");
+}
+
 TEST_F(ConstraintStatementsTest, DuplicateStatementNames) {
   const struct {
     const char* statement;
