@@ -9,7 +9,10 @@
 #include "algebra/FlatModel.h"
 #include "algebra/Term.h"
 #include "algebra/TermMatrix.h"
+#include "instance/ModelInstance.h"
+#include "instructions/ConstraintSupport.h"
 #include "instructions/TermReformulation.h"
+#include "interp/ConstraintRegistry.h"
 #include "interp/TermMatrixOps.h"
 #include "values/Elem.h"
 #include "values/List.h"
@@ -63,6 +66,24 @@ TEST_F(TermHelpersTest, QuotientAndReciprocal) {
   EXPECT_EQ(scaled.coef(), 3);
   EXPECT_EQ(inverse->monos()[0]->factor(0).get(), &var("@@d_b_frac_11"));
   EXPECT_EQ(model_.auxVariableCounter(), 12);
+}
+
+TEST(AuxiliaryRows, NamesComeFromTheirOwnCounterAndAreNeverReused) {
+  ModelInstance instance;
+  FlatModel& model = instance.model();
+  VarPtr x = model.addVariable("x", kInteger, Bound::finite(0), Bound::finite(9), 0, 0);
+  auto term = std::make_shared<Term>();
+  term->addProduct(x, 1.0);
+  addAuxConstraint(instance, model, "c_1", "_a", term, kUpperOnly, 2);
+  // A refused bound kind still uses up its number.
+  qarn_test::expectError(
+      [&] { addAuxConstraint(instance, model, "c_1", "_b", term, 9, 0); }, ErrorKind::ValueError,
+      "unsupported bound kind 9 for constraint c_1_b_1");
+  EXPECT_FALSE(addUnequalAuxConstraint(instance, "d_1", "_b", term, kLowerOnly, 4, 2));
+  EXPECT_EQ(model.getConstraint("c_1_a_0")->toString(), "x <= 2");
+  EXPECT_EQ(model.getConstraint("d_1_b_2")->flags(), 2u);
+  EXPECT_EQ(model.auxConstraintCounter(), 3);
+  EXPECT_EQ(instance.constraints().count(), 0u) << "auxiliary rows are not registered";
 }
 
 // --- partitioned matrices ----------------------------------------------------------
