@@ -22,7 +22,7 @@ class TensorConstraintTest : public ModelTest {
     run("var a(3) >= 0 <= 10;");
   }
 
-  void convert() { model().toScalar(ScalarizeContext{&instance_.parser()}, model()); }
+  void convert() { model().toScalar(instance_.parser(), model()); }
 
   // "lower <= variables <= upper" with the variables' full names, newest first.
   std::string rowOf(const std::string& name) {

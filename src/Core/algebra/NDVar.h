@@ -43,13 +43,12 @@ class NDVar : public NDBase, public ParamBase {
   // The scalar variables of the elements by name.
   const std::map<std::string, VarPtr>& elements() const { return elements_; }
   void setElementVar(const VarPtr& var, const std::string& name) { elements_[name] = var; }
-
-  void nameParameters(TensorModel& model) override;
-
   // An auxiliary variable expands its definition; a declared one gives one
   // term per cell, 1 times the element variable "name@@i". Empty when an
   // element variable is missing.
   TermMatrixPtr toTermMatrix(FlatModel* model = nullptr) const;
+
+  void nameParameters(TensorModel& model) override;
 
  private:
   std::string name_;

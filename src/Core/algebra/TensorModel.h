@@ -16,12 +16,6 @@ namespace core {
 // ">=" 1, "<=" 2, "==" or "=" 4, any other text 0.
 int32_t senseCode(std::string_view text);
 
-// What the conversion to scalar rows reaches through the parse context: the
-// model instance (its symbols, the row checks) and the constraint names.
-struct ScalarizeContext {
-  BaseParser* parser = nullptr;
-};
-
 class TensorModel {
  public:
   // Prefix of the generated names of auxiliary tensor variables.
@@ -43,6 +37,21 @@ class TensorModel {
   // The variable, or an empty pointer.
   NDVarPtr getVar(const std::string& name) const;
 
+  // Steps of toScalar. scalarizeVars: "name@@i" for every element of every
+  // variable that is not auxiliary, with an entry (i) in the variable's
+  // symbol. scalarizeConstraints: rows "_tensor2scalar_cons_<name>_k";
+  // RuntimeError "fail to generate scalar constraint." for a sense other than
+  // >=, <= and ==, and a RuntimeError naming a constraint that expands to
+  // nothing. scalarizeObjective: "qarn_internal_obj_name"; TypeError when the
+  // objective expands to more than one cell. Converting again without a change
+  // in between leaves `flat` as it was.
+  static void scalarizeVars(BaseParser& parser, TensorModel& tensor, FlatModel& flat);
+  static void scalarizeConstraints(BaseParser& parser, TensorModel& tensor, FlatModel& flat);
+  static void scalarizeObjective(BaseParser& parser, TensorModel& tensor, FlatModel& flat);
+  // Enters the auxiliary variables a term uses, and those of their
+  // definitions, in `flat` unless a variable of that name is there.
+  static void registerTermVars(const TermPtr& term, FlatModel& flat);
+
   // Creates the objective with `sense` on first use, then adds the
   // expression to it; later senses are ignored. The name is not stored.
   void addObjective(const std::string& name, const NDExprPtr& expression, int32_t sense);
@@ -57,26 +66,10 @@ class TensorModel {
   // in name order, after the entries of earlier runs ("a_0", "a_1", ...).
   void nameParameters();
 
-  // --- conversion to scalar rows (the model instance's write, vector mode) ---
-  // Element variables, then one row per cell of every constraint, then the
-  // objective, all entered in `flat`. Converting again without a change in
-  // between leaves `flat` as it was.
-  void toScalar(const ScalarizeContext& context, FlatModel& flat);
-  // "name@@i" for every element of every variable that is not auxiliary, with
-  // an entry (i) in the variable's symbol.
-  static void scalarizeVars(const ScalarizeContext& context, TensorModel& tensor, FlatModel& flat);
-  // Rows "_tensor2scalar_cons_<name>_k". RuntimeError "fail to generate scalar
-  // constraint." for a sense other than >=, <= and ==, and a RuntimeError
-  // naming a constraint that expands to nothing.
-  static void scalarizeConstraints(const ScalarizeContext& context, TensorModel& tensor,
-                                   FlatModel& flat);
-  // The objective "qarn_internal_obj_name"; TypeError when the objective
-  // expands to more than one cell.
-  static void scalarizeObjective(const ScalarizeContext& context, TensorModel& tensor,
-                                 FlatModel& flat);
-  // Enters the auxiliary variables a term uses, and those of their
-  // definitions, in `flat` unless a variable of that name is there.
-  static void registerTermVars(const TermPtr& term, FlatModel& flat);
+  // Converts the tensor variables, constraints and objective into scalar
+  // variables, rows and an objective of `flat` (the vector modelling mode
+  // runs it before every write).
+  void toScalar(BaseParser& parser, FlatModel& flat);
 
   // The accessors carry "tensor" so that they are not hidden by the scalar
   // maps of the flat model store, which derives from this class.

@@ -74,9 +74,8 @@ double rhsConstant(const NDCon& constraint, size_t cell, size_t cells) {
   return rhs->cells()[cell]->constant();
 }
 
-void addRows(const ScalarizeContext& context, FlatModel& flat, const NDCon& constraint,
+void addRows(BaseParser& parser, FlatModel& flat, const NDCon& constraint,
              const TermMatrix& expanded) {
-  BaseParser& parser = *context.parser;
   ConnameScope names(&parser, "_tensor2scalar_cons_" + constraint.name(), true);
   const size_t cells = expanded.cells().size();
   for (size_t i = 0; i < cells; ++i) {
@@ -94,15 +93,15 @@ void addRows(const ScalarizeContext& context, FlatModel& flat, const NDCon& cons
 
 }  // namespace
 
-void TensorModel::toScalar(const ScalarizeContext& context, FlatModel& flat) {
-  scalarizeVars(context, *this, flat);
-  scalarizeConstraints(context, *this, flat);
-  scalarizeObjective(context, *this, flat);
+void TensorModel::toScalar(BaseParser& parser, FlatModel& flat) {
+  scalarizeVars(parser, *this, flat);
+  scalarizeConstraints(parser, *this, flat);
+  scalarizeObjective(parser, *this, flat);
 }
 
-void TensorModel::scalarizeVars(const ScalarizeContext& context, TensorModel& tensor,
+void TensorModel::scalarizeVars(BaseParser& parser, TensorModel& tensor,
                                 FlatModel& flat) {
-  ModelInstance* instance = context.parser ? context.parser->instance() : nullptr;
+  ModelInstance* instance = parser.instance();
   for (const auto& [name, var] : tensor.variables_) {
     if (var->varClass() == NDVar::kAuxiliary) continue;
     SymbolPtr symbol = instance ? instance->symbols().find(name) : SymbolPtr{};
@@ -120,7 +119,7 @@ void TensorModel::scalarizeVars(const ScalarizeContext& context, TensorModel& te
   }
 }
 
-void TensorModel::scalarizeConstraints(const ScalarizeContext& context, TensorModel& tensor,
+void TensorModel::scalarizeConstraints(BaseParser& parser, TensorModel& tensor,
                                        FlatModel& flat) {
   for (const auto& [name, constraint] : tensor.constraints_) {
     TermMatrixPtr expanded =
@@ -128,11 +127,11 @@ void TensorModel::scalarizeConstraints(const ScalarizeContext& context, TensorMo
     if (!expanded || expanded->cellCount() == 0)
       raise(ErrorKind::RuntimeError, "tensor constraint '{}' expands to no scalar rows", name);
     if (!knownSense(constraint->sense())) raise(ErrorKind::RuntimeError, kRowFailure);
-    addRows(context, flat, *constraint, *expanded);
+    addRows(parser, flat, *constraint, *expanded);
   }
 }
 
-void TensorModel::scalarizeObjective(const ScalarizeContext&, TensorModel& tensor,
+void TensorModel::scalarizeObjective(BaseParser&, TensorModel& tensor,
                                      FlatModel& flat) {
   if (!tensor.objective_ || !tensor.objective_->expression()) return;
   TermMatrixPtr expanded = tensor.objective_->expression()->toTermMatrix(&flat);
