@@ -72,6 +72,12 @@ TEST(CSVReaderTest, CellsReadAsNumbersOnlyWhenTheWholeTextIsOne) {
     else
       EXPECT_EQ(cell.text(), c.trimmed);
   }
+  // Edges of the fast test agree with the rule as written.
+  for (const char* text : {"+5", "1e-310", "4.9e-324", "1.7976931348623157e308", "2e308",
+                           "-1e-400", "00", "1e+5", "1.e5", ".e5", "--1", "1-2", "+", "-.5e-3"}) {
+    double number = 0;
+    EXPECT_EQ(readsAsNumber(text, number), literalRule(text)) << text;
+  }
   EXPECT_EQ(CSVField::fromText(" 7 ", 's').text(), "7");
   EXPECT_FALSE(CSVField::fromText(" 7 ", 's').isNumber());
   EXPECT_EQ(CSVField::fromText(" 7 ", 'n').number(), 7);

@@ -89,7 +89,8 @@ TEST_F(ReadTest, TemplatesChooseTuplesOrEntries) {
       {"1 2 3\n", "<n+>", "[1] [2] [3]"},
       {"x y\n", "<s+>", R"(["x"] ["y"])"},
       // atof reads what it can from the front of a template field.
-      {"a 12abc\nb 1e999\nc -.5\n", "<1s> 2n", R"(["a"] -> 12 ["b"] -> inf ["c"] -> -0.5)"},
+      {"a 12abc\nb 1e999\nc -.5\nd 0x1A\ne +3\n", "<1s> 2n",
+       R"(["a"] -> 12 ["b"] -> inf ["c"] -> -0.5 ["d"] -> 26 ["e"] -> 3)"},
   };
   for (const auto& c : cases) EXPECT_EQ(readData(c.data, c.pattern), c.items) << c.pattern;
   // Without "as" every field of every line is a number.

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "values/Exception.h"
@@ -30,6 +32,15 @@ bool readsAsNumber(std::string_view trimmed, double& number) {
   // exponent; it refuses inf, nan and hexadecimal forms that std::stod takes.
   if (trimmed.empty() || trimmed.find_first_not_of("0123456789+-.eE") != std::string_view::npos)
     return false;
+  // std::from_chars agrees with strtod on plain decimal text and is faster;
+  // a leading '+', subnormal results and failures are left to strtod.
+  double quick = 0;
+  const char* last = trimmed.data() + trimmed.size();
+  const auto [stop, error] = std::from_chars(trimmed.data(), last, quick);
+  if (error == std::errc() && stop == last && std::fpclassify(quick) != FP_SUBNORMAL) {
+    number = quick;
+    return true;
+  }
   const std::string text(trimmed);
   char* end = nullptr;
   errno = 0;

@@ -1,6 +1,8 @@
 // The read statement: reads a text data file line by line and turns the
 // fields its template names into tuples or keyed entries.
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -169,23 +171,27 @@ class DataReader {
         node_->raise(ErrorKind::RuntimeError, "not enough fields in data in file: {} line {}",
                      definition_.fileName(), lineNumber_);
     }
-    const size_t keyItems = template_.mode == ReadMode::TemplateTuple ? items.size()
-                                                                      : items.size() - 1;
-    auto key = std::make_shared<Tuple>();
-    key->reserve(keyItems);
-    for (size_t i = 0; i < keyItems; ++i) {
-      const std::string_view text = slots_[static_cast<size_t>(items[i].field)];
-      key->push_back(items[i].type == 'n' ? makeElem(templateNumber(items[i], text))
-                                          : makeElem(pooledText(text)));
-    }
     if (template_.mode == ReadMode::TemplateTuple) {
-      result_->append(List::kTuple, std::move(key));
+      auto tuple = std::make_shared<Tuple>();
+      tuple->reserve(items.size());
+      for (const ReadItem& item : items) tuple->push_back(fieldElem(item));
+      result_->append(List::kTuple, std::move(tuple));
       return;
     }
+    // The entry takes its own copy of the key, so one key tuple serves every line.
+    if (!entryKey_) entryKey_ = std::make_shared<Tuple>(items.size() - 1);
+    for (size_t i = 0; i + 1 < items.size(); ++i)
+      entryKey_->set(static_cast<int32_t>(i), fieldElem(items[i]));
     const ReadItem& last = items.back();
     const std::string_view text = slots_[static_cast<size_t>(last.field)];
-    result_->append(List::kEntry, last.type == 'n' ? makeEntry(key, templateNumber(last, text))
-                                                   : makeEntry(key, pooledText(text)));
+    result_->append(List::kEntry, last.type == 'n'
+                                      ? makeEntry(entryKey_, templateNumber(last, text))
+                                      : makeEntry(entryKey_, pooledText(text)));
+  }
+
+  ElemPtr fieldElem(const ReadItem& item) {
+    const std::string_view text = slots_[static_cast<size_t>(item.field)];
+    return item.type == 'n' ? makeElem(templateNumber(item, text)) : makeElem(pooledText(text));
   }
 
   void addLineItems() {
@@ -215,6 +221,17 @@ class DataReader {
       node_->raise(ErrorKind::RuntimeError,
                    "try to read column {} [{}] as number in file: {} line {}", item.field + 1,
                    text, definition_.fileName(), lineNumber_);
+    return leadingNumber(text);
+  }
+
+  // What atof reads from the start of the text. std::from_chars gives the
+  // same value faster for plain decimal text; signs with '+', hexadecimal
+  // forms and values out of range go to strtod.
+  double leadingNumber(std::string_view text) {
+    double value = 0;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, value);
+    if (error == std::errc() && (end == last || (*end != 'x' && *end != 'X'))) return value;
     number_.assign(text);
     return std::strtod(number_.c_str(), nullptr);
   }
@@ -234,6 +251,12 @@ class DataReader {
                     static_cast<int>(lineNumber_));
       raise(ErrorKind::FatalError, std::string(message.data()));
     }
+    double quick = 0;
+    const char* last = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), last, quick);
+    if (error == std::errc() && (stop == last || (*stop != 'x' && *stop != 'X')) &&
+        std::fpclassify(quick) != FP_SUBNORMAL)
+      return quick;
     number_.assign(text);
     char* end = nullptr;
     errno = 0;
@@ -272,6 +295,7 @@ class DataReader {
   std::optional<std::regex> match_;
   ListPtr result_;
   TuplePtr emptyKey_;
+  TuplePtr entryKey_;
   std::string name_;
   std::string number_;
   int64_t lineNumber_ = 0;
