@@ -152,7 +152,11 @@ void InputFile::finishCommand() {
   while ((done = waitpid(child_, &status, 0)) < 0 && errno == EINTR) {
   }
   child_ = -1;
-  if (done < 0) failReading(std::strerror(errno));
+  if (done < 0) {
+    // A host that reaps its children itself leaves no status to check.
+    if (errno == ECHILD) return;
+    failReading(std::strerror(errno));
+  }
   if (WIFSIGNALED(status))
     raise(ErrorKind::IOReadError, "command '{}' was killed by signal {}", name_.substr(1),
           WTERMSIG(status));

@@ -90,7 +90,7 @@ class DataReader {
       }
       addLine(data);
       if (use == 1) break;
-      --use;
+      if (use > 1) --use;
     }
     if (result_->empty()) addNothingFound();
     return result_;
