@@ -255,15 +255,24 @@ TEST_F(FlatModelTest, WriteSwitch) {
     ErrorKind kind;
     const char* message;
   } cases[] = {
-      {kWriteLp, ErrorKind::NotImplementedError, "LP writer not available yet"},
-      {kWriteLpVariant4, ErrorKind::NotImplementedError, "LP writer not available yet"},
-      {kWriteMps, ErrorKind::NotImplementedError, "MPS writer not available yet"},
       {kWriteFlat, ErrorKind::NotImplementedError, "flat text writer not available yet"},
       {8, ErrorKind::ValueError, "unknown writer code 8"},
   };
   for (const auto& c : cases)
     qarn_test::expectError([&] { model.write(file, c.code, ""); }, c.kind, c.message);
   std::fclose(file);
+
+  // The LP codes and the MPS code reach their writers.
+  for (int32_t code : {kWriteLp, kWriteLpVariant4, kWriteMps}) {
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    model.write(out, code, "");
+    std::rewind(out);
+    char head[16] = {};
+    EXPECT_NE(std::fgets(head, sizeof head, out), nullptr);
+    EXPECT_EQ(std::string(head).substr(0, 4), code == kWriteMps ? "NAME" : "\\Pro") << code;
+    std::fclose(out);
+  }
 }
 
 TEST_F(FlatModelTest, AuxiliaryVariables) {

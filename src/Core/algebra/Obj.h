@@ -38,7 +38,9 @@ class Obj {
   // The objective's constant; a nonlinear part never carries one.
   double constant() const { return constant_; }
   void setConstant(double value) { constant_ = value; }
+  // The solve result code a solver reported for this objective; -1 before one.
   int32_t exitCode() const { return exitCode_; }
+  void setExitCode(int32_t code) { exitCode_ = code; }
 
   const NonzeroObj* rowHead() const { return rowHead_; }
   int32_t rowLength() const { return rowLength_; }

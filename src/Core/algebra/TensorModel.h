@@ -51,6 +51,11 @@ class TensorModel {
   // in name order, after the entries of earlier runs ("a_0", "a_1", ...).
   void nameParameters();
 
+  // Converts the tensor variables, constraints and objective into scalar
+  // variables, rows and an objective of `flat` (the vector modelling mode
+  // runs it before every write).
+  void toScalar(BaseParser& parser, FlatModel& flat);
+
   // The accessors carry "tensor" so that they are not hidden by the scalar
   // maps of the flat model store, which derives from this class.
   const std::map<std::string, TermMatrixPtr>& parameters() const { return parameters_; }

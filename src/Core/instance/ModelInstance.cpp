@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "frontend/Stmt.h"
+#include "instance/Console.h"
 #include "instance/Verbosity.h"
 #include "sets/SimpleSets.h"
 #include "values/Elem.h"
@@ -12,8 +13,8 @@
 
 namespace core {
 
-ModelInstance::ModelInstance(std::string name)
-    : model_(std::move(name)), parser_(this, &model_) {
+ModelInstance::ModelInstance(std::string name) : model_(name), parser_(this, &model_) {
+  setOption("model_name", name);
   addBuiltinSymbols();
 }
 
@@ -31,6 +32,7 @@ void ModelInstance::resetMessageCounts() { messageCounts_.fill(0); }
 void ModelInstance::reportSuppressed() const {
   const int32_t level = verbosityLevel();
   if (level != 1 && level != 2) return;
+  flushStandardOutput();
   for (int32_t number = 0; number < kWarningNumbers; ++number) {
     int32_t count = messageCounts_[static_cast<size_t>(number)];
     if (count >= 2)

@@ -1,6 +1,11 @@
 // core::ModelInstance: the per-model state behind the public model class:
 // the flat model, the parse context, the registries, statement sources,
-// output files and the numbered-warning counters.
+// output files, options with the solver settings and the numbered-warning
+// counters. It reads, writes and solves its model.
+//
+//   ModelInstance model("out/diet.qrn");        // model name diet, directory out
+//   model.setOption("solver_path", "/opt/bin");
+//   model.eval("var x >= 0; minimize z: x; solve;");
 #pragma once
 
 #include <array>
@@ -15,6 +20,7 @@
 #include "algebra/FlatModel.h"
 #include "frontend/BaseParser.h"
 #include "interp/ConstraintRegistry.h"
+#include "instance/OutputFiles.h"
 #include "interp/SymbolRegistry.h"
 
 namespace core {
@@ -32,7 +38,50 @@ class ModelInstance {
   BaseParser& parser() { return parser_; }
   SymbolRegistry& symbols() { return symbols_; }
   ConstraintRegistry& constraints() { return constraints_; }
-  std::map<std::string, std::unique_ptr<std::fstream>>& outputFiles() { return outputFiles_; }
+  OutputFileMap& outputFiles() { return outputFiles_; }
+
+  // --- options ---------------------------------------------------------------
+  // Sets one option: model_name (modelname), solver, solver_path
+  // (solverpath), solver_options (solveroptions), solver_output, local_path
+  // (localpath), debug_level (debuglevel), presolve. Keys are exact. Integer
+  // values are read as std::stoi reads them, whose exceptions pass on.
+  void setOption(const std::string& key, const std::string& value);
+  // The text of model_name, solver, solver_path or solver_options (lists
+  // joined with ';'); RuntimeError when the solver or a list is not set.
+  std::string getOption(const std::string& key) const;
+
+  const std::string& modelName() const { return modelName_; }
+  const std::string& modelPath() const { return modelPath_; }
+  const std::string& modelDir() const { return modelDir_; }
+  // The model file of the last successful write; empty before one.
+  const std::string& modelFile() const { return modelFile_; }
+  const std::string& solutionFile() const { return solutionFile_; }
+  int32_t writeFormat() const { return writeFormat_; }
+  const std::string& solver() const { return solver_; }
+  const std::vector<std::string>& solverPaths() const { return solverPaths_; }
+  const std::vector<std::string>& solverOptions() const { return solverOptions_; }
+  bool solverOutput() const { return solverOutput_; }
+  void removeSolverPath(const std::string& path);
+  void addSolverOption(const std::string& option) { solverOptions_.push_back(option); }
+
+  // --- reading, writing, solving ---------------------------------------------
+  // Reads a model file: names the model after it unless the model already
+  // holds records, then runs its statements.
+  void read(const std::string& path);
+  // Writes the model in the format of `formatWord` (qrn, nl, mps, lp, flat,
+  // each also with a leading '.') into `directory`, or into modelDir() when
+  // it is empty. Every failure is an exception; after a failed open or
+  // write modelFile() is empty.
+  void write(const std::string& directory, const std::string& formatWord);
+  // Writes the model again (as the last write did, NL when there was none),
+  // runs the solver program on it and reads its solution back.
+  void solve();
+  // Reads the solution file of the last write into the records.
+  void readSolution();
+  // Prints the description of the symbol `name`, or of all symbols for "".
+  void display(const std::string& name) const;
+  // Prints "Primal Solution:" and the values of the variables.
+  void displaySolution() const;
 
   // Counts an occurrence of warning `number` and answers whether to print it:
   // at verbosity above 0 on its first occurrence since the last reset, and
@@ -69,7 +118,7 @@ class ModelInstance {
 
  private:
   // Declaration order matters: the parse context points at the model.
-  std::map<std::string, std::unique_ptr<std::fstream>> outputFiles_;
+  OutputFileMap outputFiles_;
   ConstraintRegistry constraints_;
   FlatModel model_;
   BaseParser parser_;
@@ -84,8 +133,32 @@ class ModelInstance {
   // symbol declared under either name cannot break the constraint count.
   SymbolPtr conSymbol_;
   EntryPtr nconsEntry_;
+  // Model name, files and solver settings.
+  std::string modelName_;
+  std::string modelPath_;
+  std::string modelDir_;
+  std::string modelFile_;
+  std::string solutionFile_;
+  int32_t writeFormat_ = kWriteNl;
+  // Directory and format word of the last successful model write; a solve
+  // writes the model again with them.
+  std::string lastWriteDirectory_;
+  std::string lastWriteWord_;
+  std::string solver_;
+  std::vector<std::string> solverPaths_;
+  std::vector<std::string> solverOptions_;
+  bool solverOutput_ = true;
 
   void addBuiltinSymbols();
+  void addSolverPaths(const std::string& value);
+  // Writes the model to `file` in the current format; qrn writes the sources.
+  void writeModelFile(const std::string& file, bool sourceText);
+  // Runs the solver program in the first directory that holds it.
+  void runSolver(const std::vector<std::string>& optionWords);
 };
+
+// The model name a path gives: its last component without extension
+// (models/diet.qrn gives diet, models/ gives "").
+std::string modelNameFromPath(const std::string& path);
 
 }  // namespace core

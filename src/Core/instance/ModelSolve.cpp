@@ -1,0 +1,49 @@
+// Solving the model of a model instance with an external solver program.
+#include <cstdio>
+#include <iostream>
+
+#include "instance/Console.h"
+#include "instance/KnownSolvers.h"
+#include "instance/ModelInstance.h"
+#include "instance/SolverRun.h"
+#include "values/Exception.h"
+
+namespace core {
+
+void ModelInstance::solve() {
+  if (solver_ == "admm" && parser_.getModelMode() != IRActionController::kScalarMode)
+    raise(ErrorKind::RuntimeError, "solve admm string error");
+  if (modelName_.empty()) raise(ErrorKind::RuntimeError, "model name is not specify");
+  if (solverPaths_.empty()) raise(ErrorKind::RuntimeError, "must specify the option 'solver_path'");
+  if (solver_.empty()) {
+    writeToStderr("Warning: option 'solver' unspecified. use default 'palvion'\n");
+    solver_ = kDefaultSolver;
+  }
+  std::vector<std::string> optionWords;
+  for (const std::string& option : solverOptions_) {
+    std::vector<std::string> words = splitOptionWords(option);
+    optionWords.insert(optionWords.end(), words.begin(), words.end());
+  }
+  // The solver always sees the model as it is now.
+  if (lastWriteWord_.empty())
+    write("", "nl");
+  else
+    write(lastWriteDirectory_, lastWriteWord_);
+  runSolver(optionWords);
+}
+
+void ModelInstance::runSolver(const std::vector<std::string>& optionWords) {
+  const SolverLaunch launch = solverLaunch(solver_, writeFormat_, modelFile_, optionWords);
+  const std::string program = findSolverProgram(solverPaths_, launch.executable);
+  // Only the program name is shown: the arguments may hold licence keys.
+  if (solverOutput_) std::cout << "Running " << launch.executable << '\n';
+  // A solver that writes nothing must not leave the last run's solution behind.
+  std::remove(solutionFile_.c_str());
+  flushStandardOutput();
+  if (!runProgram(program, launch.arguments, !solverOutput_))
+    raise(ErrorKind::Warning, "some error occurred when running solver");
+  readSolution();
+  if (solverOutput_) std::cout << "Completed." << std::endl;
+}
+
+}  // namespace core

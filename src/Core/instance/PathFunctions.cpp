@@ -1,0 +1,63 @@
+// Path joining, existence tests, directory normal form and extensions.
+#include "instance/PathFunctions.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace core {
+
+namespace fs = std::filesystem;
+
+std::string joinPath(const std::string& dir, const std::string& file) {
+  if (!file.empty() && file.front() == '/') return file;
+  if (dir.empty()) return file;
+  if (dir.back() == '/') return dir + file;
+  return dir + "/" + file;
+}
+
+bool pathExists(const std::string& path) {
+  if (path.empty()) return true;
+  const fs::file_status status = fs::status(path);
+  return status.type() != fs::file_type::not_found && status.type() != fs::file_type::none;
+}
+
+bool isDirectory(const std::string& path) {
+  if (path.empty()) return true;
+  return pathExists(path) && fs::is_directory(fs::status(path));
+}
+
+bool isRegularFile(const std::string& path) {
+  if (path.empty()) return true;
+  return pathExists(path) && fs::is_regular_file(fs::status(path));
+}
+
+std::string normalizeDirPath(const std::string& path) {
+  if (path.empty()) return {};
+  std::string copy = path;
+  std::replace(copy.begin(), copy.end(), '\\', '/');
+  if (copy == ".") return {};
+  if (copy.size() >= 2 && copy.compare(0, 2, "./") == 0) copy.erase(0, 2);
+  std::string result;
+  result.reserve(copy.size() + 1);
+  for (size_t i = 0; i < copy.size(); ++i) {
+    if (copy[i] == '/' && i > 0 && copy[i - 1] == '/') continue;
+    result += copy[i];
+  }
+  if (!result.empty() && result.back() != '/') result += '/';
+  return result;
+}
+
+std::string stripExtension(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos) return path;
+  const size_t slash = path.rfind('/');
+  if (slash != std::string::npos && dot < slash) return path;
+  return path.substr(0, dot);
+}
+
+std::string directoryPart(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+}  // namespace core

@@ -1,0 +1,33 @@
+// Small path routines of the model instance and the command line. Paths use
+// '/' as separator; callers turn backslashes into '/' where needed.
+#pragma once
+
+#include <string>
+
+namespace core {
+
+// `file` when it is absolute or `dir` is empty; otherwise dir + "/" + file
+// (no second '/' when dir already ends in one).
+std::string joinPath(const std::string& dir, const std::string& file);
+
+// True for the empty path and for any existing entry (symbolic links
+// followed). A status that cannot be determined for another reason than
+// absence raises std::filesystem::filesystem_error.
+bool pathExists(const std::string& path);
+// True for the empty path and for an existing directory.
+bool isDirectory(const std::string& path);
+// True for the empty path and for an existing regular file.
+bool isRegularFile(const std::string& path);
+
+// Backslashes become '/', a leading "./" goes (once), runs of '/' become one
+// and a '/' ends every non-empty result; "" and "." give "".
+std::string normalizeDirPath(const std::string& path);
+
+// The path without the extension of its last component: dir/m.nl -> dir/m,
+// a.b/m unchanged.
+std::string stripExtension(const std::string& path);
+
+// The part of `path` before its last '/', empty when it has none.
+std::string directoryPart(const std::string& path);
+
+}  // namespace core

@@ -1,0 +1,220 @@
+// Reading a solver's solution file into the records of the model. The whole
+// file is parsed and checked against the written model first, so a failure
+// leaves every record as it was.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+#include "instance/Console.h"
+#include "instance/KnownSolvers.h"
+#include "instance/ModelInstance.h"
+#include "instance/SolutionFiles.h"
+#include "instance/SolutionReader.h"
+#include "values/Exception.h"
+#include "values/Symbol.h"
+#include "writers/SolverNames.h"
+
+namespace core {
+
+namespace {
+
+constexpr double kIntMax = 2147483647.0;
+constexpr double kIntMin = -2147483648.0;
+
+bool isDiscrete(const Var& var) { return var.varClass() == kInteger || var.varClass() == kBinary; }
+bool fitsInt(double value) { return value >= kIntMin && value <= kIntMax; }
+
+// The records of the written model by their numbers in the solution file.
+struct RecordTables {
+  std::vector<VarPtr> columns;
+  std::vector<ConsPtr> rows;
+  std::vector<ObjPtr> objectives;
+  // The number a suffix uses for a record, -1 for none.
+  int64_t (*varNumber)(const Var&);
+  int64_t (*consNumber)(const Cons&);
+};
+
+int64_t nlColumnOf(const Var& var) { return var.isAuxiliary() ? -1 : var.nlPosition(); }
+int64_t nlRowOf(const Cons& cons) { return cons.nlPosition(); }
+int64_t modelIndexOfVar(const Var& var) { return var.index(); }
+int64_t modelIndexOfCons(const Cons& cons) { return cons.index(); }
+
+std::vector<ObjPtr> objectivesInOrder(const FlatModel& model) {
+  std::vector<ObjPtr> objectives;
+  for (const auto& [name, obj] : model.objectives()) objectives.push_back(obj);
+  std::stable_sort(objectives.begin(), objectives.end(),
+                   [](const ObjPtr& a, const ObjPtr& b) { return a->index() < b->index(); });
+  return objectives;
+}
+
+// Columns are the variables that are not auxiliary, rows every constraint,
+// each placed at the number the NL writer gave it.
+RecordTables nlTables(const FlatModel& model) {
+  RecordTables tables{{}, {}, objectivesInOrder(model), nlColumnOf, nlRowOf};
+  const auto columnCount = std::count_if(model.variables().begin(), model.variables().end(),
+                                         [](const auto& entry) { return !entry.second->isAuxiliary(); });
+  tables.columns.resize(static_cast<size_t>(columnCount));
+  for (const auto& [name, var] : model.variables()) {
+    const int64_t column = nlColumnOf(*var);
+    if (column >= 0 && column < columnCount && !tables.columns[static_cast<size_t>(column)])
+      tables.columns[static_cast<size_t>(column)] = var;
+  }
+  tables.rows.resize(model.constraints().size());
+  for (const auto& [name, cons] : model.constraints()) {
+    const int64_t row = cons->nlPosition();
+    if (row >= 0 && row < static_cast<int64_t>(tables.rows.size()) &&
+        !tables.rows[static_cast<size_t>(row)])
+      tables.rows[static_cast<size_t>(row)] = cons;
+  }
+  return tables;
+}
+
+// The MPS route numbers records by their model index.
+RecordTables modelIndexTables(const FlatModel& model) {
+  RecordTables tables{{}, {}, objectivesInOrder(model), modelIndexOfVar, modelIndexOfCons};
+  tables.columns.resize(model.variables().size());
+  tables.rows.resize(model.constraints().size());
+  return tables;
+}
+
+[[noreturn]] void failAt(const std::string& file, int64_t line, const std::string& problem) {
+  raise(ErrorKind::IOReadError, "{}:{}: {}", file, line, problem);
+}
+
+void checkSuffixes(const std::string& file, const SolutionSuffixes& suffixes,
+                   const RecordTables& tables) {
+  const int64_t limits[4] = {static_cast<int64_t>(tables.columns.size()),
+                             static_cast<int64_t>(tables.rows.size()),
+                             static_cast<int64_t>(tables.objectives.size()), 1};
+  for (const SuffixBlock& block : suffixes.blocks) {
+    const int64_t limit = limits[block.kind & 3];
+    for (size_t i = 0; i < block.values.size(); ++i) {
+      const int64_t index = block.values[i].first;
+      if (index < 0 || index >= limit)
+        failAt(file, block.firstValueLine + static_cast<int64_t>(i),
+               fmt::format("suffix {} index {} out of range", block.name, index));
+    }
+  }
+  for (size_t position : suffixes.iisBlocks) {
+    const SuffixBlock& block = suffixes.blocks[position];
+    for (size_t i = 0; i < block.values.size(); ++i)
+      if (!fitsInt(block.values[i].second))
+        failAt(file, block.firstValueLine + static_cast<int64_t>(i), "iis value out of range");
+  }
+  for (const ObjectiveResult& result : suffixes.results) {
+    if (result.objective < 0 || result.objective >= limits[2])
+      failAt(file, result.line, fmt::format("objective number {} out of range", result.objective));
+    if (!fitsInt(static_cast<double>(result.code)))
+      failAt(file, result.line, "solve result code out of range");
+  }
+}
+
+void applyIis(const SuffixBlock& block, const RecordTables& tables, FlatModel& model) {
+  if (block.kind & 4) writeToStderr("Warning: use 'float' as value of iis type (it should be int).\n");
+  std::unordered_map<int64_t, int32_t> marks;
+  for (const auto& [index, value] : block.values) marks[index] = static_cast<int32_t>(value);
+  auto markOf = [&](int64_t number) {
+    auto found = marks.find(number);
+    return found == marks.end() ? 0 : found->second;
+  };
+  if ((block.kind & 3) == 1) {
+    for (const auto& [name, cons] : model.constraints()) cons->setIis(markOf(tables.consNumber(*cons)));
+  } else {
+    for (const auto& [name, var] : model.variables()) var->setIis(markOf(tables.varNumber(*var)));
+  }
+}
+
+// A solution without values: its iis blocks, or Warning when it has none.
+void applyIisOnly(const SolutionSuffixes& suffixes, const RecordTables& tables, FlatModel& model) {
+  if (suffixes.iisBlocks.empty()) raise(ErrorKind::Warning, "solution is not available");
+  for (size_t position : suffixes.iisBlocks) applyIis(suffixes.blocks[position], tables, model);
+}
+
+void applyResults(const SolutionSuffixes& suffixes, const RecordTables& tables) {
+  for (const ObjectiveResult& result : suffixes.results)
+    tables.objectives[static_cast<size_t>(result.objective)]->setExitCode(
+        static_cast<int32_t>(result.code));
+}
+
+// The symbol of a solved variable (its name up to the first '@') becomes VarSolved.
+void markSolved(const SymbolRegistry& symbols, const Var& var) {
+  const std::string& name = var.name();
+  SymbolPtr symbol = symbols.find(std::string_view(name).substr(0, name.find('@')));
+  if (symbol && (symbol->isKind(SymbolKind::Var) || symbol->isKind(SymbolKind::MatrixVar) ||
+                 symbol->isKind(SymbolKind::MatrixVarSolved)))
+    symbol->setKind(SymbolKind::VarSolved);
+}
+
+}  // namespace
+
+void readAmplSolution(const std::string& path, FlatModel& model, const SymbolRegistry& symbols) {
+  const RecordTables tables = nlTables(model);
+  const AmplSolution solution =
+      parseAmplSolution(path, {static_cast<int64_t>(tables.rows.size()),
+                               static_cast<int64_t>(tables.columns.size())});
+  checkSuffixes(path, solution.suffixes, tables);
+  if (solution.primals.empty()) {
+    applyIisOnly(solution.suffixes, tables, model);
+    return;
+  }
+  for (size_t i = 0; i < tables.columns.size(); ++i) {
+    const VarPtr& var = tables.columns[i];
+    if (var && isDiscrete(*var) && !fitsInt(solution.primals[i]))
+      raise(ErrorKind::OverflowError, "number exceed");
+  }
+
+  for (size_t i = 0; i < tables.columns.size(); ++i) {
+    if (!tables.columns[i]) continue;
+    tables.columns[i]->setValue(solution.primals[i]);
+    markSolved(symbols, *tables.columns[i]);
+  }
+  for (size_t i = 0; i < solution.duals.size(); ++i)
+    if (tables.rows[i]) tables.rows[i]->setDual(solution.duals[i]);
+  applyResults(solution.suffixes, tables);
+  model.setSolutionLoaded(1);
+}
+
+void readTextSolution(const std::string& path, FlatModel& model, const SymbolRegistry& symbols,
+                      const std::vector<std::pair<std::string, VarPtr>>& columns) {
+  const TextSolution solution = parseTextSolution(path);
+  const RecordTables tables = modelIndexTables(model);
+  checkSuffixes(path, solution.suffixes, tables);
+  if (solution.values.empty()) {
+    applyIisOnly(solution.suffixes, tables, model);
+    return;
+  }
+  std::unordered_map<std::string, VarPtr> columnsByName;
+  for (const auto& [name, var] : columns) columnsByName.emplace(name, var);
+  // A name that comes twice keeps its last value.
+  std::unordered_map<Var*, double> values;
+  for (const auto& [name, value] : solution.values) {
+    auto found = columnsByName.find(name);
+    if (found != columnsByName.end()) values[found->second.get()] = value;
+  }
+  // A value that is not a number is stored, as the solver gave it.
+  for (const auto& [var, value] : values)
+    if (isDiscrete(*var) && (value > kIntMax || value < kIntMin))
+      raise(ErrorKind::OverflowError, "number exceed");
+
+  for (const auto& [name, var] : model.variables()) {
+    auto found = values.find(var.get());
+    if (found != values.end()) var->setValue(found->second);
+    markSolved(symbols, *var);
+  }
+  applyResults(solution.suffixes, tables);
+  model.setSolutionLoaded(1);
+}
+
+void ModelInstance::readSolution() {
+  if (solutionFile_.empty()) raise(ErrorKind::RuntimeError, "solution file is not available");
+  if (writeFormat_ == kWriteMps) {
+    if (solver_ != kDefaultSolver)
+      raise(ErrorKind::RuntimeError, "only support palvion .sol file yet");
+    readTextSolution(solutionFile_, model_, symbols_, mpsColumnNames(model_));
+  } else if (writeFormat_ == kWriteNl) {
+    readAmplSolution(solutionFile_, model_, symbols_);
+  }
+}
+
+}  // namespace core

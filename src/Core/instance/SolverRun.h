@@ -1,0 +1,44 @@
+// Starting a solver program: its argument words, finding it in the solver
+// directories and running it without a shell.
+//
+//   SolverLaunch launch = solverLaunch("cbc", kWriteNl, "m.nl", {"log=1"});
+//   std::string program = findSolverProgram({"/usr/bin/"}, launch.executable);
+//   bool ok = runProgram(program, launch.arguments, /*quiet=*/false);
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+// The words of one solver option string: blanks separate words, single or
+// double quotes group blanks into a word and are removed; nothing else is
+// special. ValueError for a quote that is not closed.
+std::vector<std::string> splitOptionWords(std::string_view text);
+
+struct SolverLaunch {
+  // The program name searched for in the solver directories.
+  std::string executable;
+  // The words behind the program path: model argument, the solver's own
+  // arguments and the option words.
+  std::vector<std::string> arguments;
+};
+
+// The launch of `solver` (a known-solver name; an unknown one gets no
+// arguments) on `modelFile` written with `writeFormat`.
+SolverLaunch solverLaunch(const std::string& solver, int32_t writeFormat,
+                          const std::string& modelFile, const std::vector<std::string>& optionWords);
+
+// The first directory + executable that is a regular file with execute
+// permission. RuntimeError listing every candidate tried when none is.
+std::string findSolverProgram(const std::vector<std::string>& directories,
+                              const std::string& executable);
+
+// Runs `program` with `arguments` (argv[0] is the program path) and waits
+// for it. `quiet` sends its standard output and error to /dev/null. True
+// when it started and exited with status 0.
+bool runProgram(const std::string& program, const std::vector<std::string>& arguments, bool quiet);
+
+}  // namespace core

@@ -1,0 +1,176 @@
+// The variable declaration: one scalar variable per member of the index set
+// (or per cell of a declared shape), or one tensor variable per member in the
+// vector modelling mode.
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "algebra/FlatModel.h"
+#include "algebra/Var.h"
+#include "frontend/BaseParser.h"
+#include "instance/ModelInstance.h"
+#include "instructions/InstrSupport.h"
+#include "instructions/VarDeclaration.h"
+#include "interp/CodeNode.h"
+#include "interp/ControlInstructions.h"
+#include "interp/IndexSetInstructions.h"
+#include "interp/LocalFrame.h"
+#include "sets/IdxSet.h"
+#include "sets/Set.h"
+#include "values/Entry.h"
+#include "values/List.h"
+#include "values/Symbol.h"
+#include "values/Tuple.h"
+
+namespace core {
+namespace {
+
+// Children of an i_newsym_var node.
+enum : int32_t {
+  kName = 0,
+  kIndexSet = 1,
+  kClass = 2,
+  kLower = 3,
+  kUpper = 4,
+  kPriority = 5,
+  kStart = 6,
+  kShape = 7
+};
+
+// The bound child `index` evaluated for the current member: a scalar bound,
+// or (with `cells` set) a shaped one.
+struct MemberBound {
+  Bound scalar;
+  const NdBound* cells = nullptr;
+};
+
+MemberBound evalBound(const NodePtr& node, int32_t index) {
+  NodePtr value = node->evalChild(index);
+  if (value->kind() == ValueKind::Bound) return {value->asBound(), nullptr};
+  if (value->kind() == ValueKind::NdBound) return {Bound{}, &value->asNdBound()};
+  node->raise(ErrorKind::TypeError, "unsupported type on variable bounds");
+}
+
+// Everything one declaration statement keeps while it walks its members.
+struct Declaration {
+  NodePtr node;
+  std::string name;
+  int32_t varClass = 0;
+  std::shared_ptr<Shape> shape;
+  int64_t cellCount = 0;
+  Symbol* symbol = nullptr;
+  FlatModel* model = nullptr;
+  bool vectorMode = false;
+};
+
+// The name of a member's variable: the symbol name, and for a non-empty
+// member "@@" and the member in brackets (x@@[1, a]).
+std::string memberVariableName(const std::string& name, const Tuple& member) {
+  if (member.empty()) return name;
+  return name + "@@" + member.toString(1, false);
+}
+
+void addScalarVariable(const Declaration& d, const TuplePtr& member, const std::string& varName,
+                       const MemberBound& lower, const MemberBound& upper, double priority,
+                       double start) {
+  if (lower.cells) rejectShapedBound(d.node, d.name, "lower", "unshaped");
+  if (upper.cells) rejectShapedBound(d.node, d.name, "upper", "unshaped");
+  VarPtr var =
+      d.model->addVariable(varName, d.varClass, lower.scalar, upper.scalar, priority, start);
+  var->setIndexTuple(member);
+  d.symbol->addEntry(makeEntry(member, var));
+}
+
+void addTensorVariable(const Declaration& d, const std::string& varName, const MemberBound& lower,
+                       const MemberBound& upper) {
+  if (lower.cells) rejectShapedBound(d.node, d.name, "lower", "tensor");
+  if (upper.cells) rejectShapedBound(d.node, d.name, "upper", "tensor");
+  d.model->addVar(varName, *d.shape);
+  d.model->setVarLowerBound(varName, boundNumber(lower.scalar));
+  d.model->setVarUpperBound(varName, boundNumber(upper.scalar));
+  d.symbol->setKind(SymbolKind::MatrixVar);
+}
+
+void addShapedVariables(const Declaration& d, const Tuple& member, const std::string& varName,
+                        const MemberBound& lower, const MemberBound& upper, double priority,
+                        double start) {
+  if (lower.cells && static_cast<int64_t>(lower.cells->cells.size()) != d.cellCount)
+    d.node->raise(ErrorKind::ShapeError,
+                  "variable shape size is not equal to the lower bound size");
+  if (upper.cells && static_cast<int64_t>(upper.cells->cells.size()) != d.cellCount)
+    d.node->raise(ErrorKind::ShapeError,
+                  "variable shape size is not equal to the upper bound size");
+  CellProperties cells{d.varClass,  lower.scalar, upper.scalar, lower.cells,
+                       upper.cells, priority,     start};
+  addCellVariables(*d.model, *d.symbol, varName, member, *d.shape, cells);
+}
+
+// Evaluates the member's bounds, priority and start value (the member's
+// index names are bound) and adds its variables.
+void declareMember(const Declaration& d, const TuplePtr& member) {
+  const NodePtr& node = d.node;
+  const MemberBound lower = evalBound(node, kLower);
+  const MemberBound upper = evalBound(node, kUpper);
+  const double priority = node->childNumber(kPriority);
+  const double start = node->childNumber(kStart);
+  if (!lower.cells && !upper.cells) checkScalarBounds(node, d.varClass, lower.scalar, upper.scalar);
+
+  const std::string varName = memberVariableName(d.name, *member);
+  if (!d.shape) {
+    addScalarVariable(d, member, varName, lower, upper, priority, start);
+  } else if (d.vectorMode) {
+    addTensorVariable(d, varName, lower, upper);
+  } else {
+    addShapedVariables(d, *member, varName, lower, upper, priority, start);
+  }
+}
+
+void declareVariables(const NodePtr& node) {
+  BaseParser* parser = node->parser();
+  ModelInstance* instance = parser->instance();
+  Declaration d;
+  d.node = node;
+  d.name = std::string(node->childName(kName));
+  IdxSetPtr indexSet = node->childIdxSet(kIndexSet);
+  d.varClass = node->childVarClass(kClass);
+  if (node->childCount() > kShape) {
+    d.shape = declaredShape(node, d.name, *node->childList(kShape));
+    d.cellCount = d.shape->cellCount();
+  }
+
+  SetPtr members = buildIndexSet(instance, *indexSet);
+  const int64_t capacity = d.shape ? d.cellCount : members->count();
+  SymbolPtr symbol = instance->symbols().add(
+      d.name, static_cast<int32_t>(SymbolKind::Var), members,
+      static_cast<int32_t>(std::min<int64_t>(capacity, INT32_MAX)), nullptr);
+  if (d.shape) symbol->setShape(d.shape);
+  checkFixedIndexTuple(node->child(kIndexSet), indexSet->pattern);
+
+  d.symbol = symbol.get();
+  d.model = parser->model();
+  d.vectorMode = parser->getModelMode() == IRActionController::kVectorMode;
+
+  // The pseudo set of an index over a set without components has no
+  // positions for the pattern's names.
+  const TuplePtr pattern = members->dim() == 0 ? std::make_shared<Tuple>() : indexSet->pattern;
+  SetIteratorPtr it = members->begin(pattern);
+  SetIteratorPtr stop = members->end(pattern);
+  for (; !(*it == *stop); it->next()) {
+    TuplePtr member = it->current();
+    if (!member) break;
+    LocalFrame frame(parser, *pattern, *member);
+    declareMember(d, member);
+  }
+}
+
+}  // namespace
+
+NodePtr i_newsym_var(const NodePtr& node) {
+  // Errors of the value helpers reach the user located at the statement.
+  locateErrors(node, [&] { declareVariables(node); });
+  node->setVoid();
+  return node;
+}
+
+}  // namespace core

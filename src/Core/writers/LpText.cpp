@@ -1,0 +1,289 @@
+// The LP writer's text of row and objective bodies and of terms.
+#include "writers/LpText.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+
+#include "algebra/Cons.h"
+#include "algebra/Obj.h"
+#include "algebra/Term.h"
+#include "algebra/Var.h"
+#include "writers/DroppedParts.h"
+
+namespace core {
+
+namespace {
+
+constexpr int kLpPrecision = 15;
+// Definitions nested deeper than this, or met after this many others in one
+// comment, print as the variable's name: a comment stays short even when
+// definitions share variables many times over.
+constexpr int32_t kMaxExpansionLevel = 32;
+constexpr int32_t kMaxExpansions = 1000;
+
+// The opening text of a function monomial by code; "f(" for a code without a name.
+constexpr std::array<std::pair<int32_t, std::string_view>, 25> kFunctionOpenings = {{
+    {kExp, "exp("},     {kSqrt, "sqrt("},   {kLog10, "log("},
+    {kLn, "ln("},       {kSin, "sin("},     {kCos, "cos("},
+    {kTan, "tan("},     {kAsin, "asin("},   {kAcos, "acos("},
+    {kAtan, "atan("},   {kAtan2, "atan2("}, {kSinh, "sinh("},
+    {kCosh, "cosh("},   {kTanh, "tanh("},   {kAsinh, "asinh("},
+    {kAcosh, "acosh("}, {kAtanh, "atanh("}, {kAbs, "abs("},
+    {kSign, "sgn("},    {kPower, "pow("},   {kSignedPower, "sgnpow("},
+    {kMin, "min("},     {kMax, "max("},     {kLog2, "log2("},
+    {kLog1p, "log1p("},
+}};
+
+std::string_view functionOpening(int32_t type) {
+  for (const auto& [code, text] : kFunctionOpenings)
+    if (code == type) return text;
+  return "f(";
+}
+
+}  // namespace
+
+LpText::LpText(OutputBuffer& out, const SolverNameTable& names,
+               const std::vector<const Var*>& variables, std::string filler)
+    : out_(out), names_(names), defined_(variables.size(), 0), filler_(std::move(filler)) {
+  for (const Var* var : variables)
+    defined_[tablePosition(var->index(), defined_.size())] = var->definition() != nullptr;
+}
+
+bool LpText::isDefined(const Var& var) const {
+  return defined_[tablePosition(var.index(), defined_.size())] != 0;
+}
+
+std::string_view LpText::varName(const Var& var) const {
+  return names_.variables[tablePosition(var.index(), names_.variables.size())];
+}
+
+void LpText::countTerm(std::string_view lineBreak) {
+  if (++counter_ < 6) return;
+  out_.put(lineBreak);
+  counter_ = 0;
+}
+
+// " + name", " - name" or " <signed coefficient> name".
+void LpText::writeLinearTerm(double coef, std::string_view name) {
+  char* at = out_.reserve(name.size() + kNumberTextRoom + 3);
+  *at++ = ' ';
+  if (coef == 1 || coef == -1) {
+    *at++ = coef == 1 ? '+' : '-';
+  } else {
+    at = formatSignedGeneral(at, coef, kLpPrecision);
+  }
+  *at++ = ' ';
+  std::memcpy(at, name.data(), name.size());
+  out_.commit(at + name.size());
+}
+
+void LpText::beginComment() {
+  out_.put("\n\\ ");
+  expansions_ = 0;
+}
+
+void LpText::endComment() {
+  out_.put("\n ");
+  counter_ = 0;
+}
+
+void LpText::warnLpDegree(bool objective, const std::string& name, int32_t degree, bool warn) {
+  if (warn) warnDroppedPart(FileFormat::Lp, objective, name, degree);
+}
+
+// --- bodies ------------------------------------------------------------------------
+
+void LpText::writeLpRowBody(const Cons& cons, bool warn) {
+  counter_ = 0;
+  writeBody(cons, false, warn);
+}
+
+void LpText::writeObjectiveBody(const Obj& obj) {
+  counter_ = 0;
+  writeBody(obj, true, true);
+  if (counter_ != 0) out_.put('\n');
+}
+
+void LpText::writeZeroBody() {
+  counter_ = 0;
+  writeFillerTerm();
+  if (counter_ != 0) out_.put('\n');
+}
+
+void LpText::writeFillerTerm() {
+  if (filler_.empty()) return;
+  out_.put(" +0 ");
+  out_.put(filler_);
+  countTerm();
+}
+
+template <typename Row>
+void LpText::writeBody(const Row& row, bool objective, bool warn) {
+  const bool linearTerms = writeLpLinearPart(row, objective, warn);
+  if (!linearTerms && row.quadratics().empty()) writeFillerTerm();
+  if constexpr (std::is_same_v<Row, Obj>) {
+    if (row.constant() != 0) {
+      out_.put(' ');
+      out_.signedGeneral(row.constant(), kLpPrecision);
+      countTerm();
+    }
+  }
+  writeLpQuadraticPart(row, objective, warn);
+  writeLpNonlinearPart(row, objective, warn);
+}
+
+template <typename Row>
+bool LpText::writeLpLinearPart(const Row& row, bool objective, bool warn) {
+  bool written = false;
+  for (const auto& e : row.row()) {
+    const Var& var = *e.var;
+    if (isDefined(var)) {
+      beginComment();
+      out_.signedGeneral(e.coef, kLpPrecision);
+      out_.put(" (");
+      printTermImpl(*var.definition(), true, 1);
+      out_.put(')');
+      endComment();
+      warnLpDegree(objective, row.name(), var.definition()->degree(), warn);
+      continue;
+    }
+    writeLinearTerm(e.coef, varName(var));
+    written = true;
+    countTerm();
+  }
+  return written;
+}
+
+template <typename Row>
+void LpText::writeLpQuadraticPart(const Row& row, bool objective, bool warn) {
+  const auto& entries = row.quadratics();
+  if (entries.empty()) return;
+  if (counter_ != 0) out_.put("\n ");
+  out_.put(" + [");
+  counter_ = 0;
+  size_t left = entries.size();
+  for (const QuadEntry& q : entries) {
+    --left;
+    const bool same = q.first == q.second;
+    if (isDefined(*q.first) || isDefined(*q.second)) {
+      beginComment();
+      out_.signedGeneral(q.coef, kLpPrecision);
+      out_.put(" * ");
+      factorText(*q.first, Term(), true, 1);
+      if (same) {
+        out_.put("^2");
+      } else {
+        out_.put(" * ");
+        factorText(*q.second, Term(), true, 1);
+      }
+      endComment();
+      warnLpDegree(objective, row.name(), 2, warn);
+      continue;
+    }
+    if (q.coef == 1) {
+      out_.put(" + ");
+    } else if (q.coef == -1) {
+      out_.put(" - ");
+    } else {
+      out_.put(' ');
+      out_.signedGeneral(q.coef, kLpPrecision);
+      out_.put(" * ");
+    }
+    out_.put(varName(*q.first));
+    if (same) {
+      out_.put("^2");
+    } else {
+      out_.put(" * ");
+      out_.put(varName(*q.second));
+    }
+    if (objective && left == 0)
+      ++counter_;
+    else
+      countTerm();
+  }
+  out_.put(" ]\n");
+  counter_ = 0;
+}
+
+template <typename Row>
+void LpText::writeLpNonlinearPart(const Row& row, bool objective, bool warn) {
+  const TermPtr& nonlinear = row.nonlinear();
+  if (!nonlinear || nonlinear->monoCount() == 0) return;
+  beginComment();
+  counter_ = 0;
+  printTermImpl(*nonlinear, true, 0);
+  endComment();
+  warnLpDegree(objective, row.name(), nonlinear->degree(), warn);
+}
+
+// --- terms -------------------------------------------------------------------------
+
+void LpText::printTermImpl(const Term& term, bool commentLines, int32_t level) {
+  for (const MonoPtr& monoPtr : term.monos()) {
+    const Mono& mono = *monoPtr;
+    const int32_t type = mono.type();
+    const bool function = type > kIndicatorZero;
+    if (type == kProduct) {
+      if (std::fabs(mono.coef() - 1) < 1e-15) {
+        out_.put(" +");
+      } else {
+        out_.put(' ');
+        out_.signedGeneral(mono.coef(), kLpPrecision);
+      }
+      out_.put(' ');
+    } else if (type == kReciprocal) {
+      out_.put(' ');
+      out_.signedGeneral(mono.coef(), kLpPrecision);
+      out_.put(" /(");
+    } else if (function) {
+      out_.put(functionOpening(type));
+    }
+
+    const auto& factors = mono.factors();
+    for (size_t i = 0; i < factors.size();) {
+      size_t run = 1;
+      while (i + run < factors.size() && factors[i + run] == factors[i]) ++run;
+      if (i > 0) out_.put(" * ");
+      factorText(*factors[i], term, commentLines, level + 1);
+      if (run > 1) {
+        out_.put('^');
+        out_.integer(static_cast<int64_t>(run));
+      }
+      i += run;
+    }
+
+    if (type == kPower || type == kSignedPower) {
+      out_.put(", ");
+      out_.general(mono.coef(), kLpPrecision);
+    }
+    if (function) out_.put(") ");
+    countTerm(commentLines ? "\n\\ " : "\n ");
+  }
+  if (term.constant() != 0) {
+    out_.put(' ');
+    out_.signedGeneral(term.constant(), kLpPrecision);
+  }
+}
+
+void LpText::factorText(const Var& var, const Term& current, bool commentLines, int32_t level) {
+  const TermPtr& definition = var.definition();
+  std::printf("var name=%s term=%p var->vclass=%d\n", var.name().c_str(),
+              static_cast<const void*>(definition.get()), var.varClass());
+  if (!definition || definition.get() == &current || level > kMaxExpansionLevel ||
+      expansions_ >= kMaxExpansions) {
+    out_.put(varName(var));
+    return;
+  }
+  ++expansions_;
+  std::printf("Start: Calling printTermImpl name=%s level=%d\n", var.name().c_str(), level);
+  out_.put('(');
+  printTermImpl(*definition, commentLines, level);
+  out_.put(')');
+  std::printf("Done: Calling printTermImpl name=%s level=%d \n\n", var.name().c_str(), level);
+}
+
+}  // namespace core

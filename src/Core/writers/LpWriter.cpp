@@ -1,0 +1,226 @@
+// The LP writer: objectives, constraints in three sections (ordinary rows,
+// user cuts, lazy constraints), bounds, integer columns, SOS sets. Names come
+// from one name table per write.
+#include <string>
+#include <string_view>
+
+#include "algebra/FlatModel.h"
+#include "algebra/ModelWriters.h"
+#include "algebra/Term.h"
+#include "writers/LpText.h"
+#include "writers/OutputBuffer.h"
+#include "writers/Prefetch.h"
+#include "writers/SolverNames.h"
+
+namespace core {
+
+namespace {
+
+constexpr int kLpPrecision = 15;
+constexpr std::string_view kDefaultObjective = "_QARN_default_zero_obj";
+
+bool isWritten(const Cons& cons) {
+  return !cons.row().empty() || !cons.quadratics().empty() ||
+         (cons.nonlinear() && cons.nonlinear()->monoCount() > 0);
+}
+
+std::string lpSafe(std::string name) {
+  lpSafeChars(name);
+  return name;
+}
+
+// The first column of the Bounds section: the "+0" term of an empty body.
+std::string firstColumn(const RecordOrder& order, const SolverNameTable& names) {
+  for (const Var* var : order.variables)
+    if (!var->definition()) return std::string(names.variables[static_cast<size_t>(var->index())]);
+  return {};
+}
+
+enum class Section { Rows, UserCuts, Lazy };
+
+class LpWriter {
+ public:
+  LpWriter(FlatModel& model, std::FILE* file, int32_t width)
+      : model_(model),
+        order_(model),
+        out_(file),
+        names_(solverNameTable(order_, width)),
+        text_(out_, names_, order_.variables, firstColumn(order_, names_)) {}
+
+  void write(const std::string& comment) {
+    out_.put(comment);
+    out_.put("\\Problem name: ");
+    out_.put(model_.name());
+    out_.put('\n');
+    writeObjectives();
+    writeConstraints();
+    writeBounds();
+    writeGeneral();
+    writeSos();
+    out_.put("End\n");
+    out_.flush();
+  }
+
+ private:
+  void writeObjectives() {
+    if (model_.objectives().empty()) {
+      out_.put("Minimize\n ");
+      out_.put(kDefaultObjective);
+      out_.put(":\n ");
+      text_.writeZeroBody();
+      return;
+    }
+    for (const auto& [name, obj] : model_.objectives()) {
+      out_.put(obj->sense() == Obj::kMaximize ? "Maximize\n" : "Minimize\n");
+      out_.put(' ');
+      out_.put(lpSafe(name));
+      out_.put(":\n ");
+      text_.writeObjectiveBody(*obj);
+    }
+  }
+
+  void writeConstraints() {
+    bool userCuts = false;
+    bool lazy = false;
+    out_.put("\nSubject to\n");
+    const auto& rows = order_.constraints;
+    for (size_t k = 0; k < rows.size(); ++k) {
+      const Cons* cons = rows[k];
+      if (k + 1 < rows.size()) prefetchRowVariables(*rows[k + 1]);
+      if (!isWritten(*cons)) continue;
+      userCuts = userCuts || (cons->flags() & Cons::kUserCut);
+      lazy = lazy || (cons->flags() & Cons::kLazy);
+      if (!(cons->flags() & (Cons::kUserCut | Cons::kLazy))) writeRow(*cons, Section::Rows);
+    }
+    if (userCuts) writeSection("\nUser Cuts\n", Cons::kUserCut, Section::UserCuts);
+    if (lazy) writeSection("\nLazy Constraints\n", Cons::kLazy, Section::Lazy);
+  }
+
+  void writeSection(std::string_view title, uint32_t flag, Section section) {
+    out_.put(title);
+    for (const Cons* cons : order_.constraints)
+      if ((cons->flags() & flag) && isWritten(*cons)) writeRow(*cons, section);
+  }
+
+  void writeRow(const Cons& cons, Section section) {
+    const std::string_view name = names_.constraints[static_cast<size_t>(cons.index())];
+    // A row in both cut sections is reported once.
+    const bool warn = !(section == Section::Lazy && (cons.flags() & Cons::kUserCut));
+    if (cons.boundKind() == kRangeBounds) {
+      rowStart(name, 'R');
+      text_.writeLpRowBody(cons, warn);
+      rowEnd(" <= ", cons.upper());
+      rowStart(name, 'L');
+      text_.writeLpRowBody(cons, false);
+      rowEnd(" >= ", cons.lower());
+      return;
+    }
+    rowStart(name, section == Section::UserCuts ? 'U' : section == Section::Lazy ? 'Z' : '\0');
+    if (cons.indicatorVar()) {
+      out_.put(text_.varName(*cons.indicatorVar()));
+      out_.put(cons.indicatorValue() ? " = 1 -> " : " = 0 -> ");
+    }
+    text_.writeLpRowBody(cons, warn);
+    switch (cons.boundKind()) {
+      case kLowerOnly:
+        rowEnd(" >= ", cons.lower());
+        break;
+      case kUpperOnly:
+        rowEnd(" <= ", cons.upper());
+        break;
+      default:
+        rowEnd(" = ", cons.upper());
+        break;
+    }
+  }
+
+  void rowStart(std::string_view name, char suffix) {
+    out_.put(' ');
+    out_.put(name);
+    if (suffix) out_.put(suffix);
+    out_.put(":\n ");
+  }
+
+  void rowEnd(std::string_view relation, double value) {
+    out_.put(relation);
+    out_.general(value, kLpPrecision);
+    out_.put('\n');
+  }
+
+  void writeBounds() {
+    out_.put("Bounds\n");
+    for (const Var* var : order_.variables) {
+      if (var->definition()) continue;
+      const std::string_view column = text_.varName(*var);
+      const BoundKind kind = var->boundKind();
+      out_.put(' ');
+      if (kind == kEqualBounds) {
+        out_.put(column);
+        out_.put(" = ");
+        out_.general(var->lower(), kLpPrecision);
+        out_.put('\n');
+        continue;
+      }
+      if (kind == kLowerOnly || kind == kRangeBounds)
+        out_.general(var->lower(), kLpPrecision);
+      else
+        out_.put("-inf");
+      out_.put(" <= ");
+      out_.put(column);
+      out_.put(" <= ");
+      if (kind == kUpperOnly || kind == kRangeBounds)
+        out_.general(var->upper(), kLpPrecision);
+      else
+        out_.put("+inf");
+      out_.put('\n');
+    }
+  }
+
+  void writeGeneral() {
+    bool any = false;
+    for (const Var* var : order_.variables) {
+      if (var->varClass() != kInteger && var->varClass() != kBinary) continue;
+      if (!any) out_.put("General\n");
+      any = true;
+      out_.put(' ');
+      out_.put(text_.varName(*var));
+      out_.put('\n');
+    }
+  }
+
+  void writeSos() {
+    if (!model_.hasSos()) return;
+    out_.put("SOS\n");
+    for (const auto& [name, sos] : model_.sosSets()) {
+      out_.put(' ');
+      out_.put(lpSafe(name));
+      out_.put(sos->type() == 1 ? ":S1:: " : ":S2:: ");
+      int32_t onLine = 0;
+      for (const SosMember& member : sos->members()) {
+        out_.put(' ');
+        out_.put(text_.varName(*member.var));
+        out_.put(':');
+        out_.general(member.weight, kLpPrecision);
+        if (++onLine == 6) {
+          out_.put('\n');
+          onLine = 0;
+        }
+      }
+      if (onLine != 0 || sos->members().empty()) out_.put('\n');
+    }
+  }
+
+  FlatModel& model_;
+  const RecordOrder order_;
+  OutputBuffer out_;
+  SolverNameTable names_;
+  LpText text_;
+};
+
+}  // namespace
+
+void writeLp(FlatModel& model, std::FILE* file, int32_t code, const std::string& comment) {
+  LpWriter(model, file, model.nameWidth(code)).write(comment);
+}
+
+}  // namespace core

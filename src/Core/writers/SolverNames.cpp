@@ -1,0 +1,119 @@
+// The spelling of model names in MPS and LP files.
+#include "writers/SolverNames.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+
+#include "algebra/Cons.h"
+#include "algebra/Var.h"
+#include "values/Exception.h"
+
+namespace core {
+
+namespace {
+
+[[noreturn]] void raiseEmptyName(std::string_view name) {
+  raise(ErrorKind::IOWriteError, "mps writer error when generate name, related name: {}", name);
+}
+
+void replaceChar(std::string& text, char from, char to) {
+  std::replace(text.begin(), text.end(), from, to);
+}
+
+// Letters, digits and !#$%&().;?@_{}~: the characters every LP reader takes.
+constexpr std::array<bool, 256> kLpNameChars = [] {
+  std::array<bool, 256> table{};
+  for (int c = 'a'; c <= 'z'; ++c) table[static_cast<size_t>(c)] = true;
+  for (int c = 'A'; c <= 'Z'; ++c) table[static_cast<size_t>(c)] = true;
+  for (int c = '0'; c <= '9'; ++c) table[static_cast<size_t>(c)] = true;
+  for (char c : std::string_view("!#$%&().;?@_{}~")) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+
+// x#1$a -> x[1,"a"]: each '#' or '$' opens the next element of the list, a
+// '$' a quoted one; the output stops growing at width - 6 characters.
+void bracketedName(std::string& out, int32_t width, std::string_view name) {
+  out.clear();
+  const auto stop = static_cast<size_t>(std::max(width - 6, 0));
+  bool quoted = false;
+  bool marker = false;
+  for (char c : name) {
+    if (out.size() >= stop) break;
+    if (c != '#' && c != '$') {
+      out += c;
+      continue;
+    }
+    if (quoted) out += '"';
+    quoted = false;
+    out += marker ? ',' : '[';
+    marker = true;
+    if (c == '$') {
+      out += '"';
+      quoted = true;
+    }
+  }
+  if (out.size() < static_cast<size_t>(std::max(width - 2, 0))) {
+    if (quoted) out += '"';
+    if (marker) out += ']';
+  }
+}
+
+}  // namespace
+
+void copyNameChars(std::string& out, std::string_view name, size_t count) {
+  out.assign(name.substr(0, std::min(count, name.size())));
+}
+
+void mpsName(std::string& out, std::string_view name) {
+  copyNameChars(out, name, name.size());
+  if (out.empty()) raiseEmptyName(name);
+  const size_t doubled = out.find("__");
+  if (doubled != std::string::npos) out.erase(doubled, 2);
+  replaceChar(out, ',', '_');
+  if (!out.empty() && out.back() == '_') out.pop_back();
+  replaceChar(out, ' ', '_');
+  if (out.empty()) raiseEmptyName(name);
+}
+
+void solverName(std::string& out, int32_t width, std::string_view name, int32_t index) {
+  if (index < 0) {
+    bracketedName(out, width, name);
+    return;
+  }
+  char suffix[16] = {'@', '@'};
+  const auto suffixLength =
+      static_cast<int>(std::to_chars(suffix + 2, suffix + sizeof suffix, index).ptr - suffix);
+  if (name.size() < static_cast<size_t>(std::max(width, 0))) {
+    copyNameChars(out, name, name.size());
+    if (out.empty()) {
+      std::fprintf(stderr, "Error: mps writer error when generate name, related name: %.*s.\n",
+                   static_cast<int>(name.size()), name.data());
+      return;
+    }
+  } else {
+    copyNameChars(out, name, static_cast<size_t>(std::max(width - 1 - suffixLength, 0)));
+  }
+  out.append(suffix, static_cast<size_t>(suffixLength));
+}
+
+void solverName(std::string& out, int32_t width, const Var& var, int32_t index) {
+  solverName(out, width, var.name(), index);
+}
+
+void solverName(std::string& out, int32_t width, const Cons& cons, int32_t index) {
+  solverName(out, width, cons.name(), index);
+}
+
+void lpSafeChars(std::string& name) {
+  for (char& c : name)
+    if (!kLpNameChars[static_cast<unsigned char>(c)]) c = '_';
+}
+
+void raiseUnnumbered(int32_t index, size_t size) {
+  raise(ErrorKind::LogicError, "record index {} outside the numbering 0..{} of the model", index,
+        static_cast<int64_t>(size) - 1);
+}
+
+}  // namespace core

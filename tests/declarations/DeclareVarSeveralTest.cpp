@@ -1,0 +1,75 @@
+// Declarations of several variables in one statement: order, shapes, index
+// sets, shared properties and the refused bounds.
+#include "DeclareVarFixture.h"
+#include "algebra/Shape.h"
+#include "algebra/Var.h"
+#include "sets/Set.h"
+
+namespace core {
+namespace {
+
+using Names = std::vector<std::string>;
+
+TEST_F(DeclareVarTest, TheFirstNameIsDeclaredLast) {
+  run("var x, y, z >= 1 := 3;");
+  EXPECT_EQ(namesInOrder(), (Names{"y", "z", "x"}));
+  for (const char* name : {"x", "y", "z"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(var(name).lower(), 1);
+    EXPECT_EQ(var(name).init(), 3);
+    EXPECT_EQ(keys(name), (Names{""}));
+    EXPECT_EQ(symbol(name)->indexSet()->kind(), SetKind::Pseudo);
+    EXPECT_FALSE(symbol(name)->shape());
+  }
+}
+
+TEST_F(DeclareVarTest, SeveralNamesWithShapesAndIndexSets) {
+  run("var x(2, 3), y, q{i in 1..3}, c(2);");
+  EXPECT_EQ(namesInOrder(),
+            (Names{"y", "q", "c@@0", "c@@1", "x@@0", "x@@1", "x@@2", "x@@3", "x@@4", "x@@5"}));
+  EXPECT_EQ(keys("x"), (Names{"[0, 0]", "[0, 1]", "[0, 2]", "[1, 0]", "[1, 1]", "[1, 2]"}));
+  EXPECT_EQ(*symbol("c")->shape(), (Shape{2, 1}));
+  // An index set only shapes the symbol: one variable under the empty key.
+  EXPECT_EQ(keys("q"), (Names{""}));
+  EXPECT_EQ(symbol("q")->indexSet()->count(), 3);
+}
+
+TEST_F(DeclareVarTest, IntegralClassesRoundScalarAndCellBoundsInward) {
+  run("var a, b(2) integer >= 0.5 <= 4.5; var c(2), d(2, 1) integer >= [0.5, -1.5];");
+  for (const char* name : {"a", "b@@0", "b@@1"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(var(name).lower(), 1);
+    EXPECT_EQ(var(name).upper(), 4);
+  }
+  for (const char* name : {"c@@0", "d@@0"}) EXPECT_EQ(var(name).lower(), 1);
+  for (const char* name : {"c@@1", "d@@1"}) EXPECT_EQ(var(name).lower(), -1);
+}
+
+TEST_F(DeclareVarTest, ShapedBoundsOfSeveralNames) {
+  expectFailure("var u, w(2, 3) >= [1, 2, 3, 4, 5];", ErrorKind::ShapeError,
+                "variable's shape is not match to the lower bound's shape");
+  ASSERT_TRUE(symbol("w"));
+  EXPECT_EQ(*symbol("w")->shape(), (Shape{2, 3}));
+  EXPECT_TRUE(symbol("w")->entries().empty());
+  EXPECT_FALSE(symbol("u"));
+
+  expectFailure("var g, h(2) <= [1, 2, 3];", ErrorKind::ShapeError,
+                "variable's shape is not match to upper bound's shape");
+
+  // An unshaped name has nowhere to put a shaped bound; earlier names stay.
+  expectFailure("var a, b(2) >= [1, 2];", ErrorKind::ShapeError,
+                "shaped lower bound given for unshaped variable 'a'");
+  EXPECT_EQ(namesInOrder(), (Names{"b@@0", "b@@1"}));
+  EXPECT_EQ(var("b@@1").lower(), 2);
+  EXPECT_FALSE(symbol("a"));
+}
+
+TEST_F(DeclareVarTest, RefusedShapesOfSeveralNames) {
+  expectFailure("var a, b(2, -1);", ErrorKind::ShapeError,
+                "variable 'b' has a negative extent in its shape (2,-1)");
+  EXPECT_FALSE(symbol("b"));
+  EXPECT_FALSE(symbol("a"));
+}
+
+}  // namespace
+}  // namespace core

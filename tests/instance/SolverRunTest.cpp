@@ -1,0 +1,128 @@
+// Starting solver programs: option words, launch words per solver and
+// format, the program search and the process start without a shell.
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "InstanceFixture.h"
+#include "instance/SolverRun.h"
+
+namespace core {
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+using qarn_test::expectError;
+
+const std::string kProbe = std::string(QARN_STANDIN_DIR) + "/solverprobe";
+
+TEST(SolverRunTest, OptionWordsSplitAtBlanksAndGroupByQuotes) {
+  struct Case {
+    std::string text;
+    Strings words;
+  } cases[] = {
+      {"print=1 log='a b.txt'", {"print=1", "log=a b.txt"}},
+      {"a;b", {"a;b"}},
+      {"'$(touch f)'", {"$(touch f)"}},
+      {"$(touch f)", {"$(touch", "f)"}},
+      {"x=\"1 'q' 2\"y  \tz", {"x=1 'q' 2y", "z"}},
+      {"a '' b", {"a", "", "b"}},
+      {"a\\ b `c`", {"a\\", "b", "`c`"}},
+      {"   ", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(splitOptionWords(c.text), c.words) << c.text;
+  expectError([] { splitOptionWords("log='a b"); }, ErrorKind::ValueError,
+              "unclosed quote in a solver option");
+  expectError([] { splitOptionWords("\"x"); }, ErrorKind::ValueError,
+              "unclosed quote in a solver option");
+}
+
+TEST(SolverRunTest, LaunchWordsFollowTheSolverTable) {
+  struct Case {
+    std::string solver;
+    int32_t format;
+    std::string model;
+    Strings options;
+    std::string executable;
+    Strings arguments;
+  } cases[] = {
+      {"palvion", kWriteNl, "d/m.nl", {"print=1", "log=a b.txt"}, "palvionampl",
+       {"d/m.nl", "wantsol=1", "print=1", "log=a b.txt"}},
+      {"cbc", kWriteNl, "d/m.nl", {}, "cbc", {"d/m.nl", "-AMPL"}},
+      {"scip", kWriteNl, "d.x/m.nl", {}, "scip", {"d.x/m", "-AMPL"}},
+      {"xpress", kWriteNl, "m.nl", {}, "xpress", {"m.nl"}},
+      {"copt", kWriteNl, "m.nl", {}, "coptampl", {"m.nl", "wantsol=1"}},
+      {"palvion", kWriteMps, "m.mps", {}, "palvion", {"m.mps", "-e"}},
+      {"cbc", kWriteLp, "m.lp", {"a"}, "cbc", {"m.lp", "a"}},
+      {"scip", kWriteMps, "m.mps", {}, "scip", {"m"}},
+      {"nosuch", kWriteNl, "m.nl", {}, "nosuch", {"m.nl"}},
+  };
+  for (const Case& c : cases) {
+    const SolverLaunch launch = solverLaunch(c.solver, c.format, c.model, c.options);
+    EXPECT_EQ(launch.executable, c.executable) << c.solver;
+    EXPECT_EQ(launch.arguments, c.arguments) << c.solver << " " << c.model;
+  }
+}
+
+class SolverProgramTest : public qarn_test::TempDirTest {
+ protected:
+  // `name` in directory `sub`, linked to the probe program.
+  std::string linkProbe(const std::string& sub, const std::string& name) {
+    fs::create_directories(dir_ / sub);
+    fs::create_symlink(kProbe, dir_ / sub / name);
+    return path(sub + "/" + name);
+  }
+  std::string recorded() const { return readFile(path("argv.txt")); }
+};
+
+TEST_F(SolverProgramTest, SearchTakesTheFirstExecutableRegularFile) {
+  fs::create_directories(dir_ / "plain");
+  writeFile("plain/cbc", "#!/bin/sh\n");
+  fs::permissions(dir_ / "plain/cbc", fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_directories(dir_ / "folder/cbc");
+  const std::string probe = linkProbe("real", "cbc");
+  linkProbe("later", "cbc");
+  const Strings dirs = {path("plain/"), path("folder/"), path("real/"), path("later/")};
+  EXPECT_EQ(findSolverProgram(dirs, "cbc"), probe);
+  expectError([&] { findSolverProgram({path("plain/"), path("folder/")}, "cbc"); },
+              ErrorKind::RuntimeError,
+              "solver cannot be found in any of the following paths: \nWarning: solver " +
+                  path("plain/cbc") + "\nWarning: solver " + path("folder/cbc") + "\n");
+}
+
+TEST_F(SolverProgramTest, ProgramsRunWithArgvAndNoShell) {
+  qarn_test::WorkingDirectoryGuard guard(dir_);
+  const std::string probe = linkProbe("bin", "palvionampl");
+  setenv("QARN_PROBE_ARGV", path("argv.txt").c_str(), 1);
+  const SolverLaunch launch = solverLaunch(
+      "palvion", kWriteNl, "m.nl",
+      splitOptionWords("print=1 log='a b.txt' a;b '$(touch f)' `touch g` >h"));
+  std::string output = qarn_test::captureStdout([&] { EXPECT_TRUE(runProgram(probe, launch.arguments, false)); });
+  EXPECT_EQ(output, "probe output\n");
+  EXPECT_EQ(recorded(), probe + "\nm.nl\nwantsol=1\nprint=1\nlog=a b.txt\na;b\n$(touch f)\n`touch\ng`\n>h\n--\n");
+  EXPECT_FALSE(fs::exists(dir_ / "f"));
+  EXPECT_FALSE(fs::exists(dir_ / "g"));
+  EXPECT_FALSE(fs::exists(dir_ / "h"));
+  unsetenv("QARN_PROBE_ARGV");
+}
+
+TEST_F(SolverProgramTest, QuietRunsAndFailures) {
+  const std::string probe = linkProbe("bin", "cbc");
+  std::string err;
+  std::string out = qarn_test::captureStdout([&] {
+    err = qarn_test::captureStderr([&] { EXPECT_TRUE(runProgram(probe, {"m.nl"}, true)); });
+  });
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "");
+
+  setenv("QARN_PROBE_EXIT", "1", 1);
+  qarn_test::captureStdout([&] { EXPECT_FALSE(runProgram(probe, {"m.nl"}, false)); });
+  setenv("QARN_PROBE_EXIT", "-6", 1);  // the probe's exit status 250
+  qarn_test::captureStdout([&] { EXPECT_FALSE(runProgram(probe, {"m.nl"}, false)); });
+  unsetenv("QARN_PROBE_EXIT");
+  EXPECT_FALSE(runProgram(dir_.string(), {}, true));
+  EXPECT_FALSE(runProgram(path("missing"), {}, true));
+}
+
+}  // namespace
+}  // namespace core

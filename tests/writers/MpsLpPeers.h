@@ -1,0 +1,222 @@
+// Shared by the MPS and LP writer tests: writing a model to a file or a
+// string, golden-file comparison, and the one function that hands a written
+// file to a real solver (cbc or glpsol) and reads back its answer.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "algebra/FlatModel.h"
+
+namespace mpslp_test {
+
+// A fresh directory for one test's files.
+inline std::string scratchDir() {
+  std::string pattern = ::testing::TempDir() + "mpslpXXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  const char* made = mkdtemp(buffer.data());
+  if (!made) ADD_FAILURE() << "cannot make a scratch directory";
+  return std::string(made ? made : ".") + "/";
+}
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Writes the model through the store's write switch into `path`; answers the text.
+inline std::string writeModel(core::FlatModel& model, int32_t code, const std::string& path,
+                              const std::string& comment = "") {
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  if (!file) {
+    ADD_FAILURE() << "cannot open " << path;
+    return {};
+  }
+  try {
+    model.write(file, code, comment);
+  } catch (...) {
+    std::fclose(file);
+    throw;
+  }
+  std::fclose(file);
+  return readFile(path);
+}
+
+// The text a writer function makes, through a temporary file.
+template <typename Write>
+std::string writtenText(Write&& write) {
+  std::FILE* file = std::tmpfile();
+  write(file);
+  std::fflush(file);
+  std::rewind(file);
+  std::string text;
+  char chunk[4096];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
+  std::fclose(file);
+  return text;
+}
+
+// Compares with tests/golden/<folder>/<file>; with QARN_UPDATE_GOLDEN set
+// the file is (re)written instead.
+inline void expectGolden(const std::string& folder, const std::string& file,
+                         const std::string& actual) {
+  const std::string here = __FILE__;
+  const std::string dir = here.substr(0, here.rfind('/')) + "/../golden/" + folder;
+  const std::string path = dir + "/" + file;
+  if (std::getenv("QARN_UPDATE_GOLDEN")) {
+    std::system(("mkdir -p '" + dir + "'").c_str());
+    writeFile(path, actual);
+    return;
+  }
+  EXPECT_EQ(actual, readFile(path)) << "golden file " << path;
+}
+
+enum class Peer { Cbc, Glpsol };
+
+struct PeerAnswer {
+  bool optimal = false;
+  double objective = 0;
+  std::map<std::string, double> values;  // by the names of the file
+  std::string report;                    // the solver's log and solution text
+};
+
+// Runs a command; answers its exit status and what it printed.
+inline int run(const std::string& command, std::string& output) {
+  output.clear();
+  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return -1;
+  char chunk[4096];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) output.append(chunk, n);
+  return pclose(pipe);
+}
+
+inline std::vector<std::string> words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> result;
+  for (std::string word; in >> word;) result.push_back(word);
+  return result;
+}
+
+inline bool isNumber(const std::string& word) {
+  char* end = nullptr;
+  std::strtod(word.c_str(), &end);
+  return !word.empty() && *end == '\0';
+}
+
+// cbc's solution file: "Optimal - objective value V", then "index name value reduced-cost".
+inline void readCbcSolution(const std::string& text, PeerAnswer& answer) {
+  std::istringstream in(text);
+  std::string line;
+  std::getline(in, line);
+  answer.optimal = line.rfind("Optimal", 0) == 0;
+  const size_t at = line.find("objective value");
+  if (at != std::string::npos) answer.objective = std::strtod(line.c_str() + at + 15, nullptr);
+  while (std::getline(in, line)) {
+    const auto w = words(line);
+    if (w.size() >= 3 && isNumber(w[0])) answer.values[w[1]] = std::strtod(w[2].c_str(), nullptr);
+  }
+}
+
+// glpsol's printed report: the status, the objective and the column table,
+// where a long name stands alone and its figures follow on the next line.
+inline void readGlpsolReport(const std::string& text, PeerAnswer& answer) {
+  std::istringstream in(text);
+  std::string line;
+  bool columns = false;
+  std::string pending;
+  while (std::getline(in, line)) {
+    if (line.rfind("Status:", 0) == 0) answer.optimal = line.find("OPTIMAL") != std::string::npos;
+    if (line.rfind("Objective:", 0) == 0) {
+      const size_t at = line.find(" = ");
+      if (at != std::string::npos) answer.objective = std::strtod(line.c_str() + at + 3, nullptr);
+    }
+    if (line.find("Column name") != std::string::npos) {
+      columns = true;
+      std::getline(in, line);  // the dashes
+      continue;
+    }
+    if (!columns) continue;
+    const auto w = words(line);
+    if (w.empty()) break;
+    size_t first = 0;
+    std::string name = pending;
+    if (pending.empty()) {
+      if (w.size() < 2 || !isNumber(w[0])) continue;
+      name = w[1];
+      first = 2;
+      if (w.size() == 2) {
+        pending = name;
+        continue;
+      }
+    }
+    pending.clear();
+    for (size_t i = first; i < w.size(); ++i)
+      if (isNumber(w[i])) {
+        answer.values[name] = std::strtod(w[i].c_str(), nullptr);
+        break;
+      }
+  }
+}
+
+// Solves a written MPS or LP file (told apart by its extension). cbc is told
+// to maximise by -max, since it ignores OBJSENSE; glpsol by --max, and it
+// gets an MPS file without its two OBJSENSE lines, which it refuses. Files
+// with SOS sets go to cbc only.
+inline PeerAnswer solveWith(Peer peer, const std::string& path, bool maximise = false) {
+  PeerAnswer answer;
+  const bool lp = path.size() > 3 && path.substr(path.size() - 3) == ".lp";
+  std::string output;
+  if (peer == Peer::Cbc) {
+    const std::string solution = path + ".cbc.txt";
+    std::remove(solution.c_str());
+    const int status =
+        run("cbc '" + path + "'" + (maximise ? " -max" : "") + " -solve -solu '" + solution + "'",
+            output);
+    answer.report = output + readFile(solution);
+    if (status == 0) readCbcSolution(readFile(solution), answer);
+    return answer;
+  }
+  std::string input = path;
+  if (!lp) {
+    std::istringstream in(readFile(path));
+    std::string kept;
+    bool skipSense = false;
+    for (std::string line; std::getline(in, line);) {
+      if (line == "OBJSENSE") {
+        skipSense = true;
+        continue;
+      }
+      if (skipSense && (line == "    MAX" || line == "    MIN")) continue;
+      skipSense = false;
+      kept += line + "\n";
+    }
+    input = path + ".glpk.mps";
+    writeFile(input, kept);
+  }
+  const std::string report = path + ".glpk.txt";
+  std::remove(report.c_str());
+  const int status = run(std::string("glpsol ") + (lp ? "--lp '" : "--freemps '") + input + "'" +
+                             (maximise ? " --max" : "") + " -o '" + report + "'",
+                         output);
+  answer.report = output + readFile(report);
+  if (status == 0) readGlpsolReport(readFile(report), answer);
+  return answer;
+}
+
+}  // namespace mpslp_test
