@@ -97,6 +97,27 @@ TEST_F(ReadModelTextTest, ErrorsAtTheStatementLeaveNothingBehind) {
                                 "try to read column 2 [x] as number in file: " + data + " line 2");
 }
 
+TEST_F(ReadModelTextTest, WideLinesKeepTheirFirst65536Fields) {
+  std::string line;
+  for (int i = 1; i <= 100000; ++i) line += std::to_string(i) + ' ';
+  const std::string file = quoted(write("wide.txt", line + "\n"));
+  std::string warning;
+  {
+    qarn_test::VerbosityGuard verbose(1);
+    qarn_test::captureStdout(
+        [&] { warning = qarn_test::captureStderr([&] { run("set W := {read " + file + " as \"<n+>\"};"); }); });
+  }
+  EXPECT_EQ(warning.substr(0, warning.find('\n')),
+            "More than 65536 input fields in line 1 of file " + path("wide.txt"));
+  EXPECT_EQ(output("print card(W); print max{w in W} w;"), "65536\n65536\n");
+  // A template that needs two fields splits two and warns about nothing.
+  qarn_test::VerbosityGuard verbose(1);
+  warning = qarn_test::captureStderr([&] {
+    qarn_test::captureStdout([&] { run("set P := {read " + file + " as \"<1n 2n>\"};"); });
+  });
+  EXPECT_EQ(warning, "");
+}
+
 TEST_F(ReadModelTextTest, DataNextToTheModelFileAndCompressed) {
   std::filesystem::create_directories(dir_ / "models");
   std::filesystem::copy_file(fixture("three_lines.txt.gz"), path("models/data.gz"));
