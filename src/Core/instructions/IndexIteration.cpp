@@ -21,7 +21,7 @@ IdxSetPtr requireIdxSet(const NodePtr& node, int32_t index, std::string_view wha
 bool conditionHolds(const NodePtr& node, const IdxSet& idx) {
   const NodePtr& condition = idx.condition;
   if (!condition || condition->instruction() == i_bool_true) return true;
-  NodePtr result = condition->eval();
+  const NodePtr& result = evalNode(condition);
   if (result->kind() != ValueKind::Bool)
     node->raise(ErrorKind::TypeError, "condition of an index set must be a bool, not '{}'",
                 result->kindName(true));
@@ -129,25 +129,17 @@ class JoinWalk {
 
 }  // namespace
 
-bool forEachPatternMember(const Set& set, const TuplePtr& pattern, const MemberVisit& visit) {
-  bool repeated = false;
-  if (pattern && pattern->size() == static_cast<size_t>(set.dim())) {
-    const std::vector<int32_t> earlier = earlierSameName(*pattern);
-    repeated = std::any_of(earlier.begin(), earlier.end(), [](int32_t e) { return e >= 0; });
-  }
-  if (repeated) {
-    std::vector<const Set*> factors;
-    collectFactors(set, factors);
-    return JoinWalk(*pattern, std::move(factors), visit).run(0, 0);
-  }
-  SetIteratorPtr it = set.begin(pattern);
-  SetIteratorPtr stop = set.end(pattern);
-  for (; !(*it == *stop); it->next()) {
-    TuplePtr member = it->current();
-    if (!member) break;
-    if (!visit(member)) return false;
-  }
-  return true;
+bool hasRepeatedName(const Set& set, const TuplePtr& pattern) {
+  if (!pattern || pattern->size() != static_cast<size_t>(set.dim()) || pattern->size() < 2)
+    return false;
+  const std::vector<int32_t> earlier = earlierSameName(*pattern);
+  return std::any_of(earlier.begin(), earlier.end(), [](int32_t e) { return e >= 0; });
+}
+
+bool joinPatternMembers(const Set& set, const TuplePtr& pattern, const MemberVisit& visit) {
+  std::vector<const Set*> factors;
+  collectFactors(set, factors);
+  return JoinWalk(*pattern, std::move(factors), visit).run(0, 0);
 }
 
 }  // namespace core

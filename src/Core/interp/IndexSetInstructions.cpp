@@ -93,7 +93,7 @@ SetPtr buildIndexSet(ModelInstance* instance, const IdxSet& indexSet) {
     if (!member) break;
     if (!alwaysTrue) {
       LocalFrame frame(condition->parser(), *indexSet.pattern, *member);
-      if (!condition->eval()->asBool()) continue;
+      if (!evalNode(condition)->asBool()) continue;
     }
     if (accepted) {
       accepted->append(List::kTuple, std::move(member));
@@ -105,14 +105,14 @@ SetPtr buildIndexSet(ModelInstance* instance, const IdxSet& indexSet) {
   return makeSetFromList(instance, accepted, 2);
 }
 
-NodePtr i_set_idxset(const NodePtr& node) {
+const NodePtr& i_set_idxset(const NodePtr& node) {
   IdxSetPtr indexSet = node->childIdxSet(0);
   ModelInstance* instance = node->parser() ? node->parser()->instance() : nullptr;
   node->setSet(buildIndexSet(instance, *indexSet));
   return node;
 }
 
-NodePtr i_idxset_new(const NodePtr& node) {
+const NodePtr& i_idxset_new(const NodePtr& node) {
   TuplePtr pattern = node->childTuple(0);
   SetPtr set = node->childSet(1);
   const NodePtr& condition = node->child(2);
@@ -127,7 +127,7 @@ NodePtr i_idxset_new(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_idxset_pseudo_new(const NodePtr& node) {
+const NodePtr& i_idxset_pseudo_new(const NodePtr& node) {
   node->setIdxSet(std::make_shared<IdxSet>(std::make_shared<Tuple>(), std::make_shared<SetPseudo>(),
                                            node->child(0), true));
   return node;
