@@ -95,14 +95,16 @@ class JoinWalk {
     sub->reserve(dim);
     for (size_t i = offset; i < offset + dim; ++i) {
       const int32_t same = earlier_[i];
-      sub->push_back(same >= 0 && static_cast<size_t>(same) < offset ? values_[same] : pattern_[i]);
+      sub->push_back(same >= 0 && static_cast<size_t>(same) < offset ? *values_[same]
+                                                                       : pattern_[i]);
     }
     SetIteratorPtr it = set.begin(sub);
     SetIteratorPtr stop = set.end(sub);
     for (; !(*it == *stop); it->next()) {
-      TuplePtr part = it->current();
+      // The part stays as it is while the later factors are walked.
+      const TuplePtr& part = it->peek();
       if (!part) break;
-      for (size_t i = 0; i < dim; ++i) values_[offset + i] = (*part)[i];
+      for (size_t i = 0; i < dim; ++i) values_[offset + i] = &(*part)[i];
       if (!run(factor + 1, offset + dim)) return false;
     }
     return true;
@@ -112,19 +114,20 @@ class JoinWalk {
   bool visitMember() {
     for (size_t i = 0; i < values_.size(); ++i) {
       const int32_t same = earlier_[i];
-      if (same >= 0 && !sameValue(*values_[same], *values_[i])) return true;
+      if (same >= 0 && !sameValue(**values_[same], **values_[i])) return true;
     }
-    auto member = std::make_shared<Tuple>();
-    member->reserve(values_.size());
-    for (const ElemPtr& value : values_) member->push_back(makeElem(*value));
-    return visit_(member);
+    // One member tuple serves every visit that does not keep it.
+    if (!member_ || member_.use_count() != 1) member_ = std::make_shared<Tuple>(values_.size());
+    for (size_t i = 0; i < values_.size(); ++i) member_->setFrom(i, *values_[i]);
+    return visit_(member_);
   }
 
   const Tuple& pattern_;
   std::vector<int32_t> earlier_;
   std::vector<const Set*> factors_;
   const MemberVisit& visit_;
-  std::vector<ElemPtr> values_;
+  std::vector<const ElemPtr*> values_;  // the current parts' components
+  TuplePtr member_;
 };
 
 }  // namespace

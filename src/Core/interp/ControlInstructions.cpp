@@ -98,10 +98,11 @@ const NodePtr& i_forall(const NodePtr& node) {
   const Set& set = *indexSet->set;
   SetIteratorPtr it = set.begin(pattern);
   SetIteratorPtr stop = set.end(pattern);
+  LoopFrame frame(node->parser(), *pattern);
   for (; !(*it == *stop); it->next()) {
-    TuplePtr member = it->current();
+    const TuplePtr& member = it->peek();
     if (!member) break;
-    LocalFrame frame(node->parser(), *pattern, *member);
+    frame.bind(*member);
     if (condition && !evalNode(condition)->asBool()) continue;
     if (endsLoop(node->evalChild(1)->kind())) break;
   }

@@ -4,6 +4,7 @@
 
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,15 +89,18 @@ SetPtr buildIndexSet(ModelInstance* instance, const IdxSet& indexSet) {
   ListPtr accepted;
   SetIteratorPtr it = set->begin(indexSet.pattern);
   SetIteratorPtr stop = set->end(indexSet.pattern);
+  std::optional<LoopFrame> frame;
+  if (!alwaysTrue) frame.emplace(condition->parser(), *indexSet.pattern);
   for (; !(*it == *stop); it->next()) {
-    TuplePtr member = it->current();
+    // An accepted member is kept, so the iterator fills a new tuple next time.
+    const TuplePtr& member = it->peek();
     if (!member) break;
-    if (!alwaysTrue) {
-      LocalFrame frame(condition->parser(), *indexSet.pattern, *member);
+    if (frame) {
+      frame->bind(*member);
       if (!evalNode(condition)->asBool()) continue;
     }
     if (accepted) {
-      accepted->append(List::kTuple, std::move(member));
+      accepted->append(List::kTuple, member);
     } else {
       accepted = std::make_shared<List>(member);
     }
