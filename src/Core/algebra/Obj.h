@@ -40,7 +40,7 @@ class Obj {
   void setConstant(double value) { constant_ = value; }
   int32_t exitCode() const { return exitCode_; }
 
-  const NonzeroObj* rowHead() const { return rowHead_; }
+  const NonzeroObj* rowHead() const { return NonzeroObj::at(rowHead_); }
   int32_t rowLength() const { return rowLength_; }
   // The linear coefficients, newest first.
   RowList<NonzeroObj> row() const { return RowList<NonzeroObj>(rowHead_); }
@@ -84,7 +84,7 @@ class Obj {
   double constant_ = 0;
   int32_t rowLength_ = 0;
   int32_t exitCode_ = -1;
-  NonzeroObj* rowHead_ = nullptr;
+  EntryId rowHead_ = 0;
   NewestFirst<QuadEntry> quadratics_;
   TermPtr nonlinear_;
   VarSetPtr varSet_;
