@@ -51,6 +51,7 @@ TEST_F(ArithTest, NumbersAndStrings) {
       // for fractions and numbers beyond the 64-bit range
       {i_expr_mod, -6, 3, -0.0}, {i_expr_mod, 6, -3, 0}, {i_expr_mod, 7.5, 2, 1.5},
       {i_expr_mod, -7.5, 2, -1.5}, {i_expr_mod, 1e300, 7, std::fmod(1e300, 7)},
+      {i_expr_mod, -3e9, 7, std::fmod(-3e9, 7)}, {i_expr_mod, 5, 3e9, 5},
       {i_expr_mod, 9007199254740993.0, 10, std::fmod(9007199254740993.0, 10)},
   };
   for (const Case& c : cases) {

@@ -334,16 +334,21 @@ const NodePtr& i_expr_intdiv(const NodePtr& node) {
 namespace {
 
 // std::fmod(a, b) for b != 0; whole numbers below 2^53 take the integer
-// remainder, which is exact as well and many times faster.
+// remainder, which is exact as well and many times faster (32-bit division
+// where both fit).
 double remainderOf(double a, double b) {
   constexpr double kExactLimit = 9007199254740992.0;  // 2^53
-  if (std::fabs(a) < kExactLimit && std::fabs(b) < kExactLimit && a == std::trunc(a) &&
-      b == std::trunc(b)) {
-    const auto r = static_cast<double>(static_cast<int64_t>(a) % static_cast<int64_t>(b));
-    // The remainder has the dividend's sign, zero included.
-    return r == 0 ? std::copysign(0.0, a) : r;
-  }
-  return std::fmod(a, b);
+  constexpr double kInt32Limit = 2147483648.0;        // 2^31
+  if (!(std::fabs(a) < kExactLimit && std::fabs(b) < kExactLimit && a == std::trunc(a) &&
+        b == std::trunc(b)))
+    return std::fmod(a, b);
+  double r = 0;
+  if (std::fabs(a) < kInt32Limit && std::fabs(b) < kInt32Limit)
+    r = static_cast<double>(static_cast<int32_t>(a) % static_cast<int32_t>(b));
+  else
+    r = static_cast<double>(static_cast<int64_t>(a) % static_cast<int64_t>(b));
+  // The remainder has the dividend's sign, zero included.
+  return r == 0 ? std::copysign(0.0, a) : r;
 }
 
 }  // namespace

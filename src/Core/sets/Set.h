@@ -106,14 +106,15 @@ class SetIterator {
   TuplePtr scratch_;  // the tuple peek() refills
 };
 
-// Visits every member selected by `pattern`, in order; `visit` gets the shared
-// current tuple. Iteration also stops at an empty current tuple.
+// Visits every member selected by `pattern`, in order; `visit` gets the
+// iterator's current tuple (SetIterator::peek), which it may keep. Iteration
+// also stops at an empty current tuple.
 template <typename Visit>
 void forEachMember(const Set& set, const TuplePtr& pattern, Visit&& visit) {
   SetIteratorPtr it = set.begin(pattern);
   SetIteratorPtr stop = set.end(pattern);
   for (; !(*it == *stop); it->next()) {
-    TuplePtr member = it->current();
+    const TuplePtr& member = it->peek();
     if (!member) break;
     visit(member);
   }
