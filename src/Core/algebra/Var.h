@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Forward.h"
@@ -28,15 +29,15 @@ class Var {
   Var& operator=(const Var&) = delete;
 
   const std::string& name() const { return name_; }
-  BoundKind boundKind() const { return boundKind_; }
+  BoundKind boundKind() const { return static_cast<BoundKind>(boundKind_); }
   int32_t varClass() const { return class_; }
-  void setVarClass(int32_t varClass) { class_ = varClass; }
+  void setVarClass(int32_t varClass) { class_ = static_cast<int8_t>(varClass); }
   bool isAuxiliary() const { return class_ == kAuxiliary; }
 
   double lower() const { return lower_; }
   double upper() const { return upper_; }
-  double savedLower() const { return savedLower_; }
-  double savedUpper() const { return savedUpper_; }
+  double savedLower() const { return extra_ ? extra_->savedLower : -kInfinity; }
+  double savedUpper() const { return extra_ ? extra_->savedUpper : kInfinity; }
   // The two further bound pairs; nothing sets them, so they stay infinite.
   double lower1() const { return -kInfinity; }
   double upper1() const { return kInfinity; }
@@ -45,9 +46,10 @@ class Var {
   bool isFixed() const { return fixed_; }
 
   double init() const { return init_; }
-  double savedInit() const { return savedInit_; }
+  // The start value is only ever set together with its saved copy.
+  double savedInit() const { return init_; }
   // Start value and saved start value.
-  void setInit(double value) { init_ = savedInit_ = value; }
+  void setInit(double value) { init_ = value; }
   double value() const { return value_; }
   void setValue(double value) { value_ = value; }
 
@@ -62,21 +64,24 @@ class Var {
   // Sets the used mark; an auxiliary variable also marks the variables of its definition.
   void markUsed();
 
-  const Nonzero* columnHead() const { return columnHead_; }
+  const Nonzero* columnHead() const { return Nonzero::at(columnHead_); }
   int32_t columnLength() const { return columnLength_; }
   ColumnList<Nonzero> column() const { return ColumnList<Nonzero>(columnHead_); }
-  const NonzeroObj* objColumnHead() const { return objColumnHead_; }
+  const NonzeroObj* objColumnHead() const { return NonzeroObj::at(objColumnHead_); }
   int32_t objColumnLength() const { return objColumnLength_; }
   ColumnList<NonzeroObj> objColumn() const { return ColumnList<NonzeroObj>(objColumnHead_); }
 
-  const TermPtr& definition() const { return definition_; }
-  void setDefinition(TermPtr term) { definition_ = std::move(term); }
+  const TermPtr& definition() const;
+  void setDefinition(TermPtr term);
+  // A shared pointer to this record (matrix entries hold plain pointers);
+  // empty for a record that no shared pointer has been made known for.
+  VarPtr share() const { return self_.lock(); }
   const TuplePtr& indexTuple() const { return indexTuple_; }
   void setIndexTuple(TuplePtr tuple) { indexTuple_ = std::move(tuple); }
 
   // Work fields of the NL writer.
   int32_t nlCategory() const { return nlCategory_; }
-  void setNlCategory(int32_t value) { nlCategory_ = value; }
+  void setNlCategory(int32_t value) { nlCategory_ = static_cast<int8_t>(value); }
   int32_t nlPosition() const { return nlPosition_; }
   void setNlPosition(int32_t value) { nlPosition_ = value; }
 
@@ -114,31 +119,39 @@ class Var {
   template <typename Row>
   friend struct MatrixLinks;
 
+  // What few variables need: saved bounds and a defining term.
+  struct Extra {
+    double savedLower = -kInfinity;
+    double savedUpper = kInfinity;
+    TermPtr definition;
+  };
+  Extra& extra();
+
   void updateBoundKind();
   // Back to a fresh declaration (the store reuses a record entered twice);
   // identity, index, column lists, solution value and index tuple stay.
   void resetDeclaration();
 
+  // Laid out by size: a store holds a million of these for a million columns.
   std::string name_;
-  BoundKind boundKind_ = kNoFiniteBound;
-  int32_t class_ = kContinuous;
+  std::weak_ptr<Var> self_;
   double lower_ = -kInfinity;
   double upper_ = kInfinity;
-  double savedLower_ = -kInfinity;
-  double savedUpper_ = kInfinity;
   double init_ = 0;
-  double savedInit_ = 0;
   double value_ = 0;
-  int32_t index_ = -1;
-  int32_t iis_ = 0;
+  TuplePtr indexTuple_;
+  std::unique_ptr<Extra> extra_;
+  EntryId columnHead_ = 0;
+  EntryId objColumnHead_ = 0;
   int32_t columnLength_ = 0;
   int32_t objColumnLength_ = 0;
-  Nonzero* columnHead_ = nullptr;
-  NonzeroObj* objColumnHead_ = nullptr;
-  TermPtr definition_;
-  TuplePtr indexTuple_;
-  int32_t nlCategory_ = 9;
+  int32_t index_ = -1;
+  int32_t iis_ = 0;
   int32_t nlPosition_ = -1;
+  uint32_t storeId_ = 0;  // the store that holds the record, 0 for none
+  int8_t class_ = kContinuous;
+  int8_t boundKind_ = kNoFiniteBound;
+  int8_t nlCategory_ = 9;
   bool fixed_ = false;
   bool usedFlag_ = false;
 };
