@@ -71,17 +71,21 @@ void redrawSingleRow(LineEditState& state) {
   size_t n = asSize(state.length);
   size_t cursor = asSize(state.cursor);
   // Scroll the start out of view until the cursor fits.
-  while (cursor > 0 && promptWidth + displayWidth(view, cursor) >= state.columns) {
+  int cursorWidth = displayWidth(view, cursor);
+  while (cursor > 0 && promptWidth + cursorWidth >= state.columns) {
     const size_t first = utf8CharLength(view, n, 0);
+    cursorWidth -= displayWidth(view, first);
     view += first;
     n -= first;
     cursor -= std::min(first, cursor);
   }
   // Cut the end until the rest fits.
-  while (n > 0 && promptWidth + displayWidth(view, n) > state.columns) {
+  int viewWidth = displayWidth(view, n);
+  while (n > 0 && promptWidth + viewWidth > state.columns) {
     size_t start = previousCharStart(view, n);
     while (start > 0 && isCombiningMark(decodeUtf8At(view, n, start).code))
       start = previousCharStart(view, start);
+    viewWidth -= displayWidth(view + start, n - start);
     n = start;
   }
   std::string out = "\r";
