@@ -1,6 +1,7 @@
 // core::NDExpr: a tensor expression, the sum of its monomials.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "algebra/ParamBase.h"
@@ -30,6 +31,9 @@ class NDExpr : public NDBase, public ParamBase {
   void negate();
 
   void nameParameters(TensorModel& model) override;
+
+  // Flat text: the monomials' texts joined by "+".
+  std::string text() const;
 
  private:
   friend class NDVar;  // takes apart chains of definitions without recursing

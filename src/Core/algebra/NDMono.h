@@ -44,6 +44,9 @@ class NDMono : public NDBase, public ParamBase {
   // Names the coefficient, then the coefficients inside the operands' definitions.
   void nameParameters(TensorModel& model) override;
 
+  // Flat text: coefficient and operands under the operation.
+  std::string text() const;
+
  private:
   friend class NDVar;  // takes apart chains of definitions without recursing
 

@@ -46,6 +46,12 @@ class NDVar : public NDBase, public ParamBase {
 
   void nameParameters(TensorModel& model) override;
 
+  // Flat text: "VAR x(3,4)", empty for an auxiliary variable.
+  std::string declText() const;
+  // Flat text of the variable inside an expression: its name, or its
+  // definition in parentheses for an auxiliary variable.
+  std::string operandText() const;
+
  private:
   std::string name_;
   int32_t varClass_ = kContinuous;

@@ -64,6 +64,11 @@ class TensorModel {
   const std::map<std::string, NDConPtr>& tensorConstraints() const { return constraints_; }
   uint64_t auxCount() const { return auxCount_; }
 
+  // The flat text listing: parameters, declarations, objective, constraints.
+  std::string toText() const;
+  // One "PARAM name=matrix;" line per named coefficient matrix.
+  std::string parametersText() const;
+
  private:
   friend class NDMono;  // nameCoefficient enters the parameters
   NDVar& existingVar(const std::string& name);
