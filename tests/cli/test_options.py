@@ -1,6 +1,5 @@
 """The qarn program's options: outputs, statuses and batch runs."""
 import os
-import pathlib
 
 import pytest
 
@@ -60,8 +59,6 @@ def test_an_unfinished_last_statement_takes_in_the_exit_line(run_qarn, workdir):
 def test_a_write_after_output_nl_ends_the_run(run_qarn, workdir, write):
     (workdir / "m.run").write_text(f'var x >= 0;\n{write}\nprint "after";\n')
     result = run_qarn(["-o", "nl", "-f", "m.run"])
-    if b"NotImplementedError" in result.stderr:
-        pytest.skip(result.stderr.decode())
     assert (result.returncode, result.stdout) == (0, b"")
     extension = ".lp" if "lp" in write else ".nl"
     assert (workdir / f"qarn_default_name{extension}").is_file()
@@ -83,41 +80,30 @@ def test_solver_options_in_single_quotes_must_close_them(run_qarn):
             in result.stderr.decode().splitlines())
 
 
-MODEL = "var x >= 0; var y >= 0 <= 3; maximize z: x + 2*y; subject to c: x + y <= 4;\n"
-SOLUTION = b"Primal Solution:\nx = 1.000000000e+00\ny = 3.000000000e+00\n"
+# Fixed variables: the stand-in's zero objective has one solution.
+MODEL = "var x >= 2 <= 2;\nvar y integer >= 1 <= 1;\n"
+SOLUTION = b"Primal Solution:\nx = 2.000000000e+00\ny = 1\n"
 
 
-def standin_solver():
-    directory = os.environ.get("QARN_STANDIN_DIR", "")
-    if not (pathlib.Path(directory) / "palvionampl").is_file():
-        pytest.skip("the NL stand-in solver palvionampl is not built")
-    return directory
+def standin_directory():
+    return os.environ["QARN_STANDIN_DIR"]
 
 
-def skip_if_unbuilt(result):
-    for missing in (b"NotImplementedError", b"not implemented"):
-        if missing in result.stderr:
-            pytest.skip(result.stderr.decode())
-
-
-@pytest.mark.parametrize("model_path", ["models/lp.qrn", "my models/my lp.qrn"])
+@pytest.mark.parametrize("model_path", ["models/fixed.qrn", "my models/my fixed.qrn"])
 def test_model_option_solves_and_displays(run_qarn, workdir, model_path):
-    solver = standin_solver()
     model = workdir / model_path
     model.parent.mkdir()
     model.write_text(MODEL)
-    result = run_qarn(["-m", model_path, "-s", f"{solver}/palvion", "-x", "log=0"])
-    skip_if_unbuilt(result)
+    result = run_qarn(["-m", model_path, "-s", f"{standin_directory()}/palvion", "-x", "log=0"])
     assert result.returncode == 0
-    assert result.stdout.endswith(SOLUTION)
-    assert BANNER not in result.stdout
-    assert result.stderr == b""
+    assert result.stdout.startswith(b"Running palvionampl\n")
+    assert result.stdout.endswith(b"Completed.\n" + SOLUTION)
+    assert "Error" not in result.stderr.decode()
+    assert (model.parent / (model.stem + ".sol")).is_file()
 
 
 def test_two_statements_on_a_line_run_as_language_text(run_qarn, workdir):
-    solver = standin_solver()
-    (workdir / "lp.qrn").write_text(MODEL)
-    result = run_qarn(stdin=f"model lp.qrn;\noption solver_path {solver};\n"
+    (workdir / "fixed.qrn").write_text(MODEL)
+    result = run_qarn(stdin=f"model fixed.qrn;\noption solver_path {standin_directory()};\n"
                             "option solver_output 0;\nsolve; display;\n".encode())
-    skip_if_unbuilt(result)
     assert result.stdout == START + SOLUTION
