@@ -77,8 +77,10 @@ TEST_F(LineEditTest, ScrolledSingleRowKeepsTheCursorInView) {
 
 TEST_F(LineEditTest, LineHoldsAtMost4095Bytes) {
   const std::string start(4094, 'a');
+  // A longer history entry is cut before the character that does not fit.
+  lineEditor().history = {start + "\xe4\xb8\xad"};
   // The 3-byte character does not fit into the last byte; "b" does, "c" not.
-  const Edit result = edit(cursorAnswers(1, 80) + start + "\xe4\xb8\xad" + "bc\r");
+  const Edit result = edit(cursorAnswers(1, 80) + "\x1b[A" + "\xe4\xb8\xad" + "bc\r");
   EXPECT_EQ(result.result, 4095);
   EXPECT_EQ(result.line, start + "b");
 }
