@@ -35,6 +35,7 @@ def main():
     print()
     print("namespace {")
     print()
+    print("// clang-format off")
     print("constexpr CodePointRun kRuns[] = {")
     line = "   "
     for first, last in table:
@@ -45,6 +46,7 @@ def main():
         line += item
     print(line)
     print("};")
+    print("// clang-format on")
     print()
     print("}  // namespace")
     print()

@@ -37,12 +37,13 @@ TEST(CharacterWidthTest, WidthsAtTheEdgesOfTheWideRanges) {
     char32_t code;
     int width;
   } cases[] = {
-      {0x10FF, 1},  {0x1100, 2},  {0x115F, 2},  {0x1160, 1},  {0x2E9A, 1},   {0x3040, 1},
-      {0x3099, 0},  {0x309B, 2},  {0x303F, 1},  {0x4E2D, 2},  {0xA48D, 1},   {0xFFE6, 2},
-      {0xFFE7, 1},  {0x1F200, 2}, {0x1F203, 1}, {0x20000, 2}, {0x3FFFD, 2},  {0x3FFFE, 1},
-      {0x0301, 0},  {'a', 1},
+      {0x10FF, 1},  {0x1100, 2},  {0x115F, 2},  {0x1160, 1},  {0x2E9A, 1},
+      {0x3040, 1},  {0x3099, 0},  {0x309B, 2},  {0x303F, 1},  {0x4E2D, 2},
+      {0xA48D, 1},  {0xFFE6, 2},  {0xFFE7, 1},  {0x1F200, 2}, {0x1F203, 1},
+      {0x20000, 2}, {0x3FFFD, 2}, {0x3FFFE, 1}, {0x0301, 0},  {'a', 1},
   };
-  for (const auto& c : cases) EXPECT_EQ(codePointWidth(c.code), c.width) << std::hex << static_cast<uint32_t>(c.code);
+  for (const auto& c : cases)
+    EXPECT_EQ(codePointWidth(c.code), c.width) << std::hex << static_cast<uint32_t>(c.code);
 }
 
 TEST(CharacterWidthTest, DisplayWidth) {
@@ -51,15 +52,16 @@ TEST(CharacterWidthTest, DisplayWidth) {
     int width;
   } cases[] = {
       {"\x1b[32mQARN\x1b[0m: ", 6},
-      {"e\xcc\x81", 1},                // e and a combining acute accent
+      {"e\xcc\x81", 1},                 // e and a combining acute accent
       {"\xe4\xb8\xad\xe6\x96\x87", 4},  // two wide characters
-      {"\x1b[12", 4},                  // no final byte: the escape counts as a character
+      {"\x1b[12", 4},                   // no final byte: the escape counts as a character
       {"\x1b", 1},
-      {"\x80x", 2},                    // a stray continuation byte counts one column
-      {"\xe4\xb8", 2},                 // a sequence cut short: one column per byte
+      {"\x80x", 2},     // a stray continuation byte counts one column
+      {"\xe4\xb8", 2},  // a sequence cut short: one column per byte
       {"", 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(displayWidth(c.text.data(), c.text.size()), c.width) << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(displayWidth(c.text.data(), c.text.size()), c.width) << c.text;
 }
 
 TEST(CharacterWidthTest, WrappedColumnsCountCellsLeftEmptyAtRowEnds) {

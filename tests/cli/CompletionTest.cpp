@@ -46,7 +46,8 @@ TEST(CompletionTest, CandidatesByFirstCharacter) {
 TEST(CompletionTest, OptionLinesFollowTheKnownSolverTable) {
   Candidates options = {"option model_name", "option solver", "option solver_path"};
   Candidates solvers = options;
-  for (const KnownSolver& solver : knownSolvers()) solvers.push_back("option solver " + solver.first);
+  for (const KnownSolver& solver : knownSolvers())
+    solvers.push_back("option solver " + solver.first);
   for (const KnownSolver& solver : knownSolvers()) {
     options.push_back("option " + solver.first + "_options");
     solvers.push_back("option " + solver.first + "_options");

@@ -1,7 +1,7 @@
 // The line editor on a pipe for input and a file for output: the terminal
 // width query, the line capacity, history and the ways editing ends.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,8 +38,7 @@ class LineEditTest : public ::testing::Test {
   static Edit edit(const std::string& input, const char* prompt = "> ") {
     int pipeFds[2];
     EXPECT_EQ(::pipe(pipeFds), 0);
-    EXPECT_EQ(::write(pipeFds[1], input.data(), input.size()),
-              static_cast<ssize_t>(input.size()));
+    EXPECT_EQ(::write(pipeFds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
     ::close(pipeFds[1]);
     std::FILE* output = std::tmpfile();
     char buffer[kLineBufferSize];
@@ -104,13 +103,12 @@ TEST_F(LineEditTest, WaysEditingEnds) {
     int result;
     std::string line;
   } cases[] = {
-      {"ab\r", 2, "ab"},
-      {"ab", 2, "ab"},        // end of input after text: the text is the line
-      {"", -1, ""},           // end of input on an empty line: quit
-      {"\x04", -1, ""},       // Ctrl-D on an empty line
-      {"ab\x03", -1, ""},     // Ctrl-C
-      {"ab\x80z\r", 2, "ab"},  // a byte that starts no character ends the line
-      {"a\nb\r", 3, "a\nb"},  // a newline is text
+      {"ab\r", 2, "ab"},      {"ab", 2, "ab"},  // end of input after text: the text is the line
+      {"", -1, ""},                             // end of input on an empty line: quit
+      {"\x04", -1, ""},                         // Ctrl-D on an empty line
+      {"ab\x03", -1, ""},                       // Ctrl-C
+      {"ab\x80z\r", 2, "ab"},                   // a byte that starts no character ends the line
+      {"a\nb\r", 3, "a\nb"},                    // a newline is text
   };
   for (const auto& c : cases) {
     const Edit result = edit(cursorAnswers(1, 80) + c.keys);
@@ -133,8 +131,8 @@ TEST_F(LineEditTest, ReadErrorIsAQuit) {
 
 TEST_F(LineEditTest, HistoryFileLinesLoseControlCharacters) {
   const fs::path file = fs::path(testing::TempDir()) / "qarn_history_test";
-  std::ofstream(file, std::ios::binary)
-      << "print 1;\r\n\tx\x1b[31my\x07\n\xc2\x9b" "2J\xc3\xa9\nprint 1;\n";
+  std::ofstream(file, std::ios::binary) << "print 1;\r\n\tx\x1b[31my\x07\n\xc2\x9b"
+                                           "2J\xc3\xa9\nprint 1;\n";
   ASSERT_TRUE(readHistoryFile(file.c_str()));
   EXPECT_EQ(lineEditor().history,
             (std::vector<std::string>{"print 1;", "\tx[31my", "2J\xc3\xa9", "print 1;"}));

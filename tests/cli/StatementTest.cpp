@@ -18,15 +18,15 @@ TEST(StatementTest, ScanStatementLine) {
       {"cd /tmp; # comment", "cd /tmp; ", ""},
       {"# only a comment", "", ""},
       {"print \"a#b\";", "print \"a#b\";", ""},
-      {"a = 'x#y';", "a = 'x", ""},         // single quotes are not tracked
+      {"a = 'x#y';", "a = 'x", ""},            // single quotes are not tracked
       {"print \"a(\";", "print \"a(\";", ""},  // brackets in double quotes are text
       {"print \"a(", "print \"a(", "\""},
       {"set S := {1, (2", "set S := {1, (2", "{("},
       {"f(a[1]) # x", "f(a[1]) ", ""},
-      {"{ # inside", "{ # inside", "{"},      // no comment inside brackets
-      {"(]", "(]", "("},                      // a closing bracket must match
+      {"{ # inside", "{ # inside", "{"},  // no comment inside brackets
+      {"(]", "(]", "("},                  // a closing bracket must match
       {"x\"(\"", "x\"(\"", ""},
-      {"\"\"(", "\"\"(", ""},                 // after a double quote '(' is ignored
+      {"\"\"(", "\"\"(", ""},  // after a double quote '(' is ignored
   };
   for (const auto& c : cases) {
     std::string line = c.line;

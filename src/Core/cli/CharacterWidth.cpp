@@ -38,8 +38,9 @@ size_t escapeSequenceLength(const char* text, size_t n, size_t pos) {
 
 bool isCombiningMark(char32_t code) {
   const std::span<const CodePointRun> runs = combiningMarkRuns();
-  auto run = std::upper_bound(runs.begin(), runs.end(), code,
-                              [](char32_t value, const CodePointRun& r) { return value < r.first; });
+  auto run =
+      std::upper_bound(runs.begin(), runs.end(), code,
+                       [](char32_t value, const CodePointRun& r) { return value < r.first; });
   return run != runs.begin() && code <= std::prev(run)->last;
 }
 

@@ -17,9 +17,15 @@ struct FixedCandidates {
 
 const std::vector<FixedCandidates>& fixedCandidates() {
   static const std::vector<FixedCandidates> table = {
-      {'c', {"cd", "clear"}}, {'d', {"display"}}, {'e', {"exit"}},
-      {'f', {"forall"}},      {'h', {"help"}},    {'m', {"model"}},
-      {'p', {"param", "print", "pwd"}}, {'r', {"reset"}}, {'s', {"set"}},
+      {'c', {"cd", "clear"}},
+      {'d', {"display"}},
+      {'e', {"exit"}},
+      {'f', {"forall"}},
+      {'h', {"help"}},
+      {'m', {"model"}},
+      {'p', {"param", "print", "pwd"}},
+      {'r', {"reset"}},
+      {'s', {"set"}},
       {'v', {"version"}},
   };
   return table;

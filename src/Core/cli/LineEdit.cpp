@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "cli/CharacterWidth.h"
@@ -19,9 +20,24 @@ constexpr int kQuit = -1;
 constexpr char kBell = '\a';
 
 enum Key : int {
-  kCtrlA = 1, kCtrlB = 2, kCtrlC = 3, kCtrlD = 4, kCtrlE = 5, kCtrlF = 6, kCtrlH = 8,
-  kTab = 9, kCtrlK = 11, kCtrlL = 12, kEnter = 13, kCtrlN = 14, kCtrlP = 16, kCtrlT = 20,
-  kCtrlU = 21, kCtrlW = 23, kEscape = 27, kBackspace = 127,
+  kCtrlA = 1,
+  kCtrlB = 2,
+  kCtrlC = 3,
+  kCtrlD = 4,
+  kCtrlE = 5,
+  kCtrlF = 6,
+  kCtrlH = 8,
+  kTab = 9,
+  kCtrlK = 11,
+  kCtrlL = 12,
+  kEnter = 13,
+  kCtrlN = 14,
+  kCtrlP = 16,
+  kCtrlT = 20,
+  kCtrlU = 21,
+  kCtrlW = 23,
+  kEscape = 27,
+  kBackspace = 127,
 };
 
 enum HistoryDirection { kNewer = 0, kOlder = 1 };
@@ -31,15 +47,8 @@ void ringBell() {
   std::fflush(stderr);
 }
 
-// Reads one byte, retrying an interrupted read; false at the end or on an error.
-bool readByte(int fd, char& byte) {
-  for (;;) {
-    const ssize_t got = ::read(fd, &byte, 1);
-    if (got == 1) return true;
-    if (got < 0 && errno == EINTR) continue;
-    return false;
-  }
-}
+// Reads one byte; false at the end of the input or on an error.
+bool readByte(int fd, char& byte) { return readFully(fd, &byte, 1) == 1; }
 
 // Removes bytes [from, to) of the line.
 void eraseBytes(LineEditState& state, int from, int to) {
@@ -81,8 +90,8 @@ void deleteBackward(LineEditState& state) {
 
 void deleteForward(LineEditState& state) {
   if (state.length == 0 || state.cursor >= state.length) return;
-  const int size = static_cast<int>(utf8CharLength(
-      state.buffer, static_cast<size_t>(state.length), static_cast<size_t>(state.cursor)));
+  const int size = static_cast<int>(utf8CharLength(state.buffer, static_cast<size_t>(state.length),
+                                                   static_cast<size_t>(state.cursor)));
   eraseBytes(state, state.cursor, state.cursor + size);
   refreshLine(state);
 }
@@ -248,7 +257,85 @@ int completeLine(LineEditState& state, char bytes[4], int& code) {
   }
 }
 
+namespace {
+
+// Acts on one key; the result when it ends editing.
+std::optional<int> handleKey(LineEditState& state, int code, const char* bytes, int count) {
+  switch (code) {
+    case kCtrlA:
+      moveCursorTo(state, 0);
+      break;
+    case kCtrlB:
+      moveCursorLeft(state);
+      break;
+    case kCtrlC:
+      errno = EAGAIN;
+      return kQuit;
+    case kCtrlD:
+      if (state.length == 0) {
+        removeNewestHistoryEntry();
+        return kQuit;
+      }
+      deleteForward(state);
+      break;
+    case kCtrlE:
+      moveCursorTo(state, state.length);
+      break;
+    case kCtrlF:
+      moveCursorRight(state);
+      break;
+    case kCtrlH:
+    case kBackspace:
+      deleteBackward(state);
+      break;
+    case kCtrlK:
+      state.length = state.cursor;
+      state.buffer[state.length] = '\0';
+      refreshLine(state);
+      break;
+    case kCtrlL:
+      clearScreen(state);
+      break;
+    case kEnter:
+      return acceptLine(state);
+    case kCtrlN:
+      recallHistory(state, kNewer);
+      break;
+    case kCtrlP:
+      recallHistory(state, kOlder);
+      break;
+    case kCtrlT:
+      transposeBytes(state);
+      break;
+    case kCtrlU:
+      state.length = state.cursor = 0;
+      state.buffer[0] = '\0';
+      refreshLine(state);
+      break;
+    case kCtrlW:
+      deletePreviousWord(state);
+      break;
+    case kEscape:
+      handleEscapeSequence(state);
+      break;
+    default:
+      if (insertText(state, bytes, count) < 0) return kQuit;
+      break;
+  }
+  return std::nullopt;
+}
+
+// The text typed so far as the line.
+int typedLine(const LineEditState& state) {
+  removeNewestHistoryEntry();
+  return state.length;
+}
+
+}  // namespace
+
 int editLine(int inputFd, int outputFd, char* buffer, size_t size, const char* prompt) {
+  // What the rest of the program printed must reach the terminal first.
+  flushStandardOutput();
   LineEditState state;
   state.inputFd = inputFd;
   state.outputFd = outputFd;
@@ -257,11 +344,12 @@ int editLine(int inputFd, int outputFd, char* buffer, size_t size, const char* p
   state.prompt = prompt;
   state.columns = terminalColumns(inputFd, outputFd);
   buffer[0] = '\0';
+  // The newest history entry stands for the line being edited.
   appendHistoryEntry("");
-  // What the rest of the program printed must reach the terminal before the prompt.
-  flushStandardOutput();
-  if (!writeFully(outputFd, state.prompt.data(), state.prompt.size())) return kQuit;
-
+  if (!writeFully(outputFd, state.prompt.data(), state.prompt.size())) {
+    removeNewestHistoryEntry();
+    return kQuit;
+  }
   for (;;) {
     char bytes[4];
     char32_t decoded = 0;
@@ -270,81 +358,15 @@ int editLine(int inputFd, int outputFd, char* buffer, size_t size, const char* p
     if (read == 0 && state.length == 0) return kQuit;
     // A terminal that fails to read has gone away: nothing more will come.
     if (read < 0 && errno != EILSEQ) return kQuit;
-    if (read <= 0) {
-      removeNewestHistoryEntry();
-      return state.length;
-    }
+    if (read <= 0) return typedLine(state);
     int code = static_cast<int>(decoded);
     int count = read;
     if (code == kTab && lineEditor().completionCallback) {
       count = completeLine(state, bytes, code);
-      if (code < 0) {
-        removeNewestHistoryEntry();
-        return state.length;
-      }
+      if (code < 0) return typedLine(state);
       if (code == 0) continue;
     }
-    switch (code) {
-      case kCtrlA:
-        moveCursorTo(state, 0);
-        break;
-      case kCtrlB:
-        moveCursorLeft(state);
-        break;
-      case kCtrlC:
-        errno = EAGAIN;
-        return kQuit;
-      case kCtrlD:
-        if (state.length == 0) {
-          removeNewestHistoryEntry();
-          return kQuit;
-        }
-        deleteForward(state);
-        break;
-      case kCtrlE:
-        moveCursorTo(state, state.length);
-        break;
-      case kCtrlF:
-        moveCursorRight(state);
-        break;
-      case kCtrlH:
-      case kBackspace:
-        deleteBackward(state);
-        break;
-      case kCtrlK:
-        state.length = state.cursor;
-        state.buffer[state.length] = '\0';
-        refreshLine(state);
-        break;
-      case kCtrlL:
-        clearScreen(state);
-        break;
-      case kEnter:
-        return acceptLine(state);
-      case kCtrlN:
-        recallHistory(state, kNewer);
-        break;
-      case kCtrlP:
-        recallHistory(state, kOlder);
-        break;
-      case kCtrlT:
-        transposeBytes(state);
-        break;
-      case kCtrlU:
-        state.length = state.cursor = 0;
-        state.buffer[0] = '\0';
-        refreshLine(state);
-        break;
-      case kCtrlW:
-        deletePreviousWord(state);
-        break;
-      case kEscape:
-        handleEscapeSequence(state);
-        break;
-      default:
-        if (insertText(state, bytes, count) < 0) return kQuit;
-        break;
-    }
+    if (const std::optional<int> result = handleKey(state, code, bytes, count)) return *result;
   }
 }
 

@@ -17,8 +17,8 @@ using CompletionCallback = void (*)(const char* text, std::vector<std::string>& 
 
 // Process-wide settings and history of the editor.
 struct LineEditorGlobals {
-  bool multiLineMode = false;  // redraw over several rows instead of one scrolled row
-  bool largeHistory = false;   // history limit 65535 instead of 100
+  bool multiLineMode = false;        // redraw over several rows instead of one scrolled row
+  bool largeHistory = false;         // history limit 65535 instead of 100
   std::vector<std::string> history;  // oldest first
   std::string historyFilePath = ".qarn.history";
   CompletionCallback completionCallback = nullptr;
@@ -29,10 +29,10 @@ LineEditorGlobals& lineEditor();
 struct LineEditState {
   int inputFd = 0;
   int outputFd = 1;
-  char* buffer = nullptr;  // supplied by the caller, always NUL-terminated
-  int capacity = 0;        // usable bytes: the buffer size minus 1
-  std::string prompt;      // may hold colour escape sequences
-  int cursor = 0;          // byte offset into buffer
+  char* buffer = nullptr;         // supplied by the caller, always NUL-terminated
+  int capacity = 0;               // usable bytes: the buffer size minus 1
+  std::string prompt;             // may hold colour escape sequences
+  int cursor = 0;                 // byte offset into buffer
   int previousCursorColumns = 0;  // prompt end to cursor at the last multi-row redraw
   int length = 0;
   int columns = 80;

@@ -20,8 +20,7 @@ namespace core {
 
 namespace {
 
-constexpr const char* kMissingQuote =
-    "missing \"'\". eg: option palvion_options 'num_iters=10'";
+constexpr const char* kMissingQuote = "missing \"'\". eg: option palvion_options 'num_iters=10'";
 
 // A leading double quote is removed, then a trailing one.
 std::string withoutDoubleQuotes(std::string value) {

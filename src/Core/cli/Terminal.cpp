@@ -1,5 +1,6 @@
 // The editor's terminal side: raw mode, reading a whole line (edited or
 // plain), UTF-8 input and the terminal width.
+#include <strings.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <strings.h>
 
 #include "cli/LineEditor.h"
 #include "cli/TerminalIo.h"
