@@ -1,10 +1,14 @@
 """A qarn session on a terminal: start-up, ending it, plain terminals."""
-from qarn_terminal import CONTINUATION_PROMPT, PROMPT, START, base_environment, cd_error
+from qarn_terminal import BANNER, CONTINUATION_PROMPT, PROMPT, base_environment, cd_error
 
 
 def test_start_shows_banner_hint_and_prompt_and_ctrl_d_ends_with_status_0(terminal):
     session = terminal()
     session.wait_for_start()
+    # Printed output reaches the terminal before the next prompt.
+    session.send(b"version;\r")
+    session.read_until(b"version;\r\x1b[14C")
+    session.expect(b"\n" + BANNER + b"\n" + PROMPT)
     session.send(b"\x04")
     session.expect(b"\n")
     assert session.wait() == 0
