@@ -43,6 +43,10 @@ class NDVar : public NDBase, public ParamBase {
   // The scalar variables of the elements by name.
   const std::map<std::string, VarPtr>& elements() const { return elements_; }
   void setElementVar(const VarPtr& var, const std::string& name) { elements_[name] = var; }
+  // An auxiliary variable expands its definition; a declared one gives one
+  // term per cell, 1 times the element variable "name@@i". Empty when an
+  // element variable is missing.
+  TermMatrixPtr toTermMatrix(FlatModel* model = nullptr) const;
 
   void nameParameters(TensorModel& model) override;
 
