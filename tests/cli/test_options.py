@@ -80,16 +80,16 @@ def test_solver_options_in_single_quotes_must_close_them(run_qarn):
             in result.stderr.decode().splitlines())
 
 
-# Fixed variables: the stand-in's zero objective has one solution.
-MODEL = "var x >= 2 <= 2;\nvar y integer >= 1 <= 1;\n"
-SOLUTION = b"Primal Solution:\nx = 2.000000000e+00\ny = 1\n"
+MODEL = ("var x >= 0; var y integer >= 0 <= 3;\n"
+         "maximize z: x + 2*y; subject to c: x + y <= 4;\n")
+SOLUTION = b"Primal Solution:\nx = 1.000000000e+00\ny = 3\n"
 
 
 def standin_directory():
     return os.environ["QARN_STANDIN_DIR"]
 
 
-@pytest.mark.parametrize("model_path", ["models/fixed.qrn", "my models/my fixed.qrn"])
+@pytest.mark.parametrize("model_path", ["models/lp.qrn", "my models/my lp.qrn"])
 def test_model_option_solves_and_displays(run_qarn, workdir, model_path):
     model = workdir / model_path
     model.parent.mkdir()
@@ -98,12 +98,12 @@ def test_model_option_solves_and_displays(run_qarn, workdir, model_path):
     assert result.returncode == 0
     assert result.stdout.startswith(b"Running palvionampl\n")
     assert result.stdout.endswith(b"Completed.\n" + SOLUTION)
-    assert "Error" not in result.stderr.decode()
+    assert result.stderr == b""
     assert (model.parent / (model.stem + ".sol")).is_file()
 
 
 def test_two_statements_on_a_line_run_as_language_text(run_qarn, workdir):
-    (workdir / "fixed.qrn").write_text(MODEL)
-    result = run_qarn(stdin=f"model fixed.qrn;\noption solver_path {standin_directory()};\n"
+    (workdir / "lp.qrn").write_text(MODEL)
+    result = run_qarn(stdin=f"model lp.qrn;\noption solver_path {standin_directory()};\n"
                             "option solver_output 0;\nsolve; display;\n".encode())
     assert result.stdout == START + SOLUTION
