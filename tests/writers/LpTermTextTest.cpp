@@ -27,7 +27,7 @@ class LpTermTextTest : public ::testing::Test {
     std::string result;
     trace = qarn_test::captureStdout([&] {
       result = writtenText([&](std::FILE* file) {
-        OutputBuffer out(file);
+        OutputBuffer out(file, "LP file");
         LpText(out, names, RecordOrder(model).variables, "").printTermImpl(term, true, 0);
       });
     });

@@ -265,7 +265,7 @@ TEST_F(MpsWriterTest, RefusalsAndWriteFailures) {
   std::FILE* devFull = std::fopen("/dev/full", "w");
   ASSERT_NE(devFull, nullptr);
   qarn_test::expectError([&] { full.write(devFull, kWriteMps, ""); }, ErrorKind::IOWriteError,
-                         "cannot write to the model file");
+                         "File write error: MPS file: No space left on device");
   std::fclose(devFull);
 }
 

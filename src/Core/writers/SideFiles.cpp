@@ -73,7 +73,7 @@ void writeNameMap(FlatModel& model, std::FILE* file, int32_t code, const std::st
   const int32_t width = model.nameWidth(code);
   const SolverNameTable names = solverNameTable(model, width);
   const size_t padding = static_cast<size_t>(std::max(width - 1, 0));
-  OutputBuffer out(file);
+  OutputBuffer out(file, "name map");
   for (const auto& [name, var] : model.variables()) {
     if (var->definition()) continue;
     mapLine(out, prefix, 'v', var->index(), padding,
@@ -97,7 +97,7 @@ void writeNameMap(FlatModel& model, std::FILE* file, int32_t code, const std::st
 
 void writeStartValues(FlatModel& model, std::FILE* file, int32_t code, const std::string& comment) {
   const size_t padding = static_cast<size_t>(std::max(model.nameWidth(code) - 1, 0));
-  OutputBuffer out(file);
+  OutputBuffer out(file, "start values file");
   header(out, model, comment);
   forEachStartVariable(model, code, [&](const Var& var, std::string_view name) {
     out.put("    ");
@@ -112,7 +112,7 @@ void writeStartValues(FlatModel& model, std::FILE* file, int32_t code, const std
 
 void writePriorities(FlatModel& model, std::FILE* file, int32_t code, const std::string& comment) {
   const size_t padding = static_cast<size_t>(std::max(model.nameWidth(code) - 1, 0));
-  OutputBuffer out(file);
+  OutputBuffer out(file, "priorities file");
   header(out, model, comment);
   forEachStartVariable(model, code, [&](const Var& var, std::string_view name) {
     out.put("    ");
