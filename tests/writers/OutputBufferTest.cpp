@@ -6,24 +6,17 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "WriterTestSupport.h"
 #include "writers/OutputBuffer.h"
 
 using namespace core;
 
 namespace {
 
-std::string fileText(std::FILE* file) {
-  std::string text(static_cast<size_t>(std::ftell(file)), '\0');
-  std::rewind(file);
-  text.resize(std::fread(text.data(), 1, text.size(), file));
-  return text;
-}
-
 // The same text through each call, with what printf would make of it.
-template <typename Buffer>
-std::string fill(Buffer& out) {
+std::string fill(OutputBuffer& out) {
   std::string expected;
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 10000; ++i) {
     const double v = i * 0.125 - 7;
     out.nlNumber(v);
     out.put(' ');
@@ -46,21 +39,16 @@ TEST(OutputBufferTest, HoldingGrowsAndWritesOnlyWhenAsked) {
   OutputBuffer out(8);
   const std::string expected = fill(out);
   EXPECT_EQ(out.view(), expected);
-  std::FILE* file = std::tmpfile();
-  out.writeTo(file, "test file");
-  EXPECT_EQ(fileText(file), expected);
-  std::fclose(file);
+  EXPECT_EQ(qarn_test::writtenText([&](std::FILE* file) { out.writeTo(file, "test file"); }), expected);
 }
 
 TEST(OutputBufferTest, StreamingDrainsFullBlocksAndTheRestAtTheEnd) {
-  std::FILE* file = std::tmpfile();
   std::string expected;
-  {
+  const std::string text = qarn_test::writtenText([&](std::FILE* file) {
     OutputBuffer out(file, "test file", 64);
     expected = fill(out);
-  }
-  EXPECT_EQ(fileText(file), expected);
-  std::fclose(file);
+  });
+  EXPECT_EQ(text, expected);
 }
 
 TEST(OutputBufferTest, FailedWritesNameTheFile) {

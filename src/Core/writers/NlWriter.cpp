@@ -504,36 +504,39 @@ void NlFile::writeHeader(OutputBuffer& out) const {
   out.put(header);
 }
 
-// One line per column: "0 lower upper", "1 upper", "2 lower", "3" (free) or "4 value".
+// A column's or row's bounds as one line: "0 lower upper", "1 upper",
+// "2 lower", "3" (free) or "4 value".
+template <typename Record>
+void writeBoundLine(OutputBuffer& out, const Record& record) {
+  switch (record.boundKind()) {
+    case kLowerOnly:
+      out.put("2 ");
+      out.nlNumber(record.lower());
+      break;
+    case kUpperOnly:
+      out.put("1 ");
+      out.nlNumber(record.upper());
+      break;
+    case kRangeBounds:
+      out.put("0 ");
+      out.nlNumber(record.lower());
+      out.put(' ');
+      out.nlNumber(record.upper());
+      break;
+    case kEqualBounds:
+      out.put("4 ");
+      out.nlNumber(record.lower());
+      break;
+    default:
+      out.put('3');
+      break;
+  }
+  out.put('\n');
+}
+
 void NlFile::writeBounds(OutputBuffer& out) const {
   out.put("b\t# bounds (on variables)\n");
-  for (const ColumnRecord& column : columns_) {
-    const Var* var = column.var;
-    switch (var->boundKind()) {
-      case kLowerOnly:
-        out.put("2 ");
-        out.nlNumber(var->lower());
-        break;
-      case kUpperOnly:
-        out.put("1 ");
-        out.nlNumber(var->upper());
-        break;
-      case kRangeBounds:
-        out.put("0 ");
-        out.nlNumber(var->lower());
-        out.put(' ');
-        out.nlNumber(var->upper());
-        break;
-      case kEqualBounds:
-        out.put("4 ");
-        out.nlNumber(var->lower());
-        break;
-      default:
-        out.put('3');
-        break;
-    }
-    out.put('\n');
-  }
+  for (const ColumnRecord& column : columns_) writeBoundLine(out, *column.var);
 }
 
 void NlFile::writeStartValues(OutputBuffer& out) const {
@@ -554,36 +557,9 @@ void NlFile::writeStartValues(OutputBuffer& out) const {
   }
 }
 
-// The rows' bounds in the line forms of the bounds; a free row is "3".
 void NlFile::writeRanges(OutputBuffer& out) const {
   out.put("r\t# ranges (rhs's)\n");
-  for (const RowRecord& row : rows_) {
-    const Cons& cons = *row.cons;
-    switch (cons.boundKind()) {
-      case kLowerOnly:
-        out.put("2 ");
-        out.nlNumber(cons.lower());
-        break;
-      case kUpperOnly:
-        out.put("1 ");
-        out.nlNumber(cons.upper());
-        break;
-      case kRangeBounds:
-        out.put("0 ");
-        out.nlNumber(cons.lower());
-        out.put(' ');
-        out.nlNumber(cons.upper());
-        break;
-      case kEqualBounds:
-        out.put("4 ");
-        out.nlNumber(cons.lower());
-        break;
-      default:
-        out.put('3');
-        break;
-    }
-    out.put('\n');
-  }
+  for (const RowRecord& row : rows_) writeBoundLine(out, *row.cons);
 }
 
 void NlFile::writeBodies(OutputBuffer& out) const {
