@@ -43,7 +43,8 @@ void expectLikePrintf(double x) {
   for (int precision = 1; precision <= 17; ++precision) {
     char format[8];
     std::snprintf(format, sizeof format, "%%.%dg", precision);
-    EXPECT_EQ(generalText(x, precision), printfText(format, x)) << x << " at precision " << precision;
+    EXPECT_EQ(generalText(x, precision), printfText(format, x))
+        << x << " at precision " << precision;
   }
   EXPECT_EQ(signedGeneralText(x, 15), printfText("%+.15g", x)) << x;
   char text[kNumberTextRoom];
@@ -160,7 +161,8 @@ TEST(NumberTextTest, NlFormAgreesWithPrintfOnRandomValues) {
       std::memcpy(&v, &pattern, sizeof v);
       if (std::isnan(v)) continue;
     }
-    if (i % 4 == 1) v = std::nearbyint(mantissa(random) * 4.3e8) / 2;  // whole and half values around 2^31
+    if (i % 4 == 1)
+      v = std::nearbyint(mantissa(random) * 4.3e8) / 2;  // whole and half values around 2^31
     ASSERT_EQ(nlNumber(v), printfNlForm(v)) << v;
   }
 }

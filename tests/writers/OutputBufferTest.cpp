@@ -31,7 +31,8 @@ std::string fill(OutputBuffer& out) {
   out.integerRight(-42, 6);
   out.put(std::string(300, 'x'));  // longer than the whole storage
   out.integer(-9223372036854775807LL - 1);
-  expected += "name        " "   -42" + std::string(300, 'x') + "-9223372036854775808";
+  expected +=
+      "name" + std::string(8, ' ') + "   -42" + std::string(300, 'x') + "-9223372036854775808";
   return expected;
 }
 
@@ -39,7 +40,8 @@ TEST(OutputBufferTest, HoldingGrowsAndWritesOnlyWhenAsked) {
   OutputBuffer out(8);
   const std::string expected = fill(out);
   EXPECT_EQ(out.view(), expected);
-  EXPECT_EQ(qarn_test::writtenText([&](std::FILE* file) { out.writeTo(file, "test file"); }), expected);
+  EXPECT_EQ(qarn_test::writtenText([&](std::FILE* file) { out.writeTo(file, "test file"); }),
+            expected);
 }
 
 TEST(OutputBufferTest, StreamingDrainsFullBlocksAndTheRestAtTheEnd) {

@@ -53,7 +53,9 @@ class OutputBuffer {
     used_ += count;
   }
   // "%.{precision}g", "%+.{precision}g", "%.{precision}e" and the NL form.
-  void general(double x, int precision) { commit(formatGeneral(room(kNumberTextRoom), x, precision)); }
+  void general(double x, int precision) {
+    commit(formatGeneral(room(kNumberTextRoom), x, precision));
+  }
   void signedGeneral(double x, int precision) {
     commit(formatSignedGeneral(room(kNumberTextRoom), x, precision));
   }
@@ -74,10 +76,10 @@ class OutputBuffer {
   std::string_view view() const { return {data_.get(), used_}; }
   void clear() { used_ = 0; }
 
-  // Streaming: writes the text to the file and flushes it.
+  // Streaming only: writes the text to the file and flushes it.
   void flush();
-  // Holding: writes the whole text to `file` and flushes it; `what` names
-  // the file in error messages.
+  // Holding only: writes the whole text to `file` and flushes it; `what`
+  // names the file in error messages.
   void writeTo(std::FILE* file, std::string_view what) const;
 
  private:
