@@ -20,6 +20,7 @@
 #include "interp/IRActionController.h"
 #include "interp/LocalManager.h"
 #include "interp/SymbolTable.h"
+#include "writers/PyomoGen.h"
 
 namespace core {
 
@@ -112,12 +113,16 @@ class BaseParser : public LocalManager,
   // or a file name).
   void setOption(const std::string& name, const std::string& value);
   const std::map<std::string, std::string>& options() const { return options_; }
-  // Writes the generated Pyomo script when generation is on.
+  // Writes the generated Pyomo script when generation is on: to standard
+  // output for "cout", standard error for "cerr" or no "output", else to
+  // that file (IOWriteError when it cannot be opened or written).
   void writePyomoOutput();
+  PyomoGen& pyomoGen() { return pyomoGen_; }
 
  private:
   // Lets go of the high-level nodes of the statement that has run, newest first.
   void releaseHirNodes();
+  bool pyomoGenerationOn() const;
 
   ModelInstance* instance_;
   FlatModel* model_;
@@ -130,6 +135,7 @@ class BaseParser : public LocalManager,
   const CodeNode* runningStatement_ = nullptr;
   int32_t parseDepth_ = 0;
   std::map<std::string, std::string> options_;
+  PyomoGen pyomoGen_{this};
   std::function<void(const NodePtr&)> statementObserver_;
 };
 
