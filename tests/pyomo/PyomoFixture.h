@@ -116,7 +116,7 @@ class PyomoTest : public ::testing::Test {
       writeFile(file, scripts_[i]);
       command += " " + quoted(file);
     }
-    const int status = runCommand(command + " 2>" + quoted(dir_ / "compile.err"));
+    const int status = runCommand(command + " >" + quoted(dir_ / "compile.err") + " 2>&1");
     EXPECT_EQ(status, 0) << "a generated script does not compile:\n"
                          << readFile(dir_ / "compile.err");
     scripts_.clear();
