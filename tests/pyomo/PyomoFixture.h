@@ -43,7 +43,7 @@ inline int runCommand(const std::string& command) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-inline std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+inline std::string shellQuoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
 // Every test gets a scratch directory; every script it generates through
 // script() is compiled with python's py_compile when the test ends.
@@ -114,9 +114,9 @@ class PyomoTest : public ::testing::Test {
     for (size_t i = 0; i < scripts_.size(); ++i) {
       const fs::path file = dir_ / ("compiled_" + std::to_string(i) + ".py");
       writeFile(file, scripts_[i]);
-      command += " " + quoted(file);
+      command += " " + shellQuoted(file);
     }
-    const int status = runCommand(command + " >" + quoted(dir_ / "compile.err") + " 2>&1");
+    const int status = runCommand(command + " >" + shellQuoted(dir_ / "compile.err") + " 2>&1");
     EXPECT_EQ(status, 0) << "a generated script does not compile:\n"
                          << readFile(dir_ / "compile.err");
     scripts_.clear();
