@@ -267,6 +267,24 @@ TEST_F(TranslationTest, UnnamedConstraintStatementsGetComponentsOfTheirOwn) {
   recordScript();
 }
 
+// Python's compiler cannot take thousands of chained operators: such a chain
+// becomes one sum over a list, which the compile check at the end confirms.
+TEST_F(TranslationTest, LongChainsBecomeSumsOverLists) {
+  std::string terms = "x[1]";
+  std::string numbers = "1";
+  for (int i = 0; i < 3000; ++i) {
+    terms += i % 2 ? " + x[2]" : " - x[3]";
+    numbers += " - 1";
+  }
+  const std::string row = lineOf(std::string(kSetsAndData) + kVariables,
+                                 "subto c: " + terms + " <= " + numbers + ";");
+  EXPECT_EQ(row.rfind("model.c = pyo.ConstraintList()\nmodel.c.add(sum([model.x[1], -model.x[3], "
+                      "model.x[2], ", 0),
+            0u)
+      << row.substr(0, 200);
+  EXPECT_NE(row.find("<=sum([1, -1, -1, "), std::string::npos);
+}
+
 TEST_F(TranslationTest, NumberTexts) {
   const struct {
     double value;

@@ -108,6 +108,11 @@ const char* comparisonText(const NodePtr& node) {
   return nullptr;
 }
 
+// Python's compiler recurses once per binary operator and gives up at a few
+// thousand; a longer chain of sums and differences is written as one flat
+// sum over a list of its operands instead.
+constexpr size_t kLongChain = 1000;
+
 // The operands of a left-leaning chain of the same level (a - b + c ...),
 // collected without recursion: the leftmost operand, then (operator, right
 // operand) in source order.
@@ -180,6 +185,11 @@ std::string PyomoGen::genExpr(const NodePtr& node) {
   if (!isSum(node)) return genTerm(node);
   auto [first, rights] = leftChain(node, isSum);
   std::string text = genExpr(first);
+  if (rights.size() >= kLongChain) {
+    for (const auto& [op, right] : rights)
+      text += op->instruction() == i_expr_add ? ", " + genExpr(right) : ", -" + numberAt(right, kAtomLevel);
+    return "sum([" + text + "])";
+  }
   for (const auto& [op, right] : rights) {
     text += op->instruction() == i_expr_add ? " + " : " - ";
     text += numberAt(right, kProductLevel);
@@ -233,6 +243,13 @@ std::string PyomoGen::genAdditive(const NodePtr& node) {
   if (isSum(node)) {
     auto [first, rights] = leftChain(node, isSum);
     std::string text = genAdditive(first);
+    if (rights.size() >= kLongChain) {
+      for (const auto& [op, right] : rights) {
+        text += op->instruction() == i_term_add ? ", " + genAdditive(right)
+                                                : ", -" + termAt(right, kAtomLevel);
+      }
+      return "sum([" + text + "])";
+    }
     for (const auto& [op, right] : rights) {
       text += op->instruction() == i_term_add ? " + " : " - ";
       text += termAt(right, kProductLevel);
