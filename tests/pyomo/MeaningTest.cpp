@@ -165,15 +165,17 @@ TEST_F(MeaningTest, TransportModelWithTableDataAndConditions) {
 
 TEST_F(MeaningTest, IntegerAndBinaryVariablesWithRangesWrittenBothWays) {
   expectSameModel(
-      "set I := {1, 2, 3};"
+      "set I := {1, 2, 3}; set K := 1 .. 3; set N[K] := 1: {2, 3}, 2: {3}, 3: {1};"
+      "param c[k in K] := 3 * k - 1;"
       "var n[I] integer >= 0 <= 10; var b[I] binary; var w >= -5;"
+      "subto near: forall {k in K} sum {j in N[k]} n[j] - c[k] * b[k] <= 12;"
       "subto up: forall {i in I} 1 <= n[i] + b[i] <= 8;"
       "subto down: 9 >= w + n[1] >= 2;"
       "subto link: forall {i in I} n[i] <= 10 * b[i];"
       "subto fix: w + b[1] == 3;"
       "subto w + n[2] >= -1;"
       "subto w - n[3] <= 4;"
-      "maximize m: sum {i in I} (2 * n[i] - b[i]) + w;");
+      "maximize m: sum {i in I} (2 * n[i] - b[i]) + sum {k in K} c[k] * n[k] + w;");
 }
 
 TEST_F(MeaningTest, ParenthesisedCoefficientsAndDivisionByConstants) {

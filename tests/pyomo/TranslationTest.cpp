@@ -285,6 +285,32 @@ TEST_F(TranslationTest, LongChainsBecomeSumsOverLists) {
   EXPECT_NE(row.find("<=sum([1, -1, -1, "), std::string::npos);
 }
 
+TEST_F(TranslationTest, TextOperations) {
+  const struct {
+    const char* text;
+    const char* pattern;
+    const char* replacement;
+    const char* all;
+    const char* first;
+  } cases[] = {
+      {"a\tb\t", "\t", "    ", "a    b    ", "a    b\t"},
+      {"aaa", "aa", "b", "ba", "ba"},        // occurrences do not overlap
+      {"a", "a", "aa", "aa", "aa"},          // inserted text is not searched again
+      {"xyz", "q", "r", "xyz", "xyz"},       // no occurrence leaves the text
+      {"${n}.${n}", "${n}", "", ".", ".${n}"},
+  };
+  for (const auto& c : cases) {
+    std::string all = c.text;
+    core::pyomoReplaceAll(all, c.pattern, c.replacement);
+    EXPECT_EQ(all, c.all) << c.text;
+    std::string first = c.text;
+    core::pyomoReplaceFirst(first, c.pattern, c.replacement);
+    EXPECT_EQ(first, c.first) << c.text;
+  }
+  EXPECT_EQ(core::joinPrefixed(",", {"i", "j"}), ",i,j");
+  EXPECT_EQ(core::joinPrefixed(",", {}), "");
+}
+
 TEST_F(TranslationTest, NumberTexts) {
   const struct {
     double value;
