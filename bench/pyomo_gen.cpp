@@ -10,8 +10,8 @@
 #include <string>
 
 #include "BenchSupport.h"
-#include "instance/ModelInstance.h"
 #include "frontend/Stmt.h"
+#include "instance/ModelInstance.h"
 #include "writers/PyomoGen.h"
 
 namespace {
@@ -89,9 +89,9 @@ int main() {
     const Timing on = evaluate(text, true, output);
     const double generation = on.generation;
     const double megabytes = static_cast<double>(std::filesystem::file_size(output)) / 1e6;
-    std::printf("%10lld %12.3f %12.3f %14.3f %16.2f %10.3f %12.2f\n",
-                static_cast<long long>(count), off, on.evaluation, generation,
-                generation / static_cast<double>(count) * 1e6, on.write, megabytes);
+    std::printf("%10lld %12.3f %12.3f %14.3f %16.2f %10.3f %12.2f\n", static_cast<long long>(count),
+                off, on.evaluation, generation, generation / static_cast<double>(count) * 1e6,
+                on.write, megabytes);
   }
   std::filesystem::remove(output);
   std::printf("peak memory %.0f MiB\n", qarn_bench::peakMemoryMiB());

@@ -36,8 +36,10 @@ struct ScriptModel {
 std::vector<std::string> splitAt(const std::string& line, char separator) {
   std::vector<std::string> pieces(1);
   for (char c : line) {
-    if (c == separator) pieces.emplace_back();
-    else pieces.back() += c;
+    if (c == separator)
+      pieces.emplace_back();
+    else
+      pieces.back() += c;
   }
   return pieces;
 }
@@ -79,11 +81,15 @@ const char* domainOf(int32_t varClass) {
 double slackOf(const core::Cons& row) {
   const double body = row.bodyValue();
   switch (row.boundKind()) {
-    case core::kLowerOnly: return body - row.lower();
-    case core::kUpperOnly: return row.upper() - body;
+    case core::kLowerOnly:
+      return body - row.lower();
+    case core::kUpperOnly:
+      return row.upper() - body;
     case core::kRangeBounds:
-    case core::kEqualBounds: return std::min(body - row.lower(), row.upper() - body);
-    default: return kInf;
+    case core::kEqualBounds:
+      return std::min(body - row.lower(), row.upper() - body);
+    default:
+      return kInf;
   }
 }
 
@@ -113,11 +119,10 @@ class MeaningTest : public PyomoTest {
       ++k;
     }
     writeFile(path("point.txt"), point);
-    const std::string command = std::string(QARN_PYTHON) + " -B " +
-                                shellQuoted(shimDir() / "meaning_check.py") + " " +
-                                shellQuoted(path("script.py")) + " " + shellQuoted(path("point.txt")) +
-                                " " + shellQuoted(path("report.txt")) + " >" +
-                                shellQuoted(path("check.err")) + " 2>&1";
+    const std::string command =
+        std::string(QARN_PYTHON) + " -B " + shellQuoted(shimDir() / "meaning_check.py") + " " +
+        shellQuoted(path("script.py")) + " " + shellQuoted(path("point.txt")) + " " +
+        shellQuoted(path("report.txt")) + " >" + shellQuoted(path("check.err")) + " 2>&1";
     ASSERT_EQ(runCommand(command), 0) << readFile(path("check.err")) << "\n" << script;
     const ScriptModel pyomo = parseReport(readFile(path("report.txt")));
 

@@ -23,7 +23,8 @@ TEST_F(NotTranslatedTest, OneCommentLineNamingTheStatement) {
       {"subto s != 3;", "# statement _QARN_ANON_CONS_1 not translated: relation !="},
       // Nothing of the loop is left behind when its body cannot be written.
       {"subto c: forall {i in I} x[i] != 1;", "# statement c not translated: relation !="},
-      {"subto c: if p > 0 then s <= 1 end;", "# statement c not translated: conditional constraint"},
+      {"subto c: if p > 0 then s <= 1 end;",
+       "# statement c not translated: conditional constraint"},
       {"subto c: if s >= 1 then t <= 2 end;", "# statement c not translated: instruction i_vif"},
       {"subto c: s^2 <= 4;", "# statement c not translated: instruction i_term_power"},
       {"minimize o: s * s .* t;", "# statement o not translated: instruction i_term_emul"},

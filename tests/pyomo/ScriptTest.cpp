@@ -64,9 +64,8 @@ TEST_F(ScriptTest, EverySuccessfulEvaluationWritesTheWholeScriptToStandardOutput
   EXPECT_EQ(second, kHeader + varA + "model.b = pyo.Var(bounds = (-infinity,infinity) )\n\n" +
                         kTrailer + "inst.a.pprint()\ninst.b.pprint()\n");
   // A failing evaluation writes nothing; the lines it generated stay.
-  const std::string failed = qarn_test::captureStdout([&] {
-    EXPECT_THROW(model().eval("var c >= 1 <= 0;"), core::Exception);
-  });
+  const std::string failed = qarn_test::captureStdout(
+      [&] { EXPECT_THROW(model().eval("var c >= 1 <= 0;"), core::Exception); });
   EXPECT_EQ(failed, "");
   EXPECT_EQ(generator().lines().size(), 3u);
   const std::string third = qarn_test::captureStdout([&] { model().eval("var d;"); });
@@ -99,7 +98,8 @@ TEST_F(ScriptTest, OnlyTheExactValueOnSwitchesGenerationOn) {
 TEST_F(ScriptTest, OptionsFromModelTextAndReadBack) {
   core::ModelInstance fresh;
   EXPECT_THROW(fresh.getOption("pygen"), core::Exception);
-  fresh.eval("option output \"" + path("from_text.py") + "\"; var before; option pygen on; var after;");
+  fresh.eval("option output \"" + path("from_text.py") +
+             "\"; var before; option pygen on; var after;");
   EXPECT_EQ(fresh.getOption("pygen"), "on");
   EXPECT_EQ(fresh.getOption("output"), path("from_text.py"));
   const std::string text = readFile(path("from_text.py"));

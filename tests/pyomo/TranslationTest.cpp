@@ -26,8 +26,10 @@ TEST_F(TranslationTest, SetDeclarations) {
       {"", "set S := {1, 2, 3};", "model.S = pyo.Set(initialize=[1,2,3])"},
       {"", "set T[I] := A union B;", "model.T = pyo.Set(model.I, initialize=model.A | model.B)"},
       // Read left to right, though Python ranks & before ^.
-      {"", "set T := A symdiff B inter A;", "model.T = pyo.Set(initialize=(model.A ^ model.B) & model.A)"},
-      {"", "set T := A - (B union A);", "model.T = pyo.Set(initialize=model.A - (model.B | model.A))"},
+      {"", "set T := A symdiff B inter A;",
+       "model.T = pyo.Set(initialize=(model.A ^ model.B) & model.A)"},
+      {"", "set T := A - (B union A);",
+       "model.T = pyo.Set(initialize=model.A - (model.B | model.A))"},
       {"", "set T := A * J;", "model.T = pyo.Set(initialize=model.A * model.J)"},
       {"", "set E;", "model.E = pyo.Set(initialize=[])"},
       {"", "set R := 1 .. n;", "model.R = pyo.Set(initialize=pyo.RangeSet(1,model.n,1))"},
@@ -69,11 +71,13 @@ TEST_F(TranslationTest, ParameterDeclarations) {
       {"", "param c[i in I] := 2 * i;",
        "def c_init(model,i):\n     return 2*i\nmodel.c = pyo.Param(model.I,initialize = c_init)"},
       {"", "param c[I] := 2 * (3 + 4);", "model.c = pyo.Param(model.I,initialize = 2*(3 + 4))"},
-      {"", "param c[I] := p - q - r;", "model.c = pyo.Param(model.I,initialize = model.p - model.q - model.r)"},
+      {"", "param c[I] := p - q - r;",
+       "model.c = pyo.Param(model.I,initialize = model.p - model.q - model.r)"},
       {"", "param c[I] := p - (q - r);",
        "model.c = pyo.Param(model.I,initialize = model.p - (model.q - model.r))"},
       {"", "param c[I] := p / (q * r) + -(p + q);",
-       "model.c = pyo.Param(model.I,initialize = model.p/(model.q*model.r) + -(model.p + model.q))"},
+       "model.c = pyo.Param(model.I,initialize = model.p/(model.q*model.r) + -(model.p + "
+       "model.q))"},
       {"", "param c[i in I with u[i] > 5 and not i == 3 or i in A] := u[i];",
        "def c_init(model,i):\n"
        "     return model.u[i]\n"
@@ -111,15 +115,21 @@ TEST_F(TranslationTest, TableParameters) {
   // Row keys of several parts become tuples.
   const std::string twoPartKeys =
       lineOf(kSetsAndData, "param t[I,J,K] := | 7, 8 | |1,\"a\"| 1, 2 | |2,\"b\"| 3, 4 |;");
-  EXPECT_NE(twoPartKeys.find("    row = [(1,\"a\"),(2,\"b\")]\n"), std::string::npos) << twoPartKeys;
+  EXPECT_NE(twoPartKeys.find("    row = [(1,\"a\"),(2,\"b\")]\n"), std::string::npos)
+      << twoPartKeys;
 }
 
 TEST_F(TranslationTest, RowKeys) {
   const struct {
     const char* key;
     const char* expected;
-  } cases[] = {{"1,2", "(1,2)"}, {"(1,2)", "(1,2)"}, {"  (1,2)", "  (1,2)"}, {"1", "1"},
-               {"  ", "  "},     {"(1 + 2)*3,4", "((1 + 2)*3,4)"}, {"\"a,b\"", "(\"a,b\")"}};
+  } cases[] = {{"1,2", "(1,2)"},
+               {"(1,2)", "(1,2)"},
+               {"  (1,2)", "  (1,2)"},
+               {"1", "1"},
+               {"  ", "  "},
+               {"(1 + 2)*3,4", "((1 + 2)*3,4)"},
+               {"\"a,b\"", "(\"a,b\")"}};
   for (const auto& c : cases) EXPECT_EQ(core::parenKey(c.key), c.expected) << c.key;
 }
 
@@ -237,8 +247,10 @@ TEST_F(TranslationTest, ConstraintStatements) {
        "    for j in model.A:\n"
        "        model.c.add(model.x[i]<=model.x[j] + 1)"},
       // Ranges as the range is built: lower, body, upper, however written.
-      {kVariables, "subto c: 5 >= s + t >= 1;", "model.c = pyo.ConstraintList()\nmodel.c.add(( 1,model.s + model.t,5 ))"},
-      {kVariables, "subto c: 1 <= s + t <= 5;", "model.c = pyo.ConstraintList()\nmodel.c.add(( 1,model.s + model.t,5 ))"},
+      {kVariables, "subto c: 5 >= s + t >= 1;",
+       "model.c = pyo.ConstraintList()\nmodel.c.add(( 1,model.s + model.t,5 ))"},
+      {kVariables, "subto c: 1 <= s + t <= 5;",
+       "model.c = pyo.ConstraintList()\nmodel.c.add(( 1,model.s + model.t,5 ))"},
       {kVariables, "subto c: s * (t + v) <= 2 * (3 + 4);",
        "model.c = pyo.ConstraintList()\nmodel.c.add(model.s * (model.t + model.v)<=2*(3 + 4))"},
       // Blocks and "and" lists: every part, in source order.
@@ -261,9 +273,12 @@ TEST_F(TranslationTest, UnnamedConstraintStatementsGetComponentsOfTheirOwn) {
   newLines(std::string(kSetsAndData) + kVariables);
   std::vector<std::string> lines = newLines("subto s <= 1;");
   lines.push_back(newLines("subto t <= 2;").at(0));
-  EXPECT_EQ(lines, (std::vector<std::string>{
-                       "model._QARN_ANON_CONS_1 = pyo.ConstraintList()\nmodel._QARN_ANON_CONS_1.add(model.s<=1)",
-                       "model._QARN_ANON_CONS_2 = pyo.ConstraintList()\nmodel._QARN_ANON_CONS_2.add(model.t<=2)"}));
+  EXPECT_EQ(
+      lines,
+      (std::vector<std::string>{
+          "model._QARN_ANON_CONS_1 = pyo.ConstraintList()\nmodel._QARN_ANON_CONS_1.add(model.s<=1)",
+          "model._QARN_ANON_CONS_2 = "
+          "pyo.ConstraintList()\nmodel._QARN_ANON_CONS_2.add(model.t<=2)"}));
   recordScript();
 }
 
@@ -276,10 +291,11 @@ TEST_F(TranslationTest, LongChainsBecomeSumsOverLists) {
     terms += i % 2 ? " + x[2]" : " - x[3]";
     numbers += " - 1";
   }
-  const std::string row = lineOf(std::string(kSetsAndData) + kVariables,
-                                 "subto c: " + terms + " <= " + numbers + ";");
+  const std::string row =
+      lineOf(std::string(kSetsAndData) + kVariables, "subto c: " + terms + " <= " + numbers + ";");
   EXPECT_EQ(row.rfind("model.c = pyo.ConstraintList()\nmodel.c.add(sum([model.x[1], -model.x[3], "
-                      "model.x[2], ", 0),
+                      "model.x[2], ",
+                      0),
             0u)
       << row.substr(0, 200);
   EXPECT_NE(row.find("<=sum([1, -1, -1, "), std::string::npos);
@@ -294,9 +310,9 @@ TEST_F(TranslationTest, TextOperations) {
     const char* first;
   } cases[] = {
       {"a\tb\t", "\t", "    ", "a    b    ", "a    b\t"},
-      {"aaa", "aa", "b", "ba", "ba"},        // occurrences do not overlap
-      {"a", "a", "aa", "aa", "aa"},          // inserted text is not searched again
-      {"xyz", "q", "r", "xyz", "xyz"},       // no occurrence leaves the text
+      {"aaa", "aa", "b", "ba", "ba"},   // occurrences do not overlap
+      {"a", "a", "aa", "aa", "aa"},     // inserted text is not searched again
+      {"xyz", "q", "r", "xyz", "xyz"},  // no occurrence leaves the text
       {"${n}.${n}", "${n}", "", ".", ".${n}"},
   };
   for (const auto& c : cases) {
@@ -315,9 +331,16 @@ TEST_F(TranslationTest, NumberTexts) {
   const struct {
     double value;
     const char* expected;
-  } cases[] = {{3, "3"},           {2.5, "2.5"},      {1e20, "1e+20"},        {-0.0, "0"},
-               {0.5, "0.5"},       {1e-7, "1e-07"},   {123456.7, "123457"},   {-4, "-4"},
-               {1.7976931348623157e308, "inf"},      {-1.7976931348623157e308, "-inf"}};
+  } cases[] = {{3, "3"},
+               {2.5, "2.5"},
+               {1e20, "1e+20"},
+               {-0.0, "0"},
+               {0.5, "0.5"},
+               {1e-7, "1e-07"},
+               {123456.7, "123457"},
+               {-4, "-4"},
+               {1.7976931348623157e308, "inf"},
+               {-1.7976931348623157e308, "-inf"}};
   for (const auto& c : cases) EXPECT_EQ(core::pyomoNumberText(c.value), c.expected) << c.value;
 }
 

@@ -70,8 +70,10 @@ std::string PyomoGen::genSet(const NodePtr& code) {
     const std::string entries = genSetEntries(code->child(2));
     // Pyomo calls the function with the key's components, one parameter each.
     std::vector<std::string> names;
-    if (indexSet.plainNames) names.resize(indexSet.names.size());
-    else names.resize(setDimension(index->child(1)));
+    if (indexSet.plainNames)
+      names.resize(indexSet.names.size());
+    else
+      names.resize(setDimension(index->child(1)));
     names[0] = "i";
     for (size_t k = 1; k < names.size(); ++k) names[k] = std::string(1, static_cast<char>('i' + k));
     const std::string parameters = joinTexts(names, ",");
@@ -113,7 +115,8 @@ std::string PyomoGen::genParam(const NodePtr& code) {
       unsupportedNode(data);
     }
     const NodePtr& fallback = code->child(3);
-    if (!isInstruction(fallback, i_nop)) par = separated(par) + " default = " + genExpr(fallback->child(1));
+    if (!isInstruction(fallback, i_nop))
+      par = separated(par) + " default = " + genExpr(fallback->child(1));
   } else {
     const std::string value = genExpr(code->child(2));
     if (!indexSet.tuple.empty()) {
@@ -218,24 +221,28 @@ std::string PyomoGen::genParamTable(const PyomoTable& table, const std::string& 
     if (r > 0) data += ",\n" + indent + "\t\t";
     data += "[" + joinTexts(cells, ",") + "]";
   }
-  const std::string& in = indent;
-  return in + "v = {}\n" +
-         in + "header = [" + joinTexts(table.header, ",") + "]\n" +
-         in + "row = [" + joinTexts(rowKeys, ",") + "]\n" +
-         in + "data = [" + data + "]\n" +
-         in + "i, j  = 0, 0\n" +
-         in + "for r in row:\n" +
-         in + "\tj = 0\n" +
-         in + "\tfor t in header:\n" +
-         in + "\t\trkey = [r]\n" +
-         in + "\t\tif type(r) is tuple: rkey = list(r)\n" +
-         in + "\t\thkey = [t]\n" +
-         in + "\t\tif type(t) is tuple: hkey = list(t)\n" +
-         in + "\t\tkey = tuple(rkey + hkey)\n" +
-         in + "\t\tv[key] = data[i][j]\n" +
-         in + "\t\tj = j + 1\n" +
-         in + "\ti = i + 1\n" +
-         in + "return v\n";
+  const std::string lines[] = {
+      "v = {}",
+      "header = [" + joinTexts(table.header, ",") + "]",
+      "row = [" + joinTexts(rowKeys, ",") + "]",
+      "data = [" + data + "]",
+      "i, j  = 0, 0",
+      "for r in row:",
+      "\tj = 0",
+      "\tfor t in header:",
+      "\t\trkey = [r]",
+      "\t\tif type(r) is tuple: rkey = list(r)",
+      "\t\thkey = [t]",
+      "\t\tif type(t) is tuple: hkey = list(t)",
+      "\t\tkey = tuple(rkey + hkey)",
+      "\t\tv[key] = data[i][j]",
+      "\t\tj = j + 1",
+      "\ti = i + 1",
+      "return v",
+  };
+  std::string text;
+  for (const std::string& line : lines) text += indent + line + "\n";
+  return text;
 }
 
 }  // namespace core

@@ -134,10 +134,14 @@ std::pair<NodePtr, std::vector<std::pair<NodePtr, NodePtr>>> leftChain(NodePtr n
 
 std::string PyomoGen::literalText(const NodePtr& node) {
   switch (node->kind()) {
-    case ValueKind::Number: return pyomoNumberText(node->asNumber());
-    case ValueKind::String: return pythonStringLiteral(node->asString());
-    case ValueKind::Name: return pythonName(node->asName(), true);
-    default: notTranslatable("constant of kind " + node->kindName(true));
+    case ValueKind::Number:
+      return pyomoNumberText(node->asNumber());
+    case ValueKind::String:
+      return pythonStringLiteral(node->asString());
+    case ValueKind::Name:
+      return pythonName(node->asName(), true);
+    default:
+      notTranslatable("constant of kind " + node->kindName(true));
   }
 }
 
@@ -145,7 +149,8 @@ std::string PyomoGen::referenceText(const NodePtr& node) {
   const NodePtr& target = node->child(0);
   if (node->childCount() == 1) {
     // A reference by bare name, to a name assigned by a statement.
-    if (target->kind() == ValueKind::String) return "model." + pythonName(target->asString(), false);
+    if (target->kind() == ValueKind::String)
+      return "model." + pythonName(target->asString(), false);
     if (target->kind() == ValueKind::Name) return "model." + pythonName(target->asName(), false);
     unsupportedNode(node);
   }
@@ -187,7 +192,8 @@ std::string PyomoGen::genExpr(const NodePtr& node) {
   std::string text = genExpr(first);
   if (rights.size() >= kLongChain) {
     for (const auto& [op, right] : rights)
-      text += op->instruction() == i_expr_add ? ", " + genExpr(right) : ", -" + numberAt(right, kAtomLevel);
+      text += op->instruction() == i_expr_add ? ", " + genExpr(right)
+                                              : ", -" + numberAt(right, kAtomLevel);
     return "sum([" + text + "])";
   }
   for (const auto& [op, right] : rights) {
@@ -200,8 +206,7 @@ std::string PyomoGen::genExpr(const NodePtr& node) {
 std::string PyomoGen::genTerm(const NodePtr& node) {
   if (isInstruction(node, i_expr_mul) || isInstruction(node, i_expr_div)) {
     const char* op = node->instruction() == i_expr_mul ? "*" : "/";
-    return numberAt(node->child(0), kProductLevel) + op +
-           numberAt(node->child(1), kNegationLevel);
+    return numberAt(node->child(0), kProductLevel) + op + numberAt(node->child(1), kNegationLevel);
   }
   if (isInstruction(node, i_expr_mod) || isInstruction(node, i_expr_intdiv)) unsupportedNode(node);
   return genFactor(node);
@@ -265,8 +270,8 @@ std::string PyomoGen::genAdditive(const NodePtr& node) {
 
 std::string PyomoGen::genProduct(const NodePtr& node) {
   if (isInstruction(node, i_term_mul) || isInstruction(node, i_term_coeff)) {
-    // A coefficient stands on the side it was written ("l" left, "r" or
-    // none right); x / c arrives as x with the coefficient 1/c.
+    // Operands in source order, whichever side a coefficient stands on;
+    // x / c arrives as x times the coefficient 1/c.
     return termAt(node->child(0), kProductLevel) + " * " + termAt(node->child(1), kNegationLevel);
   }
   if (isInstruction(node, i_term_div) || isInstruction(node, i_term_frac))
@@ -283,10 +288,9 @@ std::string PyomoGen::genTermFactor(const NodePtr& node) {
 std::string PyomoGen::genSum(const NodePtr& node) {
   if (isInstruction(node, i_term_power)) unsupportedNode(node);
   if (isInstruction(node, i_term_sum)) {
-    // The comprehension names come first in Python but are read second, so
-    // that the summed term is translated with the local names of its own.
-    std::string body = genAdditive(node->child(1));
-    return "sum([ " + body + genComprehension(node->child(0)) + " ])";
+    const std::string body = genAdditive(node->child(1));
+    const std::string loop = genComprehension(node->child(0));
+    return "sum([ " + body + loop + " ])";
   }
   return genSymbolRef(node);
 }
@@ -363,7 +367,8 @@ std::string PyomoGen::conditionAt(const NodePtr& node, int32_t level) {
 std::string PyomoGen::genCondition(const NodePtr& node) {
   checkTranslationDepth();
   if (isInstruction(node, i_bool_or))
-    return conditionAt(node->child(0), kSumLevel) + " or " + conditionAt(node->child(1), kProductLevel);
+    return conditionAt(node->child(0), kSumLevel) + " or " +
+           conditionAt(node->child(1), kProductLevel);
   if (isInstruction(node, i_bool_and)) {
     return conditionAt(node->child(0), kProductLevel) + " and " +
            conditionAt(node->child(1), kNegationLevel);
@@ -386,8 +391,10 @@ void PyomoGen::collectElements(const NodePtr& node, std::vector<std::string>& ou
     elements.push_back(at->child(1));
     at = at->child(0);
   }
-  if (isInstruction(at, i_elem_list_new)) elements.push_back(at->child(0));
-  else unsupportedNode(at);
+  if (isInstruction(at, i_elem_list_new))
+    elements.push_back(at->child(0));
+  else
+    unsupportedNode(at);
   for (auto it = elements.rbegin(); it != elements.rend(); ++it) out.push_back(genExpr(*it));
 }
 

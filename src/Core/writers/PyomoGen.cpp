@@ -18,9 +18,9 @@ namespace {
 
 // One comment line in place of a statement's text; the reason never breaks it.
 std::string notTranslatedLine(const std::string& name, std::string reason) {
-  std::replace_if(reason.begin(), reason.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-  return "# statement " + (name.empty() ? std::string("?") : name) +
-         " not translated: " + reason;
+  std::replace_if(
+      reason.begin(), reason.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  return "# statement " + (name.empty() ? std::string("?") : name) + " not translated: " + reason;
 }
 
 }  // namespace

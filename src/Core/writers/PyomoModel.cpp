@@ -34,7 +34,8 @@ std::vector<NodePtr> constraintParts(const NodePtr& body) {
   while (!pending.empty()) {
     NodePtr node = std::move(pending.back());
     pending.pop_back();
-    if (isInstruction(node, i_constraint_list) || isInstruction(node, i_constraint_list_and_start)) {
+    if (isInstruction(node, i_constraint_list) ||
+        isInstruction(node, i_constraint_list_and_start)) {
       // Pushed second first, so that the first comes out first.
       if (!isInstruction(node->child(1), i_nop)) pending.push_back(node->child(1));
       pending.push_back(node->child(0));
@@ -81,8 +82,8 @@ std::string PyomoGen::genVar(const NodePtr& code) {
   localNames_.clear();
   const std::string set = declarationSet(indexSet);
   const std::string text = block + "model." + name + " = pyo.Var(" +
-                           (set.empty() ? std::string() : set + ", ") + "bounds = " + bounds +
-                           " " + domainText(varClass) + ")\n";
+                           (set.empty() ? std::string() : set + ", ") + "bounds = " + bounds + " " +
+                           domainText(varClass) + ")\n";
   lines_.push_back(text);
   varNames_.push_back(name);
   return text;
@@ -163,8 +164,8 @@ std::string PyomoGen::genConstraint(const NodePtr& node, size_t depth,
 std::string PyomoGen::genForLoop(const NodePtr& node, size_t depth, const std::string& component) {
   const PyomoIndexSet indexSet = genIndexSet(node->child(0));
   requirePlainNames(indexSet);
-  std::string text = indentation(depth) + "for " + joinTexts(indexSet.names, ",") + " in " +
-                     indexSet.set + ":\n";
+  std::string text =
+      indentation(depth) + "for " + joinTexts(indexSet.names, ",") + " in " + indexSet.set + ":\n";
   size_t bodyDepth = depth + 1;
   if (!indexSet.condition.empty()) {
     text += indentation(bodyDepth) + "if " + indexSet.condition + ":\n";

@@ -30,11 +30,11 @@ namespace {
 
 // Python's keywords that the modelling language leaves free as names.
 constexpr std::array<std::string_view, 18> kPythonKeywords = {
-    "False", "None",    "True",  "assert",   "async", "await",  "class", "del",   "except",
-    "finally", "global", "is",   "lambda",   "nonlocal", "pass", "raise", "try", "yield"};
+    "False",   "None",   "True", "assert", "async",    "await", "class", "del", "except",
+    "finally", "global", "is",   "lambda", "nonlocal", "pass",  "raise", "try", "yield"};
 // Names the script binds at the top level; a loop variable must not rebind them.
 constexpr std::array<std::string_view, 4> kScriptGlobals = {"model", "pyo", "infinity",
-                                                             "SolverFactory"};
+                                                            "SolverFactory"};
 
 bool contains(const auto& names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();

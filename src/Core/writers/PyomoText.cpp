@@ -61,8 +61,10 @@ size_t closingParenthesis(const std::string& text, size_t open) {
   for (size_t i = open; i < text.size(); ++i) {
     const char c = text[i];
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
     } else if (c == '"') {
       inString = true;
     } else if (c == '(') {
@@ -100,11 +102,21 @@ std::string pythonStringLiteral(std::string_view text) {
   std::string literal = "\"";
   for (const char c : text) {
     switch (c) {
-      case '"': literal += "\\\""; break;
-      case '\\': literal += "\\\\"; break;
-      case '\n': literal += "\\n"; break;
-      case '\r': literal += "\\r"; break;
-      case '\t': literal += "\\t"; break;
+      case '"':
+        literal += "\\\"";
+        break;
+      case '\\':
+        literal += "\\\\";
+        break;
+      case '\n':
+        literal += "\\n";
+        break;
+      case '\r':
+        literal += "\\r";
+        break;
+      case '\t':
+        literal += "\\t";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
           literal += fmt::format("\\x{:02x}", static_cast<unsigned char>(c));
@@ -118,11 +130,16 @@ std::string pythonStringLiteral(std::string_view text) {
 std::string pyomoRelationText(const NodePtr& node) {
   const int32_t code = node->asConType();
   switch (code) {
-    case 1: return ">=";
-    case 2: return "<=";
-    case 4: return "==";
-    case 5: notTranslatable("relation !=");
-    default: notTranslatable(fmt::format("relation code {}", code));
+    case 1:
+      return ">=";
+    case 2:
+      return "<=";
+    case 4:
+      return "==";
+    case 5:
+      notTranslatable("relation !=");
+    default:
+      notTranslatable(fmt::format("relation code {}", code));
   }
 }
 
