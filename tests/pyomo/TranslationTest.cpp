@@ -153,6 +153,8 @@ TEST_F(TranslationTest, VariableDeclarations) {
        "    ub = model.v[j] + model.u[i]\n"
        "    return (lb,ub)\n"
        "model.x = pyo.Var(model.I * model.J, bounds = x_bounds_func )\n"},
+      // A name assigned by a statement is referred to by its bare name.
+      {"S2 := A union B;", "var y[S2];", "model.y = pyo.Var(model.S2, bounds = (-infinity,infinity) )\n"},
       {"", "var w[i in I with u[i] > 5] >= 0;",
        "model.w = pyo.Var([i for i in model.I if model.u[i] > 5], bounds = (0,infinity) )\n"},
       {"", "var w[i in I, j in J with j != \"a\"];",
