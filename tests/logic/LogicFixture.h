@@ -3,8 +3,12 @@
 // name, and the entries of the builtin symbol "@@".
 #pragma once
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "../constraints/ConstraintsFixture.h"
 #include "algebra/Mono.h"
@@ -56,6 +60,23 @@ class LogicTest : public ModelTest {
   NodePtr runTree(const std::string& name, const NodePtr& root) {
     ConnameScope scope(&instance_.parser(), name, true);
     return evalNode(root);
+  }
+
+  // A row as "+1 a -2 b >= 0": its coefficients sorted by variable name (the
+  // texts of auxiliary variables hide their names), then its bounds.
+  std::string rowOf(const std::string& name) {
+    const Cons& cons = row(name);
+    std::vector<std::pair<std::string, double>> entries;
+    for (const auto& e : cons.row()) entries.emplace_back(e.var->name(), e.coef);
+    std::sort(entries.begin(), entries.end());
+    std::string text;
+    for (const auto& [var, coef] : entries) text += fmt::format("{:+g} {} ", coef, var);
+    switch (cons.boundKind()) {
+      case kLowerOnly: return text + fmt::format(">= {:g}", cons.lower());
+      case kUpperOnly: return text + fmt::format("<= {:g}", cons.upper());
+      case kEqualBounds: return text + fmt::format("= {:g}", cons.lower());
+      default: return text + fmt::format("in [{:g}, {:g}]", cons.lower(), cons.upper());
+    }
   }
 
   // The keys of the "@@" symbol's entries: the auxiliary names without "@@".

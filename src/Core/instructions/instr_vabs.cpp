@@ -44,7 +44,7 @@ const NodePtr& i_vabs(const NodePtr& node) {
   const EntryPtr re = makeIntegerAux(parser, base, "_re", 0, largerRange(lower, upper));
 
   appendSummands(*d, {{-1, xp}, {1, xm}});
-  addLogicRow(parser, base, "_a", d, kEqualBounds, -k);
+  addLogicRow(parser, base, "_a", d, kEqualBounds, k == 0 ? 0.0 : -k);
   TermPtr positive = makeEmptyTerm();
   if (upper != 0) appendSummands(*positive, {{upper, bp}});
   appendSummands(*positive, {{-1, xp}});
