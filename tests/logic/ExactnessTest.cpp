@@ -62,12 +62,18 @@ TEST(ExactnessTest, RelationsAndConnectives) {
   qarn_test::VerbosityGuard quiet(0);
   // The then part x <= 3 always holds and adds no row: the rows are the condition's.
   const Case cases[] = {
-      {"lt", "subto c: if x < y then x <= 3 end;", resultIs([](const Point& p) { return p.x < p.y; }), true},
-      {"le", "subto c: if x <= y then x <= 3 end;", resultIs([](const Point& p) { return p.x <= p.y; }), true},
-      {"eq", "subto c: if x == y then x <= 3 end;", resultIs([](const Point& p) { return p.x == p.y; }), true},
-      {"ne", "subto c: if x != y then x <= 3 end;", resultIs([](const Point& p) { return p.x != p.y; }), true},
-      {"ge", "subto c: if x >= y then x <= 3 end;", resultIs([](const Point& p) { return p.x >= p.y; }), true},
-      {"gt", "subto c: if x > y then x <= 3 end;", resultIs([](const Point& p) { return p.x > p.y; }), true},
+      {"lt", "subto c: if x < y then x <= 3 end;",
+       resultIs([](const Point& p) { return p.x < p.y; }), true},
+      {"le", "subto c: if x <= y then x <= 3 end;",
+       resultIs([](const Point& p) { return p.x <= p.y; }), true},
+      {"eq", "subto c: if x == y then x <= 3 end;",
+       resultIs([](const Point& p) { return p.x == p.y; }), true},
+      {"ne", "subto c: if x != y then x <= 3 end;",
+       resultIs([](const Point& p) { return p.x != p.y; }), true},
+      {"ge", "subto c: if x >= y then x <= 3 end;",
+       resultIs([](const Point& p) { return p.x >= p.y; }), true},
+      {"gt", "subto c: if x > y then x <= 3 end;",
+       resultIs([](const Point& p) { return p.x > p.y; }), true},
       {"constant on the left", "subto c: if 1 < x + y then x <= 3 end;",
        resultIs([](const Point& p) { return 1 < p.x + p.y; }), true},
       {"coefficients and constants", "subto c: if 2*x - y + 1 >= -1 - w then x <= 3 end;",
@@ -160,7 +166,8 @@ TEST_F(HandBuiltExactnessTest, AbsoluteValues) {
     TermPtr operand;
     std::function<int(int, int)> value;
   } cases[] = {
-      {"x - y + 1", term({{1, "x"}, {-1, "y"}}, 1), [](int x, int y) { return std::abs(x - y + 1); }},
+      {"x - y + 1", term({{1, "x"}, {-1, "y"}}, 1),
+       [](int x, int y) { return std::abs(x - y + 1); }},
       {"y + 1", term({{1, "y"}}, 1), [](int, int y) { return y + 1; }},
       {"-2x", term({{-2, "x"}}), [](int x, int) { return std::abs(2 * x); }},
   };
@@ -209,9 +216,10 @@ TEST_F(HandBuiltExactnessTest, ConditionsWithConstants) {
 
   // if 1 - q then u >= 2 else u <= 0 end
   run("var u integer >= 0 <= 3;");
-  runTree("d", tree(i_vif_else, {termLeaf(term({{-1, "q"}}, 1)), termLeaf(term({{1, "u"}})), leaf(1),
-                                 termLeaf(term({}, 2)), termLeaf(term({{1, "u"}})), leaf(2),
-                                 termLeaf(term({})), CodeNode::createBits(&instance_.parser(), 0)}));
+  runTree("d",
+          tree(i_vif_else, {termLeaf(term({{-1, "q"}}, 1)), termLeaf(term({{1, "u"}})), leaf(1),
+                            termLeaf(term({}, 2)), termLeaf(term({{1, "u"}})), leaf(2),
+                            termLeaf(term({})), CodeNode::createBits(&instance_.parser(), 0)}));
   expectExact(model(), domains({{"p", 0, 1}, {"q", 0, 1}, {"w", 0, 3}, {"u", 0, 3}}, false),
               [](const std::vector<int>& v) {
                 return (v[0] == 1 || v[2] <= 1) && (v[1] == 0 ? v[3] >= 2 : v[3] <= 0);

@@ -3,12 +3,12 @@
 // name, and the entries of the builtin symbol "@@".
 #pragma once
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "../constraints/ConstraintsFixture.h"
 #include "algebra/Mono.h"
@@ -52,7 +52,8 @@ class LogicTest : public ModelTest {
     return t;
   }
   NodePtr tree(Instruction instruction, std::vector<NodePtr> children) {
-    NodePtr node = CodeNode::create(&instance_.parser(), instruction, static_cast<int32_t>(children.size()));
+    NodePtr node =
+        CodeNode::create(&instance_.parser(), instruction, static_cast<int32_t>(children.size()));
     for (NodePtr& child : children) node->addChild(std::move(child));
     return node;
   }
@@ -72,17 +73,22 @@ class LogicTest : public ModelTest {
     std::string text;
     for (const auto& [var, coef] : entries) text += fmt::format("{:+g} {} ", coef, var);
     switch (cons.boundKind()) {
-      case kLowerOnly: return text + fmt::format(">= {:g}", cons.lower());
-      case kUpperOnly: return text + fmt::format("<= {:g}", cons.upper());
-      case kEqualBounds: return text + fmt::format("= {:g}", cons.lower());
-      default: return text + fmt::format("in [{:g}, {:g}]", cons.lower(), cons.upper());
+      case kLowerOnly:
+        return text + fmt::format(">= {:g}", cons.lower());
+      case kUpperOnly:
+        return text + fmt::format("<= {:g}", cons.upper());
+      case kEqualBounds:
+        return text + fmt::format("= {:g}", cons.lower());
+      default:
+        return text + fmt::format("in [{:g}, {:g}]", cons.lower(), cons.upper());
     }
   }
 
   // The keys of the "@@" symbol's entries: the auxiliary names without "@@".
   std::vector<std::string> collected() {
     std::vector<std::string> names;
-    for (const EntryPtr& entry : symbol("@@")->entries()) names.push_back(entry->key()->toString(0, false));
+    for (const EntryPtr& entry : symbol("@@")->entries())
+      names.push_back(entry->key()->toString(0, false));
     return names;
   }
   // The variable of the last "@@" entry: the result of the last logical construction.

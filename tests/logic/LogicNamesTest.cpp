@@ -32,8 +32,8 @@ TEST_F(LogicNamesTest, ARelationNamesItsFiveVariablesAndSevenRows) {
   qarn_test::VerbosityGuard quiet(0);
   run("subto c: if x >= y then w <= 1 end;");
   // d = x - y lies in [-6, 2]; every auxiliary is integer, none binary.
-  EXPECT_EQ(collected(), (std::vector<std::string>{"c_1_xp_0", "c_1_xm_1", "c_1_bp_2", "c_1_bm_3",
-                                                   "c_1_re_4"}));
+  EXPECT_EQ(collected(),
+            (std::vector<std::string>{"c_1_xp_0", "c_1_xm_1", "c_1_bp_2", "c_1_bm_3", "c_1_re_4"}));
   EXPECT_EQ(bounds("@@c_1_xp_0"), "1 [0, 2]");
   EXPECT_EQ(bounds("@@c_1_xm_1"), "1 [0, 6]");
   EXPECT_EQ(bounds("@@c_1_bp_2"), "1 [0, 1]");
@@ -67,9 +67,9 @@ TEST_F(LogicNamesTest, RelationsDecidedByTheirBounds) {
     const char* re;  // the result's class and bounds; empty when linearised
     int rows;        // auxiliary rows of the condition
   } cases[] = {
-      {"k <= 10", "1 [1, 1]", 0},  {"k >= 11", "1 [0, 0]", 0}, {"a == 0", "1 [1, 1]", 0},
-      {"b == 0", "1 [0, 0]", 0},   {"e != 0", "1 [1, 1]", 0},  {"a != 0", "1 [0, 0]", 0},
-      {"g < 0", "1 [0, 0]", 0},    {"g > 0", "", 7},           {"x == y", "", 6},
+      {"k <= 10", "1 [1, 1]", 0}, {"k >= 11", "1 [0, 0]", 0}, {"a == 0", "1 [1, 1]", 0},
+      {"b == 0", "1 [0, 0]", 0},  {"e != 0", "1 [1, 1]", 0},  {"a != 0", "1 [0, 0]", 0},
+      {"g < 0", "1 [0, 0]", 0},   {"g > 0", "", 7},           {"x == y", "", 6},
       {"x != y", "", 6},
   };
   int statement = 0;
@@ -97,13 +97,15 @@ TEST_F(LogicNamesTest, WarningsGoThroughTheGate) {
     return qarn_test::captureStderr([&] { run(statement); });
   };
   std::string err = warnings(1, "subto c: if k <= 10 then w <= 1 end;");
-  EXPECT_NE(err.find("Warning: Conditional always true or false due to bounds\n"), std::string::npos)
+  EXPECT_NE(err.find("Warning: Conditional always true or false due to bounds\n"),
+            std::string::npos)
       << err;
   EXPECT_EQ(collected(), (std::vector<std::string>{"c_1_re_0"}));
   EXPECT_EQ(rowsStartingWith("c_1_"), (std::vector<std::string>{"c_1_t_r"}));
 
   err = warnings(1, "subto d: if x >= 1 then w <= 5 end;");
-  EXPECT_NE(err.find("Warning: conditional constraint always true due to bounds\n"), std::string::npos)
+  EXPECT_NE(err.find("Warning: conditional constraint always true due to bounds\n"),
+            std::string::npos)
       << err;
   EXPECT_TRUE(rowsStartingWith("d_1_t").empty());
 
@@ -113,11 +115,14 @@ TEST_F(LogicNamesTest, WarningsGoThroughTheGate) {
   qarn_test::VerbosityGuard level(1);
   instance_.resetMessageCounts();
   const auto constant = [&](double value) { return termLeaf(term({}, value)); };
-  err = qarn_test::captureStderr([&] { runTree("f", tree(i_vbool_lt, {constant(3), constant(5)})); });
+  err = qarn_test::captureStderr([&] {
+    runTree("f", tree(i_vbool_lt, {constant(3), constant(5)}));
+  });
   const size_t empty = err.find("Warning: Empty LHS in Boolean constraint\n");
   EXPECT_NE(empty, std::string::npos) << err;
   EXPECT_NE(err.find("Warning: Conditional always true or false due to bounds\n", empty),
-            std::string::npos) << err;
+            std::string::npos)
+      << err;
   EXPECT_EQ(bounds(lastCollected()), "1 [1, 1]");
   runTree("g", tree(i_vbool_lt, {constant(5), constant(3)}));
   EXPECT_EQ(bounds(lastCollected()), "1 [0, 0]");
@@ -151,8 +156,8 @@ TEST_F(LogicNamesTest, AbsoluteValueBoundsAndRows) {
       {"x", term({{1, "x"}}), "1 [0, 3]", "1 [0, 2]", "1 [0, 3]", "+1 {xm} -1 {xp} +1 x = 0",
        "+2 {bp} +1 {xm} <= 2"},
       // y + 4 in [5, 8]: no negative part, no bp term in "_c"
-      {"y + 4", term({{1, "y"}}, 4), "1 [0, 8]", "1 [0, 0]", "1 [0, 8]", "+1 {xm} -1 {xp} +1 y = -4",
-       "+1 {xm} <= 0"},
+      {"y + 4", term({{1, "y"}}, 4), "1 [0, 8]", "1 [0, 0]", "1 [0, 8]",
+       "+1 {xm} -1 {xp} +1 y = -4", "+1 {xm} <= 0"},
   };
   int statement = 0;
   for (const auto& c : cases) {
@@ -169,9 +174,11 @@ TEST_F(LogicNamesTest, AbsoluteValueBoundsAndRows) {
     EXPECT_EQ(bounds(name("_bp", 2)), "1 [0, 1]");
     EXPECT_EQ(bounds(name("_re", 3)), c.re);
     const auto expand = [&](std::string text) {
-      for (const auto& [key, suffix, k] : {std::tuple{"{xp}", "_xp", 0}, std::tuple{"{xm}", "_xm", 1},
-                                            std::tuple{"{bp}", "_bp", 2}})
-        if (size_t at = text.find(key); at != std::string::npos) text.replace(at, 4, name(suffix, k));
+      for (const auto& [key, suffix, k] :
+           {std::tuple{"{xp}", "_xp", 0}, std::tuple{"{xm}", "_xm", 1},
+            std::tuple{"{bp}", "_bp", 2}})
+        if (size_t at = text.find(key); at != std::string::npos)
+          text.replace(at, 4, name(suffix, k));
       return text;
     };
     EXPECT_EQ(rowOf(base + "_a_" + std::to_string(r)), expand(c.rowA));
@@ -234,10 +241,13 @@ TEST_F(LogicNamesTest, ErrorsBeforeAnythingIsMade) {
     const char* message;
   } cases[] = {
       {"if x >= 2.5 then w <= 1 end", ErrorKind::ValueError, "boolean constraint not all integer"},
-      {"if 0.5*x + y <= 2 then w <= 1 end", ErrorKind::ValueError, "boolean constraint not all integer"},
-      {"if x + z >= 1 then w <= 1 end", ErrorKind::ValueError, "boolean constraint not all integer"},
+      {"if 0.5*x + y <= 2 then w <= 1 end", ErrorKind::ValueError,
+       "boolean constraint not all integer"},
+      {"if x + z >= 1 then w <= 1 end", ErrorKind::ValueError,
+       "boolean constraint not all integer"},
       {"if x*z >= 1 then w <= 1 end", ErrorKind::ValueError, "boolean constraint not all integer"},
-      {"if x + u >= 1 then w <= 1 end", ErrorKind::BoundError, "term in Boolean constraint not bounded"},
+      {"if x + u >= 1 then w <= 1 end", ErrorKind::BoundError,
+       "term in Boolean constraint not bounded"},
       {"x != 2.5", ErrorKind::ValueError, "!= only work on integer or binary value"},
       {"1.5*x != 3", ErrorKind::ValueError, "!= only work on integer or binary value"},
       {"z != 1", ErrorKind::ValueError, "!= only work on integer or binary value"},
@@ -247,10 +257,13 @@ TEST_F(LogicNamesTest, ErrorsBeforeAnythingIsMade) {
   int statement = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.statement);
-    expectFailure("subto c" + std::to_string(++statement) + ": " + c.statement + ";", c.kind, c.message);
+    expectFailure("subto c" + std::to_string(++statement) + ": " + c.statement + ";", c.kind,
+                  c.message);
     EXPECT_TRUE(counts() == before);
   }
-  const auto vabs = [&](TermPtr operand) { runTree("a", tree(i_vabs, {termLeaf(std::move(operand))})); };
+  const auto vabs = [&](TermPtr operand) {
+    runTree("a", tree(i_vabs, {termLeaf(std::move(operand))}));
+  };
   const struct {
     TermPtr operand;
     ErrorKind kind;
@@ -289,8 +302,8 @@ TEST_F(LogicNamesTest, ErrorsOfThenAndElseParts) {
       if (*attributes && c.kind == ErrorKind::BoundError && c.part[0] == 'v') continue;
       SCOPED_TRACE(std::string(c.part) + attributes);
       const std::string name = "c" + std::to_string(++statement);
-      expectFailure("subto " + name + ": if x >= 1 then " + c.part + " end" + attributes + ";", c.kind,
-                    c.message);
+      expectFailure("subto " + name + ": if x >= 1 then " + c.part + " end" + attributes + ";",
+                    c.kind, c.message);
       EXPECT_TRUE(rowsStartingWith(name + "_1_t").empty());
     }
   }
@@ -306,13 +319,15 @@ TEST_F(LogicNamesTest, ErrorsOfThenAndElseParts) {
 TEST_F(LogicNamesTest, FiniteValueSets) {
   EXPECT_EQ(printed("var s in {2, 4, 8};"), "Pseudo: |0|{}\n");
   EXPECT_EQ(bounds("s"), "0 [-1.79769e+308, 1.79769e+308]");
-  for (const char* selector : {"QARN_aux_var_mulval_s@@0", "QARN_aux_var_mulval_s@@1",
-                               "QARN_aux_var_mulval_s@@2"})
+  for (const char* selector :
+       {"QARN_aux_var_mulval_s@@0", "QARN_aux_var_mulval_s@@1", "QARN_aux_var_mulval_s@@2"})
     EXPECT_EQ(bounds(selector), "2 [0, 1]") << selector;
-  EXPECT_EQ(rowOf("QARN_aux_con_mulval_s_1"),
-            "+1 QARN_aux_var_mulval_s@@0 +1 QARN_aux_var_mulval_s@@1 +1 QARN_aux_var_mulval_s@@2 = 1");
+  EXPECT_EQ(
+      rowOf("QARN_aux_con_mulval_s_1"),
+      "+1 QARN_aux_var_mulval_s@@0 +1 QARN_aux_var_mulval_s@@1 +1 QARN_aux_var_mulval_s@@2 = 1");
   EXPECT_EQ(rowOf("QARN_aux_con_mulval_s_2"),
-            "+2 QARN_aux_var_mulval_s@@0 +4 QARN_aux_var_mulval_s@@1 +8 QARN_aux_var_mulval_s@@2 -1 s = 0");
+            "+2 QARN_aux_var_mulval_s@@0 +4 QARN_aux_var_mulval_s@@1 +8 QARN_aux_var_mulval_s@@2 "
+            "-1 s = 0");
   EXPECT_EQ(keys("QARN_aux_var_mulval_s"), (std::vector<std::string>{"[0]", "[1]", "[2]"}));
 
   // Per member: its own variable, selectors and rows; the selector symbol

@@ -29,12 +29,23 @@ double valueOf(const Term& term, const std::map<std::string, double>& point) {
         sum += product;
         break;
       }
-      case kExp: sum += c * std::exp(v); break;
-      case kLn: sum += c * std::log(v); break;
-      case kSqrt: sum += c * std::sqrt(v); break;
-      case kPower: sum += std::pow(v, c); break;
-      case kReciprocal: sum += c / v; break;
-      default: ADD_FAILURE() << "no value for monomial type " << mono->type();
+      case kExp:
+        sum += c * std::exp(v);
+        break;
+      case kLn:
+        sum += c * std::log(v);
+        break;
+      case kSqrt:
+        sum += c * std::sqrt(v);
+        break;
+      case kPower:
+        sum += std::pow(v, c);
+        break;
+      case kReciprocal:
+        sum += c / v;
+        break;
+      default:
+        ADD_FAILURE() << "no value for monomial type " << mono->type();
     }
   }
   return sum;
@@ -72,7 +83,8 @@ class NlCheckTest : public LogicTest {
       if (var->nlPosition() >= 0) columns[var->nlPosition()] = name;
     std::string pointLines;
     for (const auto& point : points) {
-      for (const auto& [column, name] : columns) pointLines += fmt::format("{:.17g} ", point.at(name));
+      for (const auto& [column, name] : columns)
+        pointLines += fmt::format("{:.17g} ", point.at(name));
       pointLines += '\n';
     }
     qarn_test::writeText(dir / "points", pointLines);
@@ -82,7 +94,8 @@ class NlCheckTest : public LogicTest {
 
     std::istringstream lines(run.out);
     std::map<std::string, const Cons*> rows;
-    for (const auto& [name, cons] : model().constraints()) rows["C" + std::to_string(cons->nlPosition())] = cons.get();
+    for (const auto& [name, cons] : model().constraints())
+      rows["C" + std::to_string(cons->nlPosition())] = cons.get();
     // The one objective of each model here is O0.
     std::map<std::string, const Obj*> objectives;
     for (const auto& [name, obj] : model().objectives())
@@ -117,8 +130,8 @@ TEST_F(NlCheckTest, QuotientsPowersAndFunctions) {
   expectSameValues({{{"x", 1}, {"y", 2}}, {{"x", 0.5}, {"y", 3.25}}, {{"x", 3.5}, {"y", 0.75}}});
   // The model's own value is the written expression's.
   const Obj& o = *model().getObjective("o");
-  EXPECT_NEAR(bodyValue(o, {{"x", 0.5}, {"y", 3.25}}) + o.constant(), 3.25 / 0.5 + std::exp(3.75) + 2,
-              1e-12);
+  EXPECT_NEAR(bodyValue(o, {{"x", 0.5}, {"y", 3.25}}) + o.constant(),
+              3.25 / 0.5 + std::exp(3.75) + 2, 1e-12);
 }
 
 TEST_F(NlCheckTest, Log2OfATermMatrix) {
@@ -127,9 +140,11 @@ TEST_F(NlCheckTest, Log2OfATermMatrix) {
       "minimize o: sum(log2(X + 1));");
   expectSameValues({{{"X@@0", 1}, {"X@@1", 2}, {"X@@2", 2.5}, {"X@@3", 3}},
                     {{"X@@0", 1.5}, {"X@@1", 1.25}, {"X@@2", 3}, {"X@@3", 1}}});
-  EXPECT_NEAR(bodyValue(*model().getObjective("o"), {{"X@@0", 1}, {"X@@1", 2}, {"X@@2", 2.5}, {"X@@3", 3}}),
-              std::log2(2) + std::log2(3) + std::log2(3.5) + std::log2(4), 1e-12);
-  EXPECT_NEAR(bodyValue(*model().getConstraint("m_3"), {{"X@@0", 1}, {"X@@1", 2}, {"X@@2", 2.5}, {"X@@3", 3}}),
+  EXPECT_NEAR(
+      bodyValue(*model().getObjective("o"), {{"X@@0", 1}, {"X@@1", 2}, {"X@@2", 2.5}, {"X@@3", 3}}),
+      std::log2(2) + std::log2(3) + std::log2(3.5) + std::log2(4), 1e-12);
+  EXPECT_NEAR(bodyValue(*model().getConstraint("m_3"),
+                        {{"X@@0", 1}, {"X@@1", 2}, {"X@@2", 2.5}, {"X@@3", 3}}),
               std::log2(2.5), 1e-12);
 }
 

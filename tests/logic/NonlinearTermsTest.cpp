@@ -24,13 +24,16 @@ std::string monoText(const Term& term) {
     for (const VarPtr& var : mono->factors()) factors += (factors.empty() ? "" : "*") + var->name();
     text += fmt::format("{:+.17g} {}", mono->coef(), factors);
   }
-  if (term.constant() != 0) text += fmt::format("{}{:+g}", text.empty() ? "" : " ", term.constant());
+  if (term.constant() != 0)
+    text += fmt::format("{}{:+g}", text.empty() ? "" : " ", term.constant());
   return text;
 }
 
 class NonlinearTermsTest : public LogicTest {
  public:
-  NonlinearTermsTest() { run("var x >= 1 <= 2; var y; var X(2, 2) >= 1; var V(2, 3); var W(3, 2);"); }
+  NonlinearTermsTest() {
+    run("var x >= 1 <= 2; var y; var X(2, 2) >= 1; var V(2, 3); var W(3, 2);");
+  }
 
   std::string definition(const std::string& name) {
     const Var& v = var(name);
@@ -42,7 +45,8 @@ class NonlinearTermsTest : public LogicTest {
   std::string value(const std::string& name) { return monoText(*assigned(name)->asTerm()); }
   std::vector<std::string> cells(const std::string& name) {
     std::vector<std::string> texts;
-    for (const TermPtr& cell : assigned(name)->asNmTerm()->cells()) texts.push_back(monoText(*cell));
+    for (const TermPtr& cell : assigned(name)->asNmTerm()->cells())
+      texts.push_back(monoText(*cell));
     return texts;
   }
   std::vector<std::string> auxiliaries() {
@@ -94,8 +98,11 @@ TEST_F(NonlinearTermsTest, PowersOnTheirOwnCounter) {
 
   const NodePtr base = CodeNode::createString(&instance_.parser(), "s");
   qarn_test::expectError(
-      [&] { runTree("p", tree(i_term_power, {base, CodeNode::createNumber(&instance_.parser(), 2)})); },
-      ErrorKind::TypeError, "unsupported operand type(s) for '^' operator or pow() function : 'string'");
+      [&] {
+        runTree("p", tree(i_term_power, {base, CodeNode::createNumber(&instance_.parser(), 2)}));
+      },
+      ErrorKind::TypeError,
+      "unsupported operand type(s) for '^' operator or pow() function : 'string'");
 }
 
 TEST_F(NonlinearTermsTest, FunctionCodeTables) {
@@ -104,10 +111,10 @@ TEST_F(NonlinearTermsTest, FunctionCodeTables) {
     int32_t term;
     int32_t tensor;
   } cases[] = {
-      {"exp", 3, 4},   {"sqrt", 4, 1},   {"log10", 5, 0}, {"log", 6, 3},    {"ln", 6, 5},
-      {"cos", 8, 7},   {"acos", 11, 10}, {"atan2", 13, 0}, {"fabs", 20, 0}, {"abs", 20, 18},
+      {"exp", 3, 4},   {"sqrt", 4, 1},    {"log10", 5, 0},  {"log", 6, 3},   {"ln", 6, 5},
+      {"cos", 8, 7},   {"acos", 11, 10},  {"atan2", 13, 0}, {"fabs", 20, 0}, {"abs", 20, 18},
       {"pow", 22, 20}, {"sgnpow", 23, 0}, {"log2", 38, 24}, {"logb", 38, 0}, {"log1p", 39, 25},
-      {"I", 0, 2},     {"det", 0, 31},   {"tr", 0, 32},   {"floor", 0, 0},  {"Exp", 0, 0},
+      {"I", 0, 2},     {"det", 0, 31},    {"tr", 0, 32},    {"floor", 0, 0}, {"Exp", 0, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(termFunctionCode(c.name), c.term) << c.name;
@@ -188,9 +195,12 @@ TEST_F(NonlinearTermsTest, Transposes) {
   EXPECT_EQ(cells("t")[1], "+1 V@@3 +1");
 
   run("var z{1..3};");
-  expectFailure("u = z';", ErrorKind::TypeError, "unsupported operand type(s) for transpose: 'symbol'");
+  expectFailure("u = z';", ErrorKind::TypeError,
+                "unsupported operand type(s) for transpose: 'symbol'");
   qarn_test::expectError(
-      [&] { runTree("p", tree(i_term_transpose, {CodeNode::createString(&instance_.parser(), "s")})); },
+      [&] {
+        runTree("p", tree(i_term_transpose, {CodeNode::createString(&instance_.parser(), "s")}));
+      },
       ErrorKind::TypeError, "unsupported operand type(s) for transpose: 'string'");
 }
 
@@ -217,7 +227,8 @@ TEST_F(NonlinearTermsTest, TensorOperandsBecomeTensorAuxiliaries) {
     EXPECT_EQ(mono.operands()[0]->name().rfind("QARN_TENSOR_GRAPH_AUX_VAR_", 0), 0u);
   }
   expectFailure("g = log10(A);", ErrorKind::TypeError, "Function \"log10\"  is not supported.");
-  expectFailure("f = A .* B;", ErrorKind::TypeError, "unsupported operand type(s) for .* : 'ndexpr' and 'ndexpr'");
+  expectFailure("f = A .* B;", ErrorKind::TypeError,
+                "unsupported operand type(s) for .* : 'ndexpr' and 'ndexpr'");
 }
 
 }  // namespace

@@ -19,8 +19,7 @@ void buildUnequalConstraint(const NodePtr& node, const TermPtr& d, double c) {
   if (!isIntegralTerm(*d) || !isWholeNumber(c))
     node->raise(ErrorKind::ValueError, "!= only work on integer or binary value");
   const TermBounds bounds = termBounds(*d);
-  if (!bounds.finite())
-    node->raise(ErrorKind::ValueError, "variable in '!=' operator not bounded");
+  if (!bounds.finite()) node->raise(ErrorKind::ValueError, "variable in '!=' operator not bounded");
 
   BaseParser& parser = *node->parser();
   const std::string base = parser.currentName();
@@ -36,7 +35,8 @@ void buildUnequalConstraint(const NodePtr& node, const TermPtr& d, double c) {
   for (const auto& row : rows) {
     TermPtr term = d->clone();
     term->addMono(b, -m, kProduct);
-    addUnequalAuxConstraint(*parser.instance(), base, row.suffix, term, row.boundKind, row.value, 0);
+    addUnequalAuxConstraint(*parser.instance(), base, row.suffix, term, row.boundKind, row.value,
+                            0);
   }
   collectAuxEntries(parser, {b});
 }

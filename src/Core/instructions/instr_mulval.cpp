@@ -127,10 +127,9 @@ void declareValueSetVariables(const NodePtr& node) {
     node->raise(ErrorKind::ValueError, "variable '{}' has an empty set of values", d.name);
 
   SetPtr members = buildIndexSet(instance, *indexSet);
-  SymbolPtr symbol =
-      instance->symbols().add(d.name, static_cast<int32_t>(SymbolKind::Var), members,
-                              static_cast<int32_t>(std::min<int64_t>(members->count(), INT32_MAX)),
-                              nullptr);
+  SymbolPtr symbol = instance->symbols().add(
+      d.name, static_cast<int32_t>(SymbolKind::Var), members,
+      static_cast<int32_t>(std::min<int64_t>(members->count(), INT32_MAX)), nullptr);
   d.symbol = symbol.get();
   checkFixedIndexTuple(node->child(kIndexSet), indexSet->pattern);
   std::cout << members->toString(1) << '\n' << std::flush;

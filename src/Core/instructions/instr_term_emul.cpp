@@ -1,8 +1,6 @@
 // The element-wise product (i_term_emul) and the transpose
 // (i_term_transpose) of term expressions. Tensor expressions are not
 // expanded: they become tensor auxiliaries under a tensor monomial.
-#include "instructions/TermTranspose.h"
-
 #include <memory>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "algebra/Term.h"
 #include "algebra/TermMatrix.h"
 #include "instructions/InstrSupport.h"
+#include "instructions/TermTranspose.h"
 #include "instructions/TermValues.h"
 #include "interp/CodeNode.h"
 #include "interp/TermMatrixOps.h"

@@ -1,6 +1,4 @@
 // i_term_power: a term, term matrix or matrix-like value raised to a number.
-#include "instructions/PowerAux.h"
-
 #include <string>
 #include <vector>
 
@@ -11,6 +9,7 @@
 #include "frontend/BaseParser.h"
 #include "instructions/ConstraintSupport.h"
 #include "instructions/InstrSupport.h"
+#include "instructions/PowerAux.h"
 #include "interp/CodeNode.h"
 #include "interp/TermMatrixOps.h"
 

@@ -28,12 +28,18 @@ constexpr int32_t kUndecided = -1;
 // The truth of lhs (relation) rhs for c = rhs - lhs when neither side has variables.
 int32_t truthOfConstants(int32_t code, double c) {
   switch (code) {
-    case kLess: return c > 0;
-    case kLessOrEqual: return c >= 0;
-    case kEqual: return c == 0;
-    case kUnequal: return c != 0;
-    case kGreaterOrEqual: return c <= 0;
-    default: return c < 0;
+    case kLess:
+      return c > 0;
+    case kLessOrEqual:
+      return c >= 0;
+    case kEqual:
+      return c == 0;
+    case kUnequal:
+      return c != 0;
+    case kGreaterOrEqual:
+      return c <= 0;
+    default:
+      return c < 0;
   }
 }
 
@@ -41,12 +47,18 @@ int32_t truthOfConstants(int32_t code, double c) {
 // 0 always false, kUndecided otherwise; "always true" is tested first.
 int32_t truthByBounds(int32_t code, double lb, double ub) {
   switch (code) {
-    case kLess: return ub < 0 ? 1 : lb >= 0 ? 0 : kUndecided;
-    case kLessOrEqual: return ub <= 0 ? 1 : lb > 0 ? 0 : kUndecided;
-    case kEqual: return lb == 0 && ub == 0 ? 1 : lb > 0 || ub < 0 ? 0 : kUndecided;
-    case kUnequal: return lb > 0 || ub < 0 ? 1 : lb == 0 && ub == 0 ? 0 : kUndecided;
-    case kGreaterOrEqual: return lb >= 0 ? 1 : ub < 0 ? 0 : kUndecided;
-    default: return lb > 0 ? 1 : ub <= 0 ? 0 : kUndecided;
+    case kLess:
+      return ub < 0 ? 1 : lb >= 0 ? 0 : kUndecided;
+    case kLessOrEqual:
+      return ub <= 0 ? 1 : lb > 0 ? 0 : kUndecided;
+    case kEqual:
+      return lb == 0 && ub == 0 ? 1 : lb > 0 || ub < 0 ? 0 : kUndecided;
+    case kUnequal:
+      return lb > 0 || ub < 0 ? 1 : lb == 0 && ub == 0 ? 0 : kUndecided;
+    case kGreaterOrEqual:
+      return lb >= 0 ? 1 : ub < 0 ? 0 : kUndecided;
+    default:
+      return lb > 0 ? 1 : ub <= 0 ? 0 : kUndecided;
   }
 }
 
@@ -137,7 +149,8 @@ const NodePtr& linearizeRelation(const NodePtr& node, int32_t code) {
     return node;
   }
   const EntryPtr re = makeIntegerAux(parser, base, "_re", truth, truth);
-  warnAt(node->child(0), kDecidedWarning, "Warning: Conditional always true or false due to bounds");
+  warnAt(node->child(0), kDecidedWarning,
+         "Warning: Conditional always true or false due to bounds");
   storeResult(node, parser, re);
   return node;
 }

@@ -3,7 +3,6 @@
 // "_r" (the function of "_t"), and the value factor * "_r"; a term matrix
 // gets them cell by cell; a tensor expression one tensor auxiliary under a
 // monomial of the tensor code.
-#include <cmath>
 #include <optional>
 #include <string>
 
@@ -35,7 +34,9 @@ struct Application {
   double factor = 1;
 };
 
-bool takesParameter(int32_t code) { return code == kAtan2 || code == kPower || code == kSignedPower; }
+bool takesParameter(int32_t code) {
+  return code == kAtan2 || code == kPower || code == kSignedPower;
+}
 
 // log2 and logb are a multiple of ln, log1p is ln of the operand plus 1.
 Application applicationOf(int32_t code, std::optional<double> second) {
@@ -78,8 +79,7 @@ VarPtr definedAux(FlatModel& model, const std::string& base, const char* suffix,
 
 // "_t" defined as the operand x (changed in place by the addend), "_r" as the
 // function of "_t"; answers factor * "_r".
-TermPtr applyToScalar(FlatModel& model, const std::string& base, const Application& a,
-                      TermPtr x) {
+TermPtr applyToScalar(FlatModel& model, const std::string& base, const Application& a, TermPtr x) {
   if (a.addend != 0) x->addConstant(a.addend);
   VarPtr t = definedAux(model, base, "_t", std::move(x));
   TermPtr f = makeEmptyTerm();
@@ -112,8 +112,8 @@ void applyFunctionToNmTerm(const NodePtr& node, const NodePtr& operand,
   const TermMatrix& source = *operand->asNmTerm();
   TermMatrixPtr result = TermMatrix::emptyLike(source);
   for (size_t i = 0; i < source.cells().size(); ++i) {
-    result->cells()[i] = applyToScalar(*parser.model(), base + std::to_string(i), a,
-                                       source.cells()[i]->clone());
+    result->cells()[i] =
+        applyToScalar(*parser.model(), base + std::to_string(i), a, source.cells()[i]->clone());
   }
   node->setNmTerm(std::move(result));
 }

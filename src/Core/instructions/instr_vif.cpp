@@ -50,42 +50,44 @@ struct Part {
   bool then = true;
 };
 
-struct Rows {
+// What every row of one conditional constraint shares.
+struct Conditional {
   BaseParser& parser;
   TermPtr condition;
   uint32_t flags;
 };
 
-void addRow(const Rows& rows, const Part& part, const std::string& name, int32_t boundKind,
-            const TermPtr& term, double value) {
-  BaseParser& parser = rows.parser;
+void addRow(const Conditional& conditional, const Part& part, const std::string& name,
+            int32_t boundKind, const TermPtr& term, double value) {
+  BaseParser& parser = conditional.parser;
   locateErrors(part.at, [&] {
-    parser.model()->addConstraint(parser.instance(), name, boundKind, rows.flags, term, value,
-                                  value);
+    parser.model()->addConstraint(parser.instance(), name, boundKind, conditional.flags, term,
+                                  value, value);
   });
 }
 
 // One big-M row, left out when the bounds of d already satisfy it:
 //   then: d + (M - c) z (type) M      else: d + (c - M) z (type) c
-void addConditionalBigM(const Rows& rows, const Part& part, int32_t boundKind, double m) {
+void addConditionalBigM(const Conditional& conditional, const Part& part, int32_t boundKind,
+                        double m) {
   const bool satisfied =
       boundKind == kAtMost ? numberGreaterOrEqual(part.c, m) : numberGreaterOrEqual(m, part.c);
   if (satisfied) {
     warnAt(part.at, kSatisfiedWarning, "Warning: conditional constraint always true due to bounds");
     return;
   }
-  TermPtr row = rows.condition->clone();
+  TermPtr row = conditional.condition->clone();
   row->scale(part.then ? m - part.c : part.c - m);
   // The condition's constant belongs on the other side of the row.
   const double value = (part.then ? m : part.c) - row->constant();
   row->setConstant(0);
   row->add(*part.d, true);
-  const std::string name = rows.parser.currentName() + (part.then ? "_t_" : "_e_") +
+  const std::string name = conditional.parser.currentName() + (part.then ? "_t_" : "_e_") +
                            (boundKind == kAtMost ? "r" : "l");
-  addRow(rows, part, name, boundKind, row, value);
+  addRow(conditional, part, name, boundKind, row, value);
 }
 
-void addConditionalConstraint(const Rows& rows, const NodePtr& at, const TermPtr& lhs,
+void addConditionalConstraint(const Conditional& conditional, const NodePtr& at, const TermPtr& lhs,
                               int32_t type, const TermPtr& rhs, bool then) {
   if (type != kAtLeast && type != kAtMost && type != kEquality) {
     if (type == kUnequalType)
@@ -100,11 +102,12 @@ void addConditionalConstraint(const Rows& rows, const NodePtr& at, const TermPtr
   if (!part.d->isLinear())
     at->raise(ErrorKind::RuntimeError, "term inside a then or else constraint not linear");
 
-  if (rows.flags & kIndicatorFlag) {
+  if (conditional.flags & kIndicatorFlag) {
     TermPtr row;
-    locateErrors(at, [&] { row = Term::makeIndicator(rows.condition, part.d, then); });
+    locateErrors(at, [&] { row = Term::makeIndicator(conditional.condition, part.d, then); });
     row->setConstant(0);
-    addRow(rows, part, rows.parser.currentName() + (then ? "_t" : "_f"), type, row, part.c);
+    addRow(conditional, part, conditional.parser.currentName() + (then ? "_t" : "_f"), type, row,
+           part.c);
     return;
   }
   // Both bounds the part needs are checked before either row is added.
@@ -114,8 +117,8 @@ void addConditionalConstraint(const Rows& rows, const NodePtr& at, const TermPtr
   const Bound lower = part.d->lowerBound();
   if ((atMost && !upper.isFinite()) || (atLeast && !lower.isFinite()))
     at->raise(ErrorKind::BoundError, "conditional only possible on bounded constraints");
-  if (atMost) addConditionalBigM(rows, part, kAtMost, upper.value);
-  if (atLeast) addConditionalBigM(rows, part, kAtLeast, lower.value);
+  if (atMost) addConditionalBigM(conditional, part, kAtMost, upper.value);
+  if (atLeast) addConditionalBigM(conditional, part, kAtLeast, lower.value);
 }
 
 // Registration of the conditional constraint once all its parts stand.
@@ -135,8 +138,8 @@ const NodePtr& i_vif(const NodePtr& node) {
   const TermPtr lhs = node->childTerm(1);
   const int32_t type = node->childConType(2);
   const TermPtr rhs = node->childTerm(3);
-  const Rows rows{parser, condition, static_cast<uint32_t>(node->childBits(4))};
-  addConditionalConstraint(rows, node->child(1), lhs, type, rhs, true);
+  const Conditional conditional{parser, condition, static_cast<uint32_t>(node->childBits(4))};
+  addConditionalConstraint(conditional, node->child(1), lhs, type, rhs, true);
   finishConditional(node, cons);
   return node;
 }
@@ -145,17 +148,17 @@ const NodePtr& i_vif_else(const NodePtr& node) {
   BaseParser& parser = *node->parser();
   const ConsPtr cons = registerConditional(parser);
   const TermPtr condition = node->childTerm(0);
-  const Rows rows{parser, condition, static_cast<uint32_t>(node->childBits(7))};
+  const Conditional conditional{parser, condition, static_cast<uint32_t>(node->childBits(7))};
   {
     const TermPtr lhs = node->childTerm(1);
     const int32_t type = node->childConType(2);
     const TermPtr rhs = node->childTerm(3);
-    addConditionalConstraint(rows, node->child(1), lhs, type, rhs, true);
+    addConditionalConstraint(conditional, node->child(1), lhs, type, rhs, true);
   }
   const TermPtr lhs = node->childTerm(4);
   const int32_t type = node->childConType(5);
   const TermPtr rhs = node->childTerm(6);
-  addConditionalConstraint(rows, node->child(4), lhs, type, rhs, false);
+  addConditionalConstraint(conditional, node->child(4), lhs, type, rhs, false);
   finishConditional(node, cons);
   return node;
 }
