@@ -1,7 +1,7 @@
 // Solving: the model written again at every solve, the solver program found
 // and started with its argument vector, the old solution removed first, and
-// the answer read back. A probe program stands in for the solvers here; the
-// tests skip while a writer they need is not built yet.
+// the answer read back. A probe program stands in for the solvers here, the
+// stand-in solvers where a model is really solved.
 #include <cstdlib>
 
 #include "InstanceFixture.h"
@@ -14,15 +14,6 @@ using Strings = std::vector<std::string>;
 using qarn_test::expectError;
 
 const std::string kProbe = std::string(QARN_STANDIN_DIR) + "/solverprobe";
-
-// Runs `statement`; skips the test when it reaches a part not built yet.
-#define SKIP_IF_PENDING(statement)                                                  \
-  try {                                                                             \
-    statement;                                                                      \
-  } catch (const Exception& pending) {                                              \
-    if (pending.kind() != static_cast<int32_t>(ErrorKind::NotImplementedError)) throw; \
-    GTEST_SKIP() << pending.what();                                                 \
-  }
 
 // Sets an environment variable for the lifetime of the guard.
 class EnvGuard {
@@ -73,7 +64,7 @@ class SolveTest : public qarn_test::TempDirTest {
 };
 
 TEST_F(SolveTest, ArgumentVectorsPerSolver) {
-  SKIP_IF_PENDING(instance_.write("", "nl"));
+  instance_.write("", "nl");
   for (const char* name : {"palvionampl", "cbc", "scip", "xpress"}) linkProbe(name);
   EnvGuard argv("QARN_PROBE_ARGV", path("argv.txt"));
   EnvGuard canned("QARN_PROBE_SOLUTION", solution_);
@@ -100,19 +91,21 @@ TEST_F(SolveTest, ArgumentVectorsPerSolver) {
 }
 
 TEST_F(SolveTest, MpsFilesGoToTheSolverWithItsOtherArguments) {
-  SKIP_IF_PENDING(instance_.write("", "mps"));
+  instance_.write("", "mps");
   linkProbe("palvion");
   EnvGuard argv("QARN_PROBE_ARGV", path("argv.txt"));
   EnvGuard canned("QARN_PROBE_SOLUTION",
                   writeFile("canned.txt", "head\nVARIABLES\nx 1\ny 3\n\nCONSTRAINTS\n\n"));
+  solveQuietly();
   instance_.setOption("solver_options", "print=1");
-  SKIP_IF_PENDING(solveQuietly());
-  EXPECT_EQ(recorded(), (std::vector<Strings>{{path("bin/palvion"), path("m.mps"), "-e", "print=1"}}));
+  solveQuietly();
+  EXPECT_EQ(recorded(), (std::vector<Strings>{{path("bin/palvion"), path("m.mps"), "-e"},
+                                              {path("bin/palvion"), path("m.mps"), "-e", "print=1"}}));
   EXPECT_EQ(y_->value(), 3);
 }
 
 TEST_F(SolveTest, OptionsReachTheSolverAsWordsWithoutAShell) {
-  SKIP_IF_PENDING(instance_.write("", "nl"));
+  instance_.write("", "nl");
   linkProbe("palvionampl");
   EnvGuard argv("QARN_PROBE_ARGV", path("argv.txt"));
   EnvGuard canned("QARN_PROBE_SOLUTION", solution_);
@@ -128,7 +121,7 @@ TEST_F(SolveTest, OptionsReachTheSolverAsWordsWithoutAShell) {
 }
 
 TEST_F(SolveTest, FailuresReadNothing) {
-  SKIP_IF_PENDING(instance_.write("", "nl"));
+  instance_.write("", "nl");
   // A file without execute permission in the first directory is passed over.
   fs::create_directories(dir_ / "first");
   writeFile("first/palvionampl", "not a program");
@@ -151,7 +144,7 @@ TEST_F(SolveTest, FailuresReadNothing) {
 }
 
 TEST_F(SolveTest, QuietSolverOutput) {
-  SKIP_IF_PENDING(instance_.write("", "nl"));
+  instance_.write("", "nl");
   linkProbe("palvionampl");
   EnvGuard canned("QARN_PROBE_SOLUTION", solution_);
   instance_.setOption("solver", "palvion");
@@ -165,7 +158,7 @@ TEST_F(SolveTest, QuietSolverOutput) {
 
 TEST_F(SolveTest, EverySolveWritesTheModelAgainAsLastWritten) {
   fs::create_directories(dir_ / "out");
-  SKIP_IF_PENDING(instance_.write(path("out"), "nl"));
+  instance_.write(path("out"), "nl");
   linkProbe("palvionampl");
   EnvGuard argv("QARN_PROBE_ARGV", path("argv.txt"));
   EnvGuard canned("QARN_PROBE_SOLUTION", solution_);
@@ -187,13 +180,13 @@ TEST_F(SolveTest, PalvionSolvesMpsModelsThroughCbcAndGlpsol) {
   instance_.removeSolverPath(path("bin/"));
   instance_.setOption("solver_path", QARN_STANDIN_DIR);
   instance_.setOption("solver_output", "0");
-  SKIP_IF_PENDING(instance_.write("", "mps"));
+  instance_.write("", "mps");
   for (const char* backend : {"backend=cbc", "backend=glpsol"}) {
     x_->setValue(0);
     y_->setValue(0);
     // palvion takes the last backend option it is given.
     instance_.addSolverOption(backend);
-    SKIP_IF_PENDING(instance_.solve());
+    instance_.solve();
     EXPECT_EQ(x_->value(), 1) << backend;
     EXPECT_EQ(y_->value(), 3) << backend;
     EXPECT_EQ(instance_.model().solutionLoaded(), 1);
@@ -205,13 +198,11 @@ TEST_F(SolveTest, PalvionSolvesMpsModelsThroughCbcAndGlpsol) {
 // model to cbc: values and duals come back, and a change made through a
 // record reaches the second solve.
 TEST_F(SolveTest, PalvionamplSolvesNlModelsAndSeesChanges) {
-  if (!fs::exists(std::string(QARN_STANDIN_DIR) + "/palvionampl"))
-    GTEST_SKIP() << "palvionampl is not built yet";
   instance_.removeSolverPath(path("bin/"));
   instance_.setOption("solver_path", QARN_STANDIN_DIR);
   instance_.setOption("solver", "palvion");
   instance_.setOption("solver_output", "0");
-  SKIP_IF_PENDING(instance_.solve());
+  instance_.solve();
   EXPECT_EQ(x_->value(), 1);
   EXPECT_EQ(y_->value(), 3);
   EXPECT_EQ(instance_.model().getCons("c")->dual(), 1);

@@ -6,8 +6,9 @@
 //   palvion model.mps -e [backend=cbc|glpsol] [other options, ignored]
 //
 // OBJSENSE lines are dropped (cbc ignores them, glpsol refuses them) and the
-// sense is passed on the command line instead. Exit status 0 when the
-// backend ran and its answer was understood, also for infeasible models.
+// sense is passed on the command line instead; a file with an SOS section
+// goes to cbc only. Exit status 0 when the backend ran and its answer was
+// understood, also for infeasible models.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +29,7 @@ struct MpsModel {
   std::vector<std::string> rows;     // constraint rows in file order
   std::vector<std::string> columns;  // in order of first appearance in COLUMNS
   std::vector<std::string> boundOnlyColumns;
+  bool hasSos = false;
   std::vector<std::string> lines;    // the file without its OBJSENSE lines
   size_t columnsEnd = 0;             // index in `lines` where COLUMNS ends
 };
@@ -76,7 +78,7 @@ MpsModel readMps(const std::string& path) {
         senseNext = w.size() == 1;
         continue;
       }
-      if (section == "SOS") fail("SOS sections are not supported");
+      if (section == "SOS") model.hasSos = true;
       model.lines.push_back(line);
       continue;
     }
@@ -225,6 +227,7 @@ int main(int argc, char** argv) {
   if (backend != "cbc" && backend != "glpsol") fail("unknown backend " + backend);
 
   const MpsModel model = readMps(modelPath);
+  if (model.hasSos && backend == "glpsol") fail("glpsol reads no SOS section");
   const std::string backendModel = modelPath + ".palvion.mps";
   const std::string backendSolution = modelPath + ".palvion.txt";
   writeBackendMps(model, backendModel);

@@ -1,0 +1,157 @@
+// The MPS and LP writers on models stated in model text: the model.qrn of a
+// golden folder runs in a model instance, is written through its `write`,
+// compared with the folder's from-text file and solved by cbc and glpsol.
+// Rows made from model text carry their statement's row number (c_1), so
+// these files have golden files of their own beside the store-built ones.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "MpsLpPeers.h"
+#include "TestSupport.h"
+#include "instance/ModelInstance.h"
+#include "writers/SolverNames.h"
+
+using namespace core;
+using namespace mpslp_test;
+
+namespace {
+
+std::string goldenPath(const std::string& folder, const std::string& file) {
+  const std::string here = __FILE__;
+  return here.substr(0, here.rfind('/')) + "/../golden/" + folder + "/" + file;
+}
+
+class MpsLpFromTextTest : public ::testing::Test {
+ protected:
+  // Runs the folder's model.qrn in the instance (model name m) and writes
+  // it in `format` ("mps" or "lp"); answers the written text.
+  std::string writeFromText(const std::string& folder, const std::string& format) {
+    instance = std::make_unique<ModelInstance>(dir + "m");
+    instance->loadSource(goldenPath(folder, "model.qrn"));
+    qarn_test::captureStdout([&] {
+      instance->eval("");
+      instance->write("", format);
+    });
+    path = dir + "m." + format;
+    return readFile(path);
+  }
+
+  // The name each variable got in the file just written, by model name.
+  std::map<std::string, std::string> namesInFile(const std::string& format) {
+    std::map<std::string, std::string> names;
+    FlatModel& model = instance->model();
+    if (format == "mps") {
+      for (const auto& [name, var] : mpsColumnNames(model)) names[var->name()] = name;
+      return names;
+    }
+    const SolverNameTable table = solverNameTable(model, model.nameWidth(kWriteLp));
+    for (const auto& [name, var] : model.variables())
+      names[name] = std::string(table.variables[static_cast<size_t>(var->index())]);
+    return names;
+  }
+
+  std::string dir = scratchDir();
+  std::unique_ptr<ModelInstance> instance;
+  std::string path;
+};
+
+// var x integer >= 0 <= 5; var y binary; subto c: x + y >= 1;
+// subto r: 1 <= x + y <= 4; minimize o: 3 + 2*x + y;
+TEST_F(MpsLpFromTextTest, MixedIntegerModelAsMps) {
+  expectGolden("mps-mixed-integer", "from-text.mps", writeFromText("mps-mixed-integer", "mps"));
+
+  const PeerAnswer cbc = solveWith(Peer::Cbc, path);
+  ASSERT_TRUE(cbc.optimal) << cbc.report;
+  EXPECT_DOUBLE_EQ(cbc.objective, 4);
+  EXPECT_DOUBLE_EQ(cbc.values.at("x"), 0);
+  EXPECT_DOUBLE_EQ(cbc.values.at("y"), 1);
+  // glpsol reads the objective row's right-hand side with the other sign.
+  const PeerAnswer glpk = solveWith(Peer::Glpsol, path);
+  ASSERT_TRUE(glpk.optimal) << glpk.report;
+  EXPECT_DOUBLE_EQ(glpk.objective, -2);
+  EXPECT_DOUBLE_EQ(glpk.values.at("y"), 1);
+}
+
+// var x >= 0 <= 10; var y; minimize o: 2*x + y - 3; subto c1: x + y >= 1;
+TEST_F(MpsLpFromTextTest, ObjectiveConstantAsLp) {
+  expectGolden("lp-objective-constant", "from-text.lp",
+               writeFromText("lp-objective-constant", "lp"));
+
+  // cbc finds the optimum point and reports the value without the constant.
+  const PeerAnswer cbc = solveWith(Peer::Cbc, path);
+  ASSERT_TRUE(cbc.optimal) << cbc.report;
+  EXPECT_DOUBLE_EQ(cbc.objective, 1);
+  EXPECT_DOUBLE_EQ(cbc.values.at("x@@0"), 0);
+  EXPECT_DOUBLE_EQ(cbc.values.at("y@@1"), 1);
+  const PeerAnswer glpk = solveWith(Peer::Glpsol, path);
+  EXPECT_FALSE(glpk.optimal);
+  EXPECT_NE(glpk.report.find("CPLEX LP file processing error"), std::string::npos) << glpk.report;
+}
+
+// Each model's file against its golden text, then solved by cbc and, where
+// glpsol reads the file (no SOS), by glpsol, with every listed variable
+// found under its name in the file.
+TEST_F(MpsLpFromTextTest, FilesMatchTheirGoldenTextAndSolveToTheKnownOptimum) {
+  struct Case {
+    std::string folder;
+    std::string format;
+    bool maximise;
+    bool glpsolReads;
+    double objective;
+    std::map<std::string, double> values;  // by model name
+  };
+  const Case cases[] = {
+      // Seven terms on a row, a range row, fixed, free and binary variables.
+      {"lp-rows-and-bounds", "lp", true, true, 24, {{"v", 3}, {"w", 3}}},
+      {"lp-sos", "lp", true, false, 28, {{"v6", 0}, {"v7", 4}}},
+      {"mps-sos", "mps", true, false, 12, {{"x", 0}, {"y", 0}, {"z", 4}}},
+      // A continuous z would give 1.5.
+      {"mps-free-integer", "mps", true, true, 2, {{"b", 1}, {"z", 1}}},
+      {"mps-colliding-names",
+       "mps",
+       true,
+       true,
+       21,
+       {{"c", 1}, {"c_", 2}, {"ab", 3}, {"a__b", 4}, {"x@@[a b]", 5}, {"x@@[a_b]", 6}}},
+      {"lp-indexed-names",
+       "lp",
+       false,
+       true,
+       27,
+       {{"x@@[1, a b]", 2},
+        {"x@@[2, a_b]", 3},
+        {"x@@[3, p, q]", 4},
+        {"x@@[4, [r]]", 5},
+        {"x@@[5, (c)]", 6},
+        {"x@@[6, d/e|f]", 7}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const std::string text = writeFromText(c.folder, c.format);
+    expectGolden(c.folder, "from-text." + c.format, text);
+    const auto names = namesInFile(c.format);
+    for (Peer peer : {Peer::Cbc, Peer::Glpsol}) {
+      if (peer == Peer::Glpsol && !c.glpsolReads) continue;
+      const PeerAnswer answer = solveWith(peer, path, c.maximise);
+      ASSERT_TRUE(answer.optimal) << answer.report;
+      EXPECT_DOUBLE_EQ(answer.objective, c.objective) << answer.report;
+      for (const auto& [name, value] : c.values) {
+        const std::string& column = names.at(name);
+        ASSERT_TRUE(answer.values.count(column)) << column << "\n" << answer.report;
+        EXPECT_DOUBLE_EQ(answer.values.at(column), value) << name << " as " << column;
+      }
+    }
+  }
+}
+
+TEST_F(MpsLpFromTextTest, FreeIntegerAndBinaryCountAsIntegers) {
+  writeFromText("mps-free-integer", "mps");
+  const PeerAnswer glpk = solveWith(Peer::Glpsol, path, true);
+  EXPECT_NE(glpk.report.find("Columns:    3 (2 integer, 1 binary)"), std::string::npos)
+      << glpk.report;
+}
+
+}  // namespace
