@@ -126,6 +126,11 @@ void Var::fixAt(double value) {
   updateBoundKind();
 }
 
+void Var::refixAt(double value) {
+  fixed_ = false;
+  fixAt(value);
+}
+
 void Var::unfix() {
   if (!fixed_) return;
   lower_ = std::max(savedLower_, -kInfinity);

@@ -28,6 +28,8 @@ class Var {
   Var& operator=(const Var&) = delete;
 
   const std::string& name() const { return name_; }
+  // Renames the record only: the store's map keeps the key it was entered under.
+  void rename(std::string name) { name_ = std::move(name); }
   BoundKind boundKind() const { return boundKind_; }
   int32_t varClass() const { return class_; }
   void setVarClass(int32_t varClass) { class_ = varClass; }
@@ -48,6 +50,8 @@ class Var {
   double savedInit() const { return savedInit_; }
   // Start value and saved start value.
   void setInit(double value) { init_ = savedInit_ = value; }
+  // A new start value; the declared one stays in savedInit.
+  void changeInit(double value) { init_ = value; }
   double value() const { return value_; }
   void setValue(double value) { value_ = value; }
 
@@ -90,6 +94,9 @@ class Var {
   void fix() { fixAt(init_); }
   void fixAt(double value);
   void unfix();
+  // Fix at `value`, saving the current bounds even when already fixed, so an
+  // unfix after two fixes returns to the first fixed value.
+  void refixAt(double value);
 
   // {kind 2, -inf} when the lower bound is -inf, else {kind 0, lower}.
   Bound lowerBoundValue() const;
