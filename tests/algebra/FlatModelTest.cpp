@@ -238,10 +238,7 @@ TEST_F(FlatModelTest, CountersAndNameWidths) {
 TEST_F(FlatModelTest, WriteSwitch) {
   std::FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);
-  std::string err = qarn_test::captureStderr([&] {
-    qarn_test::expectError([&] { model.write(file, kWriteNl, ""); },
-                           ErrorKind::NotImplementedError, "NL writer not available yet");
-  });
+  std::string err = qarn_test::captureStderr([&] { model.write(file, kWriteNl, ""); });
   EXPECT_EQ(err,
             "Warning: Empty objective and constraint(maybe after presolve), add zero objective "
             "as default.\n");
@@ -255,7 +252,6 @@ TEST_F(FlatModelTest, WriteSwitch) {
     ErrorKind kind;
     const char* message;
   } cases[] = {
-      {kWriteFlat, ErrorKind::NotImplementedError, "flat text writer not available yet"},
       {8, ErrorKind::ValueError, "unknown writer code 8"},
   };
   for (const auto& c : cases)

@@ -96,6 +96,9 @@ TEST_F(ParserTest, UnsupportedConstraintFormsAreRejected) {
     qarn_test::expectError([&] { run(c.text); }, ErrorKind::UnsupportedOperationError,
                            std::string("constraint form `") + c.form + "` is not supported");
   }
+  qarn_test::expectError([&] { run("minimize variance(x);"); },
+                         ErrorKind::UnsupportedOperationError,
+                         "expression form `variance` is not supported");
 }
 
 TEST_F(ParserTest, DebugTraces) {
@@ -198,7 +201,7 @@ l4 = 1 = 1 and 1 >= 0 and 1 <= 2 and if 1 > 0 then l1 else l1 end and l1 and (l1
 v1x = x + 1 + 2 * x - x / 2 + 3 / x + x * y + x / y + 2 .* X + X .* 2 + X .* X + (x - 1);
 v2x = -x^2 + x ** 3 + x .^ 2 + sum {i in I} x[i] + sum {i in I}: 2 * x[i] + sum {i in I} {x[i] + 1};
 v3x = if 1 > 0 then x else y end + if 1 > 0 then 1 else y end + if 1 > 0 then x else 2 end;
-v4x = sum(X) + norm2(X) + norm1(X) + w(1) + expectation(x) + variance(x + 1) + X' + (X')';
+v4x = sum(X) + norm2(X) + norm1(X) + w(1) + expectation(x) + X' + (X')';
 v5x = [x, 1; 2, y] + [1, 2; x, 2] + [x, y] + [1, x] + 1 + 2 - x;
 n1 = 1, n2 = 2; t1 = <1, 2>; t2 = (1, 2); t3 = (); t4 = <>; m1 = {1: 2, 3: {4: 5}, 6: {}};
 s1x = I union J; n1 = 3; v1x = x; l1 = 1 > 2; let n3 = 4; let n3 = x; let n3 = 1 < 2;

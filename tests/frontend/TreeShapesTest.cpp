@@ -100,7 +100,7 @@ TEST_F(TreeShapesTest, VariableExpressions) {
       {"e = if p > 0 then x else 0 end;",
        "i_expr_if_else(i_bool_gt(i_symbol_deref(sym:p, i_tuple_empty()), 0), " + x +
            ", i_term_expr(0))"},
-      {"e = variance(x + 1);", "i_term_add(" + x + ", 1, 'r')"},
+      {"e = expectation(x + 1);", "i_term_add(" + x + ", 1, 'r')"},
       {"e = [x, 1; 2, y];", "i_elem_list_add(i_elem_list_new(i_elem_list_add(i_elem_list_new(" + x +
                                 "), 1)){first}, i_elem_list_add(i_elem_list_new(2), " + y +
                                 ")){append}"},

@@ -77,6 +77,8 @@ class Cons {
   void setNonlinear(TermPtr term) { nonlinear_ = std::move(term); }
 
   const VarSetPtr& varSet() const { return varSet_; }
+  // Drops the collected set; the next collectVarSet starts a new one.
+  void clearVarSet() { varSet_.reset(); }
   const TuplePtr& indexTuple() const { return indexTuple_; }
   void setIndexTuple(TuplePtr tuple) { indexTuple_ = std::move(tuple); }
 

@@ -175,6 +175,8 @@ void FlatModel::addDefaultZeroObjective() {
 int32_t FlatModel::addSos(const std::string& name, int32_t type, const TermPtr& weights,
                           double priority) {
   SOSetPtr sos = newSos(name, type);
+  const double kept = std::isnan(priority) ? 0 : std::clamp(std::trunc(priority), -2147483648.0, 2147483647.0);
+  sos->priority_ = static_cast<int32_t>(kept);
   bool repeated = false;
   if (weights) {
     HashIndex seen(HashItemKind::Number, static_cast<uint64_t>(weights->monoCount()));

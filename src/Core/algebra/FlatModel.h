@@ -90,8 +90,9 @@ class FlatModel : public TensorModel {
   // constant goes to the objective's constant only.
   ObjPtr addObjective(const std::string& name, const TermPtr& term);
   void addDefaultZeroObjective();
-  // Members from the weights term's monomials. Result bit 0: a weight occurs
-  // twice; bit 1: the priority has a fractional part.
+  // Members from the weights term's monomials; the priority is kept
+  // truncated. Result bit 0: a weight occurs twice; bit 1: the priority has
+  // a fractional part.
   int32_t addSos(const std::string& name, int32_t type, const TermPtr& weights, double priority);
 
   // --- lookups ---------------------------------------------------------------

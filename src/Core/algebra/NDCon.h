@@ -33,6 +33,10 @@ class NDCon : public ParamBase {
 
   void nameParameters(TensorModel& model) override;
 
+  // Flat text: expression, relation and right-hand side, without blanks;
+  // empty without expression or right-hand side.
+  std::string text() const;
+
  private:
   std::string name_;
   int32_t sense_ = kNoSense;

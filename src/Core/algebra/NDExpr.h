@@ -1,6 +1,7 @@
 // core::NDExpr: a tensor expression, the sum of its monomials.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "algebra/ParamBase.h"
@@ -28,8 +29,16 @@ class NDExpr : public NDBase, public ParamBase {
   void subtract(const NDExpr& other);
   // Negates every monomial in place (seen by every expression sharing them).
   void negate();
+  // The sum of the expanded monomials, cell by cell; empty when there is no
+  // monomial or one expands to nothing. With a model, the auxiliary records
+  // of function cells are entered there, an existing one of the same name
+  // being reused.
+  TermMatrixPtr toTermMatrix(FlatModel* model = nullptr) const;
 
   void nameParameters(TensorModel& model) override;
+
+  // Flat text: the monomials' texts joined by "+".
+  std::string text() const;
 
  private:
   friend class NDVar;  // takes apart chains of definitions without recursing

@@ -37,12 +37,22 @@ class NDMono : public NDBase, public ParamBase {
   // Scales every coefficient cell by -1 in place; without a coefficient the
   // monomial gets a (1, 1) coefficient holding -1.
   void negate();
+  // The monomial as a term matrix: the operands' matrix product, transposed
+  // (op 26), put through a function (one auxiliary record per cell, see
+  // NDExpr::toTermMatrix) or multiplied cell by cell (op 33), then times the
+  // coefficient on its side. Empty when an operand expands to nothing or the
+  // cell counts of an element-wise product differ. NotImplementedError for an
+  // operation that has no scalar form.
+  TermMatrixPtr toTermMatrix(FlatModel* model = nullptr) const;
   // Enters a coefficient in the model's parameters as "a_" and the count of
   // entries before it, and returns that name; "" for no coefficient.
   std::string nameCoefficient(TensorModel& model, const TermMatrixPtr& coefficient) const;
 
   // Names the coefficient, then the coefficients inside the operands' definitions.
   void nameParameters(TensorModel& model) override;
+
+  // Flat text: coefficient and operands under the operation.
+  std::string text() const;
 
  private:
   friend class NDVar;  // takes apart chains of definitions without recursing

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "algebra/ParamBase.h"
 
@@ -19,6 +20,9 @@ class NDObj : public ParamBase {
   void addExpression(const NDExprPtr& expression);
 
   void nameParameters(TensorModel& model) override;
+
+  // Flat text: "minimize" or "maximize", a newline, then the expression.
+  std::string text() const;
 
  private:
   int32_t sense_;

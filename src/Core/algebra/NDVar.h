@@ -43,8 +43,18 @@ class NDVar : public NDBase, public ParamBase {
   // The scalar variables of the elements by name.
   const std::map<std::string, VarPtr>& elements() const { return elements_; }
   void setElementVar(const VarPtr& var, const std::string& name) { elements_[name] = var; }
+  // An auxiliary variable expands its definition; a declared one gives one
+  // term per cell, 1 times the element variable "name@@i". Empty when an
+  // element variable is missing.
+  TermMatrixPtr toTermMatrix(FlatModel* model = nullptr) const;
 
   void nameParameters(TensorModel& model) override;
+
+  // Flat text: "VAR x(3,4)", empty for an auxiliary variable.
+  std::string declText() const;
+  // Flat text of the variable inside an expression: its name, or its
+  // definition in parentheses for an auxiliary variable.
+  std::string operandText() const;
 
  private:
   std::string name_;

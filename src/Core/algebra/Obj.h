@@ -53,6 +53,8 @@ class Obj {
   const TermPtr& nonlinear() const { return nonlinear_; }
   void setNonlinear(TermPtr term) { nonlinear_ = std::move(term); }
   const VarSetPtr& varSet() const { return varSet_; }
+  // Drops the collected set; the next collectVarSet starts a new one.
+  void clearVarSet() { varSet_.reset(); }
 
   // Quadratic entries and row at the variables' values; neither the constant
   // nor the nonlinear part.

@@ -26,6 +26,8 @@ class SOSet {
 
   const std::string& name() const { return name_; }
   int32_t type() const { return type_; }
+  // Branching priority, kept as an integer.
+  int32_t priority() const { return priority_; }
   // Last added first.
   const NewestFirst<SosMember>& members() const { return members_; }
   // Puts the member in front and marks the variable used.
@@ -36,6 +38,7 @@ class SOSet {
 
   std::string name_;
   int32_t type_;
+  int32_t priority_ = 0;
   NewestFirst<SosMember> members_;
 };
 

@@ -37,6 +37,21 @@ class TensorModel {
   // The variable, or an empty pointer.
   NDVarPtr getVar(const std::string& name) const;
 
+  // Steps of toScalar. scalarizeVars: "name@@i" for every element of every
+  // variable that is not auxiliary, with an entry (i) in the variable's
+  // symbol. scalarizeConstraints: rows "_tensor2scalar_cons_<name>_k";
+  // RuntimeError "fail to generate scalar constraint." for a sense other than
+  // >=, <= and ==, and a RuntimeError naming a constraint that expands to
+  // nothing. scalarizeObjective: "qarn_internal_obj_name"; TypeError when the
+  // objective expands to more than one cell. Converting again without a change
+  // in between leaves `flat` as it was.
+  static void scalarizeVars(BaseParser& parser, TensorModel& tensor, FlatModel& flat);
+  static void scalarizeConstraints(BaseParser& parser, TensorModel& tensor, FlatModel& flat);
+  static void scalarizeObjective(BaseParser& parser, TensorModel& tensor, FlatModel& flat);
+  // Enters the auxiliary variables a term uses, and those of their
+  // definitions, in `flat` unless a variable of that name is there.
+  static void registerTermVars(const TermPtr& term, FlatModel& flat);
+
   // Creates the objective with `sense` on first use, then adds the
   // expression to it; later senses are ignored. The name is not stored.
   void addObjective(const std::string& name, const NDExprPtr& expression, int32_t sense);
@@ -63,6 +78,11 @@ class TensorModel {
   const std::map<std::string, NDVarPtr>& tensorVariables() const { return variables_; }
   const std::map<std::string, NDConPtr>& tensorConstraints() const { return constraints_; }
   uint64_t auxCount() const { return auxCount_; }
+
+  // The flat text listing: parameters, declarations, objective, constraints.
+  std::string toText() const;
+  // One "PARAM name=matrix;" line per named coefficient matrix.
+  std::string parametersText() const;
 
  private:
   friend class NDMono;  // nameCoefficient enters the parameters

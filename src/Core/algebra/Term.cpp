@@ -42,11 +42,22 @@ TermPtr Term::clone() const {
 
 // --- in-place arithmetic -------------------------------------------------------------
 
+namespace {
+
+// Room for `extra` more monomials, growing geometrically: a running sum that
+// takes one operand at a time must not reallocate on every step.
+void makeRoom(std::vector<MonoPtr>& monos, size_t extra) {
+  const size_t needed = monos.size() + extra;
+  if (needed > monos.capacity()) monos.reserve(std::max(needed, 2 * monos.capacity()));
+}
+
+}  // namespace
+
 void Term::add(Term& other, bool copy) {
   constant_ += other.constant_;
   if (copy || &other == this) {
     const size_t count = other.monos_.size();
-    monos_.reserve(monos_.size() + count);
+    makeRoom(monos_, count);
     for (size_t i = 0; i < count; ++i) monos_.push_back(other.monos_[i]->clone());
     return;
   }
@@ -67,7 +78,7 @@ TermPtr Term::plusAssign(const TermPtr& other, bool copy) {
 void Term::subtract(Term& other, bool copy) {
   constant_ -= other.constant_;
   const size_t count = other.monos_.size();
-  monos_.reserve(monos_.size() + count);
+  makeRoom(monos_, count);
   if (copy || &other == this) {
     for (size_t i = 0; i < count; ++i) {
       MonoPtr negated = other.monos_[i]->clone();

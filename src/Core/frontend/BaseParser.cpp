@@ -28,7 +28,9 @@ std::string directoryOf(const std::string& path) {
 BaseParser::BaseParser(ModelInstance* instance, FlatModel* model)
     : instance_(instance), model_(model) {}
 
-BaseParser::~BaseParser() {
+BaseParser::~BaseParser() { releaseHirNodes(); }
+
+void BaseParser::releaseHirNodes() {
   // Newest first: an outer statement list then finds its inner lists still
   // owned here, so no release reaches more than one level down.
   while (!hirNodes_.empty()) hirNodes_.pop_back();
@@ -82,11 +84,22 @@ int32_t BaseParser::parseText(const StmtPtr& source) {
 }
 
 void BaseParser::onStatement(const NodePtr& tree) {
+  // Whatever way the statement ends, the nodes made for it are let go; what
+  // its tree still needs stays with the tree.
+  struct ReleaseAfterwards {
+    BaseParser& parser;
+    const CodeNode* outerStatement;  // an include runs statements inside a statement
+    ~ReleaseAfterwards() {
+      parser.runningStatement_ = outerStatement;
+      parser.releaseHirNodes();
+    }
+  } release{*this, runningStatement_};
   if (statementObserver_) {
     statementObserver_(tree);
     return;
   }
   largeTree_ = false;
+  runningStatement_ = tree.get();
   Stmt::execute(tree, debugLevel_ != 0);
   if (largeTree_) {
     releaseCodeTree(tree);
@@ -133,6 +146,13 @@ FunctionCallPtr BaseParser::newFunctionCall(std::string_view name, HirListPtr ar
   auto node = std::make_shared<FunctionCall>(name, std::move(arguments));
   hirNodes_.push_back(node);
   return node;
+}
+
+LiteralRowPtr BaseParser::newLiteralRow() {
+  constexpr size_t kUsualCells = 2;
+  auto row = std::make_shared<LiteralRow>();
+  row->reserve(kUsualCells);
+  return row;
 }
 
 bool BaseParser::isEmptyTuple(const NodePtr& node) {

@@ -57,6 +57,9 @@ class BaseParser : public LocalManager,
   int32_t parseText(const StmtPtr& source);
   // The statement hook: runs one top-level statement's code tree.
   void onStatement(const NodePtr& tree);
+  // True while the hook runs the statement whose root is `node`: such a node
+  // runs exactly once, so it may use up what it was built from as it goes.
+  bool isRunningStatement(const CodeNode& node) const { return runningStatement_ == &node; }
   // For tests and benchmarks that parse without running: while set, the hook
   // hands each finished statement to `observer` instead of running it.
   void setStatementObserver(std::function<void(const NodePtr&)> observer) {
@@ -82,7 +85,9 @@ class BaseParser : public LocalManager,
   void markLargeTree(bool on) { largeTree_ = on; }
   bool largeTree() const { return largeTree_; }
 
-  // --- high-level nodes, all owned here --------------------------------------
+  // --- high-level nodes ---------------------------------------------------------
+  // The nodes made for the statement being parsed are held here until it has
+  // run; the statement's tree keeps what it still needs.
   const std::vector<std::shared_ptr<HIRNode>>& hirNodes() const { return hirNodes_; }
   std::shared_ptr<CExpression> newCExpression(NodePtr code);
   NameExprPtr newNameExpr(std::string_view name, NodePtr code);
@@ -93,6 +98,10 @@ class BaseParser : public LocalManager,
     hirNodes_.push_back(list);
     return list;
   }
+  // One row of a data section, with room for the usual few cells. Rows are
+  // owned by the data body that takes them, so a section of a million rows
+  // adds nothing here.
+  LiteralRowPtr newLiteralRow();
 
   // True for an empty handle or an i_tuple_empty node: a symbol written
   // without an index.
@@ -107,6 +116,9 @@ class BaseParser : public LocalManager,
   void writePyomoOutput();
 
  private:
+  // Lets go of the high-level nodes of the statement that has run, newest first.
+  void releaseHirNodes();
+
   ModelInstance* instance_;
   FlatModel* model_;
   StmtPtr currentStmt_;
@@ -115,6 +127,7 @@ class BaseParser : public LocalManager,
   std::vector<std::shared_ptr<HIRNode>> hirNodes_;
   std::deque<int16_t> lexicalModes_;
   bool largeTree_ = false;
+  const CodeNode* runningStatement_ = nullptr;
   int32_t parseDepth_ = 0;
   std::map<std::string, std::string> options_;
   std::function<void(const NodePtr&)> statementObserver_;

@@ -145,13 +145,25 @@ NodePtr constraintListOf(BaseParser& parser, NodePtr body) {
   return node(parser, i_constraint_list, std::move(body), nopNode(parser));
 }
 
-void unsupportedConstraint(BaseParser& parser, const Location& location, std::string_view form) {
+namespace {
+
+[[noreturn]] void unsupportedForm(BaseParser& parser, const Location& location,
+                                  std::string message) {
   const StmtPtr& statement = parser.currentStmt();
-  throw ParserException(ErrorKind::UnsupportedOperationError,
-                        fmt::format("constraint form `{}` is not supported", form),
+  throw ParserException(ErrorKind::UnsupportedOperationError, std::move(message),
                         statement ? statement->name() : std::string(),
                         statement ? statement->text() : std::string(), location,
                         statement ? statement->firstLine() : 1);
+}
+
+}  // namespace
+
+void unsupportedConstraint(BaseParser& parser, const Location& location, std::string_view form) {
+  unsupportedForm(parser, location, fmt::format("constraint form `{}` is not supported", form));
+}
+
+void unsupportedExpression(BaseParser& parser, const Location& location, std::string_view form) {
+  unsupportedForm(parser, location, fmt::format("expression form `{}` is not supported", form));
 }
 
 // --- variable declarations -------------------------------------------------------------

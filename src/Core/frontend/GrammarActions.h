@@ -93,6 +93,9 @@ NodePtr constraintListOf(BaseParser& parser, NodePtr body);
 // The constraint forms that the language accepts but gives no meaning.
 [[noreturn]] void unsupportedConstraint(BaseParser& parser, const Location& location,
                                         std::string_view form);
+// The expression forms that the language accepts but gives no meaning.
+[[noreturn]] void unsupportedExpression(BaseParser& parser, const Location& location,
+                                        std::string_view form);
 
 // --- variable declarations ----------------------------------------------------------
 

@@ -33,12 +33,21 @@ int32_t checkInt32Arg(const NodePtr& node, int32_t index, std::string_view what)
   return static_cast<int32_t>(value);
 }
 
+TuplePtr indexTupleReference(const Set& set) {
+  if (set.count() == 0 || set.kind() == SetKind::Pseudo) return {};
+  return set.memberAt(0);
+}
+
 void checkIndexTuple(const NodePtr& node, const Tuple& tuple, const Set& set) {
-  if (set.count() == 0 || set.kind() == SetKind::Pseudo) return;
+  TuplePtr first = indexTupleReference(set);
+  checkIndexTuple(node, tuple, set, first.get());
+}
+
+void checkIndexTuple(const NodePtr& node, const Tuple& tuple, const Set& set, const Tuple* first) {
+  if (!first) return;
   if (tuple.size() != static_cast<size_t>(set.dim()))
     node->raise(ErrorKind::IndexError, "index tuple {} has wrong dimension {}, expected {}",
                 tuple.toString(0, false), tuple.size(), set.dim());
-  TuplePtr first = set.memberAt(0);
   for (size_t i = 0; i < tuple.size(); ++i) {
     if (tuple[i]->kind() != (*first)[i]->kind())
       node->raise(ErrorKind::IndexError,

@@ -33,6 +33,12 @@ std::string argumentText(double x);
 // component whose element kind differs from the set's first member. Empty sets
 // and the pseudo set accept anything.
 void checkIndexTuple(const NodePtr& node, const Tuple& tuple, const Set& set);
+// The same check with the set's first member looked up by the caller once
+// (nullptr when the set is empty or the pseudo set), for loops over many keys.
+void checkIndexTuple(const NodePtr& node, const Tuple& tuple, const Set& set, const Tuple* first);
+// The member checkIndexTuple compares keys with: the set's first member, or
+// nothing for an empty set and the pseudo set.
+TuplePtr indexTupleReference(const Set& set);
 
 // No check when either set is empty; else ValueError "<op> of sets should have
 // same dimension" or TypeError "<op> of sets should have same types" (element

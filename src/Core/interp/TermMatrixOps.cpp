@@ -90,68 +90,76 @@ NumericMatrixPtr makeNumericMatrixOfDims(const std::vector<int64_t>& dims) {
 
 namespace {
 
-std::pair<int64_t, int64_t> blockSize(const ListItem& item) {
-  if (const auto* list = std::get_if<ListPtr>(&item)) {
-    std::shared_ptr<std::vector<int64_t>> shape = (*list)->combinePartitioned();
-    return {(*shape)[0], (*shape)[1]};
-  }
-  const Elem& elem = *std::get<ElemPtr>(item);
-  if (elem.kind() == ElemKind::TermMatrix) {
-    std::vector<int64_t> dims = dimsOf(*elem.asTermMatrix());
-    if (dims.size() == 2) return {dims[0], dims[1]};
-    return {1, dims.empty() ? 0 : dims[0]};
-  }
-  return {1, 1};
+constexpr const char* kBlockKindError =
+    "partitioned-matrix combine error: only support numeric or variable expression.";
+
+TermPtr& targetCell(TermMatrix& matrix, int64_t row, int64_t column) {
+  std::optional<int64_t> offset = matrix.offsetOf({row, column});
+  if (!offset)
+    raise(ErrorKind::ShapeError, "partitioned-matrix combine error: block ({}, {}) lies outside",
+          row, column);
+  return matrix.cells()[static_cast<size_t>(*offset)];
 }
 
-void writeBlock(TermMatrix& matrix, int64_t row, int64_t column, const ListItem& item) {
-  if (const auto* list = std::get_if<ListPtr>(&item)) {
-    combinePartitionedMatrix(matrix, row, column, **list);
-    return;
-  }
-  const auto* elemPtr = std::get_if<ElemPtr>(&item);
-  if (!elemPtr || !*elemPtr)
-    raise(ErrorKind::ShapeError, "partitioned-matrix combine error: unsupported block");
-  const Elem& elem = **elemPtr;
-  auto cell = [&](int64_t r, int64_t c) -> TermPtr& {
-    std::optional<int64_t> offset = matrix.offsetOf({r, c});
-    if (!offset) raise(ErrorKind::ShapeError, "partitioned-matrix combine error: block outside");
-    return matrix.cells()[static_cast<size_t>(*offset)];
-  };
-  switch (elem.kind()) {
-    case ElemKind::Number:
-      cell(row, column)->setConstant(elem.asNumber());
-      return;
-    case ElemKind::Term:
-      cell(row, column) = elem.asTerm()->clone();
-      return;
-    case ElemKind::TermMatrix: {
-      const TermMatrix& block = *elem.asTermMatrix();
-      auto [rows, columns] = rowsAndColumns(block);
-      for (int64_t r = 0; r < rows; ++r)
-        for (int64_t c = 0; c < columns; ++c)
-          cell(row + r, column + c) = cellAt(block, r, c)->clone();
-      return;
+std::pair<int64_t, int64_t> placeList(TermMatrix& matrix, int64_t row, int64_t column,
+                                      const List& list) {
+  const bool stacked = list.blockLayout == List::kStacked;
+  int64_t rows = 0;
+  int64_t columns = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const int32_t kind =
+        i < list.itemKinds.size() ? list.itemKinds[i] : static_cast<int32_t>(list[i].index());
+    auto [blockRows, blockColumns] = combinePartitionedMatrix(matrix, row, column, list[i], kind);
+    if (stacked) {
+      row += blockRows;
+      rows += blockRows;
+      columns = blockColumns;
+    } else {
+      column += blockColumns;
+      columns += blockColumns;
+      rows = blockRows;
     }
-    default:
-      raise(ErrorKind::ShapeError,
-            "partitioned-matrix combine error: only numbers and variable expressions can be "
-            "blocks, not {}",
-            elem.toString(true));
   }
+  return {rows, columns};
+}
+
+std::pair<int64_t, int64_t> placeTermMatrix(TermMatrix& matrix, int64_t row, int64_t column,
+                                            const TermMatrix& block) {
+  const size_t rank = block.shape() ? block.shape()->size() : 0;
+  if (rank > 2)
+    raise(ErrorKind::RuntimeError, "partitioned-matrix combine error, dim of sub-matrix should <= 2");
+  if (rank == 0) return {1, 0};
+  auto [rows, columns] = rowsAndColumns(block);
+  for (int64_t r = 0; r < rows; ++r)
+    for (int64_t c = 0; c < columns; ++c)
+      targetCell(matrix, row + r, column + c)->add(*cellAt(block, r, c), true);
+  return {rows, columns};
 }
 
 }  // namespace
 
-void combinePartitionedMatrix(TermMatrix& matrix, int64_t row, int64_t column, const List& list) {
-  const bool stacked = list.blockLayout == List::kStacked;
-  for (const ListItem& item : list) {
-    writeBlock(matrix, row, column, item);
-    auto [rows, columns] = blockSize(item);
-    if (stacked)
-      row += rows;
-    else
-      column += columns;
+std::pair<int64_t, int64_t> combinePartitionedMatrix(TermMatrix& matrix, int64_t row,
+                                                     int64_t column, const ListItem& item,
+                                                     int32_t itemKind) {
+  if (itemKind == List::kList) {
+    const auto* list = std::get_if<ListPtr>(&item);
+    if (!list || !*list) raise(ErrorKind::TypeError, kBlockKindError);
+    return placeList(matrix, row, column, **list);
+  }
+  const auto* elem = std::get_if<ElemPtr>(&item);
+  if (itemKind != List::kElem || !elem || !*elem) raise(ErrorKind::TypeError, kBlockKindError);
+  switch ((*elem)->kind()) {
+    case ElemKind::Number:
+      targetCell(matrix, row, column)->addConstant((*elem)->asNumber());
+      return {1, 1};
+    case ElemKind::Term:
+      targetCell(matrix, row, column)->add(*(*elem)->asTerm(), true);
+      return {1, 1};
+    case ElemKind::TermMatrix:
+      if (!(*elem)->asTermMatrix()) raise(ErrorKind::TypeError, kBlockKindError);
+      return placeTermMatrix(matrix, row, column, *(*elem)->asTermMatrix());
+    default:
+      raise(ErrorKind::TypeError, kBlockKindError);
   }
 }
 
@@ -160,10 +168,10 @@ void combinePartitionedMatrix(TermMatrix& matrix, int64_t row, int64_t column, c
 
 namespace {
 
-TermMatrixPtr fromList(const List& list) {
-  std::shared_ptr<std::vector<int64_t>> dims = list.combinePartitioned();
+TermMatrixPtr fromList(const ListPtr& list) {
+  std::shared_ptr<std::vector<int64_t>> dims = list->combinePartitioned();
   TermMatrixPtr matrix = makeTermMatrix(*dims);
-  combinePartitionedMatrix(*matrix, 0, 0, list);
+  combinePartitionedMatrix(*matrix, 0, 0, ListItem{list}, List::kList);
   return matrix;
 }
 
@@ -205,7 +213,7 @@ TermMatrixPtr oneCell(TermPtr term) {
 TermMatrixPtr toTermMatrix(const NodePtr& operand) {
   switch (operand->kind()) {
     case ValueKind::List:
-      return operand->asList() ? fromList(*operand->asList()) : TermMatrixPtr{};
+      return operand->asList() ? fromList(operand->asList()) : TermMatrixPtr{};
     case ValueKind::NdNumber:
       return operand->asNdNumber() ? fromNumeric(*operand->asNdNumber()) : TermMatrixPtr{};
     case ValueKind::Symbol:

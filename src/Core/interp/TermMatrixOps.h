@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "Forward.h"
+#include "values/List.h"
 
 namespace core {
 
@@ -26,10 +28,17 @@ TermMatrixPtr makeTermMatrix(const std::vector<int64_t>& dims);
 // A new zero-filled numeric tensor of those dimensions.
 NumericMatrixPtr makeNumericMatrixOfDims(const std::vector<int64_t>& dims);
 
-// Writes the blocks of a partitioned list into `matrix` from (row, column) on:
-// numbers as cell constants, terms as cell terms, nested lists and term-matrix
-// elements as blocks of their own shape.
-void combinePartitionedMatrix(TermMatrix& matrix, int64_t row, int64_t column, const List& list);
+// Adds one block of a partitioned list into `matrix` with its top-left corner
+// at (row, column) and answers the block's (rows, columns). `itemKind` is the
+// item's List kind code: a list places its items side by side (layout 0 or 2)
+// or one below the other; an element adds a number to a cell's constant, a
+// term into a cell, a term matrix (a one-dimensional one as a row) into the
+// cells it covers. Blocks add up where they overlap. TypeError for any other
+// item, RuntimeError for a block of more than two dimensions, ShapeError for
+// a block reaching outside the matrix.
+std::pair<int64_t, int64_t> combinePartitionedMatrix(TermMatrix& matrix, int64_t row,
+                                                     int64_t column, const ListItem& item,
+                                                     int32_t itemKind);
 
 // A term matrix no one else holds, made from a list, ndnumber, symbol with a
 // shape, nmterm, number or term operand; empty for any other kind.

@@ -1,0 +1,24 @@
+// Helpers shared by the declaring instructions.
+#include "instructions/DeclareSupport.h"
+
+#include <limits>
+
+#include "instance/ModelInstance.h"
+#include "values/Symbol.h"
+
+namespace core {
+
+ModelInstance& modelInstanceOf(const NodePtr& node) { return *node->parser()->instance(); }
+
+std::string declaredName(const NodePtr& node, int32_t index) {
+  return std::string(node->childName(index));
+}
+
+SymbolPtr declareSymbol(const NodePtr& node, const std::string& name, int32_t kind,
+                        const SetPtr& indexSet, int64_t capacity, const EntryPtr& defaultEntry) {
+  constexpr int64_t kLargest = std::numeric_limits<int32_t>::max();
+  const auto bounded = static_cast<int32_t>(capacity < 0 ? 0 : std::min(capacity, kLargest));
+  return modelInstanceOf(node).symbols().add(name, kind, indexSet, bounded, defaultEntry);
+}
+
+}  // namespace core

@@ -1,0 +1,48 @@
+// Helpers shared by the declaring instructions: the model instance behind a
+// node, the declared name, symbol registration and the walk over the members
+// of a declaration's index set.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Forward.h"
+#include "sets/Set.h"
+
+namespace core {
+
+// The model instance that owns the node's parse context.
+ModelInstance& modelInstanceOf(const NodePtr& node);
+
+// Child `index` of a declaration: its name, copied.
+std::string declaredName(const NodePtr& node, int32_t index);
+
+// Registers a new symbol in the model instance, replacing one of the same
+// name; `capacity` only sizes its entry index.
+SymbolPtr declareSymbol(const NodePtr& node, const std::string& name, int32_t kind,
+                        const SetPtr& indexSet, int64_t capacity, const EntryPtr& defaultEntry);
+
+// Visits the members of `set` that match `pattern`, in the set's order, each
+// inside a local frame that binds the pattern's names to the member.
+template <typename Visit>
+void forEachBoundMember(const NodePtr& node, const Set& set, const TuplePtr& pattern,
+                        Visit&& visit);
+
+}  // namespace core
+
+#include "frontend/BaseParser.h"
+#include "interp/CodeNode.h"
+#include "interp/LocalFrame.h"
+
+namespace core {
+
+template <typename Visit>
+void forEachBoundMember(const NodePtr& node, const Set& set, const TuplePtr& pattern,
+                        Visit&& visit) {
+  forEachMember(set, pattern, [&](const TuplePtr& member) {
+    LocalFrame frame(node->parser(), *pattern, *member);
+    visit(member);
+  });
+}
+
+}  // namespace core

@@ -1,0 +1,53 @@
+// What the term instructions share: taking an operand's term under the
+// copy-on-use rule, the combiners of sums and differences, and the matrix
+// operations of term sums and products. Node arguments are evaluated nodes;
+// errors are raised located at the result node.
+#pragma once
+
+#include <cstdint>
+
+#include "Forward.h"
+#include "algebra/ParamBase.h"
+
+namespace core {
+
+// The operand's term ready to be changed: a deep copy when the node is
+// copy-on-use (it stores a value for later use), else the node's own term.
+TermPtr ownTerm(const NodePtr& operand);
+
+// A tensor variable defined by `expression`, marked auxiliary and entered in
+// the tensor model under the next "QARN_TENSOR_GRAPH_AUX_VAR_" name.
+NDVarPtr makeTensorAuxVar(const NodePtr& node, const NDExprPtr& expression);
+// The product of two tensor expressions: two tensor auxiliary variables, the
+// left one first, as the operands of one monomial without coefficient.
+NDExprPtr tensorProduct(const NodePtr& node, const NDExprPtr& left, const NDExprPtr& right);
+// The expansion of a tensor expression into a term matrix; ValueError when
+// its variables have no scalar elements yet.
+TermMatrixPtr expandTensor(const NodePtr& node, const NDExpr& expression);
+
+// left + right and left - right into `result`: terms in place where the
+// operands allow it, term matrices cell by cell, tensor expressions as
+// expressions (result with three children) or expanded.
+void addTermValues(const NodePtr& result, const NodePtr& left, const NodePtr& right);
+void subtractTermValues(const NodePtr& result, const NodePtr& left, const NodePtr& right);
+
+// A new matrix a - b, cell by cell; ShapeError "terms involved in matrix
+// subtraction must have same shape" unless the dimensions are equal.
+TermMatrixPtr subtractTermMatrices(const TermMatrix& a, const TermMatrix& b);
+// A new matrix whose cell i is c - m[i].
+TermMatrixPtr shiftTermMatrix(const TermMatrix& m, double c);
+// A new matrix of m's dimensions whose every cell is a deep copy of t.
+TermMatrixPtr broadcastTerm(const Term& t, const TermMatrix& m);
+
+// The operand's term (under the copy-on-use rule) times the number, into
+// `result`; returns `result`.
+NodePtr scaleTermValue(const NodePtr& result, const NodePtr& termNode, const NodePtr& numberNode);
+// A new matrix of a's dimensions whose cell i is a[i] * b[i]; a and b have
+// equal dimensions.
+TermMatrixPtr multiplyTermCells(const TermMatrix& a, const TermMatrix& b);
+// The matrix product of two matrices of one or two dimensions (one
+// dimension: a row) into `result` as an r x c nmterm; located ShapeError for
+// other dimension counts and for unequal inner extents.
+void multiplyTermShapes(const NodePtr& result, const TermMatrix& a, const TermMatrix& b);
+
+}  // namespace core

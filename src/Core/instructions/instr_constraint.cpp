@@ -1,0 +1,267 @@
+// Relations and ranges of constraint statements: i_constraint turns one
+// relation into a row (a bound, for one variable at presolve level 0, or one
+// row per cell between term matrices), i_rangeconst one range into a range
+// row or the bounds of its variable.
+#include <cmath>
+
+#include "algebra/Cons.h"
+#include "algebra/FlatModel.h"
+#include "algebra/Term.h"
+#include "algebra/TermMatrix.h"
+#include "algebra/Var.h"
+#include "frontend/BaseParser.h"
+#include "instance/ModelInstance.h"
+#include "instructions/ConstraintSupport.h"
+#include "instructions/InstrSupport.h"
+#include "instructions/TermValues.h"
+#include "interp/CodeNode.h"
+#include "values/Tuple.h"
+
+namespace core {
+
+namespace {
+
+// Relation codes of a constraint.
+constexpr int32_t kGreaterEqual = 1;
+constexpr int32_t kLessEqual = 2;
+constexpr int32_t kRange = 3;
+constexpr int32_t kEqual = 4;
+constexpr int32_t kNotEqual = 5;
+
+bool isOne(double a) { return std::fabs(a - 1) < 1e-15; }
+
+// The one variable of a term that is a single plain monomial, else null.
+const Mono* singleVariableMono(const Term& term) {
+  if (term.monoCount() != 1) return nullptr;
+  const Mono& mono = *term.monos()[0];
+  return mono.size() == 1 && mono.type() == kProduct ? &mono : nullptr;
+}
+
+// Adds a row for the current name; a start-value violation only reports.
+void addRow(const NodePtr& node, const std::string& name, int32_t kind, int32_t bits,
+            const TermPtr& term, double lower, double upper) {
+  BaseParser& parser = *node->parser();
+  bool violated = false;
+  locateErrors(node, [&] {
+    violated = parser.model()->addConstraint(parser.instance(), name, kind,
+                                             static_cast<uint32_t>(bits), term, lower, upper);
+  });
+  if (violated) node->printDiagnostic("");
+}
+
+// Adds a row and registers it under the values of the bound index names.
+void addRegisteredRow(const NodePtr& node, int32_t kind, int32_t bits, const TermPtr& term,
+                      double lower, double upper) {
+  BaseParser& parser = *node->parser();
+  const std::string name = parser.currentName();
+  addRow(node, name, kind, bits, term, lower, upper);
+  ConsPtr row = parser.model()->getConstraint(name);
+  row->setIndexTuple(parser.valuesTuple());
+  registerConstraintRecord(parser, row, row->indexTuple());
+}
+
+const TermPtr& requireTermSide(const NodePtr& node, const NodePtr& side, const char* which) {
+  if (side->kind() != ValueKind::Term || !side->asTerm())
+    node->raise(ErrorKind::TypeError, "the {} side of a constraint must be an expression, not '{}'",
+                which, side->kindName(true));
+  return side->asTerm();
+}
+
+// --- relations between term matrices ---------------------------------------------
+
+// The constant of a term standing beside a term matrix; its variables would
+// have no row to go to.
+double constantBesideMatrix(const NodePtr& node, const NodePtr& side, const char* which) {
+  const Term& term = *requireTermSide(node, side, which);
+  if (term.monoCount() > 0)
+    node->raise(ErrorKind::ValueError,
+                "the {} side of a relation with a term matrix must not hold variables", which);
+  return term.constant();
+}
+
+void buildMatrixRows(const NodePtr& node, const NodePtr& left, int32_t code, const NodePtr& right,
+                     int32_t bits) {
+  if (code == kNotEqual) rejectUnequal(node);
+  TermMatrixPtr rows;
+  if (left->kind() == ValueKind::NmTerm && right->kind() == ValueKind::NmTerm) {
+    locateErrors(node, [&] { rows = subtractTermMatrices(*left->asNmTerm(), *right->asNmTerm()); });
+  } else if (left->kind() == ValueKind::NmTerm) {
+    const double c = constantBesideMatrix(node, right, "right");
+    rows = cloneTermMatrix(*left->asNmTerm());
+    for (const TermPtr& cell : rows->cells()) cell->subtractConstant(c);
+  } else {
+    const double c = constantBesideMatrix(node, left, "left");
+    rows = cloneTermMatrix(*right->asNmTerm());
+    for (const TermPtr& cell : rows->cells()) cell->subtractConstant(c);
+    if (code == kGreaterEqual)
+      code = kLessEqual;
+    else if (code == kLessEqual)
+      code = kGreaterEqual;
+  }
+  BaseParser& parser = *node->parser();
+  for (const TermPtr& cell : rows->cells()) {
+    const double h = cell->constant();
+    cell->setConstant(0);
+    addRow(node, parser.currentName(), code, bits, cell, -h, -h);
+    parser.advance();
+  }
+}
+
+// --- one relation between terms -----------------------------------------------------
+
+bool violatedWithoutVariables(int32_t code, double c) {
+  switch (code) {
+    case kEqual: return c != 0;
+    case kGreaterEqual: return c > 0;
+    case kLessEqual: return c < 0;
+    case kNotEqual: return c == 0;
+    default: return false;
+  }
+}
+
+// a * var (code) c as a bound of var: moves only inward.
+void tightenVariable(Var& var, int32_t code, double a, double c) {
+  if (!isOne(a)) c /= a;
+  const Bound bound = Bound::finite(c);
+  if (code == kEqual) {
+    var.tightenUpperBound(bound, false);
+    var.tightenLowerBound(bound, false);
+  } else if ((code == kGreaterEqual) == (a > 0)) {
+    var.tightenLowerBound(bound, false);
+  } else {
+    var.tightenUpperBound(bound, false);
+  }
+}
+
+// left - right, in left's own term when that is a temporary.
+TermPtr differenceOf(const NodePtr& left, const TermPtr& l, const NodePtr& right,
+                     const TermPtr& r) {
+  if (left->copyOnUse()) return l->minus(r);
+  l->subtract(*r, right->copyOnUse());
+  return l;
+}
+
+void buildRelation(const NodePtr& node, const NodePtr& left, int32_t code, const NodePtr& right,
+                   int32_t bits) {
+  const TermPtr& l = requireTermSide(node, left, "left");
+  const TermPtr& r = requireTermSide(node, right, "right");
+  double c = r->constant() - l->constant();
+  TermPtr d = differenceOf(left, l, right, r);
+  if (d->monoCount() == 0) {
+    if (violatedWithoutVariables(code, c))
+      node->raise(ErrorKind::BoundError, "empty LHS, constraint trivially violated");
+    return;
+  }
+  BaseParser& parser = *node->parser();
+  const Mono* single = singleVariableMono(*d);
+  if (parser.presolveLevel() == 0 && code != kNotEqual && single &&
+      !single->factor(0)->isAuxiliary()) {
+    if (single->coef() != 0) tightenVariable(*single->factor(0), code, single->coef(), c);
+    return;
+  }
+  d->addConstant(c);
+  if (code == kNotEqual)
+    buildUnequalConstraint(node, d, c);
+  else
+    addRegisteredRow(node, code, bits, d, c, c);
+  parser.advance();
+}
+
+// --- ranges ----------------------------------------------------------------------------
+
+// The number an outer side of a range over a term gives.
+double rangeSide(const NodePtr& node, const NodePtr& side, const char* which) {
+  if (side->kind() == ValueKind::Number) return side->asNumber();
+  if (side->kind() != ValueKind::Term || !side->asTerm())
+    node->raise(ErrorKind::TypeError, "the {} side of a range must be a constant, not '{}'", which,
+                side->kindName(true));
+  if (side->asTerm()->monoCount() > 0)
+    node->raise(ErrorKind::ValueError, "the {} side of a range must not hold variables", which);
+  return side->asTerm()->constant();
+}
+
+// A range in one variable: its bounds, and a record standing for the range.
+void boundRange(const NodePtr& node, const Mono& mono, double v, double w) {
+  const double a = mono.coef();
+  if (!isOne(a)) {
+    v /= a;
+    w /= a;
+  }
+  const bool contradiction = a > 0 ? numberGreater(v, w) : !numbersEqual(v, w) && v <= w;
+  if (contradiction)
+    node->raise(ErrorKind::BoundError, "LHS/RHS contradiction, constraint trivially violated");
+  Var& var = *mono.factor(0);
+  var.tightenLowerBound(Bound::finite(a > 0 ? v : w), false);
+  var.tightenUpperBound(Bound::finite(a > 0 ? w : v), false);
+
+  BaseParser& parser = *node->parser();
+  auto record = std::make_shared<Cons>(parser.currentName());
+  record->setPresolved(true);
+  record->setIndexTuple(parser.valuesTuple());
+  registerConstraintRecord(parser, record, record->indexTuple());
+}
+
+void buildRange(const NodePtr& node, const NodePtr& lower, const NodePtr& middle,
+                const NodePtr& upper, int32_t bits) {
+  if (middle->kind() != ValueKind::Term || !middle->asTerm())
+    node->raise(ErrorKind::TypeError,
+                "the middle of a range must be an expression or a term matrix, not '{}'",
+                middle->kindName(true));
+  const double low = rangeSide(node, lower, "lower");
+  const double high = rangeSide(node, upper, "upper");
+  TermPtr t = middle->copyOnUse() ? middle->asTerm()->clone() : middle->asTerm();
+  const double v = low - t->constant();
+  const double w = high - t->constant();
+  if (t->monoCount() == 0) {
+    if (v > 0 || !(w >= 0))
+      node->raise(ErrorKind::BoundError,
+                  "empty term with nonempty LHS/RHS, constraint trivially violated");
+    return;
+  }
+  if (const Mono* single = singleVariableMono(*t)) {
+    if (single->coef() == 0) return;
+    boundRange(node, *single, v, w);
+  } else {
+    if (numberGreater(v, w))
+      node->raise(ErrorKind::BoundError, "LHS/RHS contradiction, constraint trivially violated");
+    t->setConstant(0);
+    addRegisteredRow(node, kRange, bits, t, v, w);
+  }
+  node->parser()->advance();
+}
+
+}  // namespace
+
+NodePtr i_constraint(const NodePtr& node) {
+  NodePtr left = node->evalChild(0);
+  const int32_t code = node->childConType(1);
+  NodePtr right = node->evalChild(2);
+  const int32_t bits = node->childBits(3);
+  if (left->kind() == ValueKind::NdExpr || right->kind() == ValueKind::NdExpr) {
+    buildTensorConstraint(node, left, code, right);
+    return node;
+  }
+  if (left->kind() == ValueKind::NmTerm || right->kind() == ValueKind::NmTerm) {
+    buildMatrixRows(node, left, code, right, bits);
+    return node;
+  }
+  buildRelation(node, left, code, right, bits);
+  node->setVoid();
+  return node;
+}
+
+NodePtr i_rangeconst(const NodePtr& node) {
+  // A range written from the upper side down (>=) has its lower side last.
+  const bool descending = node->child(4)->asConType() == kGreaterEqual;
+  const int32_t bits = node->childBits(5);
+  NodePtr lower = node->evalChild(descending ? 2 : 0);
+  NodePtr upper = node->evalChild(descending ? 0 : 2);
+  NodePtr middle = node->evalChild(1);
+  if (middle->kind() == ValueKind::NmTerm)
+    return buildRangeTensorConstraint(node, middle, lower, upper, bits);
+  buildRange(node, lower, middle, upper, bits);
+  node->setVoid();
+  return node;
+}
+
+}  // namespace core

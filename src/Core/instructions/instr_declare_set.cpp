@@ -1,0 +1,136 @@
+// Set declarations: one set per member of an index set from a set
+// expression, sets from keyed set entries, and the partition of an index set
+// into classes.
+#include <unordered_map>
+#include <vector>
+
+#include "instance/ModelInstance.h"
+#include "instructions/DeclareSupport.h"
+#include "instructions/InstrSupport.h"
+#include "interp/ControlInstructions.h"
+#include "interp/IndexSetInstructions.h"
+#include "sets/IdxSet.h"
+#include "sets/SetAlgebra.h"
+#include "sets/SetList.h"
+#include "values/Entry.h"
+#include "values/List.h"
+#include "values/Symbol.h"
+#include "values/Tuple.h"
+
+namespace core {
+namespace {
+
+constexpr int32_t kSetKind = static_cast<int32_t>(SymbolKind::Set);
+
+SetPtr memberSet(const NodePtr& node, const IdxSet& description) {
+  return buildIndexSet(&modelInstanceOf(node), description);
+}
+
+[[noreturn]] void raiseEmptyIndexSet(const NodePtr& node) {
+  node->raise(ErrorKind::IndexError, "empty index set for set");
+}
+
+// Tuples as hash keys by value.
+struct TupleHash {
+  size_t operator()(const TuplePtr& tuple) const { return tuple->hash(); }
+};
+struct TupleEqual {
+  bool operator()(const TuplePtr& a, const TuplePtr& b) const { return a->equals(*b); }
+};
+
+// The members of each class, with the classes in the order first met.
+struct Partition {
+  std::vector<TuplePtr> keys;
+  std::vector<ListPtr> members;
+  std::unordered_map<TuplePtr, size_t, TupleHash, TupleEqual> classOf;
+
+  void add(const TuplePtr& key, const TuplePtr& member) {
+    auto [it, isNew] = classOf.emplace(key, keys.size());
+    if (isNew) {
+      keys.push_back(key);
+      members.push_back(std::make_shared<List>(member));
+    } else {
+      members[it->second]->append(List::kTuple, makeTuple(*member));
+    }
+  }
+};
+
+}  // namespace
+
+// set name {index} := set expression; the expression is evaluated once per member.
+NodePtr i_newsym_set1(const NodePtr& node) {
+  const std::string name = declaredName(node, 0);
+  IdxSetPtr description = node->childIdxSet(1);
+  SetPtr indexSet = memberSet(node, *description);
+  SymbolPtr symbol = declareSymbol(node, name, kSetKind, indexSet, indexSet->count(), nullptr);
+  if (indexSet->count() == 0) raiseEmptyIndexSet(node);
+  checkFixedIndexTuple(node->child(1), description->pattern);
+  forEachBoundMember(node, *indexSet, description->pattern, [&](const TuplePtr& member) {
+    symbol->addEntry(makeEntry(member, node->childSet(2)));
+  });
+  node->setVoid();
+  return node;
+}
+
+// set name {index} := key set, key set, ...; an unindexed form takes the keys as index set.
+NodePtr i_newsym_set2(const NodePtr& node) {
+  const std::string name = declaredName(node, 0);
+  IdxSetPtr description = node->childIdxSet(1);
+  SetPtr indexSet = memberSet(node, *description);
+  ListPtr entries = requireList(node, 2, "entries of a set");
+  if (indexSet->count() == 0) raiseEmptyIndexSet(node);
+  if (indexSet->dim() == 0) {
+    locateErrors(node, [&] {
+      indexSet = makeSetFromList(&modelInstanceOf(node), entries, kReportDuplicates);
+    });
+  }
+  SymbolPtr symbol =
+      declareSymbol(node, name, kSetKind, indexSet, static_cast<int64_t>(entries->size()), nullptr);
+  size_t cursor = 0;
+  while (cursor < entries->size()) {
+    EntryPtr entry = entries->nextEntry(cursor);
+    if (!entry) node->raise(ErrorKind::TypeError, "set entries must be keyed sets");
+    const Tuple& key = *entry->key();
+    checkIndexTuple(node, key, *indexSet);
+    bool member = false;
+    locateErrors(node, [&] {
+      member = static_cast<size_t>(indexSet->dim()) == key.size() && indexSet->indexOf(key, 0) >= 0;
+    });
+    if (!member) node->raise(ErrorKind::NameError, "Invalid element {} for symbol", key.toString(0, false));
+    symbol->addEntry(entry);
+  }
+  node->setVoid();
+  return node;
+}
+
+// set name := partition {index} by <class>: one set of members per class.
+NodePtr i_newsym_set_partition(const NodePtr& node) {
+  const std::string name = declaredName(node, 0);
+  IdxSetPtr description = node->childIdxSet(1);
+  SetPtr indexSet = memberSet(node, *description);
+  if (indexSet->count() == 0) raiseEmptyIndexSet(node);
+  checkFixedIndexTuple(node->child(1), description->pattern);
+
+  Partition partition;
+  forEachBoundMember(node, *indexSet, description->pattern, [&](const TuplePtr& member) {
+    partition.add(makeTuple(*node->childTuple(2)), member);
+  });
+
+  ModelInstance* instance = &modelInstanceOf(node);
+  auto keyList = std::make_shared<List>();
+  for (const TuplePtr& key : partition.keys) keyList->append(List::kTuple, key);
+  SetPtr keySet;
+  locateErrors(node, [&] { keySet = makeSetFromList(instance, keyList, kKeepDuplicates); });
+  SymbolPtr symbol = declareSymbol(node, name, kSetKind, keySet, keySet->count(), nullptr);
+  for (size_t i = 0; i < partition.keys.size(); ++i) {
+    SetPtr members;
+    locateErrors(node, [&] {
+      members = makeSetFromList(instance, partition.members[i], kKeepDuplicates);
+    });
+    symbol->addEntry(makeEntry(partition.keys[i], members));
+  }
+  node->setVoid();
+  return node;
+}
+
+}  // namespace core

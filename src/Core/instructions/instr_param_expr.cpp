@@ -1,0 +1,74 @@
+// Parameters defined by an expression over their index set: evaluated once
+// per member, or through the sum-product tables when the definition is a sum
+// of two factors; an expression that yields a list assigns its values in order.
+#include "instance/ModelInstance.h"
+#include "instructions/DeclareParam.h"
+#include "instructions/DeclareSupport.h"
+#include "instructions/SumProductPath.h"
+#include "interp/ControlInstructions.h"
+#include "interp/IndexSetInstructions.h"
+#include "sets/IdxSet.h"
+#include "values/Entry.h"
+#include "values/Symbol.h"
+#include "values/Tuple.h"
+
+namespace core {
+namespace {
+
+// The entry of one member from the expression's value; empty when the value
+// is a list, which the caller hands to initParamFromList.
+EntryPtr memberEntry(const NodePtr& node, const NodePtr& value, const TuplePtr& member) {
+  switch (value->kind()) {
+    case ValueKind::Number:
+      return makeEntry(member, value->asNumber());
+    case ValueKind::String:
+      return makeEntry(member, value->asString());
+    case ValueKind::Name:
+      node->raise(ErrorKind::NameError, "unknown symbol '{}'", value->asName());
+    case ValueKind::List:
+      return {};
+    default:
+      node->raise(ErrorKind::TypeError, "unsupported param initialization statement");
+  }
+}
+
+}  // namespace
+
+// param name {index} := expression;
+NodePtr i_newsym_para2(const NodePtr& node) {
+  const std::string name = declaredName(node, 0);
+  IdxSetPtr description = node->childIdxSet(1);
+  SetPtr indexSet = buildIndexSet(&modelInstanceOf(node), *description);
+  if (indexSet->count() == 0)
+    node->raise(ErrorKind::ValueError, "index set for parameter '{}' is empty", name);
+  SymbolPtr symbol = declareSymbol(node, name, 0, indexSet, indexSet->count(), nullptr);
+  checkFixedIndexTuple(node->child(1), description->pattern);
+
+  SumProductPlan plan;
+  if (planSumProduct(node, *description->pattern, plan) &&
+      addSumProductEntries(node, *indexSet, description->pattern, plan, *symbol)) {
+    node->setVoid();
+    return node;
+  }
+
+  SetIteratorPtr it = indexSet->begin(description->pattern);
+  SetIteratorPtr stop = indexSet->end(description->pattern);
+  for (bool first = true; !(*it == *stop); it->next(), first = false) {
+    TuplePtr member = it->current();
+    if (!member) break;
+    EntryPtr entry;
+    {
+      LocalFrame frame(node->parser(), *description->pattern, *member);
+      NodePtr value = node->evalChild(2);
+      entry = memberEntry(node, value, member);
+      if (!entry) return initParamFromList(node, name, value->asList(), description);
+    }
+    if (!first && entry->type() != symbol->kind())
+      node->raise(ErrorKind::TypeError, "illegal type in element for symbol: '{}'", entry->type());
+    symbol->addEntry(entry);
+  }
+  node->setVoid();
+  return node;
+}
+
+}  // namespace core

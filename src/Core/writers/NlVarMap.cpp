@@ -1,0 +1,44 @@
+// The NL variable map file: which variable each NL column stands for.
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "algebra/FlatModel.h"
+#include "values/Exception.h"
+#include "writers/NlWriter.h"
+#include "writers/TextBuffer.h"
+
+namespace core {
+
+int32_t writeNlVarMap(const FlatModel& model) {
+  std::FILE* file = std::fopen(kNlVarMapFile, "w");
+  if (!file) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "Failed to open the file: %s\n", kNlVarMapFile);
+    return 1;
+  }
+  std::vector<const Var*> columns;
+  for (const auto& [name, var] : model.variables())
+    if (!var->isAuxiliary()) columns.push_back(var.get());
+  std::stable_sort(columns.begin(), columns.end(),
+                   [](const Var* a, const Var* b) { return a->nlPosition() < b->nlPosition(); });
+
+  TextBuffer out;
+  for (const Var* var : columns) {
+    out.append(var->name());
+    out.append(' ');
+    out.appendInt(var->nlPosition());
+    out.append('\n');
+  }
+  try {
+    out.writeTo(file, kNlVarMapFile);
+    TextBuffer::flush(file, kNlVarMapFile);
+  } catch (...) {
+    std::fclose(file);
+    throw;
+  }
+  if (std::fclose(file) != 0) raise(ErrorKind::IOWriteError, "File write error: {}", kNlVarMapFile);
+  return 0;
+}
+
+}  // namespace core

@@ -1,0 +1,696 @@
+// The NL writer: classifies the columns and rows of the flat model, numbers
+// them in NL order (stored in the records), then makes the whole text NL
+// file in memory before any of it goes to the file, so a model that NL
+// cannot express leaves the file untouched.
+#include "writers/NlWriter.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "algebra/FlatModel.h"
+#include "algebra/ModelWriters.h"
+#include "algebra/Var.h"
+#include "algebra/VarSet.h"
+#include "values/Exception.h"
+#include "writers/NlExpressions.h"
+#include "writers/TextBuffer.h"
+
+namespace core {
+
+namespace {
+
+// Marks of rows and objectives: nonlinear; linear in a model with
+// auxiliary variables; linear in a model without.
+constexpr int32_t kNonlinearKind = 6;
+constexpr int32_t kLinearKindWithAux = 3;
+constexpr int32_t kLinearKind = 0;
+
+// Order classes of columns: where a variable occurs nonlinearly, and
+// whether it is discrete. Rows: nonlinear ones first.
+enum ColumnClass : int32_t {
+  kBothContinuous = 0,
+  kBothDiscrete = 1,
+  kConsContinuous = 2,
+  kConsDiscrete = 3,
+  kObjContinuous = 4,
+  kObjDiscrete = 5,
+  kLinearContinuous = 6,
+  kLinearBinary = 7,
+  kLinearInteger = 8,
+};
+constexpr int32_t kNonlinearRow = 0;
+constexpr int32_t kLinearRow = 3;
+
+bool isDiscrete(const Var& var) { return var.varClass() == kInteger || var.varClass() == kBinary; }
+
+// The records ordered by (class, model index), ties kept in their order.
+// Classes are small (0-8), so a counting sort by class over the records in
+// index order does it in linear time when the indices are distinct and
+// below `indexLimit`, as they are unless records were entered oddly;
+// otherwise a comparison sort does.
+template <typename Record, typename ClassOf, typename IndexOf>
+std::vector<Record> orderedByClassAndIndex(const std::vector<Record>& records, size_t indexLimit,
+                                           ClassOf classOf, IndexOf indexOf) {
+  constexpr int32_t kClasses = 9;
+  std::vector<int32_t> at(indexLimit, -1);
+  bool distinct = true;
+  for (size_t i = 0; i < records.size() && distinct; ++i) {
+    const int32_t index = indexOf(records[i]);
+    distinct = index >= 0 && static_cast<size_t>(index) < indexLimit && at[static_cast<size_t>(index)] < 0;
+    if (distinct) at[static_cast<size_t>(index)] = static_cast<int32_t>(i);
+  }
+  std::vector<Record> sorted;
+  sorted.reserve(records.size());
+  if (!distinct) {
+    std::vector<size_t> order(records.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      const int32_t ca = classOf(records[a]), cb = classOf(records[b]);
+      return ca != cb ? ca < cb : indexOf(records[a]) < indexOf(records[b]);
+    });
+    for (size_t i : order) sorted.push_back(records[i]);
+    return sorted;
+  }
+  size_t starts[kClasses + 1] = {};
+  for (const Record& record : records) ++starts[classOf(record) + 1];
+  for (int32_t c = 0; c < kClasses; ++c) starts[c + 1] += starts[c];
+  sorted.resize(records.size());
+  for (int32_t position : at)
+    if (position >= 0) {
+      const Record& record = records[static_cast<size_t>(position)];
+      sorted[starts[classOf(record)]++] = record;
+    }
+  return sorted;
+}
+
+// Jacobian or gradient entries of one record, sorted by column.
+class RecordEntries {
+ public:
+  struct Entry {
+    int32_t column;
+    double coef;
+  };
+
+  void clear() { entries_.clear(); }
+  void add(int32_t column, double coef) { entries_.push_back({column, coef}); }
+  const std::vector<Entry>& entries() const { return entries_; }
+  size_t size() const { return entries_.size(); }
+
+  void sort() {
+    auto byColumn = [](const Entry& a, const Entry& b) { return a.column < b.column; };
+    if (std::is_sorted(entries_.begin(), entries_.end(), byColumn)) return;
+    // Rows list their newest entry first: a reversed run is the usual case.
+    std::reverse(entries_.begin(), entries_.end());
+    if (std::is_sorted(entries_.begin(), entries_.end(), byColumn)) return;
+    if (entries_.size() > 24) {
+      std::sort(entries_.begin(), entries_.end(), byColumn);
+      return;
+    }
+    for (size_t i = 1; i < entries_.size(); ++i) {  // short rows: insertion sort
+      const Entry e = entries_[i];
+      size_t j = i;
+      for (; j > 0 && entries_[j - 1].column > e.column; --j) entries_[j] = entries_[j - 1];
+      entries_[j] = e;
+    }
+  }
+
+  // "J3 2\n0 1.5\n4 -1\n" for segment letter 'J' and number 3.
+  void writeSegment(TextBuffer& out, char letter, int64_t number) const {
+    char* p = out.reserve(2 * kMaxNumberText + 2 + entries_.size() * (2 * kMaxNumberText + 2));
+    *p++ = letter;
+    p = writeInt(p, number);
+    *p++ = ' ';
+    p = writeInt(p, static_cast<int64_t>(entries_.size()));
+    *p++ = '\n';
+    for (const Entry& e : entries_) {
+      p = writeInt(p, e.column);
+      *p++ = ' ';
+      p = writeNlNumber(p, e.coef);
+      *p++ = '\n';
+    }
+    out.commit(p);
+  }
+
+ private:
+  std::vector<Entry> entries_;
+};
+
+// What numbering needs of a record, read once while walking the name-ordered
+// maps, so later passes go through the records in index order only.
+struct ColumnRecord {
+  Var* var;
+  int32_t index;
+  int32_t nlClass;
+};
+
+struct RowRecord {
+  Cons* cons;
+  int32_t index;
+  bool nonlinear;
+};
+
+struct SosEntry {
+  const Var* var;
+  int32_t number;  // negative for a set of type 2
+  double weight;
+};
+
+class NlFile {
+ public:
+  explicit NlFile(FlatModel& model) : model_(model) {}
+
+  // Classifies and numbers columns and rows; stores the numbers in the records.
+  void prepare();
+  // Makes the whole file in memory, then writes it to `file`.
+  void writeTo(std::FILE* file);
+
+ private:
+  void surveyVariables();
+  void collectSosMembers();
+  void markRecordsWithAuxiliaries();
+  void classifyObjectives();
+  void classifyConstraints();
+  void classifyColumns();
+  void countDiscreteParts();
+  void numberColumns();
+  void numberRows();
+  void setProblemClass();
+  template <typename Record>
+  void collectEntries(const Record& record, bool nonlinear, const char* what);
+  [[noreturn]] void refuseColumn(const Var& var, const char* what, const std::string& name) const;
+
+  void writeHeader(TextBuffer& out) const;
+  void writeBounds(TextBuffer& out) const;
+  void writeStartValues(TextBuffer& out) const;
+  void writeRanges(TextBuffer& out) const;
+  void writeBodies(TextBuffer& out) const;
+  void writeColumnCounts(TextBuffer& out) const;
+  void writeJacobian(TextBuffer& out);
+  void writeGradients(TextBuffer& out);
+  void writeSosSuffixes(TextBuffer& out) const;
+
+  FlatModel& model_;
+  std::vector<ColumnRecord> columns_;
+  std::vector<const Var*> auxiliaries_;
+  std::vector<RowRecord> rows_;
+  std::vector<Obj*> objectives_;
+  std::vector<SosEntry> sos_;
+  std::unordered_set<const void*> recordsWithAux_;
+  bool hasAux_ = false;
+  bool nonlinearMode_ = false;
+  size_t maxVarName_ = 0;
+  size_t maxConsName_ = 0;
+  int64_t integers_ = 0;
+  int64_t binaries_ = 0;
+  int64_t ranges_ = 0;
+  int64_t equalities_ = 0;
+  int64_t nonlinearRows_ = 0;
+  int64_t nonlinearObjectives_ = 0;
+  // Nonlinear occurrences: in objectives, in constraints, in both.
+  VarSet inObjectives_;
+  VarSet inConstraints_;
+  VarSet inBoth_;
+  int64_t linearBinaries_ = 0;
+  int64_t linearIntegers_ = 0;
+  int64_t discreteBoth_ = 0;
+  int64_t discreteConsOnly_ = 0;
+  int64_t discreteObjOnly_ = 0;
+  RecordEntries entries_;
+  std::vector<uint64_t> columnMarks_;
+  uint64_t stamp_ = 0;
+  std::vector<int64_t> columnCounts_;
+  int64_t jacobianCount_ = 0;
+  int64_t gradientCount_ = 0;
+};
+
+// --- pre-pass ---------------------------------------------------------------------
+
+void NlFile::prepare() {
+  surveyVariables();
+  collectSosMembers();
+  markRecordsWithAuxiliaries();
+  classifyObjectives();
+  classifyConstraints();
+  nonlinearMode_ = nonlinearRows_ + nonlinearObjectives_ > 0 ||
+                   (hasAux_ && !(rows_.empty() && objectives_.empty()));
+  classifyColumns();
+  numberColumns();
+  numberRows();
+  std::stable_sort(objectives_.begin(), objectives_.end(),
+                   [](const Obj* a, const Obj* b) { return a->index() < b->index(); });
+  setProblemClass();
+}
+
+void NlFile::surveyVariables() {
+  const VarMap& variables = model_.variables();
+  columns_.reserve(variables.size());
+  for (const auto& [name, var] : variables) {
+    maxVarName_ = std::max(maxVarName_, name.size());
+    const int32_t varClass = var->varClass();
+    if (varClass == kAuxiliary) {
+      auxiliaries_.push_back(var.get());
+      continue;
+    }
+    if (varClass == kInteger) ++integers_;
+    if (varClass == kBinary) ++binaries_;
+    const int32_t linearClass = varClass == kBinary    ? kLinearBinary
+                                : varClass == kInteger ? kLinearInteger
+                                                       : kLinearContinuous;
+    columns_.push_back({var.get(), var->index(), linearClass});
+  }
+  hasAux_ = columns_.size() < variables.size();
+}
+
+// SOS sets are numbered from 1 in name order; a variable may belong to one only.
+void NlFile::collectSosMembers() {
+  std::unordered_map<const Var*, const SOSet*> owner;
+  int32_t number = 0;
+  for (const auto& [name, sos] : model_.sosSets()) {
+    ++number;
+    for (const SosMember& member : sos->members()) {
+      const Var& var = *member.var;
+      if (var.isAuxiliary())
+        raise(ErrorKind::IOWriteError,
+              "cannot write SOS set '{}' as NL: auxiliary variable '{}' has no column", name,
+              var.name());
+      auto [at, fresh] = owner.try_emplace(&var, sos.get());
+      if (!fresh)
+        raise(ErrorKind::IOWriteError,
+              "cannot write SOS set '{}' as NL: variable '{}' is already in SOS set '{}'", name,
+              var.name(), at->second->name());
+      sos_.push_back({&var, sos->type() == 2 ? -number : number, member.weight});
+    }
+  }
+}
+
+// Rows and objectives holding an auxiliary variable, found from the
+// auxiliary variables' columns.
+void NlFile::markRecordsWithAuxiliaries() {
+  for (const Var* var : auxiliaries_) {
+    for (const Nonzero& e : var->column()) recordsWithAux_.insert(e.row);
+    for (const NonzeroObj& e : var->objColumn()) recordsWithAux_.insert(e.row);
+  }
+}
+
+void NlFile::classifyObjectives() {
+  objectives_.reserve(model_.objectives().size());
+  for (const auto& [name, record] : model_.objectives()) {
+    Obj& obj = *record;
+    objectives_.push_back(&obj);
+    obj.clearVarSet();
+    const bool nonlinear =
+        !obj.quadratics().empty() || obj.nonlinear() || recordsWithAux_.count(&obj) > 0;
+    if (nonlinear) {
+      obj.setObjClass(kNonlinearKind);
+      obj.collectVarSet(true);
+      inObjectives_.insertAll(*obj.varSet());
+      obj.collectVarSet(false);
+      ++nonlinearObjectives_;
+    } else {
+      obj.setObjClass(hasAux_ ? kLinearKindWithAux : kLinearKind);
+    }
+  }
+}
+
+// Linear rows keep no variable set: their entries are read straight from
+// the row when the Jacobian is written. The same holds for objectives.
+void NlFile::classifyConstraints() {
+  rows_.reserve(model_.constraints().size());
+  for (const auto& [name, record] : model_.constraints()) {
+    Cons& cons = *record;
+    maxConsName_ = std::max(maxConsName_, cons.name().size());
+    if (cons.boundKind() == kRangeBounds) ++ranges_;
+    if (cons.boundKind() == kEqualBounds) ++equalities_;
+    if (cons.varSet()) cons.clearVarSet();
+    const bool nonlinear =
+        !cons.quadratics().empty() || cons.nonlinear() || recordsWithAux_.count(&cons) > 0;
+    if (nonlinear) {
+      cons.collectVarSet(true);
+      inConstraints_.insertAll(*cons.varSet());
+      cons.collectVarSet(false);
+      ++nonlinearRows_;
+    }
+    rows_.push_back({&cons, cons.index(), nonlinear});
+  }
+}
+
+// Linear classes come from the survey; in nonlinear mode the variables of
+// C, O and B get theirs here.
+void NlFile::classifyColumns() {
+  if (!nonlinearMode_) {
+    linearBinaries_ = binaries_;
+    linearIntegers_ = integers_;
+    return;
+  }
+  const VarSet& smaller = inObjectives_.size() <= inConstraints_.size() ? inObjectives_ : inConstraints_;
+  const VarSet& larger = &smaller == &inObjectives_ ? inConstraints_ : inObjectives_;
+  for (const VarPtr& var : smaller)
+    if (larger.contains(var)) inBoth_.insert(var);
+  countDiscreteParts();
+
+  // Later passes override earlier ones: B lies in both O and C.
+  std::unordered_map<const Var*, int32_t> nonlinearClass;
+  auto assign = [&](const VarSet& set, int32_t continuous, int32_t discrete) {
+    for (const VarPtr& var : set)
+      if (!var->isAuxiliary()) nonlinearClass[var.get()] = isDiscrete(*var) ? discrete : continuous;
+  };
+  assign(inConstraints_, kConsContinuous, kConsDiscrete);
+  assign(inObjectives_, kObjContinuous, kObjDiscrete);
+  assign(inBoth_, kBothContinuous, kBothDiscrete);
+  for (ColumnRecord& column : columns_) {
+    auto at = nonlinearClass.find(column.var);
+    if (at != nonlinearClass.end()) column.nlClass = at->second;
+  }
+}
+
+void NlFile::countDiscreteParts() {
+  if (integers_ + binaries_ == 0) return;
+  auto count = [](const VarSet& set, int32_t varClass) {
+    int64_t n = 0;
+    for (const VarPtr& var : set)
+      if (var->varClass() == varClass) ++n;
+    return n;
+  };
+  const int64_t binO = count(inObjectives_, kBinary), intO = count(inObjectives_, kInteger);
+  const int64_t binC = count(inConstraints_, kBinary), intC = count(inConstraints_, kInteger);
+  const int64_t binB = count(inBoth_, kBinary), intB = count(inBoth_, kInteger);
+  linearBinaries_ = binaries_ - binO - binC + binB;
+  linearIntegers_ = integers_ - intO - intC + intB;
+  discreteBoth_ = binB + intB;
+  discreteConsOnly_ = binC + intC - discreteBoth_;
+  discreteObjOnly_ = binO + intO - discreteBoth_;
+}
+
+// Column j is variable columns_[j]; its model index becomes j as well.
+void NlFile::numberColumns() {
+  columns_ = orderedByClassAndIndex(
+      columns_, model_.variables().size(), [](const ColumnRecord& c) { return c.nlClass; },
+      [](const ColumnRecord& c) { return c.index; });
+  for (size_t j = 0; j < columns_.size(); ++j) {
+    Var& var = *columns_[j].var;
+    var.setNlCategory(columns_[j].nlClass);
+    var.setNlPosition(static_cast<int32_t>(j));
+    var.setIndex(static_cast<int32_t>(j));
+  }
+}
+
+void NlFile::numberRows() {
+  rows_ = orderedByClassAndIndex(
+      rows_, rows_.size(), [](const RowRecord& r) { return r.nonlinear ? kNonlinearRow : kLinearRow; },
+      [](const RowRecord& r) { return r.index; });
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    Cons& cons = *rows_[i].cons;
+    cons.setNlCategory(rows_[i].nonlinear ? kNonlinearRow : kLinearRow);
+    cons.setNlPosition(static_cast<int32_t>(i));
+    cons.setIndex(static_cast<int32_t>(i));
+  }
+}
+
+void NlFile::setProblemClass() {
+  if (hasAux_ || nonlinearMode_)
+    model_.setProblemClass(binaries_ > 0 ? 5 : integers_ > 0 ? 4 : 6);
+  else if (binaries_ > 0)
+    model_.setProblemClass(2);
+  else if (integers_ > 0)
+    model_.setProblemClass(1);
+}
+
+void NlFile::refuseColumn(const Var& var, const char* what, const std::string& name) const {
+  raise(ErrorKind::IOWriteError, "cannot write {} '{}' as NL: variable '{}' is not a column of the model", what,
+        name, var.name());
+}
+
+// Every member of a record's column set gets one entry: its linear
+// coefficient when that is not 0, else 0 for a variable that occurs only
+// nonlinearly. A linear entry with coefficient 0 is no member.
+template <typename Record>
+void NlFile::collectEntries(const Record& record, bool nonlinear, const char* what) {
+  const auto columnCount = static_cast<int32_t>(columns_.size());
+  entries_.clear();
+  for (const auto& e : record.row()) {
+    // The auxiliary variables of a nonlinear record are in its body; a
+    // linear record holds none (any of the model's makes it nonlinear).
+    if (e.coef == 0 || (nonlinear && e.var->isAuxiliary())) continue;
+    const int32_t column = e.var->nlPosition();
+    if (column < 0 || column >= columnCount) refuseColumn(*e.var, what, record.name());
+    entries_.add(column, e.coef);
+  }
+  if (nonlinear) {
+    // Columns marked with this record's stamp have their linear entry.
+    if (columnMarks_.size() != columns_.size()) columnMarks_.assign(columns_.size(), 0);
+    ++stamp_;
+    for (const auto& e : entries_.entries()) columnMarks_[static_cast<size_t>(e.column)] = stamp_;
+    for (const VarPtr& var : *record.varSet()) {
+      if (var->isAuxiliary()) continue;  // undefined: refused when the body is written
+      const int32_t column = var->nlPosition();
+      if (column < 0 || column >= columnCount) refuseColumn(*var, what, record.name());
+      if (columnMarks_[static_cast<size_t>(column)] != stamp_) entries_.add(column, 0.0);
+    }
+  }
+  entries_.sort();
+}
+
+// --- segments -----------------------------------------------------------------------
+
+// The Jacobian and gradients are made first, as the header and the k
+// segment count their entries; each part goes to the file in file order.
+void NlFile::writeTo(std::FILE* file) {
+  TextBuffer jacobian(64 + 24 * static_cast<size_t>(model_.nonzeroCount()));
+  writeJacobian(jacobian);
+  TextBuffer tail(1 << 12);
+  writeGradients(tail);
+  writeSosSuffixes(tail);
+  TextBuffer head(1 << 16);
+  writeHeader(head);
+  writeBounds(head);
+  writeStartValues(head);
+  writeRanges(head);
+  writeBodies(head);
+  writeColumnCounts(head);
+  head.writeTo(file, "NL file");
+  jacobian.writeTo(file, "NL file");
+  tail.writeTo(file, "NL file");
+  TextBuffer::flush(file, "NL file");
+}
+
+void NlFile::writeHeader(TextBuffer& out) const {
+  // The objectives' nonlinear columns lead; past the constraints' ones when
+  // some variable is nonlinear in objectives only.
+  const size_t objectiveColumns =
+      inBoth_.size() == inObjectives_.size()
+          ? inObjectives_.size()
+          : inObjectives_.size() + inConstraints_.size() - inBoth_.size();
+  std::string header = fmt::format(
+      "g3 1 1 0\t# problem {}\n"
+      " {} {} {} {} {} 0\t# vars, constraints, objectives, ranges, eqns, lcons\n"
+      " {} {}\t# nonlinear constraints, objectivess\n"
+      " 0 0\t# network constraints : nonlinear, linear\n"
+      " {} {} {}\t# nonlinear vars in constraints, objectives, both\n"
+      " 0 0 0 1\t# linear network variables; functions; arith, flags\n"
+      " {} {} {} {} {}\t# discrete variables : binary, integer, nonlinear(b, c, o)\n"
+      " {} {}\t# nonzeros in Jacobian, gradients\n"
+      " {} {}\t# max name lengths: constraints, variables\n"
+      " 0 0 0 0 0\t# common exprs: b,c,o,c1,o1\n",
+      model_.name(), columns_.size(), rows_.size(), objectives_.size(), ranges_, equalities_,
+      nonlinearRows_, nonlinearObjectives_, inConstraints_.size(), objectiveColumns,
+      inBoth_.size(), linearBinaries_, linearIntegers_, discreteBoth_, discreteConsOnly_,
+      discreteObjOnly_, jacobianCount_, gradientCount_, maxConsName_,
+      maxVarName_);
+  out.append(header);
+}
+
+// One line per column: "0 lower upper", "1 upper", "2 lower", "3" (free) or "4 value".
+void NlFile::writeBounds(TextBuffer& out) const {
+  out.append("b\t# bounds (on variables)\n");
+  for (const ColumnRecord& column : columns_) {
+    const Var* var = column.var;
+    switch (var->boundKind()) {
+      case kLowerOnly:
+        out.append("2 ");
+        out.appendNlNumber(var->lower());
+        break;
+      case kUpperOnly:
+        out.append("1 ");
+        out.appendNlNumber(var->upper());
+        break;
+      case kRangeBounds:
+        out.append("0 ");
+        out.appendNlNumber(var->lower());
+        out.append(' ');
+        out.appendNlNumber(var->upper());
+        break;
+      case kEqualBounds:
+        out.append("4 ");
+        out.appendNlNumber(var->lower());
+        break;
+      default:
+        out.append('3');
+        break;
+    }
+    out.append('\n');
+  }
+}
+
+void NlFile::writeStartValues(TextBuffer& out) const {
+  int64_t count = 0;
+  for (const ColumnRecord& column : columns_)
+    if (column.var->init() != 0) ++count;
+  if (count == 0) return;
+  out.append('x');
+  out.appendInt(count);
+  out.append('\n');
+  for (const ColumnRecord& column : columns_) {
+    const Var* var = column.var;
+    if (var->init() == 0) continue;
+    out.appendInt(var->nlPosition());
+    out.append(' ');
+    out.appendNlNumber(var->init());
+    out.append('\n');
+  }
+}
+
+// The rows' bounds in the line forms of the bounds; a free row is "3".
+void NlFile::writeRanges(TextBuffer& out) const {
+  out.append("r\t# ranges (rhs's)\n");
+  for (const RowRecord& row : rows_) {
+    const Cons& cons = *row.cons;
+    switch (cons.boundKind()) {
+      case kLowerOnly:
+        out.append("2 ");
+        out.appendNlNumber(cons.lower());
+        break;
+      case kUpperOnly:
+        out.append("1 ");
+        out.appendNlNumber(cons.upper());
+        break;
+      case kRangeBounds:
+        out.append("0 ");
+        out.appendNlNumber(cons.lower());
+        out.append(' ');
+        out.appendNlNumber(cons.upper());
+        break;
+      case kEqualBounds:
+        out.append("4 ");
+        out.appendNlNumber(cons.lower());
+        break;
+      default:
+        out.append('3');
+        break;
+    }
+    out.append('\n');
+  }
+}
+
+void NlFile::writeBodies(TextBuffer& out) const {
+  NlExpressionWriter expressions(out, static_cast<int32_t>(columns_.size()));
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    out.append('C');
+    out.appendInt(static_cast<int64_t>(i));
+    out.append('\n');
+    if (rows_[i].nonlinear) expressions.writeConstraintBody(*rows_[i].cons);
+    else out.append("n0\n");
+  }
+  for (const Obj* obj : objectives_) {
+    out.append('O');
+    out.appendInt(obj->index());
+    out.append(obj->sense() != 0 ? " 1\n" : " 0\n");
+    if (obj->objClass() == kNonlinearKind) {
+      expressions.writeObjectiveBody(*obj);
+    } else {
+      out.append('n');
+      out.appendNlNumber(obj->constant());
+      out.append('\n');
+    }
+  }
+}
+
+// "k" and n - 1, then the running totals of the Jacobian entries of columns 0 .. n - 2.
+void NlFile::writeColumnCounts(TextBuffer& out) const {
+  out.append('k');
+  out.appendInt(static_cast<int64_t>(columns_.size()) - 1);
+  out.append('\n');
+  int64_t total = 0;
+  for (size_t j = 0; j + 1 < columns_.size(); ++j) {
+    total += columnCounts_[j];
+    out.appendInt(total);
+    out.append('\n');
+  }
+}
+
+// Also counts the entries of each column for the k segment. Problem
+// classes up to 2 leave the J segments out when no row holds an entry.
+void NlFile::writeJacobian(TextBuffer& out) {
+  columnCounts_.assign(columns_.size(), 0);
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    // The rows' entries are linked lists: start fetching the next row's.
+    if (i + 1 < rows_.size()) {
+      if (const Nonzero* head = rows_[i + 1].cons->rowHead()) __builtin_prefetch(head);
+      if (i + 2 < rows_.size()) __builtin_prefetch(rows_[i + 2].cons);
+    }
+    collectEntries(*rows_[i].cons, rows_[i].nonlinear, "constraint");
+    for (const auto& e : entries_.entries()) ++columnCounts_[static_cast<size_t>(e.column)];
+    jacobianCount_ += static_cast<int64_t>(entries_.size());
+    entries_.writeSegment(out, 'J', static_cast<int64_t>(i));
+  }
+  if (model_.problemClass() <= 2 && jacobianCount_ == 0) out.clear();
+}
+
+void NlFile::writeGradients(TextBuffer& out) {
+  for (const Obj* obj : objectives_) {
+    collectEntries(*obj, obj->objClass() == kNonlinearKind, "objective");
+    gradientCount_ += static_cast<int64_t>(entries_.size());
+    if (entries_.size() > 0) entries_.writeSegment(out, 'G', obj->index());
+  }
+}
+
+// SOS sets as two column suffixes: "sosno" (the set's number, negative for
+// type 2) and the real "ref" (the member's weight).
+void NlFile::writeSosSuffixes(TextBuffer& out) const {
+  if (sos_.empty()) return;
+  std::vector<SosEntry> members = sos_;
+  std::sort(members.begin(), members.end(), [](const SosEntry& a, const SosEntry& b) {
+    return a.var->nlPosition() < b.var->nlPosition();
+  });
+  out.append("S0 ");
+  out.appendInt(static_cast<int64_t>(members.size()));
+  out.append(" sosno\n");
+  for (const SosEntry& member : members) {
+    out.appendInt(member.var->nlPosition());
+    out.append(' ');
+    out.appendInt(member.number);
+    out.append('\n');
+  }
+  out.append("S4 ");
+  out.appendInt(static_cast<int64_t>(members.size()));
+  out.append(" ref\n");
+  for (const SosEntry& member : members) {
+    out.appendInt(member.var->nlPosition());
+    out.append(' ');
+    out.appendNlNumber(member.weight);
+    out.append('\n');
+  }
+}
+
+}  // namespace
+
+// --- entry points ---------------------------------------------------------------------
+
+void writeNl(FlatModel& model, std::FILE* file, const std::string& /*comment*/, int32_t binary) {
+  if (binary != 0)
+    raise(ErrorKind::NotImplementedError, "binary NL files (header 'b') are not supported");
+  NlFile nl(model);
+  nl.prepare();
+  nl.writeTo(file);
+}
+
+void printModelProfile(const FlatModel& model) { model.printProfile(); }
+
+void setModelNameWidth(FlatModel& model, int32_t width) { model.setNameWidth(width); }
+
+}  // namespace core

@@ -1,0 +1,153 @@
+// Parameter declarations from entry lists: keyed entries with their checks,
+// values assigned in the order of the index set, the declaration of a read
+// without data, and lists of plain values.
+#include <memory>
+#include <vector>
+
+#include "DeclareDataFixture.h"
+#include "instructions/DeclareParam.h"
+#include "sets/SimpleSets.h"
+#include "values/Elem.h"
+#include "values/List.h"
+
+namespace core {
+namespace {
+
+class DeclareParamTest : public DeclareDataTest {
+ protected:
+  // `declaration` parsed, its data list replaced by `list`, then run: the
+  // lists a read statement hands over.
+  void runWithData(const std::string& declaration, ListPtr list) {
+    NodePtr tree = parse(declaration);
+    NodePtr data = leaf();
+    data->setList(std::move(list));
+    tree->setChild(2, data);
+    tree->eval();
+  }
+  static ListPtr entryList(const std::vector<EntryPtr>& items) {
+    auto list = std::make_shared<List>();
+    for (const EntryPtr& item : items) list->append(List::kEntry, item);
+    return list;
+  }
+  static EntryPtr value(double number) { return makeEntry(std::make_shared<Tuple>(), number); }
+  static EntryPtr value(const std::string& text) {
+    return makeEntry(std::make_shared<Tuple>(), text);
+  }
+  static EntryPtr setValue() {
+    return makeEntry(std::make_shared<Tuple>(), SetPtr(std::make_shared<SetEmpty>(1)));
+  }
+};
+
+TEST_F(DeclareParamTest, KeyedEntriesWithDefault) {
+  EXPECT_EQ(run("param p{1..3} := 1: 5, <3> 7 default 9; print p[2]; print p[3];"), "9\n7\n");
+  EXPECT_EQ(entries("p"), "[1] -> 5; [3] -> 7");
+  run("param s{i in 1..3, j in 1..2 | i == j} := 1, 1: \"a\", 2, 2: \"b\";");
+  EXPECT_EQ(entries("s"), "[1, 1] -> \"a\"; [2, 2] -> \"b\"");
+}
+
+TEST_F(DeclareParamTest, UnindexedDeclarationsTakeTheKeysAsIndexSet) {
+  run("param p := <1> 5, <2> 6, <1> 7;");
+  EXPECT_EQ(indexMembers("p"), "[1] [2] [1]");  // repeated keys are kept
+  EXPECT_EQ(entries("p"), "[1] -> 5; [2] -> 6; [1] -> 7");
+  run("param q := <> 5;");
+  EXPECT_EQ(indexMembers("q"), "");
+  EXPECT_EQ(entries("q"), "5");
+}
+
+TEST_F(DeclareParamTest, KeyedErrors) {
+  const struct {
+    const char* text;
+    ErrorKind kind;
+    const char* message;
+  } cases[] = {
+      {"param p{1..3} := 4: 1;", ErrorKind::NameError, "invalid element 4 for symbol"},
+      {"param p{1..2} := 1: 5, 2: \"abc\";", ErrorKind::TypeError,
+       "illegal type in element abc for symbol"},
+      {"param p{1..3} := <1, 2> 5;", ErrorKind::IndexError,
+       "index tuple [1, 2] has wrong dimension 2, expected 1"},
+      {"param p{1..3} := \"x\": 5;", ErrorKind::IndexError,
+       "incompatible index tuple, component 1 of <x> is not compatible with <1>"},
+      {"param p{i in 1..3 | i > 5} := 1: 2;", ErrorKind::IndexError,
+       "empty index set for parameter"},
+  };
+  for (const auto& c : cases) {
+    ModelInstance fresh;
+    SCOPED_TRACE(c.text);
+    qarn_test::expectLocatedError([&] { fresh.eval(c.text); }, c.kind, c.message);
+  }
+}
+
+TEST_F(DeclareParamTest, ValuesWithoutKeysGoToTheMembersInOrder) {
+  runWithData("param p{i in 1..3} := 1: 0;", entryList({value(5), value(6), value(7)}));
+  EXPECT_EQ(entries("p"), "[1] -> 5; [2] -> 6; [3] -> 7");
+
+  // Fewer values: the remaining members read as the default.
+  runWithData("param q{1..3} := 1: 0 default 4;", entryList({value(5), value(6)}));
+  EXPECT_EQ(entries("q"), "[1] -> 5; [2] -> 6");
+  EXPECT_EQ(run("print q[3];"), "4\n");
+
+  // More values: warning 205, the rest dropped.
+  qarn_test::VerbosityGuard verbose(1);
+  std::string warnings = qarn_test::captureStderr([&] {
+    runWithData("param r{1..3} := 1: 0;", entryList({value(5), value(6), value(7), value(8)}));
+  });
+  EXPECT_EQ(warnings.rfind("Warning: 1 excess entries for symbol r ignored\n*** File", 0), 0u)
+      << warnings;
+  EXPECT_EQ(entries("r"), "[1] -> 5; [2] -> 6; [3] -> 7");
+}
+
+TEST_F(DeclareParamTest, ValuesWithoutKeysMustKeepOneType) {
+  qarn_test::expectLocatedError(
+      [&] { runWithData("param p1{1..3} := 1: 0;", entryList({value(5), value("a")})); },
+      ErrorKind::TypeError, "illegal type in element 'string' for symbol");
+  qarn_test::expectLocatedError(
+      [&] {
+        runWithData("param p2{1..3} := 1: 0;", entryList({value(5), setValue()}));
+      },
+      ErrorKind::TypeError, "illegal type in element 'set' for symbol");
+  // One value without key is no positional list: its key must fit the index set.
+  qarn_test::expectLocatedError(
+      [&] { runWithData("param p3{1..3} := 1: 0;", entryList({value(5)})); }, ErrorKind::IndexError,
+      "index tuple  has wrong dimension 0, expected 1");
+}
+
+TEST_F(DeclareParamTest, ReadWithoutDataLinesDeclaresAnEmptyParameter) {
+  auto emptyRead = [&] { return entryList({setValue()}); };
+  runWithData("param p{1..3} := 1: 0;", emptyRead());
+  ASSERT_TRUE(symbol("p"));
+  EXPECT_EQ(symbol("p")->kind(), 0);
+  EXPECT_EQ(symbol("p")->entryCount(), 0);
+  runWithData("param q{1..3} := 1: 0 default 2.5;", emptyRead());
+  EXPECT_EQ(symbol("q")->kind(), static_cast<int32_t>(SymbolKind::Numb));
+  EXPECT_EQ(run("print q[2];"), "2.5\n");
+
+  qarn_test::expectLocatedError(
+      [&] { runWithData("param r{1..3} := 1: 0;", std::make_shared<List>()); },
+      ErrorKind::ValueError, "values in parameter list missing, probably wrong read template");
+}
+
+TEST_F(DeclareParamTest, PlainListsOfValues) {
+  run("param x{i in 1..2} := [2, 3];");
+  EXPECT_EQ(entries("x"), "[1] -> 2; [2] -> 3");
+  expectFailure("param y{i in 1..3} := [2, 3];", ErrorKind::ValueError,
+                "member size of index set should be the same with the right-hand side values");
+  ASSERT_TRUE(symbol("y"));  // registered by the declaration, before its value was known
+  EXPECT_EQ(symbol("y")->entryCount(), 0);
+
+  // Without an index set the values are keyed 0, 1, ...; only the first list of a list of lists counts.
+  NodePtr node = parse("param z{1..2} := 1: 0;");
+  auto inner = std::make_shared<List>(makeElem(2.0));
+  inner->append(List::kElem, makeElem(std::string("t")));
+  auto outer = std::make_shared<List>(inner);
+  outer->append(List::kList, std::make_shared<List>(makeElem(9.0)));
+  initParamFromList(node, "w", outer, nullptr);
+  EXPECT_EQ(entries("w"), "[0] -> 2; [1] -> \"t\"");
+
+  auto withTuple = std::make_shared<List>(makeElem(1.0));
+  withTuple->append(List::kTuple, std::make_shared<Tuple>(std::vector<int>{1, 2}));
+  qarn_test::expectLocatedError([&] { initParamFromList(node, "v", withTuple, nullptr); },
+                                ErrorKind::TypeError, "illegal type in element 'tuple' for symbol");
+}
+
+}  // namespace
+}  // namespace core

@@ -1,0 +1,109 @@
+// Helpers of the NL writer tests: writing a model to text, golden files and
+// running the stand-in solver palvionampl.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "algebra/FlatModel.h"
+#include "algebra/Term.h"
+
+namespace qarn_test {
+
+inline std::string readText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline void writeText(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// A fresh directory under the system's temporary directory, removed with the object.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qarn-nl-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The model written through the store's write switch with the NL code.
+inline std::string nlText(core::FlatModel& model) {
+  std::FILE* file = std::tmpfile();
+  model.write(file, core::kWriteNl, "");
+  std::fflush(file);
+  std::rewind(file);
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+  std::fclose(file);
+  return text;
+}
+
+inline std::filesystem::path goldenDir() {
+  return std::filesystem::path(__FILE__).parent_path().parent_path() / "golden";
+}
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+inline std::string quoted(const std::string& word) {
+  std::string text = "'";
+  for (char c : word) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return text + "'";
+}
+
+// Runs the stand-in with `args`; `env` is put in front of the command ("NAME=value ...").
+inline RunResult runStandin(const std::vector<std::string>& args, const std::string& env = {}) {
+  ScratchDir capture;
+  std::string command = env + " " + quoted(std::string(QARN_STANDIN_DIR) + "/palvionampl");
+  for (const std::string& arg : args) command += " " + quoted(arg);
+  command += " >" + quoted((capture / "out").string()) + " 2>" + quoted((capture / "err").string());
+  const int status = std::system(command.c_str());
+  RunResult result;
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.out = readText(capture / "out");
+  result.err = readText(capture / "err");
+  return result;
+}
+
+// Checks that the stand-in accepts `text` as an NL file.
+inline void expectValidNl(const std::string& text) {
+  ScratchDir dir;
+  writeText(dir / "m.nl", text);
+  const RunResult run = runStandin({(dir / "m.nl").string(), "check=1"});
+  EXPECT_EQ(run.exitCode, 0) << run.err << text;
+}
+
+inline core::TermPtr linearTerm(std::initializer_list<std::pair<double, core::VarPtr>> summands,
+                                double constant = 0) {
+  auto term = std::make_shared<core::Term>();
+  term->setConstant(constant);
+  for (const auto& [coef, var] : summands) term->addProduct(var, coef);
+  return term;
+}
+
+}  // namespace qarn_test
