@@ -70,6 +70,19 @@ TEST_F(ModelClassTest, ReadEvalAndDisplay) {
   expectError([&] { model.display(""); }, ErrorKind::RuntimeError, "solution is not available");
 }
 
+TEST_F(ModelClassTest, ConstraintsOfModelTextAndTheBuiltinConstraintSymbol) {
+  qarn::QARN model;
+  model.eval("var x >= 0 <= 10; var y; subto c{i in 1..3}: x + y >= i; subto d: x - y <= 9;");
+  EXPECT_EQ(model.getConstraint("c").numInstances(), 3u);
+  EXPECT_EQ(model.getConstraint("d").ub(), 9);
+
+  qarn::Constraint all = model.getConstraint("_con");
+  std::vector<std::string> names;
+  for (const qarn::Constraint& row : all) names.push_back(row.name());
+  EXPECT_EQ(names, (std::vector<std::string>{"c_1", "c_2", "c_3", "d_1"}));
+  EXPECT_EQ(all.get(qarn::Tuple(std::vector<int>{4})).name(), "d_1");
+}
+
 TEST_F(ModelClassTest, ModelObjectsAreIndependent) {
   qarn::QARN a;
   qarn::QARN b;
