@@ -23,9 +23,11 @@ class ModelInstance;
 namespace qarn {
 
 // Text options: local_path, model_name, solver, solver_path, solver_options.
-enum StrOption { LOCAL_PATH, MODEL_NAME, SOLVER, SOLVER_PATH, SOLVER_OPTIONS };
+// The underlying type is fixed, so any int converts; one outside the list is
+// an option the model does not know.
+enum StrOption : int { LOCAL_PATH, MODEL_NAME, SOLVER, SOLVER_PATH, SOLVER_OPTIONS };
 // Integer options: debug_level, solver_output.
-enum IntOption { DEBUG_FLAG, SOLVER_OUTPUT };
+enum IntOption : int { DEBUG_FLAG, SOLVER_OUTPUT };
 
 class QARN {
  public:
