@@ -5,7 +5,6 @@
 
 #include "FrontendFixture.h"
 #include "algebra/NumericMatrix.h"
-#include "frontend/BuiltinLookup.h"
 #include "frontend/GrammarActions.h"
 #include "frontend/HIRNode.h"
 
@@ -61,11 +60,8 @@ TEST_F(HirTest, CallsOfUnknownFunctionsAreTypeErrors) {
                          "function 'nosuch' cannot be called with constant arguments");
 }
 
-// Maths functions called with constant arguments of the wrong number or
-// kind; it runs once the builtin function tables are linked in.
+// Maths functions called with constant arguments of the wrong number or kind.
 TEST_F(HirTest, MathsCallsWithWrongArgumentsAreTypeErrors) {
-  if (!isBuiltinFunction("sqrt") || !findUnaryFunction("sqrt") || !findBinaryFunction("atan2"))
-    GTEST_SKIP() << "the builtin function tables are not linked in";
   EXPECT_EQ(qarn_test::captureStdout([&] { run("print sqrt(4) + atan2(0, 1);"); }), "2\n");
   const struct {
     const char* text;

@@ -93,12 +93,12 @@ TEST_F(CodeNodeTest, ValueCopies) {
 }
 
 TEST_F(CodeNodeTest, PendingInstructionsRaiseNotImplemented) {
-  NodePtr node = CodeNode::create(p(), i_read_skip, 0);
+  NodePtr node = CodeNode::create(p(), i_stmt_call2, 0);
   try {
     node->eval();
     FAIL() << "expected NotImplementedError";
   } catch (const ParserException& e) {
-    EXPECT_EQ(e.message(), "instruction i_read_skip not implemented");
+    EXPECT_EQ(e.message(), "instruction i_stmt_call2 not implemented");
     EXPECT_EQ(e.file(), "model.qrn");
   }
 }

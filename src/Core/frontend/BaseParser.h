@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Forward.h"
+#include "builtins/ModuleRegistry.h"
 #include "frontend/HIRNode.h"
 #include "interp/ConnameManager.h"
 #include "interp/DefineManager.h"
@@ -107,6 +108,14 @@ class BaseParser : public LocalManager,
   // without an index.
   static bool isEmptyTuple(const NodePtr& node);
 
+  // --- builtin modules -------------------------------------------------------
+  // The data function of that name (read_csv, Ones, Zeros), or null; the
+  // empty module name asks every module in turn.
+  BuiltinFunction findModuleFunction(const std::string& module,
+                                     const std::string& function) const {
+    return modules_.lookup(module, function);
+  }
+
   // --- options -----------------------------------------------------------------
   // "pygen" ("on" switches Pyomo generation on) and "output" ("cout", "cerr"
   // or a file name).
@@ -130,6 +139,7 @@ class BaseParser : public LocalManager,
   const CodeNode* runningStatement_ = nullptr;
   int32_t parseDepth_ = 0;
   std::map<std::string, std::string> options_;
+  ModuleRegistry modules_;
   std::function<void(const NodePtr&)> statementObserver_;
 };
 

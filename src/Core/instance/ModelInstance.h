@@ -112,6 +112,12 @@ class ModelInstance {
   const std::vector<StmtPtr>& sources() const { return sources_; }
   size_t executedSources() const { return executedSources_; }
 
+  // Whether the read statement may run a command: a data name beginning with
+  // '#' then runs the rest as a command. Off unless the host program switches
+  // it on; no option of the model text reaches it.
+  void setCommandInput(bool on) { commandInput_ = on; }
+  bool commandInput() const { return commandInput_; }
+
   // Files a constraint just entered in constraints() under the builtin
   // symbols: "_con" gains the entry (n) and "_ncons" becomes n, the count.
   void registerConstraint(const ConsPtr& constraint);
@@ -126,6 +132,7 @@ class ModelInstance {
   size_t executedSources_ = 0;
   // Files whose include lines are being followed, to stop include cycles.
   std::vector<std::string> loadingFiles_;
+  bool commandInput_ = false;
   SymbolRegistry symbols_;
   std::array<int32_t, kWarningNumbers> messageCounts_{};
   // The builtin "_con" symbol and the entry of "_ncons", kept so that a model

@@ -1,15 +1,13 @@
 // Statement sources of a model instance: reading model files (cut at their
 // include lines) and running the sources in order.
-#include <sys/stat.h>
-#include <zlib.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cctype>
+#include <cstdint>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
+#include "builtins/InputFile.h"
 #include "frontend/Stmt.h"
 #include "instance/ModelInstance.h"
 #include "values/Exception.h"
@@ -18,66 +16,39 @@ namespace core {
 
 namespace {
 
-constexpr size_t kPieceSize = 1024;
 constexpr size_t kMaxIncludeDepth = 100;
 
-// An open model file, plain or gzip (zlib reads plain files unchanged).
-class ModelFile {
- public:
-  explicit ModelFile(const std::string& path) {
-    int error = 0;
-    for (const std::string& candidate : {path, path + ".qrn"}) {
-      file_ = open(candidate);
-      if (file_) {
-        name_ = candidate;
-        return;
-      }
-      if (error == 0) error = errno;
-    }
-    raise(ErrorKind::IOReadError, "{}: {}", std::strerror(error ? error : ENOENT), path);
-  }
-  ModelFile(const ModelFile&) = delete;
-  ModelFile& operator=(const ModelFile&) = delete;
-  ~ModelFile() { gzclose(file_); }
+// The file name of an include line ("include", optional white space, a quoted
+// name at the very start of the line); empty when the line is no include line.
+std::string includedName(const std::string& line) {
+  constexpr std::string_view kKeyword = "include";
+  if (line.compare(0, kKeyword.size(), kKeyword) != 0) return {};
+  size_t at = kKeyword.size();
+  while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at]))) ++at;
+  if (at == line.size() || line[at] != '"') return {};
+  const size_t close = line.find('"', at + 1);
+  if (close == std::string::npos || close == at + 1) return {};
+  return line.substr(at + 1, close - at - 1);
+}
 
-  // The next piece: one line with its line end, or up to 1023 bytes of a
-  // longer line; false at the end of the file.
-  bool nextPiece(char (&buffer)[kPieceSize]) {
-    if (gzgets(file_, buffer, static_cast<int>(kPieceSize))) return true;
-    int status = Z_OK;
-    const char* message = gzerror(file_, &status);
-    if (status != Z_OK && status != Z_STREAM_END)
-      raise(ErrorKind::IOReadError, "{}: {}", message, name_);
-    return false;
-  }
+// A NUL byte is no model text: the file is refused there, as the scanner
+// refuses one in evaluated text, so nothing after it is silently lost.
+void refuseNulByte(const std::string& path, const std::string& line, int32_t lineNumber) {
+  const size_t nul = line.find('\0');
+  if (nul == std::string::npos) return;
+  const auto column = static_cast<int32_t>(std::min<size_t>(nul, INT32_MAX - 1) + 1);
+  Location location;
+  location.begin = Position{nullptr, lineNumber, column};
+  location.end = Position{nullptr, lineNumber, column + 1};
+  throw ParserException(ErrorKind::SyntaxError, "invalid character \\x00", path,
+                        line.substr(0, nul), location, lineNumber);
+}
 
-  // The file as opened, made absolute where possible (for cycle checks).
-  std::string canonicalName() const {
-    std::error_code error;
-    std::filesystem::path canonical = std::filesystem::weakly_canonical(name_, error);
-    return error ? name_ : canonical.string();
-  }
-
- private:
-  static gzFile open(const std::string& path) {
-    struct stat status {};
-    if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-      errno = EISDIR;
-      return nullptr;
-    }
-    return gzopen(path.c_str(), "rb");
-  }
-
-  gzFile file_ = nullptr;
-  std::string name_;
-};
-
-// The file name of an include line ("include", blanks, a quoted name at the
-// very start of the piece); empty when the piece is no include line.
-std::string includedName(const char* piece) {
-  char name[kPieceSize] = {0};
-  if (std::sscanf(piece, "include \"%1023[^\"]\"", name) != 1) return {};
-  return name;
+// The file as opened, made absolute where possible (for cycle checks).
+std::string canonicalName(const std::string& name) {
+  std::error_code error;
+  std::filesystem::path canonical = std::filesystem::weakly_canonical(name, error);
+  return error ? name : canonical.string();
 }
 
 // `name` relative to the directory of `path`, unless it is absolute.
@@ -108,8 +79,9 @@ void ModelInstance::eval(const std::string& text) {
 }
 
 void ModelInstance::loadSource(const std::string& path) {
-  ModelFile file(path);
-  const std::string canonical = file.canonicalName();
+  // Model files are files only: a name beginning with '#' runs nothing.
+  InputFile file(path, ".qrn");
+  const std::string canonical = canonicalName(file.name());
   if (std::find(loadingFiles_.begin(), loadingFiles_.end(), canonical) != loadingFiles_.end())
     raise(ErrorKind::RecursionError, "include cycle: {} includes itself", path);
   if (loadingFiles_.size() >= kMaxIncludeDepth)
@@ -122,24 +94,19 @@ void ModelInstance::loadSource(const std::string& path) {
 
   std::string pending;
   int32_t firstLine = 1;
-  int32_t linesRead = 0;
-  bool atLineStart = true;
-  char piece[kPieceSize];
-  while (file.nextPiece(piece)) {
-    // Only a whole line can be an include line; a long line arrives in pieces.
-    std::string included = atLineStart ? includedName(piece) : std::string();
-    const size_t length = std::strlen(piece);
-    atLineStart = length > 0 && piece[length - 1] == '\n';
-    if (atLineStart) ++linesRead;
+  std::string line;
+  while (file.readLine(line, InputFile::EndAt::NewlineOrNul)) {
+    refuseNulByte(path, line, static_cast<int32_t>(file.linesRead() + 1));
+    std::string included = includedName(line);
     if (included.empty()) {
-      pending.append(piece, length);
+      pending += line;
       continue;
     }
     if (!pending.empty())
       sources_.push_back(makeFileSource(Stmt::kSourceKind, path, std::move(pending), firstLine));
     pending.clear();
     loadSource(resolveAgainst(path, included));
-    firstLine = linesRead + 1;
+    firstLine = static_cast<int32_t>(file.linesRead()) + 1;
   }
   if (!pending.empty())
     sources_.push_back(makeFileSource(Stmt::kSourceKind, path, std::move(pending), firstLine));

@@ -1,0 +1,179 @@
+// CSV cells and the table record: setters, appending rows, text rendering.
+#include "builtins/CSVReader.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "values/Exception.h"
+
+namespace core {
+
+namespace {
+
+constexpr std::string_view kTrimmed = " \n\r\t\v\f";
+
+std::string_view trim(std::string_view text) {
+  const size_t first = text.find_first_not_of(kTrimmed);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kTrimmed) - first + 1);
+}
+
+}  // namespace
+
+// --- cells ----------------------------------------------------------------------
+
+bool readsAsNumber(std::string_view trimmed, double& number) {
+  // The stream extraction takes only a sign, digits, one point and an
+  // exponent; it refuses inf, nan and hexadecimal forms that std::stod takes.
+  if (trimmed.empty() || trimmed.find_first_not_of("0123456789+-.eE") != std::string_view::npos)
+    return false;
+  // std::from_chars agrees with strtod on plain decimal text and is faster;
+  // a leading '+', subnormal results and failures are left to strtod.
+  double quick = 0;
+  const char* last = trimmed.data() + trimmed.size();
+  const auto [stop, error] = std::from_chars(trimmed.data(), last, quick);
+  if (error == std::errc() && stop == last && std::fpclassify(quick) != FP_SUBNORMAL) {
+    number = quick;
+    return true;
+  }
+  const std::string text(trimmed);
+  char* end = nullptr;
+  errno = 0;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || errno == ERANGE) return false;
+  number = value;
+  return true;
+}
+
+CSVField CSVField::fromText(std::string_view text) {
+  const std::string_view trimmed = trim(text);
+  double number = 0;
+  if (readsAsNumber(trimmed, number)) return CSVField(number);
+  return CSVField(std::string(trimmed));
+}
+
+CSVField CSVField::fromText(std::string_view text, char type) {
+  if (type == 'n') return fromText(text);
+  return CSVField(std::string(trim(text)));
+}
+
+bool CSVField::toNumber() {
+  if (isNumber()) return true;
+  double number = 0;
+  if (!readsAsNumber(trim(std::get<std::string>(value)), number)) return false;
+  value = number;
+  return true;
+}
+
+bool CSVField::toText() {
+  if (isNumber()) value = fmt::format("{:g}", number());
+  return true;
+}
+
+std::string CSVField::text() const {
+  return isNumber() ? fmt::format("{:g}", number()) : std::get<std::string>(value);
+}
+
+size_t CSVField::width() const {
+  return isNumber() ? fmt::formatted_size("{:g}", number()) : std::get<std::string>(value).size();
+}
+
+// --- setters --------------------------------------------------------------------
+
+CSVReader& CSVReader::setFileName(std::string name) {
+  fileName = std::move(name);
+  return *this;
+}
+
+CSVReader& CSVReader::setUseColumns(std::vector<size_t> columns) {
+  useColumns = std::move(columns);
+  return *this;
+}
+
+CSVReader& CSVReader::setIndexColumns(std::vector<size_t> columns) {
+  indexColumns = std::move(columns);
+  return *this;
+}
+
+CSVReader& CSVReader::setComment(std::string prefix) {
+  comment = std::move(prefix);
+  return *this;
+}
+
+CSVReader& CSVReader::setHeader(int32_t line) {
+  header = line;
+  return *this;
+}
+
+CSVReader& CSVReader::setSkip(int32_t lines) {
+  skip = lines;
+  return *this;
+}
+
+CSVReader& CSVReader::setDelimiter(std::string text) {
+  delimiter = std::move(text);
+  return *this;
+}
+
+CSVReader& CSVReader::setPattern(std::string text) {
+  pattern = std::move(text);
+  return *this;
+}
+
+CSVReader& CSVReader::setEncode(int32_t charset) {
+  encode = charset;
+  return *this;
+}
+
+CSVReader& CSVReader::setHeaders(std::vector<std::string> names) {
+  headers = std::move(names);
+  if (widths.empty()) widths.assign(headers.size(), 0);
+  return *this;
+}
+
+CSVReader& CSVReader::setIndexColumnName(std::string name) {
+  indexColumnName = std::move(name);
+  return *this;
+}
+
+CSVReader& CSVReader::setDataColumnNames(std::vector<std::string> names) {
+  dataColumnNames = std::move(names);
+  return *this;
+}
+
+// --- rows and text ----------------------------------------------------------------
+
+size_t CSVReader::columnCount() const {
+  if (!useColumns.empty()) return useColumns.size();
+  return rows.empty() ? 0 : rows.front().size();
+}
+
+void CSVReader::addRow(CSVRow row) {
+  if (widths.empty()) widths.assign(row.size(), 0);
+  if (widths.size() < row.size()) raise(ErrorKind::IOReadError, "row size not match");
+  for (size_t j = 0; j < row.size(); ++j) widths[j] = std::max(widths[j], (*row.cells)[j].width());
+  rows.push_back(std::move(row));
+}
+
+std::string CSVReader::toString() const {
+  if (useColumns.empty() && rows.empty()) return {};
+  const size_t columns = columnCount();
+  // A column without a name or a width shows as an empty name of width 0.
+  auto widthOf = [this](size_t j) { return j < widths.size() ? widths[j] : 0; };
+  std::string text;
+  for (size_t i = 0; i < columns; ++i)
+    text += fmt::format("{:<{}} ", i < headers.size() ? headers[i] : std::string(), widthOf(i));
+  for (const CSVRow& row : rows) {
+    if (!text.empty()) text += '\n';
+    for (size_t j = 0; j < row.size(); ++j)
+      text += fmt::format("{:<{}} ", (*row.cells)[j].text(), widthOf(j));
+  }
+  return text;
+}
+
+}  // namespace core

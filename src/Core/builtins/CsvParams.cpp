@@ -1,0 +1,244 @@
+// Parameters and their index set from the rows of a CSV table.
+#include <algorithm>
+#include <any>
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "algebra/Shape.h"
+#include "builtins/CSVReader.h"
+#include "builtins/DataFunctions.h"
+#include "builtins/ErrorReplacement.h"
+#include "builtins/ModuleRegistry.h"
+#include "frontend/BaseParser.h"
+#include "instance/ModelInstance.h"
+#include "interp/CodeNode.h"
+#include "sets/SetAlgebra.h"
+#include "sets/SimpleSets.h"
+#include "values/Elem.h"
+#include "values/Entry.h"
+#include "values/Exception.h"
+#include "values/List.h"
+#include "values/StringPool.h"
+#include "values/Symbol.h"
+#include "values/Tuple.h"
+
+namespace core {
+
+namespace {
+
+constexpr int32_t kShortRowWarnings = 20;
+// Closing phrases of the number warning: key columns and matrix mode, data columns.
+constexpr const char* kKeyReplacement = ", use 0 as replacement. ";
+constexpr const char* kDataReplacement = ", use 0 as replacement.";
+
+using CellValue = std::variant<double, std::string>;
+
+std::string pooled(const std::string& text) {
+  poolString(text.c_str());
+  return text;
+}
+
+// A cell as the column's type letter wants it; a text that is no number under
+// 'n' is 0 with a warning.
+CellValue convertCell(const CSVField& cell, char letter, const char* closing) {
+  if (letter == '\0') {
+    if (cell.isNumber()) return cell.number();
+    return pooled(cell.text());
+  }
+  if (letter == 's') return pooled(cell.text());
+  CSVField number = cell;
+  if (number.toNumber()) return number.number();
+  std::cerr << "read_csv() warning: failed to recognize double: " << cell.text() << closing
+            << std::endl;
+  return 0.0;
+}
+
+ElemPtr elemOf(const CellValue& value) {
+  if (const double* number = std::get_if<double>(&value)) return makeElem(*number);
+  return makeElem(std::get<std::string>(value));
+}
+
+EntryPtr entryOf(const TuplePtr& key, const CellValue& value) {
+  if (const double* number = std::get_if<double>(&value)) return makeEntry(key, *number);
+  return makeEntry(key, std::get<std::string>(value));
+}
+
+const CSVField& cellAt(const CSVRow& row, size_t column, size_t rowNumber) {
+  if (column >= row.size())
+    raise(ErrorKind::IndexError,
+          "read_csv() format error: column {} is beyond the {} cells of row {}.", column,
+          row.size(), rowNumber + 1);
+  return (*row.cells)[column];
+}
+
+std::vector<std::string> nameTexts(const ListPtr& names, size_t count) {
+  std::vector<std::string> texts;
+  for (size_t i = 0; i < count && names && i < names->size(); ++i) {
+    const auto* elem = std::get_if<ElemPtr>(&(*names)[i]);
+    if (!elem || !*elem) raise(ErrorKind::TypeError, "read_csv() parameter names must be names");
+    texts.push_back((*elem)->isName() ? std::string((*elem)->asName()) : (*elem)->toString(false));
+  }
+  return texts;
+}
+
+int32_t capacityOf(size_t count) {
+  return static_cast<int32_t>(std::min<size_t>(count, std::numeric_limits<int32_t>::max()));
+}
+
+[[noreturn]] void unmatchedDimension(const std::string& detail) {
+  const std::string message = "read_csv() format error: unmatched dimension." + detail;
+  std::cerr << message << std::endl;
+  raise(ErrorKind::ShapeError, message);
+}
+
+// One parameter holding the whole table, keyed by (row, column).
+void fillMatrix(const std::string& name, ModelInstance* instance, const CSVReader& reader) {
+  const std::vector<size_t>& used = reader.useColumns;
+  std::vector<EntryPtr> entries;
+  bool allNumbers = true;
+  size_t columns = 0;
+  for (size_t r = 0; r < reader.rows.size(); ++r) {
+    const CSVRow& row = reader.rows[r];
+    columns = used.empty() ? row.size() : used.size();
+    for (size_t j = 0; j < columns; ++j) {
+      const CSVField& cell = cellAt(row, used.empty() ? j : used[j], r);
+      CellValue value = convertCell(cell, parseColumnPattern(reader.pattern, j), kKeyReplacement);
+      allNumbers = allNumbers && std::holds_alternative<double>(value);
+      auto key = std::make_shared<Tuple>(std::vector<ElemPtr>{
+          makeElem(static_cast<double>(r)), makeElem(static_cast<double>(j))});
+      entries.push_back(entryOf(key, value));
+    }
+  }
+  SymbolPtr symbol = instance->symbols().add(name, 0, std::make_shared<SetPseudo>(),
+                                             capacityOf(reader.rows.size()), nullptr);
+  for (const EntryPtr& entry : entries) symbol->addEntry(entry);
+  if (allNumbers)
+    setSymbolShape(symbol, {static_cast<int64_t>(reader.rows.size()), static_cast<int64_t>(columns)});
+}
+
+// Key columns give the keys, data columns the parameters' values.
+void fillColumns(std::string_view setName, const std::vector<std::string>& names,
+                 ModelInstance* instance, const CSVReader& reader) {
+  const size_t n = names.size();
+  std::vector<size_t> selected = reader.useColumns;
+  if (selected.empty()) {
+    for (size_t c = 0; c < (setName.empty() ? n : n + 1); ++c) selected.push_back(c);
+  }
+  if (setName.empty() && n != selected.size())
+    unmatchedDimension(" Try to assign " + std::to_string(selected.size()) + " columns to " +
+                       std::to_string(n) + " params.");
+  if (!setName.empty() && n > selected.size())
+    unmatchedDimension(" At least " + std::to_string(n) + " params in LHS, but use_col only select " +
+                       std::to_string(selected.size()) + " columns.");
+  const std::vector<size_t> keyColumns(selected.begin(), selected.end() - static_cast<std::ptrdiff_t>(n));
+  const std::vector<size_t> dataColumns(selected.end() - static_cast<std::ptrdiff_t>(n), selected.end());
+
+  auto keys = std::make_shared<List>();
+  keys->listKind = List::kTuple;
+  std::vector<std::vector<EntryPtr>> entries(n);
+  std::vector<bool> allNumbers(n, true);
+  size_t used = 0;
+  int32_t shortRows = 0;
+  for (size_t r = 0; r < reader.rows.size(); ++r) {
+    const CSVRow& row = reader.rows[r];
+    if (row.size() < selected.size()) {
+      if (shortRows < kShortRowWarnings)
+        std::cerr << "Warning: current row cols size is less than need: " << row.size() << " < "
+                  << selected.size() << "\n";
+      ++shortRows;
+      continue;
+    }
+    auto key = std::make_shared<Tuple>();
+    for (size_t j = 0; j < keyColumns.size(); ++j) {
+      const CSVField& cell = cellAt(row, keyColumns[j], r);
+      key->push_back(elemOf(convertCell(cell, parseColumnPattern(reader.pattern, j), kKeyReplacement)));
+    }
+    if (keyColumns.empty()) key->push_back(makeElem(static_cast<double>(used)));
+    keys->append(List::kTuple, key);
+    for (size_t m = 0; m < n; ++m) {
+      const CSVField& cell = cellAt(row, dataColumns[m], r);
+      CellValue value = convertCell(cell, parseColumnPattern(reader.pattern, keyColumns.size() + m),
+                                    kDataReplacement);
+      if (!std::holds_alternative<double>(value)) allNumbers[m] = false;
+      entries[m].push_back(entryOf(key, value));
+    }
+    ++used;
+  }
+  if (keys->empty())
+    raise(ErrorKind::ValueError, "read_csv() format error: no row has the {} selected columns.",
+          selected.size());
+  SetPtr set = makeSetFromList(instance, keys, 0);
+
+  // Everything has loaded: only now do the symbols appear.
+  SymbolRegistry& symbols = instance->symbols();
+  if (!setName.empty()) {
+    SymbolPtr indexSet = symbols.add(std::string(setName), static_cast<int32_t>(SymbolKind::Set),
+                                     std::make_shared<SetPseudo>(), 1, nullptr);
+    indexSet->addEntry(makeEntry(std::make_shared<Tuple>(), set));
+    setSymbolShape(indexSet, {static_cast<int64_t>(used), 1});
+  }
+  for (size_t m = 0; m < n; ++m) {
+    SymbolPtr parameter = symbols.add(names[m], 0, nullptr, capacityOf(reader.rows.size()), nullptr);
+    parameter->setIndexSet(set);
+    for (const EntryPtr& entry : entries[m]) parameter->addEntry(entry);
+    if (keyColumns.empty() && allNumbers[m]) setSymbolShape(parameter, {static_cast<int64_t>(used), 1});
+  }
+}
+
+}  // namespace
+
+char parseColumnPattern(const std::string& pattern, size_t position) {
+  if (pattern.empty()) return '\0';
+  if (pattern == "s+") return 's';
+  if (pattern == "n+") return 'n';
+  if (position < pattern.size() && (pattern[position] == 'n' || pattern[position] == 's'))
+    return pattern[position];
+  std::cerr << "Warning: cannot parse pattern:" << pattern << " at position " << position
+            << ", use 's'(i.e. std::string) as default pattern." << std::endl;
+  return 's';
+}
+
+void setSymbolShape(const SymbolPtr& symbol, const std::vector<int64_t>& sizes) {
+  symbol->setShape(std::make_shared<Shape>(sizes));
+}
+
+void fillParamsFromCsv(std::string_view indexSetName, const ListPtr& names, size_t count,
+                       ModelInstance* instance, const CSVReader& reader) {
+  const std::vector<std::string> texts = nameTexts(names, count);
+  if (texts.empty()) raise(ErrorKind::ValueError, "read_csv() declares no parameter");
+  const bool matrix = texts.size() == 1 && indexSetName.empty() &&
+                      (reader.useColumns.size() > 1 ||
+                       (reader.useColumns.empty() && reader.columnCount() != 1));
+  if (matrix)
+    fillMatrix(texts.front(), instance, reader);
+  else
+    fillColumns(indexSetName, texts, instance, reader);
+}
+
+NodePtr paramFromReadCsv(const NodePtr& node) {
+  const std::string_view setName = node->childName(0);
+  ListPtr names = node->childList(1);
+  const std::string function(node->childName(2));
+  BuiltinFunction call = node->parser()->findModuleFunction("", function);
+  if (call) {
+    auto* arguments = dynamic_cast<HirList*>(node->child(3)->hirNode().get());
+    std::any result;
+    try {
+      if (!arguments) raise(ErrorKind::TypeError, "read_csv() without an argument list");
+      result = call(arguments);
+    } catch (...) {
+      replaceHandledError(*node, ErrorKind::IOReadError, "read_csv() read file error.");
+    }
+    if (!result.has_value()) raise(ErrorKind::RuntimeError, "call read_csv get an error.");
+    const auto reader = std::any_cast<std::shared_ptr<CSVReader>>(result);
+    fillParamsFromCsv(setName, names, names ? names->size() : 0, node->parser()->instance(), *reader);
+  }
+  node->setVoid();
+  return node;
+}
+
+}  // namespace core

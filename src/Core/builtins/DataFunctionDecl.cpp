@@ -1,0 +1,111 @@
+// The data-function declaration and the parameters of Ones and Zeros.
+#include <any>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "builtins/DataFunctions.h"
+#include "builtins/ErrorReplacement.h"
+#include "builtins/ModuleRegistry.h"
+#include "frontend/BaseParser.h"
+#include "instance/ModelInstance.h"
+#include "interp/CodeNode.h"
+#include "sets/SimpleSets.h"
+#include "values/Elem.h"
+#include "values/Entry.h"
+#include "values/Exception.h"
+#include "values/List.h"
+#include "values/Symbol.h"
+#include "values/Tuple.h"
+
+namespace core {
+
+namespace {
+
+// The element count of the sizes; ShapeError past what a symbol can index.
+int32_t elementCount(const std::vector<size_t>& sizes) {
+  uint64_t count = 1;
+  for (size_t size : sizes) {
+    if (__builtin_mul_overflow(count, static_cast<uint64_t>(size), &count) ||
+        count > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+      raise(ErrorKind::ShapeError, "shape is too large.");
+  }
+  return static_cast<int32_t>(count);
+}
+
+std::string firstName(const NodePtr& node) {
+  ListPtr names = node->childList(1);
+  const auto* elem = names && !names->empty() ? std::get_if<ElemPtr>(&names->front()) : nullptr;
+  if (!elem || !*elem) raise(ErrorKind::TypeError, "parameter name expected");
+  return (*elem)->isName() ? std::string((*elem)->asName()) : (*elem)->toString(false);
+}
+
+TuplePtr numberKey(std::initializer_list<size_t> positions) {
+  auto key = std::make_shared<Tuple>();
+  for (size_t position : positions) key->push_back(makeElem(static_cast<double>(position)));
+  return key;
+}
+
+}  // namespace
+
+NodePtr paramFromOnesZeros(const NodePtr& node) {
+  const std::string function(node->childName(2));
+  BuiltinFunction call = node->parser()->findModuleFunction("", function);
+  if (call) {
+    auto* arguments = dynamic_cast<HirList*>(node->child(3)->hirNode().get());
+    std::any result;
+    try {
+      if (!arguments) raise(ErrorKind::TypeError, "{}() without an argument list", function);
+      result = call(arguments);
+    } catch (const Exception&) {
+      replaceHandledError(*node, ErrorKind::ArithmeticError, "BLAS function error.");
+    }
+    if (!result.has_value()) raise(ErrorKind::RuntimeError, "call {} get an error.", function);
+    const std::vector<size_t>& sizes = *std::any_cast<std::shared_ptr<std::vector<size_t>>>(result);
+    if (sizes.size() > 2)
+      raise(ErrorKind::ShapeError, "ones/zeros only support building 1D or 2D vector/matrix.");
+    const int32_t count = elementCount(sizes);
+    const double fill = function == "Ones" ? 1 : 0;
+
+    std::vector<EntryPtr> entries;
+    entries.reserve(static_cast<size_t>(count));
+    if (sizes.size() == 1) {
+      for (size_t i = 0; i < sizes[0]; ++i) entries.push_back(makeEntry(numberKey({i}), fill));
+    } else {
+      for (size_t i = 0; i < sizes[0]; ++i)
+        for (size_t j = 0; j < sizes[1]; ++j) entries.push_back(makeEntry(numberKey({i, j}), fill));
+    }
+    SymbolPtr symbol = node->parser()->instance()->symbols().add(
+        firstName(node), 0, std::make_shared<SetPseudo>(), count, nullptr);
+    for (const EntryPtr& entry : entries) symbol->addEntry(entry);
+    setSymbolShape(symbol, std::vector<int64_t>(sizes.begin(), sizes.end()));
+  }
+  node->setVoid();
+  return node;
+}
+
+NodePtr i_newsym_parm_df(const NodePtr& node) {
+  const std::string function(node->childName(2));
+  if (!node->parser()->findModuleFunction("", function))
+    node->raise(ErrorKind::RuntimeError, "function '{}' not supported yet.", function);
+  if (function == "Ones" || function == "Zeros") {
+    try {
+      return paramFromOnesZeros(node);
+    } catch (...) {
+      replaceHandledError(*node, ErrorKind::ArithmeticError, "call BLAS function error.");
+    }
+  }
+  if (function == "read_csv") {
+    try {
+      return paramFromReadCsv(node);
+    } catch (...) {
+      replaceHandledError(*node, ErrorKind::IOReadError,
+                          "call read_csv function error, maybe the data format is error");
+    }
+  }
+  node->setVoid();
+  return node;
+}
+
+}  // namespace core

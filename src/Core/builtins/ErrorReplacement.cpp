@@ -1,0 +1,43 @@
+// Wrapper errors that keep their cause: the cause is printed once and nested.
+#include "builtins/ErrorReplacement.h"
+
+#include <exception>
+#include <iostream>
+
+#include "frontend/Stmt.h"
+#include "interp/CodeNode.h"
+#include "values/Exception.h"
+
+namespace core {
+
+namespace {
+
+// Prints the error being handled, unless it is a replacement itself: its
+// cause was printed when it was made.
+void reportHandledError() {
+  try {
+    throw;
+  } catch (const std::nested_exception&) {
+  } catch (const std::exception& error) {
+    std::cerr << error.what() << '\n' << std::flush;
+  } catch (...) {
+    std::cerr << "unknown error\n" << std::flush;
+  }
+}
+
+}  // namespace
+
+void replaceHandledError(const CodeNode& node, ErrorKind kind, std::string message) {
+  reportHandledError();
+  const StmtPtr& stmt = node.stmt();
+  if (!stmt) std::throw_with_nested(Exception(kind, std::move(message)));
+  std::throw_with_nested(ParserException(kind, std::move(message), stmt->name(), stmt->text(),
+                                         stmt->location(), stmt->firstLine()));
+}
+
+void replaceHandledError(ErrorKind kind, std::string message) {
+  reportHandledError();
+  std::throw_with_nested(Exception(kind, std::move(message)));
+}
+
+}  // namespace core

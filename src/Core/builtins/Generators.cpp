@@ -1,0 +1,153 @@
+// Tensor generators. The random ones build a fresh engine per call, seeded
+// from the system random device and then from the seed parameter when given.
+#include "builtins/Generators.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <random>
+#include <stdexcept>
+
+#include "algebra/NumericMatrix.h"
+#include "values/Exception.h"
+
+namespace core {
+
+namespace {
+
+constexpr const char* kRandomDevice = "/dev/urandom";
+
+// A number parameter, read like std::stod; absent: none.
+std::optional<double> numberParameter(const GeneratorParameters& parameters, const char* key,
+                                      const char* message) {
+  auto it = parameters.find(key);
+  if (it == parameters.end()) return std::nullopt;
+  try {
+    return std::stod(it->second);
+  } catch (const std::logic_error&) {
+    raise(ErrorKind::TypeError, message);
+  }
+}
+
+// The seed parameter: a base-10 32-bit integer, not negative; absent: none.
+std::optional<uint32_t> seedParameter(const GeneratorParameters& parameters) {
+  auto it = parameters.find("seed");
+  if (it == parameters.end()) return std::nullopt;
+  int seed = 0;
+  try {
+    seed = std::stoi(it->second);
+  } catch (const std::logic_error&) {
+    raise(ErrorKind::TypeError, "seed param should be integer");
+  }
+  if (seed < 0) raise(ErrorKind::TypeError, "seed param should be positive");
+  return static_cast<uint32_t>(seed);
+}
+
+uint32_t deviceSeed() {
+  FILE* device = std::fopen(kRandomDevice, "rb");
+  if (!device) raise(ErrorKind::IOReadError, "{}: {}", std::strerror(errno), kRandomDevice);
+  uint32_t seed = 0;
+  const size_t read = std::fread(&seed, sizeof seed, 1, device);
+  const int error = errno;
+  std::fclose(device);
+  if (read != 1) raise(ErrorKind::IOReadError, "{}: {}", std::strerror(error), kRandomDevice);
+  return seed;
+}
+
+std::mt19937 seededEngine(std::optional<uint32_t> seed) {
+  std::mt19937 engine;
+  engine.seed(deviceSeed());
+  if (seed) engine.seed(*seed);
+  return engine;
+}
+
+// (b * 2^32 + a) * 2^-64 from two draws, a first.
+double uniform(std::mt19937& engine) {
+  const double a = engine();
+  const double b = engine();
+  return (b * 4294967296.0 + a) * 0x1p-64;
+}
+
+}  // namespace
+
+NumericMatrixPtr makeZeroMatrix(const GeneratorShape& shape) {
+  return std::make_shared<NumericMatrix>(shape);
+}
+
+NumericMatrixPtr genZeros(const GeneratorShape& shape, const GeneratorParameters&) {
+  return makeZeroMatrix(shape);
+}
+
+NumericMatrixPtr genOnes(const GeneratorShape& shape, const GeneratorParameters&) {
+  NumericMatrixPtr tensor = makeZeroMatrix(shape);
+  for (double& element : tensor->data()) element += 1;
+  return tensor;
+}
+
+NumericMatrixPtr genIdentity(const GeneratorShape& shape, const GeneratorParameters&) {
+  if (shape.size() != 2) raise(ErrorKind::ShapeError, "Error: identity() only support 2D matrix");
+  if (shape[0] != shape[1])
+    raise(ErrorKind::ShapeError, "Error: identity() only support squared matrix");
+  const auto n = static_cast<int32_t>(shape[0]);
+  NumericMatrixPtr tensor = makeZeroMatrix(shape);
+  for (int64_t k = 0; k < n; ++k) tensor->data()[static_cast<size_t>(k * (n + 1))] = 1.0;
+  return tensor;
+}
+
+NumericMatrixPtr genRandom(const GeneratorShape& shape, const GeneratorParameters& parameters) {
+  NumericMatrixPtr tensor = makeZeroMatrix(shape);
+  double low = 0, high = 1;
+  std::optional<uint32_t> seed;
+  if (!parameters.empty()) {
+    low = numberParameter(parameters, "l", "'l' param in uniform distribution should be numeric")
+              .value_or(0);
+    high = numberParameter(parameters, "u", "'u' param in uniform distribution should be numeric")
+               .value_or(1);
+    seed = seedParameter(parameters);
+  }
+  std::mt19937 engine = seededEngine(seed);
+  for (double& element : tensor->data()) element = low + (high - low) * uniform(engine);
+  return tensor;
+}
+
+NumericMatrixPtr genNormal(const GeneratorShape& shape, const GeneratorParameters& parameters) {
+  NumericMatrixPtr tensor = makeZeroMatrix(shape);
+  double mu = 0, sigma = 1;
+  std::optional<uint32_t> seed;
+  if (!parameters.empty()) {
+    mu = numberParameter(parameters, "mu", "mu param in normal distribution should be numeric")
+             .value_or(0);
+    sigma = numberParameter(parameters, "sigma",
+                            "sigma param in normal distribution should be numeric")
+                .value_or(1);
+    seed = seedParameter(parameters);
+  }
+  std::mt19937 engine = seededEngine(seed);
+  // Marsaglia's polar method: each pair gives two values, the second kept
+  // for the next element.
+  std::optional<double> reserved;
+  for (double& element : tensor->data()) {
+    double g;
+    if (reserved) {
+      g = *reserved;
+      reserved.reset();
+    } else {
+      double u, v, s;
+      do {
+        u = 2 * uniform(engine) - 1;
+        v = 2 * uniform(engine) - 1;
+        s = u * u + v * v;
+      } while (s > 1 || s == 0);
+      const double f = std::sqrt(-2 * std::log(s) / s);
+      g = u * f;
+      reserved = v * f;
+    }
+    element = mu + sigma * g;
+  }
+  return tensor;
+}
+
+}  // namespace core

@@ -1,0 +1,265 @@
+// Opening and reading plain files, gzip files and command output.
+#include "builtins/InputFile.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "values/Exception.h"
+
+extern char** environ;
+
+namespace core {
+
+namespace {
+
+constexpr size_t kBufferSize = 1 << 16;
+constexpr unsigned kGzipBufferSize = 1 << 17;
+
+bool readable(const std::string& name) { return access(name.c_str(), R_OK) == 0; }
+
+bool endsInGz(const std::string& name) {
+  return name.size() > 3 && name.compare(name.size() - 3, 3, ".gz") == 0;
+}
+
+bool isDirectory(const std::string& name) {
+  struct stat status {};
+  return stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+[[noreturn]] void failOpening(int error, const std::string& name) {
+  raise(ErrorKind::IOReadError, "{}: {}", std::strerror(error), name);
+}
+
+gzFile asGzip(void* handle) { return static_cast<gzFile>(handle); }
+
+}  // namespace
+
+std::vector<std::string> splitCommandWords(const std::string& command) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false;
+  char quote = 0;
+  for (char c : command) {
+    if (quote) {
+      if (c == quote)
+        quote = 0;
+      else
+        word += c;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+      inWord = true;
+    } else if (c == ' ' || c == '\t') {
+      if (inWord) words.push_back(std::move(word));
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (quote) raise(ErrorKind::IOReadError, "unmatched quote in command: {}", command);
+  if (inWord) words.push_back(std::move(word));
+  return words;
+}
+
+InputFile::InputFile(const std::string& name, const std::string& defaultExtension,
+                     Commands commands)
+    : buffer_(kBufferSize) {
+  if (commands == Commands::Allowed && !name.empty() && name.front() == '#')
+    startCommand(name);
+  else
+    openFile(name, defaultExtension);
+}
+
+InputFile::~InputFile() {
+  switch (kind_) {
+    case Kind::Plain:
+      std::fclose(file_);
+      break;
+    case Kind::Gzip:
+      gzclose(asGzip(gzip_));
+      break;
+    case Kind::Command:
+      close(pipe_);
+      if (child_ > 0) {
+        // The reader stopped before the end: the command is not wanted any more.
+        kill(child_, SIGTERM);
+        int status = 0;
+        while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+        }
+      }
+      break;
+    case Kind::None:
+      break;
+  }
+}
+
+void InputFile::openFile(const std::string& name, const std::string& defaultExtension) {
+  name_ = name;
+  if (!readable(name) && readable(name + defaultExtension)) name_ = name + defaultExtension;
+  if (isDirectory(name_)) failOpening(EISDIR, name_);
+  if (endsInGz(name_)) {
+    errno = 0;
+    gzip_ = gzopen(name_.c_str(), "rb");
+    if (!gzip_) failOpening(errno ? errno : ENOMEM, name_);
+    gzbuffer(asGzip(gzip_), kGzipBufferSize);
+    kind_ = Kind::Gzip;
+    return;
+  }
+  file_ = std::fopen(name_.c_str(), "r");
+  if (!file_) failOpening(errno, name_);
+  kind_ = Kind::Plain;
+}
+
+// Runs the words after '#' directly (no shell) with its standard output on a pipe.
+void InputFile::startCommand(const std::string& name) {
+  name_ = name;
+  std::vector<std::string> words = splitCommandWords(name.substr(1));
+  if (words.empty()) failOpening(ENOENT, name);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) failOpening(errno, name);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+  const int error = posix_spawnp(&child_, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(ends[1]);
+  if (error != 0) {
+    close(ends[0]);
+    child_ = -1;
+    failOpening(error, name);
+  }
+  pipe_ = ends[0];
+  kind_ = Kind::Command;
+}
+
+// Reaps the command at the end of its output; a failure is a read error.
+void InputFile::finishCommand() {
+  int status = 0;
+  pid_t done;
+  while ((done = waitpid(child_, &status, 0)) < 0 && errno == EINTR) {
+  }
+  child_ = -1;
+  if (done < 0) {
+    // A host that reaps its children itself leaves no status to check.
+    if (errno == ECHILD) return;
+    failReading(std::strerror(errno));
+  }
+  if (WIFSIGNALED(status))
+    raise(ErrorKind::IOReadError, "command '{}' was killed by signal {}", name_.substr(1),
+          WTERMSIG(status));
+  if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+    raise(ErrorKind::IOReadError, "command '{}' failed with exit status {}", name_.substr(1),
+          WEXITSTATUS(status));
+}
+
+void InputFile::failReading(const std::string& reason) const {
+  raise(ErrorKind::IOReadError, "{}: {} line {}", reason, name_, linesRead_ + 1);
+}
+
+size_t InputFile::readSome(char* into, size_t capacity) {
+  switch (kind_) {
+    case Kind::Plain: {
+      const size_t count = std::fread(into, 1, capacity, file_);
+      if (count == 0 && std::ferror(file_)) failReading(std::strerror(errno));
+      return count;
+    }
+    case Kind::Gzip: {
+      const int count = gzread(asGzip(gzip_), into, static_cast<unsigned>(capacity));
+      if (count <= 0) {
+        // A truncated or damaged stream shows here, not as a short read.
+        int status = Z_OK;
+        const char* message = gzerror(asGzip(gzip_), &status);
+        if (status != Z_OK && status != Z_STREAM_END) {
+          // zlib puts the file name in front of its message.
+          std::string reason = status == Z_ERRNO ? std::strerror(errno) : message;
+          if (reason.rfind(name_ + ": ", 0) == 0) reason.erase(0, name_.size() + 2);
+          failReading(reason);
+        }
+      }
+      return count > 0 ? static_cast<size_t>(count) : 0;
+    }
+    case Kind::Command: {
+      ssize_t count;
+      while ((count = read(pipe_, into, capacity)) < 0 && errno == EINTR) {
+      }
+      if (count < 0) failReading(std::strerror(errno));
+      if (count == 0) finishCommand();
+      return static_cast<size_t>(count);
+    }
+    case Kind::None:
+      break;
+  }
+  return 0;
+}
+
+bool InputFile::fill() {
+  if (atEnd_) return false;
+  position_ = 0;
+  end_ = readSome(buffer_.data(), buffer_.size());
+  if (end_ == 0) atEnd_ = true;
+  return end_ > 0;
+}
+
+int InputFile::readChar() {
+  if (position_ == end_ && !fill()) return -1;
+  const auto byte = static_cast<unsigned char>(buffer_[position_++]);
+  if (byte == '\n') ++linesRead_;
+  return byte;
+}
+
+char* InputFile::readChunk(char* buffer, int size) {
+  if (size < 2) return nullptr;
+  int length = 0;
+  while (length < size - 1) {
+    const int c = readChar();
+    if (c < 0) break;
+    buffer[length++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  if (length == 0) return nullptr;
+  buffer[length] = '\0';
+  return buffer;
+}
+
+bool InputFile::readLine(std::string& line, EndAt endAt) {
+  line.clear();
+  for (;;) {
+    if (position_ == end_ && !fill()) {
+      if (line.empty()) return false;
+      ++linesRead_;
+      return true;
+    }
+    const char* start = buffer_.data() + position_;
+    size_t available = end_ - position_;
+    const auto* newline = static_cast<const char*>(std::memchr(start, '\n', available));
+    if (newline) available = static_cast<size_t>(newline - start) + 1;
+    if (endAt == EndAt::NewlineOrNul) {
+      if (const auto* nul = static_cast<const char*>(std::memchr(start, '\0', available))) {
+        line.append(start, static_cast<size_t>(nul - start) + 1);
+        position_ += static_cast<size_t>(nul - start) + 1;
+        return true;
+      }
+    }
+    line.append(start, available);
+    position_ += available;
+    if (newline) {
+      ++linesRead_;
+      return true;
+    }
+  }
+}
+
+}  // namespace core

@@ -1,0 +1,82 @@
+// core::InputFile: the one reader behind model loading and the read statement.
+// It reads a plain file, a gzip file (a name ending in ".gz") or, where the
+// caller allows it, the standard output of a command, and hands out whole
+// lines of any length.
+//
+//   InputFile file("data", ".gz");          // "data", else "data.gz"
+//   std::string line;
+//   while (file.readLine(line)) use(line);  // each line with its newline
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace core {
+
+class InputFile {
+ public:
+  // Whether a name that begins with '#' runs the rest as a command. Refused,
+  // it is an ordinary file name.
+  enum class Commands { Refused, Allowed };
+
+  // Opens `name`; when it cannot be read, `name` + `defaultExtension` is
+  // tried. IOReadError "<system text>: <name>" when nothing can be opened.
+  InputFile(const std::string& name, const std::string& defaultExtension,
+            Commands commands = Commands::Refused);
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+
+  bool isOpen() const { return kind_ != Kind::None; }
+  // The name finally opened (with the default extension when it was added).
+  const std::string& name() const { return name_; }
+  // Whole lines handed out so far.
+  int64_t linesRead() const { return linesRead_; }
+
+  // The next byte (0-255), or -1 at the end of the input.
+  int readChar();
+  // Up to `size` - 1 bytes, stopping after a newline, NUL-terminated; null at
+  // the end of the input.
+  char* readChunk(char* buffer, int size);
+  // Where readLine may end a line besides the end of the input.
+  enum class EndAt { Newline, NewlineOrNul };
+  // The next whole line with its newline (the last line may lack one) in
+  // `line`; false at the end of the input. With NewlineOrNul a NUL byte also
+  // ends the line and is its last byte. A read error, a damaged gzip stream
+  // or a command that fails is an IOReadError naming the line.
+  bool readLine(std::string& line, EndAt endAt = EndAt::Newline);
+
+ private:
+  enum class Kind { None = 0, Plain = 1, Command = 2, Gzip = 3 };
+
+  void openFile(const std::string& name, const std::string& defaultExtension);
+  void startCommand(const std::string& name);
+  // Refills the buffer; false at the end of the input.
+  bool fill();
+  size_t readSome(char* into, size_t capacity);
+  void finishCommand();
+  [[noreturn]] void failReading(const std::string& reason) const;
+
+  Kind kind_ = Kind::None;
+  std::string name_;
+  FILE* file_ = nullptr;
+  void* gzip_ = nullptr;
+  int pipe_ = -1;
+  pid_t child_ = -1;
+  std::vector<char> buffer_;
+  size_t position_ = 0;
+  size_t end_ = 0;
+  bool atEnd_ = false;
+  int64_t linesRead_ = 0;
+};
+
+// The words of a command text: blanks and tabs separate words, single and
+// double quotes group (the quotes themselves are dropped), nothing else is
+// interpreted. IOReadError for an unmatched quote.
+std::vector<std::string> splitCommandWords(const std::string& command);
+
+}  // namespace core

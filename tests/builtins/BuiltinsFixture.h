@@ -1,0 +1,54 @@
+// Shared fixture of the builtins tests: a model instance to run model text
+// in, a private directory for data files, and the path of tests/data.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "TestSupport.h"
+#include "frontend/Stmt.h"
+#include "instance/ModelInstance.h"
+#include "values/Exception.h"
+
+namespace core {
+
+class BuiltinsTest : public ::testing::Test {
+ protected:
+  BuiltinsTest() {
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = std::filesystem::path(testing::TempDir()) /
+           ("qarn_builtins_" + std::string(test->test_suite_name()) + "_" + test->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  ~BuiltinsTest() override { std::filesystem::remove_all(dir_); }
+
+  ModelInstance& model() { return model_; }
+  BaseParser& parser() { return model_.parser(); }
+
+  // Writes a file into the private directory and returns its path.
+  std::string write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+    return path(name);
+  }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  static std::string fixture(const std::string& name) {
+    return std::string(QARN_TEST_DATA) + "/" + name;
+  }
+
+  // Runs model text as a user's text is run.
+  void run(const std::string& text) { model_.eval(text); }
+  std::string output(const std::string& text) {
+    return qarn_test::captureStdout([&] { run(text); });
+  }
+
+  std::filesystem::path dir_;
+
+ private:
+  ModelInstance model_;
+};
+
+}  // namespace core

@@ -1,0 +1,180 @@
+// Reading delimited text files into a CSV table: headers, comments, skipped
+// lines, delimiters, quoted fields, GBK, and malformed input.
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BuiltinsFixture.h"
+#include "builtins/CSVReader.h"
+
+namespace core {
+namespace {
+
+// The cells of every row: numbers in "{:g}" form, texts quoted.
+std::vector<std::string> cellsOf(const CSVReader& reader) {
+  std::vector<std::string> rows;
+  for (const CSVRow& row : reader.rows) {
+    std::string text;
+    for (const CSVField& cell : *row.cells) {
+      if (!text.empty()) text += ' ';
+      text += cell.isNumber() ? cell.text() : "'" + cell.text() + "'";
+    }
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+using Rows = std::vector<std::string>;
+using Names = std::vector<std::string>;
+using Widths = std::vector<size_t>;
+
+CSVReader readText(const std::string& text, CSVReader reader = CSVReader()) {
+  reader.setFileName("t.csv");
+  std::istringstream input(text);
+  reader.read(input);
+  return reader;
+}
+
+using CSVReadingTest = BuiltinsTest;
+
+TEST_F(CSVReadingTest, HeaderCommentAndSkip) {
+  CSVReader headed = readText("a,b\n1,2\n3,4\n", CSVReader().setHeader(0));
+  EXPECT_EQ(headed.headers, (Names{"a", "b"}));
+  EXPECT_EQ(cellsOf(headed), (Rows{"1 2", "3 4"}));
+  EXPECT_EQ(headed.widths, (Widths{1, 1}));
+
+  EXPECT_EQ(cellsOf(readText("x,y\n1,2\n", CSVReader().setSkip(1))), Rows{"1 2"});
+  // The header line is taken before the comment and skip tests; rows above it stay rows.
+  CSVReader below = readText("1,2\n3,4\nlong,x\n5,6\n", CSVReader().setHeader(2).setSkip(-1));
+  EXPECT_EQ(cellsOf(below), (Rows{"1 2", "3 4", "5 6"}));
+  EXPECT_EQ(below.headers, (Names{"long", "x"}));
+  EXPECT_EQ(below.widths, (Widths{4, 1}));
+  CSVReader hidden = readText("#x,y\n1,2\n", CSVReader().setHeader(0).setComment("#").setSkip(5));
+  EXPECT_EQ(hidden.headers, (Names{"#x", "y"}));
+  EXPECT_TRUE(hidden.rows.empty());
+
+  EXPECT_EQ(cellsOf(readText("#c,1\n #d,2\n", CSVReader().setComment("#"))), Rows{"'#d' 2"});
+  // More used columns than names: the names go last.
+  CSVReader used = readText("p,q\n", CSVReader().setHeader(0).setUseColumns({0, 1, 2, 3}));
+  EXPECT_EQ(used.headers, (Names{"", "", "p", "q"}));
+  EXPECT_EQ(used.widths, (Widths{0, 0, 1, 1}));
+}
+
+TEST_F(CSVReadingTest, DelimitersAndEmptyFields) {
+  const struct {
+    const char* delimiter;
+    const char* line;
+    const char* cells;
+  } cases[] = {
+      {";,", "1;2,3", "1 2 3"},
+      {"\\t", "1\t2\t 3", "1 2 3"},
+      {"\\s+", "1  2\t3   ", "1 2 3"},
+      {"\\s", "1  2", "1 2"},
+      {",", "a,,b", "'a' 'b'"},
+      {",", ",a", "'a'"},
+      {",", "1,2\r", "1 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(cellsOf(readText(c.line, CSVReader().setDelimiter(c.delimiter))), Rows{c.cells});
+  }
+
+  CSVReader escapes;
+  EXPECT_EQ(escapes.unescapeSeparator("\\n\\r\\t\\x;"), "\n\r\tx;");
+  EXPECT_EQ(escapes.unescapeSeparator("\\s"), " \t");
+  EXPECT_EQ(escapes.collapse, 0);
+  EXPECT_EQ(escapes.unescapeSeparator("a\\"), "a\\");
+  EXPECT_EQ(escapes.unescapeSeparator("\\s+"), " \t");
+  EXPECT_EQ(escapes.collapse, 1);
+
+  // A patterned table keeps every cell as text for the loader to convert.
+  EXPECT_EQ(cellsOf(readText("1,x\n", CSVReader().setPattern("nn"))), Rows{"'1' 'x'"});
+}
+
+TEST_F(CSVReadingTest, HeadersAndWidthsFollowWiderRows) {
+  CSVReader reader = readText(",x,y\n0,1,2\n", CSVReader().setHeader(0));
+  EXPECT_EQ(reader.headers, (Names{"", "x", "y"}));
+  EXPECT_EQ(reader.widths, (Widths{1, 1, 1}));
+
+  // A second read appends; its wider rows pad names and widths at the front.
+  std::istringstream wider("10,20,300,4\n");
+  reader.setHeader(-1).read(wider);
+  EXPECT_EQ(cellsOf(reader), (Rows{"0 1 2", "10 20 300 4"}));
+  EXPECT_EQ(reader.headers, (Names{"", "", "x", "y"}));
+  EXPECT_EQ(reader.widths, (Widths{2, 2, 3, 1}));
+
+  // Carriage-return line ends give the same names and cells.
+  CSVReader crlf = readText("a ,b\r\n1,2\r\n", CSVReader().setHeader(0));
+  EXPECT_EQ(crlf.headers, (Names{"a", "b"}));
+  EXPECT_EQ(cellsOf(crlf), Rows{"1 2"});
+}
+
+TEST_F(CSVReadingTest, QuotedFields) {
+  const struct {
+    const char* line;
+    const char* cells;
+  } cases[] = {
+      {R"("a,b",2)", "'a,b' 2"},
+      {R"("say ""hi""",x)", R"('say "hi"' 'x')"},
+      {R"("",1)", "'' 1"},
+      {R"( "q" ,"42")", "'q' '42'"},
+      {R"(1,"two words")", "1 'two words'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cellsOf(readText(c.line)), Rows{c.cells}) << c.line;
+  EXPECT_EQ(readText("\"x,y\",z\n", CSVReader().setHeader(0)).headers, (Names{"x,y", "z"}));
+
+  qarn_test::expectError([] { readText("1,2\n\"open,1\n"); }, ErrorKind::IOReadError,
+                         "unmatched quote in file: t.csv line 2");
+  qarn_test::expectError([] { readText("\"a\"b,1\n"); }, ErrorKind::IOReadError,
+                         "text after the closing quote in file: t.csv line 1");
+}
+
+TEST_F(CSVReadingTest, ARowOfAnotherSizeFailsAndKeepsTheEarlierTable) {
+  // Blank lines are passed over, even before the first row.
+  EXPECT_EQ(cellsOf(readText("\n  \n1,2\n\n3,4\n")), (Rows{"1 2", "3 4"}));
+
+  CSVReader reader = readText("a,b\n1,2\n", CSVReader().setHeader(0));
+  reader.setDelimiter(";").setHeader(-1);
+  std::istringstream shorter("5;6\n7\n");
+  qarn_test::expectError([&] { reader.read(shorter); }, ErrorKind::IOReadError,
+                         "row size not match in file: t.csv line 2: 1 cells where the first row "
+                         "has 2");
+  EXPECT_EQ(cellsOf(reader), Rows{"1 2"});
+  EXPECT_EQ(reader.headers, (Names{"a", "b"}));
+  EXPECT_EQ(reader.widths, (Widths{1, 1}));
+  EXPECT_EQ(reader.delimiter, ";");
+}
+
+TEST_F(CSVReadingTest, FilesAndGbk) {
+  CSVReader missing;
+  missing.setFileName("x.csv");
+  qarn_test::expectError([&] { missing.readFile(); }, ErrorKind::IOReadError, "x.csvopen failed");
+
+  CSVReader gbk;
+  gbk.setFileName(fixture("gbk.csv")).setHeader(0).setEncode(0);
+  gbk.readFile();
+  EXPECT_EQ(gbk.headers, (Names{"名称", "数量"}));
+  EXPECT_EQ(cellsOf(gbk), (Rows{"'苹果' 3", "'香蕉' 12"}));
+  EXPECT_EQ(gbk.widths, (Widths{6, 6}));
+
+  // A line far beyond any fixed area: 400 characters of two bytes each.
+  std::string wide;
+  for (int i = 0; i < 400; ++i) wide += "\xD6\xD0\xCE\xC4";
+  std::string expected;
+  for (int i = 0; i < 400; ++i) expected += "中文";
+  CSVReader longLine;
+  longLine.setFileName(write("long.csv", wide + ",1\n")).setEncode(0);
+  longLine.readFile();
+  EXPECT_EQ(cellsOf(longLine), Rows{"'" + expected + "' 1"});
+
+  for (const char* bad : {"ok,1\n\xFF\xFF,2\n", "ok,1\nx\xD6\n"}) {
+    CSVReader reader;
+    reader.setFileName(write("bad.csv", bad)).setEncode(0);
+    qarn_test::expectError([&] { reader.readFile(); }, ErrorKind::IOReadError,
+                           "text is not GBK in file: " + path("bad.csv") + " line 2");
+    EXPECT_TRUE(reader.rows.empty());
+  }
+}
+
+}  // namespace
+}  // namespace core
