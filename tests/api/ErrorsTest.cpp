@@ -29,6 +29,19 @@ ErrorCase outOfRange(const char* what, std::function<void()> call) {
   return {what, std::move(call), Raised::OutOfRange, ErrorKind::NoError, ""};
 }
 
+ErrorCase runtimeError(const char* what, std::function<void()> call, const char* message) {
+  return {what, std::move(call), Raised::Runtime, ErrorKind::NoError, message};
+}
+
+// A frame with these headers, index columns and one row of numbers.
+qarn::DataFrame frameWith(const std::vector<std::string>& headers,
+                          const std::vector<size_t>& indexColumns) {
+  qarn::DataFrame frame;
+  frame.setHeaders(headers).setIndexColumns(indexColumns);
+  frame.addRow(std::vector<qarn::DataElem>(headers.size(), 1.0));
+  return frame;
+}
+
 void expectRaises(const ErrorCase& c) {
   SCOPED_TRACE(c.what);
   try {
@@ -85,6 +98,11 @@ TEST_F(ErrorsTest, EveryCallRaisesItsError) {
   qarn::Constraint row = constraint("d").get(0);
   qarn::Tuple two(2);
   qarn::QARN model;
+  qarn::DataFrame narrow;
+  narrow.setHeaders({"a", "b"});
+  qarn::DataFrame wider = frameWith({"i", "x"}, {0});
+  wider.addRow({1.0, 2.0});
+  wider.setHeaders({"i", "x", "y"});  // three headers over two columns
 
   const std::vector<ErrorCase> cases = {
       // construction and lookups
@@ -156,6 +174,29 @@ TEST_F(ErrorsTest, EveryCallRaisesItsError) {
                       .equal(qarn::Tuple(std::vector<qarn::Tuple::Cell>{std::string("a")}));
                 },
                 T, "comparison of elements with different types [1] and [a]"),
+      // data frames and setData
+      coreError("row wider than the frame", [&] { narrow.addRow({1.0, 2.0, 3.0}); },
+                ErrorKind::IOReadError, "row size not match"),
+      coreError("missing CSV file", [&] { narrow.readCSV("/nonexistent/f.csv"); },
+                ErrorKind::IOReadError, "/nonexistent/f.csvopen failed"),
+      runtimeError("headers and columns differ", [&] { model.setData(wider); },
+                   "headers size not equal to column count"),
+      runtimeError("index header empty", [&] { model.setData(frameWith({"", "x"}, {0})); },
+                   "index column name unspecified"),
+      runtimeError("every header an index", [&] { model.setData(frameWith({"i", "j"}, {0, 1})); },
+                   "row column names unspecified"),
+      runtimeError("no headers", [&] { model.setData(qarn::DataFrame()); },
+                   "row column names unspecified"),
+      runtimeError("index column past the headers", [&] { model.setData(frameWith({"i", "x"}, {2})); },
+                   "index column 2 has no header"),
+      runtimeError("index column twice", [&] { model.setData(frameWith({"i", "x", "y"}, {0, 0})); },
+                   "index column 0 listed twice"),
+      coreError("builtin set name", [&] { model.setData(frameWith({"_con", "x"}, {0})); },
+                ErrorKind::NameError, "name `_con` already in use"),
+      coreError("builtin parameter name", [&] { model.setData(frameWith({"i", "_ncons"}, {0})); },
+                ErrorKind::NameError, "name `_ncons` already in use"),
+      coreError("auxiliary variables' name", [&] { model.setData(frameWith({"i", "@@"}, {0})); },
+                ErrorKind::NameError, "name `@@` already in use"),
       // the model class
       coreError("option outside the table", [&] { model.setOption(static_cast<qarn::IntOption>(2), 1); },
                 ErrorKind::AttributeError, "unrecognized parameter "),

@@ -25,6 +25,8 @@
 
 namespace core {
 
+class CSVReader;
+
 // A token that lives exactly as long as its model instance: holders of a weak
 // reference to it (the public API's handles) can tell that the model is gone.
 class ModelLifetime {};
@@ -121,6 +123,14 @@ class ModelInstance {
   // Files a constraint just entered in constraints() under the builtin
   // symbols: "_con" gains the entry (n) and "_ncons" becomes n, the count.
   void registerConstraint(const ConsPtr& constraint);
+
+  // Declares, from the table's rows, the index set `setName` and one
+  // parameter per name. NameError "name `n` already in use" for the builtin
+  // names "@@", "_con" and "_ncons", before anything changes. A table with
+  // index columns and no columns in use is read with its index columns
+  // first, in their listed order, then the other columns in order.
+  void setData(const std::string& setName, const std::vector<std::string>& parameterNames,
+               const CSVReader& table);
 
  private:
   // Declaration order matters: the parse context points at the model.
