@@ -13,14 +13,14 @@ namespace core {
 namespace {
 
 // A test condition: true when the bound index "i" is even.
-NodePtr evenIndex(const NodePtr& node) {
+const NodePtr& evenIndex(const NodePtr& node) {
   ElemPtr i = node->parser()->LocalManager::lookup("i");
   node->setBool(static_cast<int64_t>(i->asNumber()) % 2 == 0);
   return node;
 }
 
 // A test wrapper node: evaluates child 0 and takes its value.
-NodePtr passThrough(const NodePtr& node) {
+const NodePtr& passThrough(const NodePtr& node) {
   node->copyValueFrom(node->evalChild(0));
   return node;
 }

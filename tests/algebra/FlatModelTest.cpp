@@ -141,6 +141,41 @@ TEST_F(FlatModelTest, RowsFromTerms) {
   EXPECT_EQ(ind->quadratics()[0].coef, 2);
 }
 
+// Linear rows and objectives are stored without a simplified copy; the rows
+// must still be those of the simplification at each presolve level followed
+// by the row merge.
+TEST_F(FlatModelTest, LinearRowsAtEachPresolveLevel) {
+  VarPtr x = addVar("x"), y = addVar("y"), z = addVar("z");
+  // x already heads its column with a row of its own.
+  model.addConstraint(nullptr, "other", kLowerOnly, 0, makeTerm({{7, {x}}}), 0, 0);
+  struct {
+    int32_t level;
+    std::initializer_list<qarn_test::Summand> term;
+    Row row;  // newest first
+  } cases[] = {
+      // summed in order of first appearance, sums of exactly 0 dropped
+      {0, {{1, {x}}, {2, {y}}, {-1, {x}}, {3, {z}}, {1, {y}}}, {{"z", 3}, {"y", 3}}},
+      {0, {{1, {x}}, {1, {y}}, {-1, {x}}, {1, {x}}}, {{"y", 1}, {"x", 1}}},
+      {1, {{0, {x}}, {1, {y}}, {-2, {y}}}, {{"y", -1}}},
+      {0, {{1, {x}}, {-1, {x}}}, {}},
+      // merged one by one: a sum of 0 goes at once, a coefficient 0 stays
+      {2, {{1, {x}}, {1, {y}}, {-1, {x}}, {1, {x}}}, {{"x", 1}, {"y", 1}}},
+      {2, {{0, {x}}, {1, {y}}, {2, {y}}}, {{"y", 3}, {"x", 0}}},
+      {3, {{1, {z}}, {-1, {z}}, {1, {y}}, {-1, {y}}, {5, {x}}}, {{"x", 5}}},
+  };
+  for (const auto& c : cases) {
+    model.setPresolveLevel(c.level);
+    model.addConstraint(nullptr, "c", kLowerOnly, 0, makeTerm(c.term), 0, 0);
+    EXPECT_EQ(rowOf(*model.getCons("c")), c.row) << "level " << c.level;
+    ObjPtr o = model.addObjective("o", makeTerm(c.term));
+    Row objectiveRow;
+    for (const NonzeroObj& e : o->row()) objectiveRow.emplace_back(e.var->name(), e.coef);
+    EXPECT_EQ(objectiveRow, c.row) << "objective, level " << c.level;
+  }
+  EXPECT_EQ(rowOf(*model.getCons("other")), (Row{{"x", 7}}));
+  EXPECT_EQ(x->columnLength(), 2);
+}
+
 TEST_F(FlatModelTest, BoundKindsOfRows) {
   VarPtr x = addVar("x");
   struct {

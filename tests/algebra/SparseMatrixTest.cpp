@@ -22,14 +22,19 @@ std::vector<std::string> columnRows(const Var& v) {
   return names;
 }
 
-// Checks both link directions of a row and its length.
+// Checks a row's length and, for the column of each of its entries, both
+// link directions and the length.
 void expectConsistentRow(const Cons& c) {
   int32_t count = 0;
-  const Nonzero* previous = nullptr;
-  for (const Nonzero* e = c.rowHead(); e; e = e->rowNext, ++count) {
-    EXPECT_EQ(e->rowPrev, previous);
+  for (const Nonzero* e = c.rowHead(); e; e = e->nextInRow(), ++count) {
     EXPECT_EQ(e->row, &c);
-    previous = e;
+    int32_t columnCount = 0;
+    const Nonzero* previous = nullptr;
+    for (const Nonzero* f = e->var->columnHead(); f; f = f->nextInColumn(), ++columnCount) {
+      EXPECT_EQ(f->previousInColumn(), previous);
+      previous = f;
+    }
+    EXPECT_EQ(columnCount, e->var->columnLength());
   }
   EXPECT_EQ(count, c.rowLength());
 }
@@ -76,7 +81,7 @@ TEST_F(SparseMatrixTest, RemoveRelinksAndReusesTheEntry) {
   Nonzero* columnHead = model.findNonzero(*d, *x);
   model.removeNonzero(columnHead);  // the head of x's column and d's only entry
   EXPECT_EQ(columnRows(*x), (std::vector<std::string>{"c"}));
-  EXPECT_EQ(x->columnHead()->colPrev, nullptr);
+  EXPECT_EQ(x->columnHead()->previousInColumn(), nullptr);
   EXPECT_EQ(d->rowHead(), nullptr);
   EXPECT_EQ(d->rowLength(), 0);
 
@@ -134,6 +139,31 @@ TEST(SparseMatrixLifetime, RecordsOutlivingTheStoreKeepEmptyLists) {
   EXPECT_EQ(c->rowLength(), 0);
   EXPECT_EQ(x->columnLength(), 0);
   EXPECT_EQ(c->bodyValue(), 0);
+}
+
+TEST(SparseMatrixLifetime, StoresComingAndGoingKeepTheirEntriesApart) {
+  // Entry numbers are shared by every store of the process; a store that goes
+  // gives its numbers back for the next one.
+  auto build = [](FlatModel& model, const std::string& row, int count) {
+    ConsPtr c = model.newCons(row);
+    for (int i = 0; i < count; ++i) model.addNonzero(*c, model.newVar("v" + std::to_string(i)), i);
+    return c;
+  };
+  auto first = std::make_unique<FlatModel>("first");
+  FlatModel second("second");
+  build(*first, "a", 2500);
+  ConsPtr kept = build(second, "b", 1500);
+  first.reset();
+  FlatModel third("third");
+  ConsPtr fresh = build(third, "c", 3000);
+  double sum = 0;
+  for (const Nonzero& e : kept->row()) {
+    EXPECT_EQ(e.row, kept.get());
+    sum += e.coef;
+  }
+  EXPECT_EQ(sum, 1499.0 * 1500 / 2);
+  EXPECT_EQ(fresh->rowLength(), 3000);
+  EXPECT_EQ(third.findNonzero(*fresh, *third.variables().at("v2999"))->coef, 2999);
 }
 
 TEST(SparseMatrixLifetime, LongListsAndForeignVariablesAreReleasedSafely) {

@@ -101,9 +101,11 @@ TEST_F(VariableTest, ValuesStartValuesNamesAndKeys) {
 
   qarn::Variable y2 = variable("y").get(1);
   EXPECT_EQ(y2.index().toString(), "(2)");
+  const std::string key = model_.y[1]->key();
   y2.name("renamed@@");
   EXPECT_EQ(y2.name(), "renamed[2]");
-  // The store keeps the record under its old name.
+  // The store keeps the record under its old name, in the old order.
+  EXPECT_EQ(model_.instance.model().variables().get(key), model_.y[1]);
   EXPECT_EQ(qarn::listVariables(model_.instance)[2].name(), "renamed[2]");
 }
 

@@ -39,9 +39,9 @@ class ModelTest : public ::testing::Test {
 
   FlatModel& model() { return instance_.model(); }
   const Var& var(const std::string& name) {
-    auto found = model().variables().find(name);
-    if (found == model().variables().end()) throw std::runtime_error("no variable " + name);
-    return *found->second;
+    const Var* found = model().variables().find(name);
+    if (!found) throw std::runtime_error("no variable " + name);
+    return *found;
   }
   const Cons& row(const std::string& name) {
     ConsPtr cons = model().getConstraint(name);

@@ -33,10 +33,9 @@ class DeclareVarTest : public ::testing::Test {
   const FlatModel& model() { return instance_.model(); }
   // The scalar variable of that name; fails the test when it is missing.
   const Var& var(const std::string& name) {
-    const VarMap& vars = model().variables();
-    auto found = vars.find(name);
-    if (found == vars.end()) throw std::runtime_error("no variable " + name);
-    return *found->second;
+    const Var* found = model().variables().find(name);
+    if (!found) throw std::runtime_error("no variable " + name);
+    return *found;
   }
   // Variable names in the order the declarations added them.
   std::vector<std::string> namesInOrder() {

@@ -15,7 +15,7 @@ using Names = std::vector<std::string>;
 int conditionCalls = 0;
 
 // A condition that counts its evaluations and accepts every member.
-NodePtr countedTrue(const NodePtr& node) {
+const NodePtr& countedTrue(const NodePtr& node) {
   ++conditionCalls;
   node->setBool(true);
   return node;

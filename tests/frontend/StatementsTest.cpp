@@ -12,7 +12,7 @@ namespace core {
 namespace {
 
 // A statement that asks for its tree to be taken apart after it ran.
-NodePtr markLargeTree(const NodePtr& node) {
+const NodePtr& markLargeTree(const NodePtr& node) {
   node->parser()->markLargeTree(true);
   node->setVoid();
   return node;
@@ -112,16 +112,16 @@ TEST_F(StatementsTest, NamesWhoseAssignmentNeverRan) {
 }
 
 // Instructions that let a standard-library exception escape.
-NodePtr readsWrongAlternative(const NodePtr& node) {
+const NodePtr& readsWrongAlternative(const NodePtr& node) {
   std::variant<int, double> value = 1;
   node->setNumber(std::get<double>(value));
   return node;
 }
-NodePtr readsPastTheEnd(const NodePtr& node) {
+const NodePtr& readsPastTheEnd(const NodePtr& node) {
   node->setNumber(std::vector<double>{}.at(3));
   return node;
 }
-NodePtr failsInTheLibrary(const NodePtr&) { throw std::runtime_error("undefined mode x"); }
+const NodePtr& failsInTheLibrary(const NodePtr&) { throw std::runtime_error("undefined mode x"); }
 
 TEST_F(StatementsTest, LibraryExceptionsReachTheUserAsLocatedErrors) {
   auto source = std::make_shared<Stmt>("m.qrn", "print 1;", 1);

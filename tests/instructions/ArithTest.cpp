@@ -47,10 +47,18 @@ TEST_F(ArithTest, NumbersAndStrings) {
       {i_expr_div, 3, 4, 0.75}, {i_expr_ediv, 3, 4, 0.75},  {i_expr_emul, 3, 4, 12},
       {i_expr_intdiv, 7, 2, 3}, {i_expr_intdiv, -7, 2, -3}, {i_expr_mod, 7, -2, 1},
       {i_expr_mod, -7, 2, -1},  {i_expr_pow, 2, 3, 8},
+      // mod takes the dividend's sign, also for a zero remainder, and is exact
+      // for fractions and numbers beyond the 64-bit range
+      {i_expr_mod, -6, 3, -0.0}, {i_expr_mod, 6, -3, 0}, {i_expr_mod, 7.5, 2, 1.5},
+      {i_expr_mod, -7.5, 2, -1.5}, {i_expr_mod, 1e300, 7, std::fmod(1e300, 7)},
+      {i_expr_mod, -3e9, 7, std::fmod(-3e9, 7)}, {i_expr_mod, 5, 3e9, 5},
+      {i_expr_mod, 9007199254740993.0, 10, std::fmod(9007199254740993.0, 10)},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(evalNumber(op(c.instruction, {num(c.a), num(c.b)})), c.expected)
-        << instructionName(c.instruction) << " " << c.a << " " << c.b;
+  for (const Case& c : cases) {
+    const double result = evalNumber(op(c.instruction, {num(c.a), num(c.b)}));
+    EXPECT_EQ(result, c.expected) << instructionName(c.instruction) << " " << c.a << " " << c.b;
+    EXPECT_EQ(std::signbit(result), std::signbit(c.expected)) << c.a << " " << c.b;
+  }
   EXPECT_TRUE(std::isnan(evalNumber(op(i_expr_pow, {num(-8), num(1.0 / 3)}))));
   EXPECT_EQ(evalNumber(op(i_expr_neg, {num(2)})), -2);
   EXPECT_EQ(evalString(op(i_expr_add, {str("a"), str("b")})), "ab");

@@ -92,6 +92,20 @@ TEST_F(ReduceTest, ExistsStopsAtTheFirstMatch) {
   EXPECT_FALSE(evalBool(op(i_bool_exists, {idx("i", range(1, 3), no())})));
 }
 
+TEST_F(ReduceTest, NestedLoopsSeeTheNewestBindingOfEachName) {
+  // sum {i in 1..3} (sum {j in 1..i} i * j  +  sum {i in 1..2} i): the first
+  // inner sum reads the outer i, the second one its own; the same deref node
+  // runs under changing frames and must follow them.
+  NodePtr outerI = local("i");
+  NodePtr reads = op(i_expr_sum, {idx("j", op(i_set_range, {num(1), outerI, num(1)})),
+                                  op(i_expr_mul, {local("i"), local("j")})});
+  NodePtr shadows = op(i_expr_sum, {idx("i", range(1, 2)), local("i")});
+  NodePtr total = op(i_expr_sum, {idx("i", range(1, 3)), op(i_expr_add, {reads, shadows})});
+  const double expected = (1 * 1) + (2 * 3) + (3 * 6) + 3 * 3;
+  EXPECT_EQ(evalNumber(total), expected);
+  EXPECT_EQ(evalNumber(total), expected);  // a second run starts from fresh frames
+}
+
 TEST_F(ReduceTest, RepeatedIndexNamesJoin) {
   // {i in 1..3, (i, j) in E}: j only ranges over the pairs whose first component is i.
   auto pair = [&](double a, double b) { return op(i_tuple_new, {elems({num(a), num(b)})}); };

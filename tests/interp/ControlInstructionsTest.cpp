@@ -32,7 +32,7 @@ ElemPtr local(const NodePtr& node, const char* name) {
 }
 
 // Logs the values bound to i and j.
-NodePtr t_record(const NodePtr& node) {
+const NodePtr& t_record(const NodePtr& node) {
   std::string entry;
   for (const char* name : {"i", "j"}) {
     if (ElemPtr value = local(node, name)) entry += value->toString(false);
@@ -42,32 +42,32 @@ NodePtr t_record(const NodePtr& node) {
   return node;
 }
 
-NodePtr t_count_down(const NodePtr& node) {
+const NodePtr& t_count_down(const NodePtr& node) {
   ++gConditionCalls;
   node->setBool(gCountdown-- > 0);
   return node;
 }
 
-NodePtr t_j_is_2(const NodePtr& node) {
+const NodePtr& t_j_is_2(const NodePtr& node) {
   node->setBool(local(node, "j")->asNumber() == 2);
   return node;
 }
 
 // False only for the member (i, j) = (2, 1).
-NodePtr t_skip_2_1(const NodePtr& node) {
+const NodePtr& t_skip_2_1(const NodePtr& node) {
   node->setBool(!(local(node, "i")->asNumber() == 2 && local(node, "j")->asNumber() == 1));
   return node;
 }
 
 // Logs the constraint names in effect.
-NodePtr t_record_names(const NodePtr& node) {
+const NodePtr& t_record_names(const NodePtr& node) {
   BaseParser* parser = node->parser();
   gLog.push_back(parser->baseName() + "|" + parser->currentName());
   node->setNumber(1);
   return node;
 }
 
-NodePtr t_fail(const NodePtr& node) { node->raise(ErrorKind::ValueError, "body failed"); }
+const NodePtr& t_fail(const NodePtr& node) { node->raise(ErrorKind::ValueError, "body failed"); }
 
 class ControlTest : public ::testing::Test {
  protected:

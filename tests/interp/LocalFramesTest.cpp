@@ -1,6 +1,7 @@
 // Local binding frames, their scope guard and the scoped symbol table.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
@@ -87,6 +88,35 @@ TEST(LocalManagerTest, ValuesTupleHoldsAllFramesOutermostFirst) {
   TuplePtr values = locals.valuesTuple();
   EXPECT_EQ(values->toString(1, false), "[1, 2]");
   EXPECT_NE((*values)[0], locals.lookup("i"));  // copies, not the bindings' own elements
+}
+
+TEST(LocalManagerTest, LoopFramesPointAtMembersAndStampsMarkEveryFrameChange) {
+  LocalManager locals;
+  std::vector<uint64_t> stamps{locals.stamp()};
+  LocalFrame outer(&locals, tuple({name("i")}), tuple({num(1)}));
+  stamps.push_back(locals.stamp());
+  {
+    LoopFrame loop(&locals, tuple({name("j"), num(0), name("k")}));
+    stamps.push_back(locals.stamp());
+    const int64_t j = locals.indexOf("j");
+    ASSERT_GE(j, 0);
+    Tuple member({num(7), num(0), str("a")});
+    loop.bind(member);
+    // Binding a member keeps the stamp: remembered positions stay right.
+    EXPECT_EQ(locals.stamp(), stamps.back());
+    EXPECT_EQ(locals.valueAt(static_cast<size_t>(j)), member[0].get());
+    EXPECT_EQ(locals.find("k")->asString(), "a");
+    EXPECT_EQ(locals.find("i")->asNumber(), 1);
+    EXPECT_EQ(locals.lookup("j")->asNumber(), 7);  // a copy: the binding owns nothing
+    Tuple shorter({num(8)});
+    loop.bind(shorter);
+    EXPECT_EQ(locals.find("k")->kind(), ElemKind::None);
+  }
+  stamps.push_back(locals.stamp());
+  EXPECT_FALSE(locals.find("j"));
+  EXPECT_EQ(locals.bindingCount(), 2u);
+  // Every change of the frames gave a stamp never seen before.
+  EXPECT_EQ(std::set<uint64_t>(stamps.begin(), stamps.end()).size(), stamps.size());
 }
 
 TEST(LocalManagerTest, DumpListsNewestFirstWithQuotedStrings) {

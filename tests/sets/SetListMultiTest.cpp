@@ -208,5 +208,47 @@ TEST(SetMultiTest, FilteredIteratorsResetAndCountForProducts) {
             "[1, 1, 1, 5] [1, 3, 1, 5] [2, 1, 1, 5] [2, 3, 1, 5]");
 }
 
+TEST(SetIteratorTest, PeekRefillsOneTupleButNeverOneThatWasKept) {
+  // Products over ranges, list sets of strings and multi-column sets: peek
+  // must give the members current() gives, and a member or element kept from
+  // an earlier step must not change when the iterator moves on.
+  auto words = std::make_shared<SetList>(nullptr, *elemList({str("a"), str("b"), str("c")}), 0);
+  auto pairs = std::make_shared<SetMulti>(
+      nullptr, *tupleList({tuple({num(1), str("x")}), tuple({num(2), str("y")})}), 0);
+  auto range = std::make_shared<SetRange>(1, 3, 1);
+  const SetPtr sets[] = {
+      range,
+      std::make_shared<SetProd>(range, range),
+      std::make_shared<SetProd>(words, std::make_shared<SetProd>(range, pairs)),
+      std::make_shared<SetProd>(pairs, words),
+  };
+  for (const SetPtr& set : sets) {
+    std::vector<std::string> expected;
+    for (auto it = set->begin(nullptr), stop = set->end(nullptr); !(*it == *stop); it->next())
+      expected.push_back(it->current()->toString(1, false));
+
+    std::vector<TuplePtr> keptTuples;
+    std::vector<ElemPtr> keptElems;
+    size_t step = 0;
+    for (auto it = set->begin(nullptr), stop = set->end(nullptr); !(*it == *stop); it->next()) {
+      const TuplePtr& member = it->peek();
+      ASSERT_TRUE(member);
+      ASSERT_LT(step, expected.size());
+      EXPECT_EQ(member->toString(1, false), expected[step]) << set->toString(1);
+      if (step % 2 == 0) keptTuples.push_back(member);   // every other tuple kept whole
+      else keptElems.push_back((*member)[0]);              // of the others, their first element
+      ++step;
+    }
+    EXPECT_EQ(step, expected.size());
+    for (size_t k = 0; k < keptTuples.size(); ++k)
+      EXPECT_EQ(keptTuples[k]->toString(1, false), expected[2 * k]) << set->toString(1);
+    for (size_t k = 0; k < keptElems.size(); ++k) {
+      const std::string& whole = expected[2 * k + 1];
+      const std::string first = whole.substr(1, whole.find_first_of(",]") - 1);
+      EXPECT_EQ(keptElems[k]->toString(false), first) << set->toString(1);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace core

@@ -15,21 +15,48 @@ namespace core {
 
 Cons::Cons(std::string name) : name_(std::move(name)) {}
 
+Cons::Extra& Cons::extra() {
+  if (!extra_) extra_ = std::make_unique<Extra>();
+  return *extra_;
+}
+
+const VarPtr& Cons::indicatorVar() const {
+  static const VarPtr kNone;
+  return extra_ ? extra_->indicatorVar : kNone;
+}
+
+const NewestFirst<QuadEntry>& Cons::quadratics() const {
+  static const NewestFirst<QuadEntry> kNone;
+  return extra_ ? extra_->quadratics : kNone;
+}
+
+const TermPtr& Cons::nonlinear() const {
+  static const TermPtr kNone;
+  return extra_ ? extra_->nonlinear : kNone;
+}
+
+void Cons::setNonlinear(TermPtr term) {
+  if (term || extra_) extra().nonlinear = std::move(term);
+}
+
+const VarSetPtr& Cons::varSet() const {
+  static const VarSetPtr kNone;
+  return extra_ ? extra_->varSet : kNone;
+}
+
+void Cons::clearVarSet() {
+  if (extra_) extra_->varSet.reset();
+}
+
 void Cons::resetDeclaration() {
   flags_ = 0;
   boundKind_ = kNoFiniteBound;
   lower_ = -kInfinity;
   upper_ = kInfinity;
-  init_ = 0;
-  dual_ = 7e21;
-  hasDual_ = false;
   presolved_ = false;
   iis_ = 0;
   indicatorValue_ = true;
-  indicatorVar_.reset();
-  quadratics_.clear();
-  nonlinear_.reset();
-  varSet_.reset();
+  extra_.reset();
 }
 
 void Cons::setLower(double x) {
@@ -45,20 +72,20 @@ void Cons::setUpper(double x) {
 }
 
 void Cons::setIndicator(const VarPtr& var, bool value) {
-  indicatorVar_ = var;
+  if (var || extra_) extra().indicatorVar = var;
   indicatorValue_ = value;
   if (var) var->markUsed();
 }
 
 void Cons::addQuadratic(const VarPtr& x, const VarPtr& y, double c) {
-  quadratics_.push_front({x, y, c});
+  extra().quadratics.push_front({x, y, c});
   x->markUsed();
   y->markUsed();
 }
 
 double Cons::bodyValue() const {
   double sum = 0;
-  for (const QuadEntry& q : quadratics_) sum += q.coef * q.first->value() * q.second->value();
+  for (const QuadEntry& q : quadratics()) sum += q.coef * q.first->value() * q.second->value();
   for (const Nonzero& e : row()) sum += e.coef * e.var->value();
   return sum;
 }
@@ -98,13 +125,14 @@ bool Cons::checkStartValue(ModelInstance* instance) const {
 }
 
 void Cons::collectVarSet(bool nonlinear) {
-  if (!varSet_) varSet_ = std::make_shared<VarSet>();
-  collectRecordVars(*varSet_, row(), quadratics_, nonlinear_, nonlinear);
+  Extra& more = extra();
+  if (!more.varSet) more.varSet = std::make_shared<VarSet>();
+  collectRecordVars(*more.varSet, row(), more.quadratics, more.nonlinear, nonlinear);
 }
 
 std::string Cons::bodyText() const {
   std::string text;
-  for (const QuadEntry& q : quadratics_) appendBodyPiece(text, quadraticText(q));
+  for (const QuadEntry& q : quadratics()) appendBodyPiece(text, quadraticText(q));
   for (const Nonzero& e : row()) appendBodyPiece(text, entryText(e.coef, *e.var));
   return text;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Forward.h"
@@ -31,13 +32,15 @@ class Cons {
   Cons& operator=(const Cons&) = delete;
 
   const std::string& name() const { return name_; }
+  // The name the store files the record under.
+  const std::string& key() const { return name_; }
   int32_t index() const { return index_; }
   void setIndex(int32_t index) { index_ = index; }
   uint32_t flags() const { return flags_; }
   void addFlags(uint32_t flags) { flags_ |= flags; }
 
   // A bound that the kind does not use stays infinite (-inf / +inf).
-  BoundKind boundKind() const { return boundKind_; }
+  BoundKind boundKind() const { return static_cast<BoundKind>(boundKind_); }
   double lower() const { return lower_; }
   double upper() const { return upper_; }
   // lower := x; kind 0 -> 1, 1 stays, else 4 when upper == x and 3 when not.
@@ -45,14 +48,16 @@ class Cons {
   // upper := x; kind 0 -> 2, 2 stays, else 4 when lower == x and 3 when not.
   void setUpper(double x);
 
-  double init() const { return init_; }
-  void setInit(double value) { init_ = value; }
+  double init() const { return extra_ ? extra_->init : 0; }
+  void setInit(double value) {
+    if (value != 0 || extra_) extra().init = value;
+  }
   // No dual is known until a solution with duals is read.
-  bool hasDual() const { return hasDual_; }
-  double dual() const { return dual_; }
+  bool hasDual() const { return extra_ && extra_->hasDual; }
+  double dual() const { return extra_ ? extra_->dual : kNoDual; }
   void setDual(double value) {
-    dual_ = value;
-    hasDual_ = true;
+    extra().dual = value;
+    extra().hasDual = true;
   }
   bool presolved() const { return presolved_; }
   void setPresolved(bool mark) { presolved_ = mark; }
@@ -60,31 +65,31 @@ class Cons {
   void setIis(int32_t mark) { iis_ = mark; }
 
   // With an indicator the row applies when the variable is 1 (value true) or 0.
-  const VarPtr& indicatorVar() const { return indicatorVar_; }
+  const VarPtr& indicatorVar() const;
   bool indicatorValue() const { return indicatorValue_; }
   void setIndicator(const VarPtr& var, bool value);
 
-  const Nonzero* rowHead() const { return rowHead_; }
+  const Nonzero* rowHead() const { return Nonzero::at(rowHead_); }
   int32_t rowLength() const { return rowLength_; }
   // The linear coefficients, newest first.
   RowList<Nonzero> row() const { return RowList<Nonzero>(rowHead_); }
 
   // Newest first.
-  const NewestFirst<QuadEntry>& quadratics() const { return quadratics_; }
+  const NewestFirst<QuadEntry>& quadratics() const;
   // Puts {x, y, c} in front and marks both variables used.
   void addQuadratic(const VarPtr& x, const VarPtr& y, double c);
-  const TermPtr& nonlinear() const { return nonlinear_; }
-  void setNonlinear(TermPtr term) { nonlinear_ = std::move(term); }
+  const TermPtr& nonlinear() const;
+  void setNonlinear(TermPtr term);
 
-  const VarSetPtr& varSet() const { return varSet_; }
+  const VarSetPtr& varSet() const;
   // Drops the collected set; the next collectVarSet starts a new one.
-  void clearVarSet() { varSet_.reset(); }
+  void clearVarSet();
   const TuplePtr& indexTuple() const { return indexTuple_; }
   void setIndexTuple(TuplePtr tuple) { indexTuple_ = std::move(tuple); }
 
   // Work fields of the NL writer.
   int32_t nlCategory() const { return nlCategory_; }
-  void setNlCategory(int32_t value) { nlCategory_ = value; }
+  void setNlCategory(int32_t value) { nlCategory_ = static_cast<int8_t>(value); }
   int32_t nlPosition() const { return nlPosition_; }
   void setNlPosition(int32_t value) { nlPosition_ = value; }
 
@@ -111,31 +116,41 @@ class Cons {
   template <typename Row>
   friend struct MatrixLinks;
 
+  static constexpr double kNoDual = 7e21;
+
+  // What few rows need: a start value, a dual, an indicator, quadratic
+  // entries, a nonlinear part and the collected variables.
+  struct Extra {
+    double init = 0;
+    double dual = kNoDual;
+    bool hasDual = false;
+    VarPtr indicatorVar;
+    NewestFirst<QuadEntry> quadratics;
+    TermPtr nonlinear;
+    VarSetPtr varSet;
+  };
+  Extra& extra();
+
   // Back to a fresh record under the same name and index; the store empties
   // the row first.
   void resetDeclaration();
 
+  // Laid out by size: a store holds a million of these for a million rows.
   std::string name_;
-  int32_t index_ = -1;
-  uint32_t flags_ = 0;
-  BoundKind boundKind_ = kNoFiniteBound;
-  int32_t rowLength_ = 0;
   double lower_ = -kInfinity;
   double upper_ = kInfinity;
-  double init_ = 0;
-  double dual_ = 7e21;
+  TuplePtr indexTuple_;
+  std::unique_ptr<Extra> extra_;
+  EntryId rowHead_ = 0;
+  int32_t rowLength_ = 0;
+  int32_t index_ = -1;
+  uint32_t flags_ = 0;
   int32_t iis_ = 0;
-  int32_t nlCategory_ = 4;
   int32_t nlPosition_ = -1;
-  bool hasDual_ = false;
+  int8_t boundKind_ = kNoFiniteBound;
+  int8_t nlCategory_ = 4;
   bool presolved_ = false;
   bool indicatorValue_ = true;
-  VarPtr indicatorVar_;
-  Nonzero* rowHead_ = nullptr;
-  NewestFirst<QuadEntry> quadratics_;
-  TermPtr nonlinear_;
-  VarSetPtr varSet_;
-  TuplePtr indexTuple_;
 };
 
 }  // namespace core

@@ -3,6 +3,7 @@
 #include "algebra/FlatModel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -27,19 +28,44 @@ bool isIndicator(const Mono& mono) {
 }
 
 // Sorts the records by their current index and numbers them 0, 1, 2, ...
-template <typename Map>
-void renumberMap(const Map& map) {
-  std::vector<typename Map::mapped_type::element_type*> records;
-  records.reserve(map.size());
-  for (const auto& [name, record] : map) records.push_back(record.get());
+template <typename Record>
+void renumberRecords(std::vector<Record*>& records) {
   std::stable_sort(records.begin(), records.end(),
                    [](const auto* a, const auto* b) { return a->index() < b->index(); });
   for (size_t i = 0; i < records.size(); ++i) records[i]->setIndex(static_cast<int32_t>(i));
 }
 
+template <typename Record>
+void renumberMap(const RecordMap<Record>& map) {
+  std::vector<Record*> records;
+  records.reserve(map.size());
+  map.forEach([&](Record& record) { records.push_back(&record); });
+  renumberRecords(records);
+}
+
+template <typename Record>
+void renumberMap(const std::map<std::string, std::shared_ptr<Record>>& map) {
+  std::vector<Record*> records;
+  records.reserve(map.size());
+  for (const auto& [name, record] : map) records.push_back(record.get());
+  renumberRecords(records);
+}
+
+// A term whose monomials all are a coefficient times one variable.
+bool isPlainLinear(const Term& term) {
+  return std::all_of(term.monos().begin(), term.monos().end(), [](const MonoPtr& mono) {
+    return mono->size() == 1 && mono->type() == kProduct;
+  });
+}
+
+uint32_t nextStoreId() {
+  static std::atomic<uint32_t> next{1};
+  return next++;
+}
+
 }  // namespace
 
-FlatModel::FlatModel(std::string name) : name_(std::move(name)) {}
+FlatModel::FlatModel(std::string name) : id_(nextStoreId()), name_(std::move(name)) {}
 
 // --- record creation -----------------------------------------------------------
 
@@ -58,8 +84,25 @@ std::shared_ptr<Record> FlatModel::enterRecord(
   return at->second;
 }
 
+template <typename Record, typename Clear>
+std::shared_ptr<Record> FlatModel::enterRecord(RecordMap<Record>& records,
+                                               const std::string& name, Clear&& clear) {
+  bool made = false;
+  std::shared_ptr<Record> record = records.obtain(name, made);
+  if (made) {
+    record->setIndex(static_cast<int32_t>(records.size() - 1));
+  } else {
+    clear(*record);
+    record->resetDeclaration();
+  }
+  return record;
+}
+
 VarPtr FlatModel::newVar(const std::string& name) {
-  return enterRecord(variables_, name, [](Var&) {});
+  VarPtr var = enterRecord(variables_, name, [](Var&) {});
+  var->storeId_ = id_;
+  if (var->self_.expired()) var->self_ = var;
+  return var;
 }
 
 ConsPtr FlatModel::newCons(const std::string& name) {
@@ -82,9 +125,12 @@ SOSetPtr FlatModel::newSos(const std::string& name, int32_t type) {
 }
 
 bool FlatModel::enterVariable(const VarPtr& var) {
-  auto [at, inserted] = variables_.try_emplace(var->name(), var);
-  if (inserted) var->setIndex(static_cast<int32_t>(variables_.size() - 1));
-  return inserted;
+  if (variables_.contains(var->name())) return false;
+  variables_.enter(var);
+  var->setIndex(static_cast<int32_t>(variables_.size() - 1));
+  var->storeId_ = id_;
+  if (var->self_.expired()) var->self_ = var;
+  return true;
 }
 
 // --- model building -------------------------------------------------------------
@@ -107,14 +153,21 @@ bool FlatModel::addConstraint(ModelInstance* instance, const std::string& name, 
                               uint32_t flags, const TermPtr& term, double lower, double upper) {
   if (boundKind < kLowerOnly || boundKind > kEqualBounds)
     raise(ErrorKind::ValueError, "unsupported bound kind {} for constraint {}", boundKind, name);
-  const TermPtr simplified = term ? term->simplify(presolveLevel_) : std::make_shared<Term>();
-  const Term& s = *simplified;
+  // A linear term is stored as it is, without a simplified copy.
+  const bool plainLinear = term && isPlainLinear(*term);
+  const TermPtr simplified =
+      plainLinear ? TermPtr{} : term ? term->simplify(presolveLevel_) : std::make_shared<Term>();
 
   ConsPtr cons = newCons(name);
   if (boundKind != kUpperOnly) cons->setLower(lower);
   if (boundKind != kLowerOnly) cons->setUpper(upper);
   cons->addFlags(flags);
+  if (plainLinear) {
+    storeLinearRow(*cons, *term);
+    return cons->checkStartValue(instance);
+  }
 
+  const Term& s = *simplified;
   if (s.degree() <= 2 && s.isPolynomial()) {
     for (const MonoPtr& mono : s.monos()) {
       if (isIndicator(*mono)) cons->setIndicator(mono->factor(0), mono->type() == kIndicatorOne);
@@ -138,6 +191,12 @@ bool FlatModel::addConstraint(ModelInstance* instance, const std::string& name, 
 }
 
 ObjPtr FlatModel::addObjective(const std::string& name, const TermPtr& term) {
+  if (term && isPlainLinear(*term)) {
+    ObjPtr obj = newObj(name);
+    if (term->constant() != 0) obj->setConstant(term->constant());
+    storeLinearObjective(*obj, *term);
+    return obj;
+  }
   const TermPtr simplified = term ? term->simplify(presolveLevel_) : std::make_shared<Term>();
   const Term& s = *simplified;
   const bool polynomial = s.degree() <= 2 && s.isPolynomial();
@@ -192,10 +251,7 @@ int32_t FlatModel::addSos(const std::string& name, int32_t type, const TermPtr& 
 
 // --- lookups ---------------------------------------------------------------------
 
-ConsPtr FlatModel::getCons(const std::string& name) const {
-  auto at = constraints_.find(name);
-  return at == constraints_.end() ? ConsPtr{} : at->second;
-}
+ConsPtr FlatModel::getCons(const std::string& name) const { return constraints_.get(name); }
 
 ObjPtr FlatModel::getObjective(const std::string& name) const {
   auto at = objectives_.find(name);
@@ -258,8 +314,9 @@ void FlatModel::write(std::FILE* file, int32_t code, const std::string& comment)
 
 void FlatModel::printProfile() const {
   int32_t auxiliaries = 0;
-  for (const auto& [name, var] : variables_)
-    if (var->isAuxiliary()) ++auxiliaries;
+  variables_.forEach([&](const Var& var) {
+    if (var.isAuxiliary()) ++auxiliaries;
+  });
   std::fputs("Profile.\n", stdout);
   std::fflush(stdout);
   fmt::print(

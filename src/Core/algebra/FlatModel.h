@@ -13,12 +13,14 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Forward.h"
 #include "algebra/BoundKind.h"
 #include "algebra/Cons.h"
 #include "algebra/Nonzero.h"
 #include "algebra/Obj.h"
+#include "algebra/RecordMap.h"
 #include "algebra/SOSet.h"
 #include "algebra/TensorModel.h"
 #include "algebra/Var.h"
@@ -27,9 +29,10 @@
 
 namespace core {
 
-// Maps ordered by name (byte-wise): every walk visits records in name order.
-using VarMap = std::map<std::string, VarPtr>;
-using ConsMap = std::map<std::string, ConsPtr>;
+// Records by name; every walk visits them in name order (byte-wise). A walk
+// yields {name, shared pointer}: for (const auto& [name, var] : model.variables()).
+using VarMap = RecordMap<Var>;
+using ConsMap = RecordMap<Cons>;
 using ObjMap = std::map<std::string, ObjPtr>;
 using SosMap = std::map<std::string, SOSetPtr>;
 
@@ -98,7 +101,7 @@ class FlatModel : public TensorModel {
   // --- lookups ---------------------------------------------------------------
   ConsPtr getCons(const std::string& name) const;
   ConsPtr getConstraint(const std::string& name) const { return getCons(name); }
-  bool hasCons(const std::string& name) const { return constraints_.count(name) > 0; }
+  bool hasCons(const std::string& name) const { return constraints_.contains(name); }
   bool hasConstraint(const std::string& name) const { return hasCons(name); }
   ObjPtr getObjective(const std::string& name) const;
   bool hasObjective(const std::string& name) const { return objectives_.count(name) > 0; }
@@ -115,7 +118,8 @@ class FlatModel : public TensorModel {
   void advancePowerAuxCounter() { ++powerAuxCounter_; }
 
   // --- sparse coefficient matrices -------------------------------------------
-  // New entries go to the head of the row and of the column.
+  // New entries go to the head of the row and of the column. The store keeps
+  // the variable alive while it lives (entries hold plain pointers).
   Nonzero* addNonzero(Cons& cons, const VarPtr& var, double coef);
   // Walks the shorter of the row and the column (the column on a tie).
   Nonzero* findNonzero(const Cons& cons, const Var& var) const;
@@ -149,14 +153,27 @@ class FlatModel : public TensorModel {
   // The record entered under `name`: an existing one is emptied by `clear`
   // and reset to a fresh declaration; a new one gets the map's size as index.
   template <typename Record, typename Clear>
+  std::shared_ptr<Record> enterRecord(RecordMap<Record>& records, const std::string& name,
+                                      Clear&& clear);
+  template <typename Record, typename Clear>
   static std::shared_ptr<Record> enterRecord(std::map<std::string, std::shared_ptr<Record>>& records,
                                              const std::string& name, Clear&& clear);
 
+  // Keeps a variable that is not one of the store's own records alive.
+  void holdVariable(const VarPtr& var);
+  // Row merges into a row being built (no search: see matrix::findInRowBeingBuilt).
   void mergeIntoRow(Cons& cons, const VarPtr& var, double coef);
   void mergeIntoObjective(Obj& obj, const VarPtr& var, double coef);
+  // A linear term of one-variable monomials into a fresh row, as its
+  // simplification at the presolve level and the row merge would store it.
+  void storeLinearRow(Cons& cons, const Term& term);
+  void storeLinearObjective(Obj& obj, const Term& term);
+  template <typename Row, typename Add>
+  void storeSummedRow(Row& row, const Term& term, Add&& add);
   void clearRow(Cons& cons);
   void clearObjectiveRow(Obj& obj);
 
+  const uint32_t id_;  // tells the store's own variables from others
   std::string name_;
   int32_t problemClass_ = 0;
   EntryPool<Nonzero> nonzeros_;
@@ -171,6 +188,7 @@ class FlatModel : public TensorModel {
   int32_t presolveLevel_ = 0;
   int32_t solutionLoaded_ = 0;
   int32_t nameWidthSetting_ = 0;
+  std::vector<VarPtr> heldVariables_;
 };
 
 }  // namespace core

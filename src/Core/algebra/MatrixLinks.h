@@ -12,17 +12,17 @@ namespace core {
 
 template <>
 struct MatrixLinks<Cons> {
-  static Nonzero*& rowHead(Cons& c) { return c.rowHead_; }
+  static EntryId& rowHead(Cons& c) { return c.rowHead_; }
   static int32_t& rowLength(Cons& c) { return c.rowLength_; }
-  static Nonzero*& columnHead(Var& v) { return v.columnHead_; }
+  static EntryId& columnHead(Var& v) { return v.columnHead_; }
   static int32_t& columnLength(Var& v) { return v.columnLength_; }
 };
 
 template <>
 struct MatrixLinks<Obj> {
-  static NonzeroObj*& rowHead(Obj& o) { return o.rowHead_; }
+  static EntryId& rowHead(Obj& o) { return o.rowHead_; }
   static int32_t& rowLength(Obj& o) { return o.rowLength_; }
-  static NonzeroObj*& columnHead(Var& v) { return v.objColumnHead_; }
+  static EntryId& columnHead(Var& v) { return v.objColumnHead_; }
   static int32_t& columnLength(Var& v) { return v.objColumnLength_; }
 };
 
@@ -33,23 +33,21 @@ using Links = MatrixLinks<Row>;
 
 // Takes an entry from the pool and puts it at the head of the row and column.
 template <typename Row>
-SparseEntry<Row>* add(EntryPool<SparseEntry<Row>>& pool, Row& row, const VarPtr& var,
-                      double coef) {
+SparseEntry<Row>* add(EntryPool<SparseEntry<Row>>& pool, Row& row, Var& var, double coef) {
   using L = Links<Row>;
-  SparseEntry<Row>* e = pool.take();
+  using Entry = SparseEntry<Row>;
+  Entry* e = pool.take();
   e->coef = coef;
-  e->var = var;
-  e->colPrev = nullptr;
-  e->colNext = L::columnHead(*var);
-  L::columnHead(*var) = e;
-  ++L::columnLength(*var);
-  if (e->colNext) e->colNext->colPrev = e;
+  e->var = &var;
+  e->colPrev = 0;
+  e->colNext = L::columnHead(var);
+  L::columnHead(var) = e->id;
+  ++L::columnLength(var);
+  if (e->colNext) Entry::at(e->colNext)->colPrev = e->id;
   e->row = &row;
-  e->rowPrev = nullptr;
   e->rowNext = L::rowHead(row);
-  L::rowHead(row) = e;
+  L::rowHead(row) = e->id;
   ++L::rowLength(row);
-  if (e->rowNext) e->rowNext->rowPrev = e;
   return e;
 }
 
@@ -57,38 +55,81 @@ SparseEntry<Row>* add(EntryPool<SparseEntry<Row>>& pool, Row& row, const VarPtr&
 template <typename Row>
 SparseEntry<Row>* find(const Row& row, const Var& var) {
   using L = Links<Row>;
+  using Entry = SparseEntry<Row>;
   Row& r = const_cast<Row&>(row);
   Var& v = const_cast<Var&>(var);
   if (L::rowLength(r) < L::columnLength(v)) {
-    for (SparseEntry<Row>* e = L::rowHead(r); e; e = e->rowNext)
-      if (e->var.get() == &var) return e;
+    for (Entry* e = Entry::at(L::rowHead(r)); e; e = e->nextInRow())
+      if (e->var == &var) return e;
   } else {
-    for (SparseEntry<Row>* e = L::columnHead(v); e; e = e->colNext)
+    for (Entry* e = Entry::at(L::columnHead(v)); e; e = e->nextInColumn())
       if (e->row == &row) return e;
   }
   return nullptr;
 }
 
+// The entry of (row, var) while the row is being built: every entry of such
+// a row went to the head of its column, and no other row has been given
+// entries since, so the entry is the head of the variable's column or absent.
 template <typename Row>
-void remove(EntryPool<SparseEntry<Row>>& pool, SparseEntry<Row>* e) {
+SparseEntry<Row>* findInRowBeingBuilt(const Row& row, Var& var) {
+  using Entry = SparseEntry<Row>;
+  Entry* head = Entry::at(Links<Row>::columnHead(var));
+  return head && head->row == &row ? head : nullptr;
+}
+
+// Unlinks `e` from its column, then from its row, where it follows
+// `rowPrevious` (null when it is the row's head).
+template <typename Row>
+void unlink(EntryPool<SparseEntry<Row>>& pool, SparseEntry<Row>* e,
+            SparseEntry<Row>* rowPrevious) {
   using L = Links<Row>;
+  using Entry = SparseEntry<Row>;
   Var& var = *e->var;
-  if (L::columnHead(var) == e) L::columnHead(var) = e->colNext;
-  if (e->colPrev) e->colPrev->colNext = e->colNext;
-  if (e->colNext) e->colNext->colPrev = e->colPrev;
+  if (L::columnHead(var) == e->id) L::columnHead(var) = e->colNext;
+  if (e->colPrev) Entry::at(e->colPrev)->colNext = e->colNext;
+  if (e->colNext) Entry::at(e->colNext)->colPrev = e->colPrev;
   --L::columnLength(var);
   Row& row = *e->row;
-  if (L::rowHead(row) == e) L::rowHead(row) = e->rowNext;
-  if (e->rowPrev) e->rowPrev->rowNext = e->rowNext;
-  if (e->rowNext) e->rowNext->rowPrev = e->rowPrev;
+  if (rowPrevious)
+    rowPrevious->rowNext = e->rowNext;
+  else
+    L::rowHead(row) = e->rowNext;
   --L::rowLength(row);
   pool.give(e);
+}
+
+// Rows link forward only: the entry before `e` is found from the row's head.
+template <typename Row>
+void remove(EntryPool<SparseEntry<Row>>& pool, SparseEntry<Row>* e) {
+  using Entry = SparseEntry<Row>;
+  Entry* previous = nullptr;
+  for (Entry* at = Entry::at(Links<Row>::rowHead(*e->row)); at != e; at = at->nextInRow())
+    previous = at;
+  unlink(pool, e, previous);
+}
+
+// Removes the entries of the row whose coefficient is exactly 0.
+template <typename Row>
+void removeZeros(EntryPool<SparseEntry<Row>>& pool, Row& row) {
+  using Entry = SparseEntry<Row>;
+  Entry* previous = nullptr;
+  Entry* e = Entry::at(Links<Row>::rowHead(row));
+  while (e) {
+    Entry* next = e->nextInRow();
+    if (e->coef == 0)
+      unlink(pool, e, previous);
+    else
+      previous = e;
+    e = next;
+  }
 }
 
 // Removes every entry of the row.
 template <typename Row>
 void clearRow(EntryPool<SparseEntry<Row>>& pool, Row& row) {
-  while (SparseEntry<Row>* e = Links<Row>::rowHead(row)) remove(pool, e);
+  using Entry = SparseEntry<Row>;
+  while (Entry* e = Entry::at(Links<Row>::rowHead(row))) unlink<Row>(pool, e, nullptr);
 }
 
 // Leaves every record that has entries in the pool with empty lists.
@@ -97,11 +138,11 @@ void detachAll(EntryPool<SparseEntry<Row>>& pool) {
   using L = Links<Row>;
   pool.forEachNode([](SparseEntry<Row>& e) {
     if (e.var) {
-      L::columnHead(*e.var) = nullptr;
+      L::columnHead(*e.var) = 0;
       L::columnLength(*e.var) = 0;
     }
     if (e.row) {
-      L::rowHead(*e.row) = nullptr;
+      L::rowHead(*e.row) = 0;
       L::rowLength(*e.row) = 0;
     }
   });

@@ -1,8 +1,9 @@
 // Entries of the sparse coefficient matrices: one per (row, variable) pair,
 // linked into the row's list and the variable's column list. Entries live in
-// pools of 1000 nodes owned by the flat model store and are linked with plain
-// pointers; an entry shares ownership of its variable only (rows are owned by
-// the store's maps), so nothing forms a reference cycle.
+// pools of 1000 nodes owned by the flat model store. An entry names its
+// neighbours by 32-bit numbers (EntryId) rather than pointers, which keeps
+// it at 40 bytes; the variable and the row are plain pointers: the store
+// keeps the variables of its entries alive, and rows belong to the store.
 #pragma once
 
 #include <cstdint>
@@ -14,15 +15,27 @@
 
 namespace core {
 
+// The number of a matrix entry; 0 names no entry. Numbers are unique in the
+// process, so an entry is found from its number alone (entryAddress).
+using EntryId = uint32_t;
+
+// The address of entry `id` (null for 0), whichever pool holds it.
+void* entryAddress(EntryId id);
+
 template <typename Row>
 struct SparseEntry {
-  VarPtr var;
-  SparseEntry* colPrev = nullptr;
-  SparseEntry* colNext = nullptr;  // also links the free list
-  Row* row = nullptr;              // the constraint or objective
-  SparseEntry* rowPrev = nullptr;
-  SparseEntry* rowNext = nullptr;
+  Var* var = nullptr;
+  Row* row = nullptr;  // the constraint or objective
   double coef = 0;
+  EntryId id = 0;       // this entry's own number
+  EntryId colPrev = 0;
+  EntryId colNext = 0;  // also links the free list
+  EntryId rowNext = 0;
+
+  static SparseEntry* at(EntryId entry) { return static_cast<SparseEntry*>(entryAddress(entry)); }
+  SparseEntry* nextInRow() const { return at(rowNext); }
+  SparseEntry* nextInColumn() const { return at(colNext); }
+  SparseEntry* previousInColumn() const { return at(colPrev); }
 };
 
 // A constraint coefficient and an objective coefficient.
@@ -30,8 +43,8 @@ using Nonzero = SparseEntry<Cons>;
 using NonzeroObj = SparseEntry<Obj>;
 
 // Forward walk along one of the two lists, e.g.
-//   for (const Nonzero& e : cons.row()) use(e.var, e.coef);
-template <typename Entry, Entry* Entry::*Next>
+//   for (const Nonzero& e : cons.row()) use(e.var->name(), e.coef);
+template <typename Entry, EntryId Entry::*Next>
 class EntryList {
  public:
   class iterator {
@@ -46,7 +59,7 @@ class EntryList {
     reference operator*() const { return *at_; }
     pointer operator->() const { return at_; }
     iterator& operator++() {
-      at_ = at_->*Next;
+      at_ = Entry::at(at_->*Next);
       return *this;
     }
     iterator operator++(int) {
@@ -60,7 +73,7 @@ class EntryList {
     const Entry* at_;
   };
 
-  explicit EntryList(const Entry* head) : head_(head) {}
+  explicit EntryList(EntryId head) : head_(Entry::at(head)) {}
   iterator begin() const { return iterator(head_); }
   iterator end() const { return iterator(); }
   bool empty() const { return head_ == nullptr; }
@@ -74,6 +87,15 @@ using RowList = EntryList<Entry, &Entry::rowNext>;
 template <typename Entry>
 using ColumnList = EntryList<Entry, &Entry::colNext>;
 
+namespace entry_blocks {
+// Gives a new block of kBlockSize entries its numbers: returns the number of
+// its first entry (the others follow). Taking the last free block number
+// raises RuntimeError.
+EntryId enter(void* block, size_t entryBytes);
+// Gives the numbers of a block back.
+void release(EntryId first);
+}  // namespace entry_blocks
+
 // Blocks of 1000 entries chained into a free list through colNext. Blocks are
 // kept until the pool is destroyed; freed entries are reused newest first.
 template <typename Entry>
@@ -84,37 +106,45 @@ class EntryPool {
   EntryPool() = default;
   EntryPool(const EntryPool&) = delete;
   EntryPool& operator=(const EntryPool&) = delete;
+  ~EntryPool() {
+    for (const auto& block : blocks_) entry_blocks::release(block[0].id);
+  }
 
   // An entry from the free list (growing the pool when it is empty).
   Entry* take() {
     if (!free_) grow();
-    Entry* entry = free_;
+    Entry* entry = Entry::at(free_);
     free_ = entry->colNext;
-    entry->colNext = nullptr;
+    entry->colNext = 0;
     ++live_;
     return entry;
   }
 
   // Clears the entry and pushes it on the free list.
   void give(Entry* entry) {
+    const EntryId id = entry->id;
     *entry = Entry{};
+    entry->id = id;
     entry->colNext = free_;
-    free_ = entry;
+    free_ = id;
     --live_;
   }
 
   // Adds a block of kBlockSize free entries in front of the free list.
   void grow() {
     auto block = std::make_unique<Entry[]>(kBlockSize);
-    for (int32_t i = 0; i + 1 < kBlockSize; ++i) block[i].colNext = &block[i + 1];
-    block[kBlockSize - 1].colNext = free_;
-    free_ = &block[0];
+    const EntryId first = entry_blocks::enter(block.get(), sizeof(Entry));
+    for (int32_t i = 0; i < kBlockSize; ++i) {
+      block[i].id = first + static_cast<EntryId>(i);
+      block[i].colNext = i + 1 < kBlockSize ? first + static_cast<EntryId>(i + 1) : free_;
+    }
+    free_ = first;
     blocks_.push_back(std::move(block));
   }
 
   int64_t liveCount() const { return live_; }
   size_t blockCount() const { return blocks_.size(); }
-  const Entry* freeHead() const { return free_; }
+  const Entry* freeHead() const { return Entry::at(free_); }
 
   // Calls f on every node of every block, live or free.
   template <typename F>
@@ -125,7 +155,7 @@ class EntryPool {
 
  private:
   std::vector<std::unique_ptr<Entry[]>> blocks_;
-  Entry* free_ = nullptr;
+  EntryId free_ = 0;
   int64_t live_ = 0;
 };
 

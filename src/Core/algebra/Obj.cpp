@@ -34,12 +34,12 @@ double Obj::value() const {
 std::vector<VarPtr> Obj::referencedVars() const {
   std::vector<VarPtr> vars;
   vars.reserve(static_cast<size_t>(rowLength_));
-  for (const NonzeroObj& e : row()) vars.push_back(e.var);
+  for (const NonzeroObj& e : row()) vars.push_back(e.var->share());
   return vars;
 }
 
 bool Obj::isConstant() const {
-  return rowHead_ == nullptr && quadratics_.empty() && !nonlinear_ && !varSet_;
+  return rowHead_ == 0 && quadratics_.empty() && !nonlinear_ && !varSet_;
 }
 
 void Obj::collectVarSet(bool nonlinear) {

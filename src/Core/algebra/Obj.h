@@ -42,7 +42,7 @@ class Obj {
   int32_t exitCode() const { return exitCode_; }
   void setExitCode(int32_t code) { exitCode_ = code; }
 
-  const NonzeroObj* rowHead() const { return rowHead_; }
+  const NonzeroObj* rowHead() const { return NonzeroObj::at(rowHead_); }
   int32_t rowLength() const { return rowLength_; }
   // The linear coefficients, newest first.
   RowList<NonzeroObj> row() const { return RowList<NonzeroObj>(rowHead_); }
@@ -88,7 +88,7 @@ class Obj {
   double constant_ = 0;
   int32_t rowLength_ = 0;
   int32_t exitCode_ = -1;
-  NonzeroObj* rowHead_ = nullptr;
+  EntryId rowHead_ = 0;
   NewestFirst<QuadEntry> quadratics_;
   TermPtr nonlinear_;
   VarSetPtr varSet_;

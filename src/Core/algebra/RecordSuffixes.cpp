@@ -47,11 +47,11 @@ double Var::numberSuffix(NumberSuffix code) const {
     case NumberSuffix::Val:
     case NumberSuffix::Value: return value_;
     case NumberSuffix::Init: return init_;
-    case NumberSuffix::Init0: return savedInit_;
+    case NumberSuffix::Init0: return savedInit();
     case NumberSuffix::Lb: return lower_;
     case NumberSuffix::Ub: return upper_;
-    case NumberSuffix::Lb0: return savedLower_;
-    case NumberSuffix::Ub0: return savedUpper_;
+    case NumberSuffix::Lb0: return savedLower();
+    case NumberSuffix::Ub0: return savedUpper();
     case NumberSuffix::Lb1: return lower1();
     case NumberSuffix::Ub1: return upper1();
     case NumberSuffix::Lb2: return lower2();
@@ -69,7 +69,7 @@ std::string Var::stringSuffix(StringSuffix code) const {
     case StringSuffix::AStatus: return used() ? "in" : "unused";
     case StringSuffix::SStatus:
     case StringSuffix::Status: return used() ? "none" : "unused";
-    case StringSuffix::Name: return name_;
+    case StringSuffix::Name: return name();
     default: unsupported("unsupported string suffix for variable");
   }
 }
@@ -95,9 +95,9 @@ double Cons::numberSuffix(NumberSuffix code) const {
     case NumberSuffix::Val:
     case NumberSuffix::Value: return bodyValue();
     case NumberSuffix::Dual:
-      if (!hasDual_) raise(ErrorKind::RuntimeError, "dual value is not available");
-      return dual_;
-    case NumberSuffix::Init: return init_;
+      if (!hasDual()) raise(ErrorKind::RuntimeError, "dual value is not available");
+      return dual();
+    case NumberSuffix::Init: return init();
     case NumberSuffix::Lb:
     case NumberSuffix::Lbs:
     case NumberSuffix::Lbs1:

@@ -32,7 +32,7 @@ void collectRecordVars(VarSet& set, RowList<Entry> row, const NewestFirst<QuadEn
                        const TermPtr& nonlinearPart, bool nonlinear) {
   if (!nonlinear) {
     for (const Entry& e : row)
-      if (!e.var->isAuxiliary() && e.coef != 0) set.insert(e.var);
+      if (!e.var->isAuxiliary() && e.coef != 0) set.insert(e.var->share());
     return;
   }
   if (nonlinearPart) nonlinearPart->collectVarsInto(set);
@@ -41,7 +41,7 @@ void collectRecordVars(VarSet& set, RowList<Entry> row, const NewestFirst<QuadEn
     if (q.second != q.first) expandVarInto(set, q.second);
   }
   for (const Entry& e : row)
-    if (e.var->isAuxiliary()) expandVarInto(set, e.var);
+    if (e.var->isAuxiliary()) expandVarInto(set, e.var->share());
 }
 
 }  // namespace core

@@ -37,10 +37,10 @@ int32_t scalarFunction(int32_t op) {
 // name is reused, so converting again refers to the same records.
 VarPtr functionCellVar(const std::string& name, TermPtr definition, FlatModel* model) {
   if (model) {
-    auto found = model->variables().find(name);
-    if (found != model->variables().end() && found->second->isAuxiliary()) {
-      found->second->setDefinition(std::move(definition));
-      return found->second;
+    VarPtr found = model->variables().get(name);
+    if (found && found->isAuxiliary()) {
+      found->setDefinition(std::move(definition));
+      return found;
     }
   }
   auto var = std::make_shared<Var>(name);

@@ -41,15 +41,16 @@ Var::Var(std::string name) : name_(std::move(name)) {}
 // else holds are taken apart in a loop here, so each record freed on the way
 // has no definition left and its own destructor returns at once.
 Var::~Var() {
-  if (!definition_) return;
-  std::vector<TermPtr> terms{std::move(definition_)};
+  if (!extra_ || !extra_->definition) return;
+  std::vector<TermPtr> terms{std::move(extra_->definition)};
   std::vector<MonoPtr> monos;
   std::vector<VarPtr> vars;
   while (!terms.empty() || !monos.empty() || !vars.empty()) {
     if (!vars.empty()) {
       VarPtr var = std::move(vars.back());
       vars.pop_back();
-      if (var.use_count() == 1 && var->definition_) terms.push_back(std::move(var->definition_));
+      if (var.use_count() == 1 && var->extra_ && var->extra_->definition)
+        terms.push_back(std::move(var->extra_->definition));
     } else if (!monos.empty()) {
       MonoPtr mono = std::move(monos.back());
       monos.pop_back();
@@ -72,14 +73,28 @@ void Var::updateBoundKind() {
   else boundKind_ = kRangeBounds;
 }
 
+Var::Extra& Var::extra() {
+  if (!extra_) extra_ = std::make_unique<Extra>();
+  return *extra_;
+}
+
+const TermPtr& Var::definition() const {
+  static const TermPtr kNone;
+  return extra_ ? extra_->definition : kNone;
+}
+
+void Var::setDefinition(TermPtr term) {
+  if (term || extra_) extra().definition = std::move(term);
+}
+
 void Var::resetDeclaration() {
   boundKind_ = kNoFiniteBound;
   class_ = kContinuous;
-  lower_ = savedLower_ = -kInfinity;
-  upper_ = savedUpper_ = kInfinity;
+  lower_ = -kInfinity;
+  upper_ = kInfinity;
   fixed_ = false;
-  init_ = savedInit_ = 0;
-  definition_.reset();
+  init_ = 0;
+  extra_.reset();
 }
 
 void Var::markUsed() {
@@ -90,8 +105,8 @@ void Var::markUsed() {
   while (!pending.empty()) {
     const Var* var = pending.back();
     pending.pop_back();
-    if (var->class_ != kAuxiliary || !var->definition_) continue;
-    for (const MonoPtr& mono : var->definition_->monos())
+    if (var->class_ != kAuxiliary || !var->extra_ || !var->extra_->definition) continue;
+    for (const MonoPtr& mono : var->extra_->definition->monos())
       for (const VarPtr& factor : mono->factors()) {
         if (factor->usedFlag_) continue;
         factor->usedFlag_ = true;
@@ -118,12 +133,17 @@ void Var::tightenUpperBound(const Bound& bound, bool force) {
 
 void Var::fixAt(double value) {
   if (!fixed_) {
-    savedLower_ = lower_;
-    savedUpper_ = upper_;
+    extra().savedLower = lower_;
+    extra().savedUpper = upper_;
     fixed_ = true;
   }
   lower_ = upper_ = clampToModel(value);
   updateBoundKind();
+}
+
+void Var::changeInit(double value) {
+  if (!extra().declaredInit) extra_->declaredInit = init_;
+  init_ = value;
 }
 
 void Var::refixAt(double value) {
@@ -133,8 +153,8 @@ void Var::refixAt(double value) {
 
 void Var::unfix() {
   if (!fixed_) return;
-  lower_ = std::max(savedLower_, -kInfinity);
-  upper_ = std::min(savedUpper_, kInfinity);
+  lower_ = std::max(savedLower(), -kInfinity);
+  upper_ = std::min(savedUpper(), kInfinity);
   fixed_ = false;
   updateBoundKind();
 }
@@ -147,10 +167,13 @@ Bound Var::upperBoundValue() const {
   return upper_ == kInfinity ? Bound::plusInfinity() : Bound::finite(upper_);
 }
 
-double Var::objectiveCoef() const { return objColumnHead_ ? objColumnHead_->coef : 0; }
+double Var::objectiveCoef() const {
+  const NonzeroObj* head = objColumnHead();
+  return head ? head->coef : 0;
+}
 
 std::string Var::toString(int32_t mode) const {
-  if (class_ == kAuxiliary && definition_) return definition_->text(3);
+  if (class_ == kAuxiliary && definition()) return definition()->text(3);
   if (mode == 1 || mode == 2) {
     const int decimals = (class_ == kInteger || class_ == kBinary) ? 0 : 6;
     auto number = [decimals](double x) -> std::string {
@@ -163,16 +186,18 @@ std::string Var::toString(int32_t mode) const {
     return fmt::format("{} [lb, ub, val] = [{}, {}, {}]", classWord(class_), lower, upper,
                        number(value_));
   }
-  std::string text = name_.substr(0, name_.find("@@"));
+  const std::string& shown = name();
+  std::string text = shown.substr(0, shown.find("@@"));
   if (indexTuple_) text += indexTuple_->toString(1, true);
   return text;
 }
 
 std::string Var::displayName() const {
-  const size_t at = name_.find("@@");
+  const std::string& shown = name();
+  const size_t at = shown.find("@@");
   if (at != std::string::npos && indexTuple_)
-    return name_.substr(0, at) + indexTuple_->toString(1, true);
-  return name_.substr(0, at);
+    return shown.substr(0, at) + indexTuple_->toString(1, true);
+  return shown.substr(0, at);
 }
 
 }  // namespace core

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "Forward.h"
@@ -27,18 +29,21 @@ class Var {
   Var(const Var&) = delete;
   Var& operator=(const Var&) = delete;
 
-  const std::string& name() const { return name_; }
-  // Renames the record only: the store's map keeps the key it was entered under.
-  void rename(std::string name) { name_ = std::move(name); }
-  BoundKind boundKind() const { return boundKind_; }
+  // The name shown and written: the one given by rename, else the key.
+  const std::string& name() const { return extra_ && extra_->givenName ? *extra_->givenName : name_; }
+  // The name the store files the record under; it never changes.
+  const std::string& key() const { return name_; }
+  // Gives the record a new name; the store keeps it under its key.
+  void rename(std::string name) { extra().givenName = std::move(name); }
+  BoundKind boundKind() const { return static_cast<BoundKind>(boundKind_); }
   int32_t varClass() const { return class_; }
-  void setVarClass(int32_t varClass) { class_ = varClass; }
+  void setVarClass(int32_t varClass) { class_ = static_cast<int8_t>(varClass); }
   bool isAuxiliary() const { return class_ == kAuxiliary; }
 
   double lower() const { return lower_; }
   double upper() const { return upper_; }
-  double savedLower() const { return savedLower_; }
-  double savedUpper() const { return savedUpper_; }
+  double savedLower() const { return extra_ ? extra_->savedLower : -kInfinity; }
+  double savedUpper() const { return extra_ ? extra_->savedUpper : kInfinity; }
   // The two further bound pairs; nothing sets them, so they stay infinite.
   double lower1() const { return -kInfinity; }
   double upper1() const { return kInfinity; }
@@ -47,11 +52,15 @@ class Var {
   bool isFixed() const { return fixed_; }
 
   double init() const { return init_; }
-  double savedInit() const { return savedInit_; }
+  // The declared start value: the start value unless changeInit replaced it.
+  double savedInit() const { return extra_ && extra_->declaredInit ? *extra_->declaredInit : init_; }
   // Start value and saved start value.
-  void setInit(double value) { init_ = savedInit_ = value; }
-  // A new start value; the declared one stays in savedInit.
-  void changeInit(double value) { init_ = value; }
+  void setInit(double value) {
+    init_ = value;
+    if (extra_) extra_->declaredInit.reset();
+  }
+  // A new start value; savedInit keeps the declared one.
+  void changeInit(double value);
   double value() const { return value_; }
   void setValue(double value) { value_ = value; }
 
@@ -66,21 +75,24 @@ class Var {
   // Sets the used mark; an auxiliary variable also marks the variables of its definition.
   void markUsed();
 
-  const Nonzero* columnHead() const { return columnHead_; }
+  const Nonzero* columnHead() const { return Nonzero::at(columnHead_); }
   int32_t columnLength() const { return columnLength_; }
   ColumnList<Nonzero> column() const { return ColumnList<Nonzero>(columnHead_); }
-  const NonzeroObj* objColumnHead() const { return objColumnHead_; }
+  const NonzeroObj* objColumnHead() const { return NonzeroObj::at(objColumnHead_); }
   int32_t objColumnLength() const { return objColumnLength_; }
   ColumnList<NonzeroObj> objColumn() const { return ColumnList<NonzeroObj>(objColumnHead_); }
 
-  const TermPtr& definition() const { return definition_; }
-  void setDefinition(TermPtr term) { definition_ = std::move(term); }
+  const TermPtr& definition() const;
+  void setDefinition(TermPtr term);
+  // A shared pointer to this record (matrix entries hold plain pointers);
+  // empty for a record that no shared pointer has been made known for.
+  VarPtr share() const { return self_.lock(); }
   const TuplePtr& indexTuple() const { return indexTuple_; }
   void setIndexTuple(TuplePtr tuple) { indexTuple_ = std::move(tuple); }
 
   // Work fields of the NL writer.
   int32_t nlCategory() const { return nlCategory_; }
-  void setNlCategory(int32_t value) { nlCategory_ = value; }
+  void setNlCategory(int32_t value) { nlCategory_ = static_cast<int8_t>(value); }
   int32_t nlPosition() const { return nlPosition_; }
   void setNlPosition(int32_t value) { nlPosition_ = value; }
 
@@ -121,31 +133,42 @@ class Var {
   template <typename Row>
   friend struct MatrixLinks;
 
+  // What few variables need: saved bounds, a defining term, the declared
+  // start value once another one replaced it, and a name given by rename.
+  struct Extra {
+    double savedLower = -kInfinity;
+    double savedUpper = kInfinity;
+    TermPtr definition;
+    std::optional<double> declaredInit;
+    std::optional<std::string> givenName;
+  };
+  Extra& extra();
+
   void updateBoundKind();
   // Back to a fresh declaration (the store reuses a record entered twice);
   // identity, index, column lists, solution value and index tuple stay.
   void resetDeclaration();
 
+  // Laid out by size: a store holds a million of these for a million columns.
   std::string name_;
-  BoundKind boundKind_ = kNoFiniteBound;
-  int32_t class_ = kContinuous;
+  std::weak_ptr<Var> self_;
   double lower_ = -kInfinity;
   double upper_ = kInfinity;
-  double savedLower_ = -kInfinity;
-  double savedUpper_ = kInfinity;
   double init_ = 0;
-  double savedInit_ = 0;
   double value_ = 0;
-  int32_t index_ = -1;
-  int32_t iis_ = 0;
+  TuplePtr indexTuple_;
+  std::unique_ptr<Extra> extra_;
+  EntryId columnHead_ = 0;
+  EntryId objColumnHead_ = 0;
   int32_t columnLength_ = 0;
   int32_t objColumnLength_ = 0;
-  Nonzero* columnHead_ = nullptr;
-  NonzeroObj* objColumnHead_ = nullptr;
-  TermPtr definition_;
-  TuplePtr indexTuple_;
-  int32_t nlCategory_ = 9;
+  int32_t index_ = -1;
+  int32_t iis_ = 0;
   int32_t nlPosition_ = -1;
+  uint32_t storeId_ = 0;  // the store that holds the record, 0 for none
+  int8_t class_ = kContinuous;
+  int8_t boundKind_ = kNoFiniteBound;
+  int8_t nlCategory_ = 9;
   bool fixed_ = false;
   bool usedFlag_ = false;
 };

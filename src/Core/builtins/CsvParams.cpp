@@ -219,7 +219,7 @@ void fillParamsFromCsv(std::string_view indexSetName, const ListPtr& names, size
     fillColumns(indexSetName, texts, instance, reader);
 }
 
-NodePtr paramFromReadCsv(const NodePtr& node) {
+const NodePtr& paramFromReadCsv(const NodePtr& node) {
   const std::string_view setName = node->childName(0);
   ListPtr names = node->childList(1);
   const std::string function(node->childName(2));

@@ -49,7 +49,7 @@ TuplePtr numberKey(std::initializer_list<size_t> positions) {
 
 }  // namespace
 
-NodePtr paramFromOnesZeros(const NodePtr& node) {
+const NodePtr& paramFromOnesZeros(const NodePtr& node) {
   const std::string function(node->childName(2));
   BuiltinFunction call = node->parser()->findModuleFunction("", function);
   if (call) {
@@ -85,7 +85,7 @@ NodePtr paramFromOnesZeros(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_newsym_parm_df(const NodePtr& node) {
+const NodePtr& i_newsym_parm_df(const NodePtr& node) {
   const std::string function(node->childName(2));
   if (!node->parser()->findModuleFunction("", function))
     node->raise(ErrorKind::RuntimeError, "function '{}' not supported yet.", function);

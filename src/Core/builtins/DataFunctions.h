@@ -18,7 +18,7 @@ class CSVReader;
 // The declaration `param : I : a b := read_csv(...)`: children 0 the index-set
 // name (empty for none), 1 the parameter names, 2 the function name, 3 the
 // call's arguments. Sets the node's value to void.
-NodePtr paramFromReadCsv(const NodePtr& node);
+const NodePtr& paramFromReadCsv(const NodePtr& node);
 // Declares, from the table's rows, the index set `indexSetName` (when not
 // empty) and the parameters `names` (name elements, `count` of them) in the
 // model instance's symbol registry. With one name, no index set and more
@@ -34,6 +34,6 @@ void setSymbolShape(const SymbolPtr& symbol, const std::vector<int64_t>& sizes);
 
 // The declaration `param p := Ones(3, 2);` (or Zeros): children 1 the names
 // (the first is declared), 2 the function name, 3 the call's arguments.
-NodePtr paramFromOnesZeros(const NodePtr& node);
+const NodePtr& paramFromOnesZeros(const NodePtr& node);
 
 }  // namespace core

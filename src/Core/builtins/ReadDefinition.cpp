@@ -45,14 +45,14 @@ int32_t optionCount(const NodePtr& node, const char* what, int32_t least) {
 
 }  // namespace
 
-NodePtr i_read_new(const NodePtr& node) {
+const NodePtr& i_read_new(const NodePtr& node) {
   std::string fileName = node->childString(0);
   std::string templateText = node->childCount() == 2 ? node->childString(1) : "n+";
   node->setRDef(std::make_shared<RDef>(std::move(fileName), std::move(templateText)));
   return node;
 }
 
-NodePtr i_read_param(const NodePtr& node) {
+const NodePtr& i_read_param(const NodePtr& node) {
   std::shared_ptr<RDef> definition = node->childRDef(0);
   std::shared_ptr<RPar> option = node->childRPar(1);
   definition->apply(*option);
@@ -60,22 +60,22 @@ NodePtr i_read_param(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_read_skip(const NodePtr& node) {
+const NodePtr& i_read_skip(const NodePtr& node) {
   node->setRPar(std::make_shared<RPar>(RParType::Skip, optionCount(node, "skip", 0)));
   return node;
 }
 
-NodePtr i_read_use(const NodePtr& node) {
+const NodePtr& i_read_use(const NodePtr& node) {
   node->setRPar(std::make_shared<RPar>(RParType::Use, optionCount(node, "use", 1)));
   return node;
 }
 
-NodePtr i_read_comment(const NodePtr& node) {
+const NodePtr& i_read_comment(const NodePtr& node) {
   node->setRPar(std::make_shared<RPar>(RParType::Comment, node->childString(0)));
   return node;
 }
 
-NodePtr i_read_match(const NodePtr& node) {
+const NodePtr& i_read_match(const NodePtr& node) {
   node->setRPar(std::make_shared<RPar>(RParType::Match, node->childString(0)));
   return node;
 }

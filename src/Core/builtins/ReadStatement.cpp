@@ -303,7 +303,7 @@ class DataReader {
 
 }  // namespace
 
-NodePtr i_read(const NodePtr& node) {
+const NodePtr& i_read(const NodePtr& node) {
   std::shared_ptr<RDef> definition = node->childRDef(0);
   ReadTemplate pattern = parseReadTemplate(*node, definition->templateText());
   const ModelInstance* instance = node->parser() ? node->parser()->instance() : nullptr;

@@ -125,7 +125,7 @@ void releaseCodeNodes(std::vector<NodePtr>&& nodes) {
 
 HirValue NameExpr::evaluate() {
   if (!code()) return value_;
-  NodePtr result = code()->eval();
+  const NodePtr& result = evalNode(code());
   switch (result->kind()) {
     case ValueKind::Number:
       return result->asNumber();
@@ -211,7 +211,7 @@ HirValue FunctionCall::callGenerator() const {
 
 // --- i_hir_eval ------------------------------------------------------------------------
 
-NodePtr i_hir_eval(const NodePtr& node) {
+const NodePtr& i_hir_eval(const NodePtr& node) {
   const std::shared_ptr<HIRNode>& hir = node->hirNode();
   if (!hir) return node;
   HirValue value = hir->evaluate();

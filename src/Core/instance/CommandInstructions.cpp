@@ -74,7 +74,7 @@ void runCommand2(const NodePtr& node) {
 
 }  // namespace
 
-NodePtr i_command(const NodePtr& node) {
+const NodePtr& i_command(const NodePtr& node) {
   node->setVoid();
   switch (node->childCount()) {
     case 1:

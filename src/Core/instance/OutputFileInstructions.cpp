@@ -151,7 +151,7 @@ std::fstream& outputFileOf(const NodePtr& node, const NodePtr& suffix, std::stri
 
 }  // namespace
 
-NodePtr i_writefile(const NodePtr& node) {
+const NodePtr& i_writefile(const NodePtr& node) {
   NodePtr value = node->evalChild(0);
   // The value is checked before the file is opened, so a rejected value
   // leaves the file as it was.
@@ -163,7 +163,7 @@ NodePtr i_writefile(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_fprint(const NodePtr& node) {
+const NodePtr& i_fprint(const NodePtr& node) {
   std::string text;
   try {
     text = formattedText(node, false);
@@ -178,7 +178,7 @@ NodePtr i_fprint(const NodePtr& node) {
 
 // The text is formatted before the file is opened, so a failing format
 // leaves the file as it was; the format library's error passes on.
-NodePtr i_writefile_format(const NodePtr& node) {
+const NodePtr& i_writefile_format(const NodePtr& node) {
   const std::string text = formattedText(node, true);
   std::string name;
   std::fstream& stream = outputFileOf(node, node->child(2), name);

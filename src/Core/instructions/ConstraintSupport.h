@@ -47,7 +47,7 @@ void buildTensorConstraint(const NodePtr& node, const NodePtr& left, int32_t cod
                            const NodePtr& right);
 // A range over a term matrix: one range row per cell, in storage order,
 // not registered.
-NodePtr buildRangeTensorConstraint(const NodePtr& node, const NodePtr& middle,
+const NodePtr& buildRangeTensorConstraint(const NodePtr& node, const NodePtr& middle,
                                    const NodePtr& lower, const NodePtr& upper, int32_t bits);
 
 }  // namespace core

@@ -16,7 +16,7 @@ SetPtr paramEntryKeySet(ModelInstance* instance, const ListPtr& entries);
 // 0 .. n - 1 without one) and gives the members the list's values in order; a
 // list of lists contributes its first list. A list whose size differs from
 // the index set's member count raises a located ValueError.
-NodePtr initParamFromList(const NodePtr& node, const std::string& name, const ListPtr& list,
+const NodePtr& initParamFromList(const NodePtr& node, const std::string& name, const ListPtr& list,
                           const IdxSetPtr& description);
 
 }  // namespace core

@@ -21,7 +21,7 @@ IdxSetPtr requireIdxSet(const NodePtr& node, int32_t index, std::string_view wha
 bool conditionHolds(const NodePtr& node, const IdxSet& idx) {
   const NodePtr& condition = idx.condition;
   if (!condition || condition->instruction() == i_bool_true) return true;
-  NodePtr result = condition->eval();
+  const NodePtr& result = evalNode(condition);
   if (result->kind() != ValueKind::Bool)
     node->raise(ErrorKind::TypeError, "condition of an index set must be a bool, not '{}'",
                 result->kindName(true));
@@ -95,14 +95,16 @@ class JoinWalk {
     sub->reserve(dim);
     for (size_t i = offset; i < offset + dim; ++i) {
       const int32_t same = earlier_[i];
-      sub->push_back(same >= 0 && static_cast<size_t>(same) < offset ? values_[same] : pattern_[i]);
+      sub->push_back(same >= 0 && static_cast<size_t>(same) < offset ? *values_[same]
+                                                                       : pattern_[i]);
     }
     SetIteratorPtr it = set.begin(sub);
     SetIteratorPtr stop = set.end(sub);
     for (; !(*it == *stop); it->next()) {
-      TuplePtr part = it->current();
+      // The part stays as it is while the later factors are walked.
+      const TuplePtr& part = it->peek();
       if (!part) break;
-      for (size_t i = 0; i < dim; ++i) values_[offset + i] = (*part)[i];
+      for (size_t i = 0; i < dim; ++i) values_[offset + i] = &(*part)[i];
       if (!run(factor + 1, offset + dim)) return false;
     }
     return true;
@@ -112,42 +114,35 @@ class JoinWalk {
   bool visitMember() {
     for (size_t i = 0; i < values_.size(); ++i) {
       const int32_t same = earlier_[i];
-      if (same >= 0 && !sameValue(*values_[same], *values_[i])) return true;
+      if (same >= 0 && !sameValue(**values_[same], **values_[i])) return true;
     }
-    auto member = std::make_shared<Tuple>();
-    member->reserve(values_.size());
-    for (const ElemPtr& value : values_) member->push_back(makeElem(*value));
-    return visit_(member);
+    // One member tuple serves every visit that does not keep it.
+    if (!member_ || member_.use_count() != 1) member_ = std::make_shared<Tuple>(values_.size());
+    for (size_t i = 0; i < values_.size(); ++i) member_->setFrom(i, *values_[i]);
+    return visit_(member_);
   }
 
   const Tuple& pattern_;
   std::vector<int32_t> earlier_;
   std::vector<const Set*> factors_;
   const MemberVisit& visit_;
-  std::vector<ElemPtr> values_;
+  std::vector<const ElemPtr*> values_;  // the current parts' components
+  TuplePtr member_;
 };
 
 }  // namespace
 
-bool forEachPatternMember(const Set& set, const TuplePtr& pattern, const MemberVisit& visit) {
-  bool repeated = false;
-  if (pattern && pattern->size() == static_cast<size_t>(set.dim())) {
-    const std::vector<int32_t> earlier = earlierSameName(*pattern);
-    repeated = std::any_of(earlier.begin(), earlier.end(), [](int32_t e) { return e >= 0; });
-  }
-  if (repeated) {
-    std::vector<const Set*> factors;
-    collectFactors(set, factors);
-    return JoinWalk(*pattern, std::move(factors), visit).run(0, 0);
-  }
-  SetIteratorPtr it = set.begin(pattern);
-  SetIteratorPtr stop = set.end(pattern);
-  for (; !(*it == *stop); it->next()) {
-    TuplePtr member = it->current();
-    if (!member) break;
-    if (!visit(member)) return false;
-  }
-  return true;
+bool hasRepeatedName(const Set& set, const TuplePtr& pattern) {
+  if (!pattern || pattern->size() != static_cast<size_t>(set.dim()) || pattern->size() < 2)
+    return false;
+  const std::vector<int32_t> earlier = earlierSameName(*pattern);
+  return std::any_of(earlier.begin(), earlier.end(), [](int32_t e) { return e >= 0; });
+}
+
+bool joinPatternMembers(const Set& set, const TuplePtr& pattern, const MemberVisit& visit) {
+  std::vector<const Set*> factors;
+  collectFactors(set, factors);
+  return JoinWalk(*pattern, std::move(factors), visit).run(0, 0);
 }
 
 }  // namespace core

@@ -30,8 +30,26 @@ using MemberVisit = std::function<bool(const TuplePtr& member)>;
 // {i in I, (i, j) in E}) must take one value: over a cross product the later
 // factors are then searched with the earlier factors' values fixed, so the
 // work follows the matches instead of the whole product. `visit` answers
-// false to stop; the answer is false when a visit stopped the walk.
-bool forEachPatternMember(const Set& set, const TuplePtr& pattern, const MemberVisit& visit);
+// false to stop; the answer is false when a visit stopped the walk. The
+// member tuple a visit gets is refilled for the next member (SetIterator::peek).
+template <typename Visit>
+bool forEachPatternMember(const Set& set, const TuplePtr& pattern, Visit&& visit);
+// The walk of a pattern with repeated names.
+bool joinPatternMembers(const Set& set, const TuplePtr& pattern, const MemberVisit& visit);
+bool hasRepeatedName(const Set& set, const TuplePtr& pattern);
+
+template <typename Visit>
+bool forEachPatternMember(const Set& set, const TuplePtr& pattern, Visit&& visit) {
+  if (hasRepeatedName(set, pattern)) return joinPatternMembers(set, pattern, visit);
+  SetIteratorPtr it = set.begin(pattern);
+  SetIteratorPtr stop = set.end(pattern);
+  for (; !(*it == *stop); it->next()) {
+    const TuplePtr& member = it->peek();
+    if (!member) break;
+    if (!visit(member)) return false;
+  }
+  return true;
+}
 
 // Calls visit(member) for each member that satisfies the condition, inside a
 // frame binding the pattern's names; `visit` answers false to stop early.
@@ -40,8 +58,9 @@ template <typename Visit>
 void forEachQualifying(const NodePtr& node, const IdxSet& idx, Visit&& visit) {
   LocalManager* locals = node->parser();
   locateErrors(node, [&] {
+    LoopFrame frame(locals, *idx.pattern);
     forEachPatternMember(*idx.set, idx.pattern, [&](const TuplePtr& member) {
-      LocalFrame frame(locals, *idx.pattern, *member);
+      frame.bind(*member);
       if (!conditionHolds(node, idx)) return true;
       return static_cast<bool>(visit(member));
     });

@@ -56,12 +56,10 @@ void checkIndexTuple(const NodePtr& node, const Tuple& tuple, const Set& set, co
   }
 }
 
-NodePtr evalChildOf(const NodePtr& node, int32_t index, ValueKind kind, std::string_view what) {
-  NodePtr result = node->evalChild(index);
-  if (result->kind() != kind)
-    node->raise(ErrorKind::TypeError, "{} must be a {}, not '{}'", what,
-                valueKindName(static_cast<int64_t>(kind)), result->kindName(true));
-  return result;
+void raiseWrongKind(const NodePtr& node, const NodePtr& result, ValueKind kind,
+                    std::string_view what) {
+  node->raise(ErrorKind::TypeError, "{} must be a {}, not '{}'", what,
+              valueKindName(static_cast<int64_t>(kind)), result->kindName(true));
 }
 
 std::string requireString(const NodePtr& node, int32_t index, std::string_view what) {

@@ -47,7 +47,15 @@ void checkSetOperands(const NodePtr& node, const Set& a, const Set& b, std::stri
 
 // Evaluates child `index` of `node` and returns the node holding its value;
 // TypeError "<what> must be a <kind>, not '<actual kind>'" when the kind differs.
-NodePtr evalChildOf(const NodePtr& node, int32_t index, ValueKind kind, std::string_view what);
+[[noreturn]] void raiseWrongKind(const NodePtr& node, const NodePtr& result, ValueKind kind,
+                                 std::string_view what);
+inline const NodePtr& evalChildOf(const NodePtr& node, int32_t index, ValueKind kind,
+                                  std::string_view what) {
+  const NodePtr& result = node->evalChild(index);
+  if (result->kind() != kind) [[unlikely]]
+    raiseWrongKind(node, result, kind, what);
+  return result;
+}
 
 inline double requireNumber(const NodePtr& node, int32_t index, std::string_view what) {
   return evalChildOf(node, index, ValueKind::Number, what)->asNumber();

@@ -71,6 +71,10 @@ NumericMatrixPtr scaledTensor(const NumericMatrix& tensor, double factor) {
 // + and -
 
 void addValues(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
+  if (isNumber(left) && isNumber(right)) {
+    node->setNumber(left->asNumber() + right->asNumber());
+    return;
+  }
   locateErrors(node, [&] {
     if (isNumber(left) && isNumber(right)) {
       node->setNumber(left->asNumber() + right->asNumber());
@@ -96,6 +100,10 @@ void addValues(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
 }
 
 void subValues(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
+  if (isNumber(left) && isNumber(right)) {
+    node->setNumber(left->asNumber() - right->asNumber());
+    return;
+  }
   locateErrors(node, [&] {
     if (isNumber(left) && isNumber(right)) {
       node->setNumber(left->asNumber() - right->asNumber());
@@ -130,10 +138,14 @@ using BinaryStep = void (*)(const NodePtr& node, const NodePtr& left, const Node
 
 void subStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
   subValues(node, left, right);
-  simplifyTensorResult(node);
+  if (node->kind() == ValueKind::NmTerm) simplifyTensorResult(node);
 }
 
 void mulStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
+  if (isNumber(left) && isNumber(right)) {
+    node->setNumber(left->asNumber() * right->asNumber());
+    return;
+  }
   locateErrors(node, [&] {
     if (isNumber(left) && isNumber(right)) {
       node->setNumber(left->asNumber() * right->asNumber());
@@ -272,7 +284,14 @@ class ChainNodes {
 // right operand and step, so the call depth never grows with the length of
 // an expression. Every node of the chain is left holding its partial result,
 // as plain recursion would leave it.
-NodePtr evalBinaryChain(const NodePtr& node, BinaryStep step) {
+const NodePtr& evalBinaryChain(const NodePtr& node, BinaryStep step) {
+  const NodePtr& first = node->child(0);
+  if (!first || !stepOf(first->instruction())) {
+    // One operator: no chain to walk.
+    const NodePtr& left = node->evalChild(0);
+    step(node, left, node->evalChild(1));
+    return node;
+  }
   ChainNodes chain;
   chain.push({&node, step});
   for (const NodePtr* level = &node;;) {
@@ -282,29 +301,29 @@ NodePtr evalBinaryChain(const NodePtr& node, BinaryStep step) {
     chain.push({&left, leftStep});
     level = &left;
   }
-  NodePtr left = (*chain[chain.size() - 1].node)->evalChild(0);
+  const NodePtr* left = &(*chain[chain.size() - 1].node)->evalChild(0);
   for (size_t i = chain.size(); i-- > 0;) {
     const NodePtr& current = *chain[i].node;
-    NodePtr right = current->evalChild(1);
-    chain[i].step(current, left, right);
-    left = current;
+    const NodePtr& right = current->evalChild(1);
+    chain[i].step(current, *left, right);
+    left = &current;
   }
   return node;
 }
 
 }  // namespace
 
-NodePtr i_expr_add(const NodePtr& node) { return evalBinaryChain(node, addValues); }
-NodePtr i_expr_sub(const NodePtr& node) { return evalBinaryChain(node, subStep); }
-NodePtr i_expr_mul(const NodePtr& node) { return evalBinaryChain(node, mulStep); }
-NodePtr i_expr_div(const NodePtr& node) { return evalBinaryChain(node, divStep); }
-NodePtr i_expr_ediv(const NodePtr& node) { return evalBinaryChain(node, edivStep); }
-NodePtr i_expr_emul(const NodePtr& node) { return evalBinaryChain(node, emulStep); }
+const NodePtr& i_expr_add(const NodePtr& node) { return evalBinaryChain(node, addValues); }
+const NodePtr& i_expr_sub(const NodePtr& node) { return evalBinaryChain(node, subStep); }
+const NodePtr& i_expr_mul(const NodePtr& node) { return evalBinaryChain(node, mulStep); }
+const NodePtr& i_expr_div(const NodePtr& node) { return evalBinaryChain(node, divStep); }
+const NodePtr& i_expr_ediv(const NodePtr& node) { return evalBinaryChain(node, edivStep); }
+const NodePtr& i_expr_emul(const NodePtr& node) { return evalBinaryChain(node, emulStep); }
 
 // ---------------------------------------------------------------------------
 // div, mod, ^ and unary minus
 
-NodePtr i_expr_intdiv(const NodePtr& node) {
+const NodePtr& i_expr_intdiv(const NodePtr& node) {
   double divisor = requireNumber(node, 1, "divisor of div");
   if (divisor == 0.0) node->raise(ErrorKind::ZeroDivisionError, "division by zero");
   double dividend = requireNumber(node, 0, "dividend of div");
@@ -312,15 +331,37 @@ NodePtr i_expr_intdiv(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_expr_mod(const NodePtr& node) {
+namespace {
+
+// std::fmod(a, b) for b != 0; whole numbers below 2^53 take the integer
+// remainder, which is exact as well and many times faster (32-bit division
+// where both fit).
+double remainderOf(double a, double b) {
+  constexpr double kExactLimit = 9007199254740992.0;  // 2^53
+  constexpr double kInt32Limit = 2147483648.0;        // 2^31
+  if (!(std::fabs(a) < kExactLimit && std::fabs(b) < kExactLimit && a == std::trunc(a) &&
+        b == std::trunc(b)))
+    return std::fmod(a, b);
+  double r = 0;
+  if (std::fabs(a) < kInt32Limit && std::fabs(b) < kInt32Limit)
+    r = static_cast<double>(static_cast<int32_t>(a) % static_cast<int32_t>(b));
+  else
+    r = static_cast<double>(static_cast<int64_t>(a) % static_cast<int64_t>(b));
+  // The remainder has the dividend's sign, zero included.
+  return r == 0 ? std::copysign(0.0, a) : r;
+}
+
+}  // namespace
+
+const NodePtr& i_expr_mod(const NodePtr& node) {
   double divisor = requireNumber(node, 1, "divisor of mod");
   if (divisor == 0.0) node->raise(ErrorKind::ArithmeticError, "modulo by zero");
   double dividend = requireNumber(node, 0, "dividend of mod");
-  node->setNumber(std::fmod(dividend, divisor));
+  node->setNumber(remainderOf(dividend, divisor));
   return node;
 }
 
-NodePtr i_expr_pow(const NodePtr& node) {
+const NodePtr& i_expr_pow(const NodePtr& node) {
   double exponent = requireNumber(node, 1, "exponent");
   NodePtr base = node->evalChild(0);
   if (isNumber(base)) {
@@ -339,7 +380,7 @@ NodePtr i_expr_pow(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_expr_neg(const NodePtr& node) {
+const NodePtr& i_expr_neg(const NodePtr& node) {
   NodePtr operand = node->evalChild(0);
   if (isNumber(operand)) {
     node->setNumber(-operand->asNumber());

@@ -15,7 +15,7 @@ namespace core {
 // ---------------------------------------------------------------------------
 // Connectives
 
-NodePtr i_bool_not(const NodePtr& node) {
+const NodePtr& i_bool_not(const NodePtr& node) {
   node->setBool(!requireBool(node, 0, "operand of not"));
   return node;
 }
@@ -66,7 +66,7 @@ std::string_view leftOperandText(Connective connective) {
 // A long condition a and b and c ... (or, xor on one level) is a left-deep
 // chain; it is evaluated bottom-up in a loop, so the call depth does not grow
 // with the number of terms. Every level keeps its own value.
-NodePtr evalConnectiveChain(const NodePtr& node, Connective connective) {
+const NodePtr& evalConnectiveChain(const NodePtr& node, Connective connective) {
   Connective leftConnective;
   const NodePtr& first = node->child(0);
   if (!first || !connectiveOf(first->instruction(), leftConnective)) {
@@ -92,9 +92,9 @@ NodePtr evalConnectiveChain(const NodePtr& node, Connective connective) {
 
 }  // namespace
 
-NodePtr i_bool_and(const NodePtr& node) { return evalConnectiveChain(node, Connective::And); }
-NodePtr i_bool_or(const NodePtr& node) { return evalConnectiveChain(node, Connective::Or); }
-NodePtr i_bool_xor(const NodePtr& node) { return evalConnectiveChain(node, Connective::Xor); }
+const NodePtr& i_bool_and(const NodePtr& node) { return evalConnectiveChain(node, Connective::And); }
+const NodePtr& i_bool_or(const NodePtr& node) { return evalConnectiveChain(node, Connective::Or); }
+const NodePtr& i_bool_xor(const NodePtr& node) { return evalConnectiveChain(node, Connective::Xor); }
 
 // ---------------------------------------------------------------------------
 // Number and string comparisons
@@ -164,7 +164,7 @@ bool compareValues(const NodePtr& node, Relation relation) {
   }
 }
 
-NodePtr storeComparison(const NodePtr& node, Relation relation, bool negate) {
+const NodePtr& storeComparison(const NodePtr& node, Relation relation, bool negate) {
   bool result = compareValues(node, relation);
   node->setBool(negate ? !result : result);
   return node;
@@ -172,21 +172,21 @@ NodePtr storeComparison(const NodePtr& node, Relation relation, bool negate) {
 
 }  // namespace
 
-NodePtr i_bool_eq(const NodePtr& node) { return storeComparison(node, Relation::Equal, false); }
-NodePtr i_bool_ne(const NodePtr& node) { return storeComparison(node, Relation::Equal, true); }
-NodePtr i_bool_gt(const NodePtr& node) { return storeComparison(node, Relation::Greater, false); }
-NodePtr i_bool_le(const NodePtr& node) { return storeComparison(node, Relation::Greater, true); }
-NodePtr i_bool_ge(const NodePtr& node) {
+const NodePtr& i_bool_eq(const NodePtr& node) { return storeComparison(node, Relation::Equal, false); }
+const NodePtr& i_bool_ne(const NodePtr& node) { return storeComparison(node, Relation::Equal, true); }
+const NodePtr& i_bool_gt(const NodePtr& node) { return storeComparison(node, Relation::Greater, false); }
+const NodePtr& i_bool_le(const NodePtr& node) { return storeComparison(node, Relation::Greater, true); }
+const NodePtr& i_bool_ge(const NodePtr& node) {
   return storeComparison(node, Relation::GreaterOrEqual, false);
 }
-NodePtr i_bool_lt(const NodePtr& node) {
+const NodePtr& i_bool_lt(const NodePtr& node) {
   return storeComparison(node, Relation::GreaterOrEqual, true);
 }
 
 // ---------------------------------------------------------------------------
 // Membership
 
-NodePtr i_bool_is_elem(const NodePtr& node) {
+const NodePtr& i_bool_is_elem(const NodePtr& node) {
   TuplePtr tuple = requireTuple(node, 0, "left operand of in");
   SetPtr set = requireSet(node, 1, "right operand of in");
   checkIndexTuple(node, *tuple, *set);
@@ -205,7 +205,7 @@ namespace {
 
 using SetRelation = bool (*)(ModelInstance*, const SetPtr&, const SetPtr&);
 
-NodePtr compareSets(const NodePtr& node, SetRelation relation, bool negate) {
+const NodePtr& compareSets(const NodePtr& node, SetRelation relation, bool negate) {
   SetPtr a = requireSet(node, 0, "left operand of a set comparison");
   SetPtr b = requireSet(node, 1, "right operand of a set comparison");
   ModelInstance* instance = node->parser() ? node->parser()->instance() : nullptr;
@@ -217,15 +217,15 @@ NodePtr compareSets(const NodePtr& node, SetRelation relation, bool negate) {
 
 }  // namespace
 
-NodePtr i_bool_seq(const NodePtr& node) { return compareSets(node, setEquals, false); }
-NodePtr i_bool_sneq(const NodePtr& node) { return compareSets(node, setEquals, true); }
-NodePtr i_bool_subs(const NodePtr& node) { return compareSets(node, setIsProperSubset, false); }
-NodePtr i_bool_sseq(const NodePtr& node) { return compareSets(node, setIsSubset, false); }
+const NodePtr& i_bool_seq(const NodePtr& node) { return compareSets(node, setEquals, false); }
+const NodePtr& i_bool_sneq(const NodePtr& node) { return compareSets(node, setEquals, true); }
+const NodePtr& i_bool_subs(const NodePtr& node) { return compareSets(node, setIsProperSubset, false); }
+const NodePtr& i_bool_sseq(const NodePtr& node) { return compareSets(node, setIsSubset, false); }
 
 // ---------------------------------------------------------------------------
 // Existential quantifier
 
-NodePtr i_bool_exists(const NodePtr& node) {
+const NodePtr& i_bool_exists(const NodePtr& node) {
   IdxSetPtr idx = requireIdxSet(node, 0, "index set of exists");
   checkFixedIndexTuple(node->child(0), idx->pattern);
   bool found = false;

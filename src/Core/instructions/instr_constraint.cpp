@@ -232,7 +232,7 @@ void buildRange(const NodePtr& node, const NodePtr& lower, const NodePtr& middle
 
 }  // namespace
 
-NodePtr i_constraint(const NodePtr& node) {
+const NodePtr& i_constraint(const NodePtr& node) {
   NodePtr left = node->evalChild(0);
   const int32_t code = node->childConType(1);
   NodePtr right = node->evalChild(2);
@@ -250,7 +250,7 @@ NodePtr i_constraint(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_rangeconst(const NodePtr& node) {
+const NodePtr& i_rangeconst(const NodePtr& node) {
   // A range written from the upper side down (>=) has its lower side last.
   const bool descending = node->child(4)->asConType() == kGreaterEqual;
   const int32_t bits = node->childBits(5);

@@ -124,7 +124,7 @@ void declare(const NodePtr& node, const VarIdentifier& declarator, SharedPropert
 
 }  // namespace
 
-NodePtr i_newsym_ndvar(const NodePtr& node) {
+const NodePtr& i_newsym_ndvar(const NodePtr& node) {
   auto declarators = std::dynamic_pointer_cast<VarIdentifierList>(node->child(kNames)->hirNode());
   if (!declarators) node->raise(ErrorKind::TypeError, "variable declaration without its names");
   // Errors of the value helpers reach the user located at the statement.

@@ -131,7 +131,7 @@ SetPtr paramEntryKeySet(ModelInstance* instance, const ListPtr& entries) {
   return makeSetFromList(instance, entries, kKeepDuplicates);
 }
 
-NodePtr initParamFromList(const NodePtr& node, const std::string& name, const ListPtr& list,
+const NodePtr& initParamFromList(const NodePtr& node, const std::string& name, const ListPtr& list,
                           const IdxSetPtr& description) {
   if (!list) node->raise(ErrorKind::TypeError, "values of parameter '{}' are missing", name);
   SetPtr indexSet;
@@ -159,7 +159,7 @@ NodePtr initParamFromList(const NodePtr& node, const std::string& name, const Li
 }
 
 // param name {index} := entries [default value];
-NodePtr i_newsym_para1(const NodePtr& node) {
+const NodePtr& i_newsym_para1(const NodePtr& node) {
   const std::string name = declaredName(node, 0);
   IdxSetPtr description = node->childIdxSet(1);
   ModelInstance* instance = &modelInstanceOf(node);
@@ -195,7 +195,7 @@ NodePtr i_newsym_para1(const NodePtr& node) {
 }
 
 // The instruction form of initParamFromList: name, values and, optionally, the index set.
-NodePtr i_newsym_parm_bylist(const NodePtr& node) {
+const NodePtr& i_newsym_parm_bylist(const NodePtr& node) {
   const std::string name = declaredName(node, 0);
   ListPtr list = requireList(node, 1, "values of a parameter");
   IdxSetPtr description = node->childCount() > 2 ? node->childIdxSet(2) : IdxSetPtr{};

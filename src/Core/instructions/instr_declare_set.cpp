@@ -58,7 +58,7 @@ struct Partition {
 }  // namespace
 
 // set name {index} := set expression; the expression is evaluated once per member.
-NodePtr i_newsym_set1(const NodePtr& node) {
+const NodePtr& i_newsym_set1(const NodePtr& node) {
   const std::string name = declaredName(node, 0);
   IdxSetPtr description = node->childIdxSet(1);
   SetPtr indexSet = memberSet(node, *description);
@@ -73,7 +73,7 @@ NodePtr i_newsym_set1(const NodePtr& node) {
 }
 
 // set name {index} := key set, key set, ...; an unindexed form takes the keys as index set.
-NodePtr i_newsym_set2(const NodePtr& node) {
+const NodePtr& i_newsym_set2(const NodePtr& node) {
   const std::string name = declaredName(node, 0);
   IdxSetPtr description = node->childIdxSet(1);
   SetPtr indexSet = memberSet(node, *description);
@@ -104,7 +104,7 @@ NodePtr i_newsym_set2(const NodePtr& node) {
 }
 
 // set name := partition {index} by <class>: one set of members per class.
-NodePtr i_newsym_set_partition(const NodePtr& node) {
+const NodePtr& i_newsym_set_partition(const NodePtr& node) {
   const std::string name = declaredName(node, 0);
   IdxSetPtr description = node->childIdxSet(1);
   SetPtr indexSet = memberSet(node, *description);

@@ -166,7 +166,7 @@ void declareVariables(const NodePtr& node) {
 
 }  // namespace
 
-NodePtr i_newsym_var(const NodePtr& node) {
+const NodePtr& i_newsym_var(const NodePtr& node) {
   // Errors of the value helpers reach the user located at the statement.
   locateErrors(node, [&] { declareVariables(node); });
   node->setVoid();

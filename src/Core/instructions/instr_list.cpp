@@ -118,7 +118,7 @@ ListPtr collectChain(const NodePtr& node, Instruction add, Instruction create, S
     auto [kind, last] = chainItem(current, 0, sort);
     collected->append(kind, std::move(last));
   } else {
-    NodePtr value = current->eval();
+    const NodePtr& value = evalNode(current);
     if (value->kind() != ValueKind::List || !value->asList())
       value->raise(ErrorKind::TypeError, "a list must start with a list, not '{}'",
                    value->kindName(true));
@@ -141,7 +141,7 @@ ListPtr collectChain(const NodePtr& node, Instruction add, Instruction create, S
 // ---------------------------------------------------------------------------
 // Element, tuple and entry lists
 
-NodePtr i_elem_list_new(const NodePtr& node) {
+const NodePtr& i_elem_list_new(const NodePtr& node) {
   NodePtr value = node->evalChild(0);
   if (value->kind() == ValueKind::NdNumber && value->asNdNumber()) {
     node->setNdNumber(copyNumericMatrix(*value->asNdNumber()));
@@ -159,24 +159,24 @@ NodePtr i_elem_list_new(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_elem_list_add(const NodePtr& node) {
+const NodePtr& i_elem_list_add(const NodePtr& node) {
   ListPtr list = collectChain(node, i_elem_list_add, i_elem_list_new, Sort::Elem);
   list->blockLayout = layoutOf(*node);
   node->setList(std::move(list));
   return node;
 }
 
-NodePtr i_tuple_list_new(const NodePtr& node) {
+const NodePtr& i_tuple_list_new(const NodePtr& node) {
   node->setList(std::make_shared<List>(requireTuple(node, 0, "item of a tuple list")));
   return node;
 }
 
-NodePtr i_tuple_list_add(const NodePtr& node) {
+const NodePtr& i_tuple_list_add(const NodePtr& node) {
   node->setList(collectChain(node, i_tuple_list_add, i_tuple_list_new, Sort::Tuple));
   return node;
 }
 
-NodePtr i_entry_list_new(const NodePtr& node) {
+const NodePtr& i_entry_list_new(const NodePtr& node) {
   auto [kind, item] = chainItem(node, 0, Sort::Entry);
   auto list = std::make_shared<List>();
   list->append(kind, std::move(item));
@@ -184,12 +184,12 @@ NodePtr i_entry_list_new(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_entry_list_add(const NodePtr& node) {
+const NodePtr& i_entry_list_add(const NodePtr& node) {
   node->setList(collectChain(node, i_entry_list_add, i_entry_list_new, Sort::Entry));
   return node;
 }
 
-NodePtr i_entry(const NodePtr& node) {
+const NodePtr& i_entry(const NodePtr& node) {
   TuplePtr key = requireTuple(node, 0, "key of an entry");
   NodePtr value = node->evalChild(1);
   switch (value->kind()) {
@@ -229,7 +229,7 @@ void appendSubsets(const NodePtr& node, const SetPtr& set, int64_t from, int64_t
 
 }  // namespace
 
-NodePtr i_entry_list_subsets(const NodePtr& node) {
+const NodePtr& i_entry_list_subsets(const NodePtr& node) {
   SetPtr set = requireSet(node, 0, "set of subsets");
   const int64_t card = set->count();
   const int64_t lo = checkIntegerArg(node, 1, "size for subsets");
@@ -248,7 +248,7 @@ NodePtr i_entry_list_subsets(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_entry_list_powerset(const NodePtr& node) {
+const NodePtr& i_entry_list_powerset(const NodePtr& node) {
   SetPtr set = requireSet(node, 0, "set of a power set");
   if (set->count() < 1)
     node->raise(ErrorKind::RuntimeError, "tried to build power-set of empty set");
@@ -261,7 +261,7 @@ NodePtr i_entry_list_powerset(const NodePtr& node) {
 // ---------------------------------------------------------------------------
 // Tables
 
-NodePtr i_matrix_list_new(const NodePtr& node) {
+const NodePtr& i_matrix_list_new(const NodePtr& node) {
   ListPtr keys = requireList(node, 0, "row keys of a table line");
   ListPtr values = requireList(node, 1, "values of a table line");
   auto lines = std::make_shared<List>();
@@ -273,14 +273,14 @@ NodePtr i_matrix_list_new(const NodePtr& node) {
 
 // A table of many lines is a deep chain: the lines are appended bottom-up in
 // a loop, each chain node left holding the same growing list.
-NodePtr i_matrix_list_add(const NodePtr& node) {
+const NodePtr& i_matrix_list_add(const NodePtr& node) {
   std::vector<NodePtr> chain{node};
   NodePtr current = node->child(0);
   while (current->instruction() == i_matrix_list_add) {
     chain.push_back(current);
     current = current->child(0);
   }
-  NodePtr first = current->eval();
+  const NodePtr& first = evalNode(current);
   if (first->kind() != ValueKind::List || !first->asList())
     chain.back()->raise(ErrorKind::TypeError, "table lines must be a list, not '{}'",
                         first->kindName(true));
@@ -312,7 +312,7 @@ const Elem& tableElem(const NodePtr& node, const ListItem& item) {
 
 }  // namespace
 
-NodePtr i_list_matrix(const NodePtr& node) {
+const NodePtr& i_list_matrix(const NodePtr& node) {
   ListPtr head = requireList(node, 0, "head of a table");
   ListPtr lines = requireList(node, 1, "lines of a table");
   const size_t columns = head->size();
@@ -395,7 +395,7 @@ NumericMatrixPtr numericLiteral(const List& literal) {
 
 }  // namespace
 
-NodePtr i_matrix_literal(const NodePtr& node) {
+const NodePtr& i_matrix_literal(const NodePtr& node) {
   NodePtr value = node->evalChild(0);
   if (value->kind() != ValueKind::List || !value->asList())
     node->raise(ErrorKind::TypeError, "matrix literal must be a list, not '{}'",

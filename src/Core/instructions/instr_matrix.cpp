@@ -45,7 +45,7 @@ NumericMatrixPtr numericFromList(const NodePtr& node, const ListPtr& list) {
 
 }  // namespace
 
-NodePtr i_expr_transpose(const NodePtr& node) {
+const NodePtr& i_expr_transpose(const NodePtr& node) {
   NodePtr operand = node->evalChild(0);
   switch (operand->kind()) {
     case ValueKind::Number:
@@ -83,7 +83,7 @@ NodePtr i_expr_transpose(const NodePtr& node) {
               operand->kindName(true));
 }
 
-NodePtr i_tensor_sum(const NodePtr& node) {
+const NodePtr& i_tensor_sum(const NodePtr& node) {
   NodePtr operand = node->evalChild(0);
   TermMatrixPtr matrix;
   if (operand->kind() == ValueKind::List) {

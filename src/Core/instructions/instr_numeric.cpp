@@ -10,26 +10,26 @@
 
 namespace core {
 
-NodePtr i_expr_card(const NodePtr& node) {
+const NodePtr& i_expr_card(const NodePtr& node) {
   SetPtr set = requireSet(node, 0, "argument of card");
   node->setNumber(static_cast<double>(set->count()));
   return node;
 }
 
-NodePtr i_expr_if_else(const NodePtr& node) {
+const NodePtr& i_expr_if_else(const NodePtr& node) {
   bool condition = requireBool(node, 0, "condition of if");
   NodePtr chosen = node->evalChild(condition ? 1 : 2);
   node->copyValueFrom(chosen);
   return node;
 }
 
-NodePtr i_get_timer(const NodePtr& node) {
+const NodePtr& i_get_timer(const NodePtr& node) {
   auto ticks = static_cast<unsigned long>(std::clock());
   node->setNumber(static_cast<double>(ticks) / 1000000.0);
   return node;
 }
 
-NodePtr i_expr_ord(const NodePtr& node) {
+const NodePtr& i_expr_ord(const NodePtr& node) {
   SetPtr set = requireSet(node, 0, "set of ord");
   int64_t position = checkIntegerArg(node, 1, "tuple number");
   int64_t component = checkIntegerArg(node, 2, "component number");
@@ -55,14 +55,14 @@ NodePtr i_expr_ord(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_expr_length(const NodePtr& node) {
+const NodePtr& i_expr_length(const NodePtr& node) {
   node->setNumber(static_cast<double>(requireString(node, 0, "argument of len").size()));
   return node;
 }
 
 // substr(s, begin, length): a negative begin counts from the end (clamped to
 // the start); a begin at or past the end gives the empty string.
-NodePtr i_expr_substr(const NodePtr& node) {
+const NodePtr& i_expr_substr(const NodePtr& node) {
   std::string text = requireString(node, 0, "string of substr");
   int64_t begin = checkIntegerArg(node, 1, "begin value");
   int64_t length = checkIntegerArg(node, 2, "length value");
@@ -85,7 +85,7 @@ NodePtr i_expr_substr(const NodePtr& node) {
 namespace {
 
 template <typename Fn>
-NodePtr applyUnary(const NodePtr& node, Fn&& fn) {
+const NodePtr& applyUnary(const NodePtr& node, Fn&& fn) {
   node->setNumber(fn(requireNumber(node, 0, "argument")));
   return node;
 }
@@ -93,7 +93,7 @@ NodePtr applyUnary(const NodePtr& node, Fn&& fn) {
 }  // namespace
 
 #define QARN_UNARY_MATHS(name, expression)                        \
-  NodePtr name(const NodePtr& node) {                             \
+  const NodePtr& name(const NodePtr& node) {                      \
     return applyUnary(node, [](double x) { return expression; }); \
   }
 
@@ -120,7 +120,7 @@ QARN_UNARY_MATHS(i_expr_acosh, std::acosh(x))
 QARN_UNARY_MATHS(i_expr_atanh, std::atanh(x))
 #undef QARN_UNARY_MATHS
 
-NodePtr i_expr_atan2(const NodePtr& node) {
+const NodePtr& i_expr_atan2(const NodePtr& node) {
   double y = requireNumber(node, 0, "first argument of atan2");
   double x = requireNumber(node, 1, "second argument of atan2");
   node->setNumber(std::atan2(y, x));

@@ -71,13 +71,13 @@ void addObjectiveStatement(const NodePtr& node, bool minimize) {
 
 }  // namespace
 
-NodePtr i_object_min(const NodePtr& node) {
+const NodePtr& i_object_min(const NodePtr& node) {
   addObjectiveStatement(node, true);
   node->setVoid();
   return node;
 }
 
-NodePtr i_object_max(const NodePtr& node) {
+const NodePtr& i_object_max(const NodePtr& node) {
   addObjectiveStatement(node, false);
   node->setVoid();
   return node;

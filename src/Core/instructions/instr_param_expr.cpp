@@ -35,7 +35,7 @@ EntryPtr memberEntry(const NodePtr& node, const NodePtr& value, const TuplePtr& 
 }  // namespace
 
 // param name {index} := expression;
-NodePtr i_newsym_para2(const NodePtr& node) {
+const NodePtr& i_newsym_para2(const NodePtr& node) {
   const std::string name = declaredName(node, 0);
   IdxSetPtr description = node->childIdxSet(1);
   SetPtr indexSet = buildIndexSet(&modelInstanceOf(node), *description);

@@ -120,7 +120,7 @@ class KeySetBuilder {
 }  // namespace
 
 // param : a b := rows;  parameters indexed by the row number 0, 1, ...
-NodePtr i_newsym_parm_table(const NodePtr& node) {
+const NodePtr& i_newsym_parm_table(const NodePtr& node) {
   const std::vector<std::string> names = headNames(node, 0);
   LiteralRows& rows = tableRows(node, 1);
   if (rows.empty()) {
@@ -148,7 +148,7 @@ NodePtr i_newsym_parm_table(const NodePtr& node) {
 }
 
 // param : I : a b := rows;  the leading cells of a row are its key in the set I.
-NodePtr i_newsym_parm_group(const NodePtr& node) {
+const NodePtr& i_newsym_parm_group(const NodePtr& node) {
   const std::string setName = declaredName(node, 0);
   const std::vector<std::string> names = headNames(node, 1);
   LiteralRows& rows = tableRows(node, 2);

@@ -26,7 +26,7 @@ IdxSetPtr reductionIndexSet(const NodePtr& node, std::string_view what) {
 
 // min keeps the first of equal values (exact comparison); max replaces only
 // by a tolerantly greater value.
-NodePtr reduceExtreme(const NodePtr& node, bool minimize) {
+const NodePtr& reduceExtreme(const NodePtr& node, bool minimize) {
   IdxSetPtr idx = reductionIndexSet(node, minimize ? "index set of min" : "index set of max");
   const std::string_view body = minimize ? "body of min" : "body of max";
   bool found = false;
@@ -49,7 +49,7 @@ bool replacesExtreme(double value, double best, bool minimize) {
 
 }  // namespace
 
-NodePtr i_expr_sum(const NodePtr& node) {
+const NodePtr& i_expr_sum(const NodePtr& node) {
   IdxSetPtr idx = reductionIndexSet(node, "index set of sum");
   double sum = 0;
   forEachQualifying(node, *idx, [&](const TuplePtr&) {
@@ -60,7 +60,7 @@ NodePtr i_expr_sum(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_expr_prod(const NodePtr& node) {
+const NodePtr& i_expr_prod(const NodePtr& node) {
   IdxSetPtr idx = reductionIndexSet(node, "index set of prod");
   double product = 1;
   forEachQualifying(node, *idx, [&](const TuplePtr&) {
@@ -71,15 +71,15 @@ NodePtr i_expr_prod(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_expr_min(const NodePtr& node) { return reduceExtreme(node, true); }
-NodePtr i_expr_max(const NodePtr& node) { return reduceExtreme(node, false); }
+const NodePtr& i_expr_min(const NodePtr& node) { return reduceExtreme(node, true); }
+const NodePtr& i_expr_max(const NodePtr& node) { return reduceExtreme(node, false); }
 
 // ---------------------------------------------------------------------------
 // Smallest and largest member of a one-dimensional set of numbers
 
 namespace {
 
-NodePtr setExtreme(const NodePtr& node, bool minimize) {
+const NodePtr& setExtreme(const NodePtr& node, bool minimize) {
   const std::string_view op = minimize ? "min" : "max";
   IdxSetPtr idx = requireIdxSet(node, 0, minimize ? "argument of min" : "argument of max");
   const Set& set = *idx->set;
@@ -108,7 +108,7 @@ NodePtr setExtreme(const NodePtr& node, bool minimize) {
   return node;
 }
 
-NodePtr listExtreme(const NodePtr& node, bool minimize) {
+const NodePtr& listExtreme(const NodePtr& node, bool minimize) {
   const std::string_view op = minimize ? "min" : "max";
   ListPtr list = requireList(node, 0, minimize ? "argument of min" : "argument of max");
   bool found = false;
@@ -131,9 +131,9 @@ NodePtr listExtreme(const NodePtr& node, bool minimize) {
 
 }  // namespace
 
-NodePtr i_expr_sglmin(const NodePtr& node) { return setExtreme(node, true); }
-NodePtr i_expr_sglmax(const NodePtr& node) { return setExtreme(node, false); }
-NodePtr i_expr_min2(const NodePtr& node) { return listExtreme(node, true); }
-NodePtr i_expr_max2(const NodePtr& node) { return listExtreme(node, false); }
+const NodePtr& i_expr_sglmin(const NodePtr& node) { return setExtreme(node, true); }
+const NodePtr& i_expr_sglmax(const NodePtr& node) { return setExtreme(node, false); }
+const NodePtr& i_expr_min2(const NodePtr& node) { return listExtreme(node, true); }
+const NodePtr& i_expr_max2(const NodePtr& node) { return listExtreme(node, false); }
 
 }  // namespace core

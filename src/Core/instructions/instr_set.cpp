@@ -15,18 +15,18 @@
 
 namespace core {
 
-NodePtr i_set_pseudo(const NodePtr& node) {
+const NodePtr& i_set_pseudo(const NodePtr& node) {
   node->setSet(std::make_shared<SetPseudo>());
   return node;
 }
 
-NodePtr i_set_empty(const NodePtr& node) {
+const NodePtr& i_set_empty(const NodePtr& node) {
   int32_t dim = evalChildOf(node, 0, ValueKind::Size, "dimension of an empty set")->asSize();
   node->setSet(std::make_shared<SetEmpty>(dim));
   return node;
 }
 
-NodePtr i_set_cross(const NodePtr& node) {
+const NodePtr& i_set_cross(const NodePtr& node) {
   SetPtr left = requireSet(node, 0, "left operand of cross");
   SetPtr right = requireSet(node, 1, "right operand of cross");
   locateErrors(node, [&] { node->setSet(std::make_shared<SetProd>(left, right)); });
@@ -52,7 +52,7 @@ RangeArgs rangeArgs(const NodePtr& node) {
   return args;
 }
 
-NodePtr storeRange(const NodePtr& node, int32_t from, int32_t upto, int64_t step) {
+const NodePtr& storeRange(const NodePtr& node, int32_t from, int32_t upto, int64_t step) {
   if (step > INT32_MAX)
     node->raise(ErrorKind::ValueError, "\"step\" value {} is too big or not an integer", step);
   node->setSet(std::make_shared<SetRange>(from, upto, static_cast<int32_t>(step)));
@@ -62,7 +62,7 @@ NodePtr storeRange(const NodePtr& node, int32_t from, int32_t upto, int64_t step
 }  // namespace
 
 // from..upto by |step|, the step always pointing from `from` toward `upto`.
-NodePtr i_set_range(const NodePtr& node) {
+const NodePtr& i_set_range(const NodePtr& node) {
   RangeArgs args = rangeArgs(node);
   if (args.from == args.upto) return storeRange(node, args.from, args.upto, 1);
   if (args.step == 0) node->raise(ErrorKind::ValueError, "Zero step value in range");
@@ -74,7 +74,7 @@ NodePtr i_set_range(const NodePtr& node) {
 }
 
 // from..upto by step as given; empty when the step points away from `upto`.
-NodePtr i_set_range2(const NodePtr& node) {
+const NodePtr& i_set_range2(const NodePtr& node) {
   RangeArgs args = rangeArgs(node);
   if (args.step == 0) node->raise(ErrorKind::ValueError, "Zero step value in range");
   int64_t distance = int64_t{args.upto} - args.from;
@@ -103,7 +103,7 @@ namespace {
 
 using SetOperation = SetPtr (*)(ModelInstance*, const SetPtr&, const SetPtr&);
 
-NodePtr combineSets(const NodePtr& node, SetOperation operation, std::string_view op) {
+const NodePtr& combineSets(const NodePtr& node, SetOperation operation, std::string_view op) {
   SetPtr a = requireSet(node, 0, "left operand of a set operation");
   SetPtr b = requireSet(node, 1, "right operand of a set operation");
   checkSetOperands(node, *a, *b, op);
@@ -114,19 +114,19 @@ NodePtr combineSets(const NodePtr& node, SetOperation operation, std::string_vie
 
 }  // namespace
 
-NodePtr i_set_union(const NodePtr& node) { return combineSets(node, setUnion, "Union"); }
-NodePtr i_set_minus(const NodePtr& node) { return combineSets(node, setMinus, "Minus"); }
-NodePtr i_set_inter(const NodePtr& node) {
+const NodePtr& i_set_union(const NodePtr& node) { return combineSets(node, setUnion, "Union"); }
+const NodePtr& i_set_minus(const NodePtr& node) { return combineSets(node, setMinus, "Minus"); }
+const NodePtr& i_set_inter(const NodePtr& node) {
   return combineSets(node, setIntersection, "Intersection");
 }
-NodePtr i_set_sdiff(const NodePtr& node) {
+const NodePtr& i_set_sdiff(const NodePtr& node) {
   return combineSets(node, setSymmetricDifference, "Symmetric Difference");
 }
 
 // ---------------------------------------------------------------------------
 // Projection and index sets of symbols
 
-NodePtr i_set_proj(const NodePtr& node) {
+const NodePtr& i_set_proj(const NodePtr& node) {
   SetPtr set = requireSet(node, 0, "set of proj");
   TuplePtr numbers = requireTuple(node, 1, "components of proj");
   const int32_t dim = set->dim();
@@ -148,7 +148,7 @@ NodePtr i_set_proj(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_set_indexset(const NodePtr& node) {
+const NodePtr& i_set_indexset(const NodePtr& node) {
   SymbolPtr symbol = evalChildOf(node, 0, ValueKind::Symbol, "argument of indexset")->asSymbol();
   if (!symbol || !symbol->indexSet())
     node->raise(ErrorKind::TypeError, "argument of indexset must be a symbol with an index set");
@@ -159,14 +159,14 @@ NodePtr i_set_indexset(const NodePtr& node) {
 // ---------------------------------------------------------------------------
 // Tuples
 
-NodePtr i_tuple_combine(const NodePtr& node) {
+const NodePtr& i_tuple_combine(const NodePtr& node) {
   TuplePtr first = requireTuple(node, 0, "left part of a tuple");
   TuplePtr second = requireTuple(node, 1, "right part of a tuple");
   node->setTuple(concatTuples(first, second));
   return node;
 }
 
-NodePtr i_tuple_new(const NodePtr& node) {
+const NodePtr& i_tuple_new(const NodePtr& node) {
   ListPtr list = requireList(node, 0, "components of a tuple");
   auto tuple = std::make_shared<Tuple>();
   tuple->reserve(list->size());
@@ -180,7 +180,7 @@ NodePtr i_tuple_new(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_tuple_empty(const NodePtr& node) {
+const NodePtr& i_tuple_empty(const NodePtr& node) {
   node->setTuple(std::make_shared<Tuple>());
   return node;
 }

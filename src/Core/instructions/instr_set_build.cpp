@@ -50,7 +50,7 @@ size_t commonTupleSize(const NodePtr& node, const List& list) {
 // ---------------------------------------------------------------------------
 // Set literals
 
-NodePtr i_set_new_tuple(const NodePtr& node) {
+const NodePtr& i_set_new_tuple(const NodePtr& node) {
   ListPtr list = requireList(node, 0, "members of a set");
   const bool tuples = list->isTupleList() && !list->empty() &&
                       std::all_of(list->begin(), list->end(), [](const ListItem& item) {
@@ -76,7 +76,7 @@ NodePtr i_set_new_tuple(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_set_new_elem(const NodePtr& node) {
+const NodePtr& i_set_new_elem(const NodePtr& node) {
   ListPtr list = requireList(node, 0, "members of a set");
   if (list->empty()) {
     node->setSet(std::make_shared<SetEmpty>(1));
@@ -142,7 +142,7 @@ class UnionBuilder {
 
 }  // namespace
 
-NodePtr i_set_union2(const NodePtr& node) {
+const NodePtr& i_set_union2(const NodePtr& node) {
   IdxSetPtr idx = requireIdxSet(node, 0, "index set of union");
   checkFixedIndexTuple(node->child(0), idx->pattern);
   UnionBuilder builder;
@@ -156,7 +156,7 @@ NodePtr i_set_union2(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_set_inter2(const NodePtr& node) {
+const NodePtr& i_set_inter2(const NodePtr& node) {
   IdxSetPtr idx = requireIdxSet(node, 0, "index set of inter");
   checkFixedIndexTuple(node->child(0), idx->pattern);
   SetPtr accumulated;
@@ -244,7 +244,7 @@ SetPtr argMinMaxOverSet(const NodePtr& node, EntryHeap& heap, int32_t dim, int64
   return buildSet(node, keys);
 }
 
-NodePtr setArgMinMax(const NodePtr& node, bool minimize) {
+const NodePtr& setArgMinMax(const NodePtr& node, bool minimize) {
   IdxSetPtr idx = requireIdxSet(node, 1, minimize ? "index set of argmin" : "index set of argmax");
   const int64_t size = checkIntegerArg(node, 0, "Invalid size");
   if (size < 1) node->raise(ErrorKind::IndexError, "size should bigger than 1, now it is {}", size);
@@ -262,8 +262,8 @@ NodePtr setArgMinMax(const NodePtr& node, bool minimize) {
 
 }  // namespace
 
-NodePtr i_set_argmin(const NodePtr& node) { return setArgMinMax(node, true); }
-NodePtr i_set_argmax(const NodePtr& node) { return setArgMinMax(node, false); }
+const NodePtr& i_set_argmin(const NodePtr& node) { return setArgMinMax(node, true); }
+const NodePtr& i_set_argmax(const NodePtr& node) { return setArgMinMax(node, false); }
 
 // ---------------------------------------------------------------------------
 // Set comprehension
@@ -283,7 +283,7 @@ int32_t writtenBodyDim(const NodePtr& body) {
 
 }  // namespace
 
-NodePtr i_set_expr(const NodePtr& node) {
+const NodePtr& i_set_expr(const NodePtr& node) {
   IdxSetPtr idx = requireIdxSet(node, 0, "index set of a set expression");
   checkFixedIndexTuple(node->child(0), idx->pattern);
   auto members = std::make_shared<List>();

@@ -29,7 +29,7 @@ void warn(const NodePtr& node, int32_t number, const char* text, const std::stri
 
 }  // namespace
 
-NodePtr i_sos(const NodePtr& node) {
+const NodePtr& i_sos(const NodePtr& node) {
   const std::string name(node->childName(0));
   BaseParser& parser = *node->parser();
   ConnameScope scope(&parser, name, true);
@@ -40,7 +40,7 @@ NodePtr i_sos(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_soset(const NodePtr& node) {
+const NodePtr& i_soset(const NodePtr& node) {
   const TermPtr weights = evalChildOf(node, 0, ValueKind::Term, "weights of an SOS set")->asTerm();
   const double type = requireNumber(node, 1, "type of an SOS set");
   const double priority = requireNumber(node, 2, "priority of an SOS set");

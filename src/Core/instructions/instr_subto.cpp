@@ -51,7 +51,7 @@ class StatementEnd {
 
 }  // namespace
 
-NodePtr i_subto(const NodePtr& node) {
+const NodePtr& i_subto(const NodePtr& node) {
   std::string name(node->childName(0));
   BaseParser& parser = *node->parser();
   ConnameScope scope(&parser, name, true);
@@ -71,7 +71,7 @@ NodePtr i_subto(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_constraint_list(const NodePtr& node) {
+const NodePtr& i_constraint_list(const NodePtr& node) {
   node->evalChild(0);
   if (node->childCount() >= 3) {
     const bool block = node->childString(2) == "block";
@@ -87,13 +87,13 @@ NodePtr i_constraint_list(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_constraint_list_inblock_start(const NodePtr& node) {
+const NodePtr& i_constraint_list_inblock_start(const NodePtr& node) {
   evalWithIndex(node, 0, kBlockIndexName, node->parser()->nextBlockIndex());
   node->setVoid();
   return node;
 }
 
-NodePtr i_constraint_list_and_start(const NodePtr& node) {
+const NodePtr& i_constraint_list_and_start(const NodePtr& node) {
   BaseParser& parser = *node->parser();
   evalWithIndex(node, 0, kAndIndexName, parser.nextAndIndex());
   evalWithIndex(node, 1, kAndIndexName, parser.nextAndIndex());
@@ -101,7 +101,7 @@ NodePtr i_constraint_list_and_start(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_constraint_block_and(const NodePtr& node) {
+const NodePtr& i_constraint_block_and(const NodePtr& node) {
   struct ResetAnd {
     BaseParser& parser;
     ~ResetAnd() { parser.resetAndIndex(); }

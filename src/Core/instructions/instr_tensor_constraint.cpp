@@ -109,7 +109,7 @@ void buildTensorConstraint(const NodePtr& node, const NodePtr& left, int32_t cod
   parser.advance();
 }
 
-NodePtr buildRangeTensorConstraint(const NodePtr& node, const NodePtr& middle,
+const NodePtr& buildRangeTensorConstraint(const NodePtr& node, const NodePtr& middle,
                                    const NodePtr& lower, const NodePtr& upper, int32_t bits) {
   const TermMatrix& source = *middle->asNmTerm();
   const size_t cells = source.cells().size();

@@ -52,7 +52,7 @@ void scaleTensor(const NodePtr& node, const NodePtr& tensor, const NodePtr& othe
 
 }  // namespace
 
-NodePtr i_term_coeff(const NodePtr& node) {
+const NodePtr& i_term_coeff(const NodePtr& node) {
   NodePtr left = node->evalChild(0);
   NodePtr right = node->evalChild(1);
   const ValueKind a = left->kind();
@@ -84,7 +84,7 @@ NodePtr i_term_coeff(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_term_neg(const NodePtr& node) {
+const NodePtr& i_term_neg(const NodePtr& node) {
   NodePtr operand = node->evalChild(0);
   switch (operand->kind()) {
     case ValueKind::NdExpr: {
@@ -114,7 +114,7 @@ NodePtr i_term_neg(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_term_sum(const NodePtr& node) {
+const NodePtr& i_term_sum(const NodePtr& node) {
   IdxSetPtr idx = requireIdxSet(node, 0, "index set of sum");
   TermPtr sum = makeTerm();
   checkFixedIndexTuple(node->child(0), idx->pattern);
@@ -128,7 +128,7 @@ NodePtr i_term_sum(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_term_expr(const NodePtr& node) {
+const NodePtr& i_term_expr(const NodePtr& node) {
   NodePtr operand = node->evalChild(0);
   switch (operand->kind()) {
     case ValueKind::Number: {

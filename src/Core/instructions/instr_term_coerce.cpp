@@ -10,7 +10,7 @@ namespace core {
 namespace {
 
 // Any other kind of operand leaves the node's value as it was.
-NodePtr coerceToTerm(const NodePtr& node) {
+const NodePtr& coerceToTerm(const NodePtr& node) {
   NodePtr operand = node->child(0)->eval();
   if (operand->kind() == ValueKind::Term) {
     node->setTerm(operand->asTerm()->clone());
@@ -24,8 +24,8 @@ NodePtr coerceToTerm(const NodePtr& node) {
 
 }  // namespace
 
-NodePtr i_term_coerce(const NodePtr& node) { return coerceToTerm(node); }
-NodePtr i_term_coerce_b(const NodePtr& node) { return coerceToTerm(node); }
-NodePtr i_term_coerce_c(const NodePtr& node) { return coerceToTerm(node); }
+const NodePtr& i_term_coerce(const NodePtr& node) { return coerceToTerm(node); }
+const NodePtr& i_term_coerce_b(const NodePtr& node) { return coerceToTerm(node); }
+const NodePtr& i_term_coerce_c(const NodePtr& node) { return coerceToTerm(node); }
 
 }  // namespace core

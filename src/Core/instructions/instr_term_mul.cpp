@@ -51,7 +51,7 @@ void multiplyMatrices(const NodePtr& node, const NodePtr& left, const NodePtr& r
 
 }  // namespace
 
-NodePtr i_term_mul(const NodePtr& node) {
+const NodePtr& i_term_mul(const NodePtr& node) {
   NodePtr left = node->evalChild(0);
   NodePtr right = node->evalChild(1);
   const ValueKind a = left->kind();

@@ -228,7 +228,7 @@ void subtractMatrixValues(const NodePtr& result, const NodePtr& left, const Node
 
 // The instruction's own node and the + and - nodes down its left spine,
 // kept on the heap as pointers into their parents' child lists.
-NodePtr walkChain(const NodePtr& node) {
+const NodePtr& walkChain(const NodePtr& node) {
   std::vector<const NodePtr*> pending{&node};
   for (const NodePtr* current = &node;;) {
     const NodePtr& next = (*current)->child(0);
@@ -295,7 +295,7 @@ void subtractTermValues(const NodePtr& result, const NodePtr& left, const NodePt
   }
 }
 
-NodePtr i_term_add(const NodePtr& node) { return walkChain(node); }
-NodePtr i_term_sub(const NodePtr& node) { return walkChain(node); }
+const NodePtr& i_term_add(const NodePtr& node) { return walkChain(node); }
+const NodePtr& i_term_sub(const NodePtr& node) { return walkChain(node); }
 
 }  // namespace core

@@ -228,14 +228,14 @@ NumericMatrixPtr makeNumericMatrix(const std::vector<int64_t>& dims) {
 
 // --- instructions ----------------------------------------------------------------
 
-NodePtr i_symbol_deref(const NodePtr& node) {
+const NodePtr& i_symbol_deref(const NodePtr& node) {
   if (node->childCount() == 1) {
     // A bare name yields the node its assignment bound, not a copy.
     const NodePtr& leaf = node->child(0);
     if (leaf->kind() == ValueKind::String && node->parser()) {
       const std::string& name = leaf->asString();
-      NodePtr bound = node->parser()->SymbolTable::lookup(name).first;
-      if (bound) return bound;
+      const NodePtr* bound = node->parser()->SymbolTable::find(name);
+      if (bound && *bound) return *bound;
       node->raise(ErrorKind::NameError, "name '{}' is not defined", name);
     }
   }
@@ -258,13 +258,27 @@ NodePtr i_symbol_deref(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_local_deref(const NodePtr& node) {
-  const std::string_view name = node->childName(0);
-  ElemPtr value = node->parser()->LocalManager::lookup(name);
-  if (!value) {
-    // An unbound index name stays a free name, e.g. inside an index pattern.
-    node->setName(name);
-  } else if (value->isNumber()) {
+const NodePtr& i_local_deref(const NodePtr& node) {
+  const LocalManager& locals = *node->parser();
+  // Inside a loop the frame stack stays as it is from one member to the
+  // next: the binding found for the first member serves the others.
+  CodeNode::LookupCache& cache = node->lookupCache();
+  const Elem* value = nullptr;
+  if (cache.stamp == locals.stamp()) {
+    value = locals.valueAt(cache.position);
+  } else {
+    const std::string_view name = node->childName(0);
+    const int64_t position = locals.indexOf(name);
+    if (position >= 0) value = locals.valueAt(static_cast<size_t>(position));
+    if (!value) {
+      // An unbound index name stays a free name, e.g. inside an index pattern.
+      node->setName(name);
+      return node;
+    }
+    if (node->child(0)->instruction() == i_nop)
+      cache = {locals.stamp(), static_cast<size_t>(position)};
+  }
+  if (value->isNumber()) {
     node->setNumber(value->asNumber());
   } else if (value->isString()) {
     node->setString(value->asString());
@@ -274,7 +288,7 @@ NodePtr i_local_deref(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_object_deref(const NodePtr& node) {
+const NodePtr& i_object_deref(const NodePtr& node) {
   NodePtr object = node->evalChild(0);
   TuplePtr key = node->childTuple(1);
   if (object->kind() != ValueKind::Symbol)
@@ -291,7 +305,7 @@ NodePtr i_object_deref(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_object_getter(const NodePtr& node) {
+const NodePtr& i_object_getter(const NodePtr& node) {
   NodePtr object = node->evalChild(0);
   const std::string suffix(node->childName(1));
   switch (object->kind()) {
@@ -335,9 +349,9 @@ NodePtr i_object_getter(const NodePtr& node) {
   }
 }
 
-NodePtr i_object_access(const NodePtr& node) {
+const NodePtr& i_object_access(const NodePtr& node) {
   const std::string op = node->childString(0);
-  NodePtr object = node->evalChild(1);
+  const NodePtr& object = node->evalChild(1);
   if (op == "[]") {
     TuplePtr indexes = node->childTuple(2);
     if (indexes->empty()) return object;

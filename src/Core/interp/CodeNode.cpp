@@ -9,7 +9,6 @@
 #include "frontend/BaseParser.h"
 #include "frontend/Stmt.h"
 #include "instance/Verbosity.h"
-#include "interp/StackGuard.h"
 #include "values/Exception.h"
 #include "values/Tuple.h"
 
@@ -114,17 +113,7 @@ std::string CodeNode::kindName(bool useOwnKind, int32_t kind) const {
 
 NodePtr CodeNode::eval() {
   NodePtr self = shared_from_this();
-  if (!instruction_) return self;
-  // Evaluation recurses along the tree; a statement nested deeper than the
-  // stack can hold ends as an error, not as a crash.
-  if (stackNearlyExhausted())
-    raise(ErrorKind::RecursionError, "expression nested too deeply to evaluate");
-  return instruction_(self);
-}
-
-NodePtr CodeNode::evalChild(int32_t index) {
-  // The index is compared as an unsigned number, so a negative one is out of range too.
-  return children_.at(static_cast<uint32_t>(index))->eval();
+  return evalNode(self);
 }
 
 std::shared_ptr<HIRNode> CodeNode::childHirNode(int32_t index) {

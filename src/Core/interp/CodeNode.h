@@ -15,9 +15,13 @@
 #include "interp/Bound.h"
 #include "interp/Instructions.h"
 #include "interp/NodeValue.h"
+#include "interp/StackGuard.h"
 #include "values/ErrorKind.h"
 
 namespace core {
+
+class CodeNode;
+const NodePtr& evalNode(const NodePtr& node);
 
 class CodeNode : public std::enable_shared_from_this<CodeNode> {
   struct PrivateTag {};
@@ -83,9 +87,25 @@ class CodeNode : public std::enable_shared_from_this<CodeNode> {
   bool copyOnUse() const { return copyOnUse_; }
   void setCopyOnUse(bool on) { copyOnUse_ = on; }
 
+  // A lookup an instruction remembers between evaluations of this node: a
+  // position found while a stamp was current (i_local_deref: the binding of
+  // its index name and LocalManager::stamp()).
+  struct LookupCache {
+    uint64_t stamp = 0;
+    size_t position = 0;
+  };
+  LookupCache& lookupCache() { return lookupCache_; }
+
   // --- evaluation ----------------------------------------------------------
+  // Evaluates this node; the node must be owned by a NodePtr. Callers that
+  // hold the NodePtr use evalNode, which needs no reference count.
   NodePtr eval();
-  NodePtr evalChild(int32_t index);
+  // Evaluates child `index` and returns the node holding its value: the child,
+  // one of its descendants or a node the symbol table holds.
+  const NodePtr& evalChild(int32_t index) {
+    // The index is compared as an unsigned number, so a negative one is out of range too.
+    return evalNode(children_.at(static_cast<uint32_t>(index)));
+  }
 
   // Typed child getters: evaluate child `index` and return the payload of the
   // node it yields; std::bad_variant_access when the kind differs.
@@ -193,13 +213,16 @@ class CodeNode : public std::enable_shared_from_this<CodeNode> {
   }
   template <size_t I, typename V>
   void set(V&& v) {
-    value_.template emplace<I>(std::forward<V>(v));
+    // Assigning over a value of the same kind skips destroying and rebuilding it.
+    if (value_.index() == I)
+      *std::get_if<I>(&value_) = std::forward<V>(v);
+    else
+      value_.template emplace<I>(std::forward<V>(v));
   }
   template <size_t I>
   Alternative<I>& childValue(int32_t index) {
-    NodePtr result = evalChild(index);
     // The result is a child or a node the symbol table holds; both outlive the call.
-    return std::get<I>(result->value_);
+    return std::get<I>(evalChild(index)->value_);
   }
 
   Instruction instruction_ = nullptr;
@@ -208,12 +231,27 @@ class CodeNode : public std::enable_shared_from_this<CodeNode> {
   StmtPtr stmt_;
   std::shared_ptr<HIRNode> hir_;
   BaseParser* parser_ = nullptr;
+  LookupCache lookupCache_;
   int32_t roleCode_ = 0;
   bool stackedRows_ = false;
   bool singleRow_ = false;
   bool matrixLiteral_ = false;
   bool copyOnUse_ = false;
 };
+
+// Evaluates `node` through its instruction and returns the node holding the
+// result (see CodeNode::evalChild); a node without instruction is its own value.
+inline const NodePtr& evalNode(const NodePtr& node) {
+  const Instruction instruction = node->instruction();
+  if (!instruction) return node;
+  // A constant leaf needs no call.
+  if (instruction == i_nop && node->kind() != ValueKind::Uninitialized) return node;
+  // Evaluation recurses along the tree; a statement nested deeper than the
+  // stack can hold ends as an error, not as a crash.
+  if (stackNearlyExhausted()) [[unlikely]]
+    node->raise(ErrorKind::RecursionError, "expression nested too deeply to evaluate");
+  return instruction(node);
+}
 
 // The i_idxset_new node for the product of two i_idxset_new nodes.
 NodePtr combineIndexSets(const NodePtr& first, const NodePtr& second);

@@ -44,7 +44,7 @@ void checkFixedIndexTuple(const NodePtr& node, const TuplePtr& pattern) {
   node->printDiagnostic("");
 }
 
-NodePtr i_control_if(const NodePtr& node) {
+const NodePtr& i_control_if(const NodePtr& node) {
   bool condition = node->childBool(0);
   NodePtr branch = node->evalChild(condition ? 1 : 2);
   if (isControl(branch->kind()))
@@ -54,23 +54,23 @@ NodePtr i_control_if(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_control_break(const NodePtr& node) {
+const NodePtr& i_control_break(const NodePtr& node) {
   node->setBreak();
   return node;
 }
 
-NodePtr i_control_continue(const NodePtr& node) {
+const NodePtr& i_control_continue(const NodePtr& node) {
   node->setContinue();
   return node;
 }
 
-NodePtr i_control_block(const NodePtr& node) {
+const NodePtr& i_control_block(const NodePtr& node) {
   const std::shared_ptr<HIRNode>& hir = node->child(0)->hirNode();
   // Statement lists are the only high-level nodes of the code-list category.
   if (hir && hir->category() == HIRNode::kCodeList) {
     for (const NodePtr& statement : static_cast<const CodeList&>(*hir)) {
       if (!statement) continue;
-      NodePtr result = statement->eval();
+      const NodePtr& result = evalNode(statement);
       if (isControl(result->kind())) {
         node->copyValueFrom(result);
         return node;
@@ -81,7 +81,7 @@ NodePtr i_control_block(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_control_while(const NodePtr& node) {
+const NodePtr& i_control_while(const NodePtr& node) {
   while (node->childBool(0)) {
     if (endsLoop(node->evalChild(1)->kind())) break;
   }
@@ -89,7 +89,7 @@ NodePtr i_control_while(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_forall(const NodePtr& node) {
+const NodePtr& i_forall(const NodePtr& node) {
   IdxSetPtr indexSet = node->childIdxSet(0);
   const TuplePtr& pattern = indexSet->pattern;
   const NodePtr& condition = indexSet->condition;
@@ -98,18 +98,19 @@ NodePtr i_forall(const NodePtr& node) {
   const Set& set = *indexSet->set;
   SetIteratorPtr it = set.begin(pattern);
   SetIteratorPtr stop = set.end(pattern);
+  LoopFrame frame(node->parser(), *pattern);
   for (; !(*it == *stop); it->next()) {
-    TuplePtr member = it->current();
+    const TuplePtr& member = it->peek();
     if (!member) break;
-    LocalFrame frame(node->parser(), *pattern, *member);
-    if (condition && !condition->eval()->asBool()) continue;
+    frame.bind(*member);
+    if (condition && !evalNode(condition)->asBool()) continue;
     if (endsLoop(node->evalChild(1)->kind())) break;
   }
   node->setVoid();
   return node;
 }
 
-NodePtr i_assign(const NodePtr& node) {
+const NodePtr& i_assign(const NodePtr& node) {
   std::string name = node->childString(0);
   ConnameScope names(node->parser(), name, node->roleCode() == kVariableNameKind);
   NodePtr value = node->evalChild(1);

@@ -40,7 +40,7 @@ void checkArguments(const NodePtr& node, const Define& define, const Tuple& args
 
 }  // namespace
 
-NodePtr i_newdef(const NodePtr& node) {
+const NodePtr& i_newdef(const NodePtr& node) {
   DefinePtr define = node->childDef(0);
   TuplePtr params = node->childTuple(1);
   define->setParams(makeTuple(*params));
@@ -49,7 +49,7 @@ NodePtr i_newdef(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_define_deref(const NodePtr& node) {
+const NodePtr& i_define_deref(const NodePtr& node) {
   DefinePtr define = node->childDef(0);
   TuplePtr args = node->childTuple(1);
   if (!define->params() || !define->body())
@@ -69,7 +69,7 @@ NodePtr i_define_deref(const NodePtr& node) {
 
   DefineDepthGuard depth;
   LocalFrame frame(node->parser(), *params, *args);
-  node->copyValueFrom(body->eval());
+  node->copyValueFrom(evalNode(body));
   return node;
 }
 

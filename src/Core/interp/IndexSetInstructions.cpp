@@ -4,6 +4,7 @@
 
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,15 +89,18 @@ SetPtr buildIndexSet(ModelInstance* instance, const IdxSet& indexSet) {
   ListPtr accepted;
   SetIteratorPtr it = set->begin(indexSet.pattern);
   SetIteratorPtr stop = set->end(indexSet.pattern);
+  std::optional<LoopFrame> frame;
+  if (!alwaysTrue) frame.emplace(condition->parser(), *indexSet.pattern);
   for (; !(*it == *stop); it->next()) {
-    TuplePtr member = it->current();
+    // An accepted member is kept, so the iterator fills a new tuple next time.
+    const TuplePtr& member = it->peek();
     if (!member) break;
-    if (!alwaysTrue) {
-      LocalFrame frame(condition->parser(), *indexSet.pattern, *member);
-      if (!condition->eval()->asBool()) continue;
+    if (frame) {
+      frame->bind(*member);
+      if (!evalNode(condition)->asBool()) continue;
     }
     if (accepted) {
-      accepted->append(List::kTuple, std::move(member));
+      accepted->append(List::kTuple, member);
     } else {
       accepted = std::make_shared<List>(member);
     }
@@ -105,14 +109,14 @@ SetPtr buildIndexSet(ModelInstance* instance, const IdxSet& indexSet) {
   return makeSetFromList(instance, accepted, 2);
 }
 
-NodePtr i_set_idxset(const NodePtr& node) {
+const NodePtr& i_set_idxset(const NodePtr& node) {
   IdxSetPtr indexSet = node->childIdxSet(0);
   ModelInstance* instance = node->parser() ? node->parser()->instance() : nullptr;
   node->setSet(buildIndexSet(instance, *indexSet));
   return node;
 }
 
-NodePtr i_idxset_new(const NodePtr& node) {
+const NodePtr& i_idxset_new(const NodePtr& node) {
   TuplePtr pattern = node->childTuple(0);
   SetPtr set = node->childSet(1);
   const NodePtr& condition = node->child(2);
@@ -127,7 +131,7 @@ NodePtr i_idxset_new(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_idxset_pseudo_new(const NodePtr& node) {
+const NodePtr& i_idxset_pseudo_new(const NodePtr& node) {
   node->setIdxSet(std::make_shared<IdxSet>(std::make_shared<Tuple>(), std::make_shared<SetPseudo>(),
                                            node->child(0), true));
   return node;

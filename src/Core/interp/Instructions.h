@@ -7,7 +7,7 @@
 namespace core {
 
 // An instruction evaluates its own node and returns the node holding the result.
-using Instruction = NodePtr (*)(const NodePtr& node);
+using Instruction = const NodePtr& (*)(const NodePtr& node);
 
 #define QARN_INSTRUCTIONS(X, U)                                                               \
   X(i_bool_and) X(i_bool_eq) X(i_bool_exists) X(i_bool_false) X(i_bool_ge) X(i_bool_gt)        \
@@ -48,7 +48,7 @@ using Instruction = NodePtr (*)(const NodePtr& node);
   U(i_term_emul) U(i_term_neg) U(i_term_transpose) U(i_term_coerce) U(i_term_coerce_b)         \
   U(i_term_coerce_c)
 
-#define QARN_DECLARE_INSTRUCTION(name) NodePtr name(const NodePtr& node);
+#define QARN_DECLARE_INSTRUCTION(name) const NodePtr& name(const NodePtr& node);
 QARN_INSTRUCTIONS(QARN_DECLARE_INSTRUCTION, QARN_DECLARE_INSTRUCTION)
 #undef QARN_DECLARE_INSTRUCTION
 

@@ -4,17 +4,17 @@
 namespace core {
 
 // A constant leaf keeps the value the front end gave it; without one it is void.
-NodePtr i_nop(const NodePtr& node) {
+const NodePtr& i_nop(const NodePtr& node) {
   if (node->kind() == ValueKind::Uninitialized) node->setVoid();
   return node;
 }
 
-NodePtr i_bool_true(const NodePtr& node) {
+const NodePtr& i_bool_true(const NodePtr& node) {
   node->setBool(true);
   return node;
 }
 
-NodePtr i_bool_false(const NodePtr& node) {
+const NodePtr& i_bool_false(const NodePtr& node) {
   node->setBool(false);
   return node;
 }

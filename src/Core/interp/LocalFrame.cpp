@@ -1,7 +1,7 @@
-// The scope guard of one local frame.
+// The scope guards of local frames.
 #include "interp/LocalFrame.h"
 
-#include "interp/LocalManager.h"
+#include "values/Elem.h"
 
 namespace core {
 
@@ -18,5 +18,27 @@ LocalFrame::LocalFrame(LocalManager* manager, const Tuple& names, const Tuple& v
 }
 
 LocalFrame::~LocalFrame() { manager_->popFrame(); }
+
+LoopFrame::LoopFrame(LocalManager* manager, const Tuple& names) : manager_(manager) {
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] && names[i]->isName()) positions_.push_back(i);
+  manager_->pushFrame();
+  first_ = manager_->bindings_.size();
+  try {
+    for (size_t position : positions_)
+      manager_->bindings_.push_back({names[position]->asName(), none(), ElemPtr{}});
+    ++manager_->stamp_;
+  } catch (...) {
+    manager_->popFrame();
+    throw;
+  }
+}
+
+LoopFrame::~LoopFrame() { manager_->popFrame(); }
+
+const Elem* LoopFrame::none() {
+  static const Elem kNone;
+  return &kNone;
+}
 
 }  // namespace core

@@ -11,12 +11,19 @@ namespace core {
 LocalManager::~LocalManager() = default;
 
 void LocalManager::push(std::string_view name, const ElemPtr& value) {
-  bindings_.push_back({name, value ? makeElem(*value) : ElemPtr{}});
+  ElemPtr copy = value ? makeElem(*value) : ElemPtr{};
+  const Elem* raw = copy.get();
+  bindings_.push_back({name, raw, std::move(copy)});
+  ++stamp_;
 }
 
-void LocalManager::pushFrame() { bindings_.push_back({std::string_view(""), ElemPtr{}}); }
+void LocalManager::pushFrame() {
+  bindings_.push_back({std::string_view(""), nullptr, ElemPtr{}});
+  ++stamp_;
+}
 
 void LocalManager::popFrame() {
+  ++stamp_;
   while (!bindings_.empty()) {
     bool marker = !bindings_.back().value;
     bindings_.pop_back();
@@ -26,7 +33,9 @@ void LocalManager::popFrame() {
 
 ElemPtr LocalManager::lookup(std::string_view name) const {
   for (auto it = bindings_.rbegin(); it != bindings_.rend(); ++it) {
-    if (it->name == name) return it->value;
+    if (it->name != name) continue;
+    if (it->owned || !it->value) return it->owned;
+    return makeElem(*it->value);
   }
   return {};
 }
@@ -39,7 +48,10 @@ void LocalManager::bind(const Tuple& names, const Tuple& values) {
     // A missing value binds a None element: a null value would end the frame
     // early and leave the rest of it on the stack.
     ElemPtr value = i < values.size() ? values[i] : ElemPtr{};
-    bindings_.push_back({component->asName(), value ? makeElem(*value) : std::make_shared<Elem>()});
+    ElemPtr copy = value ? makeElem(*value) : std::make_shared<Elem>();
+    const Elem* raw = copy.get();
+    bindings_.push_back({component->asName(), raw, std::move(copy)});
+    ++stamp_;
   }
 }
 

@@ -7,7 +7,7 @@
 namespace core {
 
 #define QARN_PENDING(name)                                                             \
-  __attribute__((weak)) NodePtr name(const NodePtr& node) {                            \
+  __attribute__((weak)) const NodePtr& name(const NodePtr& node) {                     \
     node->raise(ErrorKind::NotImplementedError, "instruction " #name " not implemented"); \
   }
 QARN_INSTRUCTIONS(QARN_PENDING, QARN_PENDING)

@@ -84,7 +84,7 @@ void collectBoundValues(const List& list, std::vector<Bound>& out) {
 
 }  // namespace
 
-NodePtr i_print(const NodePtr& node) {
+const NodePtr& i_print(const NodePtr& node) {
   NodePtr value = node->evalChild(0);
   std::optional<std::string> text = printText(*value);
   if (!text)
@@ -95,7 +95,7 @@ NodePtr i_print(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_expand(const NodePtr& node) {
+const NodePtr& i_expand(const NodePtr& node) {
   NodePtr value = node->evalChild(0);
   std::optional<std::string> text = expandText(value);
   if (!text) {
@@ -108,18 +108,18 @@ NodePtr i_expand(const NodePtr& node) {
   return node;
 }
 
-NodePtr i_print_iis(const NodePtr& node) {
+const NodePtr& i_print_iis(const NodePtr& node) {
   node->setVoid();
   return node;
 }
 
-NodePtr i_check(const NodePtr& node) {
+const NodePtr& i_check(const NodePtr& node) {
   if (!node->childBool(0)) node->raise(ErrorKind::ValueError, "check failed!");
   node->setVoid();
   return node;
 }
 
-NodePtr i_bound_new(const NodePtr& node) {
+const NodePtr& i_bound_new(const NodePtr& node) {
   NodePtr value = node->evalChild(0);
   switch (value->kind()) {
     case ValueKind::Number:

@@ -20,6 +20,7 @@ struct StackBounds {
   pthread_t thread{};
   bool known = false;
   uintptr_t lowEnd = 0;   // lowest usable address; the stack grows down toward it
+  uintptr_t highEnd = 0;  // one past the highest address
   uintptr_t reserve = 0;  // what must stay free below the caller's frame
 };
 
@@ -38,6 +39,7 @@ StackBounds boundsOf(pthread_t thread) {
     size_t size = 0;
     if (pthread_attr_getstack(&attr, &address, &size) == 0 && size > 0) {
       bounds.lowEnd = reinterpret_cast<uintptr_t>(address);
+      bounds.highEnd = bounds.lowEnd + size;
       // Small thread stacks keep a proportional reserve.
       bounds.reserve = std::min<uintptr_t>(kStackReserve, size / 4);
     }
@@ -49,13 +51,26 @@ StackBounds boundsOf(pthread_t thread) {
 
 }  // namespace
 
-bool stackNearlyExhausted(int reserves) {
+namespace stack_guard_detail {
+
+uintptr_t gSafeLow = 0;
+uintptr_t gSafeHigh = 0;
+
+bool nearlyExhausted(int reserves) {
   const pthread_t self = pthread_self();
-  if (!gBounds.known || !pthread_equal(gBounds.thread, self)) gBounds = boundsOf(self);
+  if (!gBounds.known || !pthread_equal(gBounds.thread, self)) {
+    gBounds = boundsOf(self);
+    // Stacks of different threads never overlap: a frame inside this range
+    // belongs to this thread and has a reserve below it.
+    gSafeLow = gBounds.lowEnd == 0 ? 0 : gBounds.lowEnd + gBounds.reserve;
+    gSafeHigh = gBounds.lowEnd == 0 ? 0 : gBounds.highEnd;
+  }
   if (gBounds.lowEnd == 0) return false;
   const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
   return here > gBounds.lowEnd &&
          here - gBounds.lowEnd < gBounds.reserve * static_cast<uintptr_t>(reserves);
 }
+
+}  // namespace stack_guard_detail
 
 }  // namespace core

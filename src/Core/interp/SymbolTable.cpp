@@ -42,6 +42,18 @@ std::pair<NodePtr, uint64_t> SymbolTable::lookup(std::string_view name) const {
   return {NodePtr{}, 0};
 }
 
+const NodePtr* SymbolTable::find(std::string_view name) const {
+  uint64_t scope = current_;
+  while (scope < scopes_.size()) {
+    const NameMap& names = scopes_[scope].names;
+    auto it = names.find(name);
+    if (it != names.end()) return &it->second;
+    if (scope == 0) break;
+    scope = scopes_[scope].parent;
+  }
+  return nullptr;
+}
+
 bool SymbolTable::assign(std::string_view name, NodePtr node) {
   auto [found, scope] = lookup(name);
   if (found) return update(name, std::move(node), scope);

@@ -30,6 +30,10 @@ class SymbolTable {
   // The node bound to `name` in the current scope or its parents (empty when
   // none) and the index of the scope where the search ended.
   std::pair<NodePtr, uint64_t> lookup(std::string_view name) const;
+  // The slot holding the node bound to `name` (as lookup finds it), or null.
+  // The slot stays where it is while the table lives; a later assignment may
+  // put another node in it.
+  const NodePtr* find(std::string_view name) const;
   // Replaces an existing binding where it is found, else inserts in the current scope.
   bool assign(std::string_view name, NodePtr node);
 

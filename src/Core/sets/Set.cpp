@@ -17,6 +17,25 @@ bool SetIterator::operator==(const SetIterator& other) const {
   return pattern_ && other.pattern_ && pattern_->equals(*other.pattern_);
 }
 
+const TuplePtr& SetIterator::peek() {
+  const auto dim = static_cast<size_t>(set_->dim());
+  bool refill = false;
+  if (!scratch_ || scratch_.use_count() != 1 || scratch_->size() != dim) {
+    scratch_ = std::make_shared<Tuple>(dim);
+    refill = true;
+  }
+  if (!fillCurrent(*scratch_, 0, refill)) scratch_.reset();
+  return scratch_;
+}
+
+bool SetIterator::fillCurrent(Tuple& out, size_t offset, bool) {
+  TuplePtr member = current();
+  if (!member) return false;
+  for (size_t i = 0; i < member->size() && offset + i < out.size(); ++i)
+    out.setFrom(offset + i, (*member)[i]);
+  return true;
+}
+
 TuplePtr Set::memberAt(int64_t position) const {
   auto member = std::make_shared<Tuple>(static_cast<size_t>(dim_));
   fillTuple(position, member, 0);

@@ -65,6 +65,17 @@ class SetIterator {
   virtual void reset() = 0;
   virtual TuplePtr currentOrNull() { return {}; }
 
+  // The current member, in a tuple this iterator keeps and refills on each
+  // call: read it before the next call. A caller may keep the tuple or its
+  // elements; a kept tuple or element is never refilled, the next call takes
+  // a new one. Empty where current() would be.
+  const TuplePtr& peek();
+  // Writes the current member into out's components [offset, offset + dim)
+  // and answers false where current() would be empty. `refill` is set when
+  // `out` is not the tuple of the previous call, so parts of the member that
+  // have not changed since then must be written too.
+  virtual bool fillCurrent(Tuple& out, size_t offset, bool refill);
+
   SetKind kind() const { return kind_; }
   int64_t position() const { return position_; }
   const Set* set() const { return set_; }
@@ -90,16 +101,20 @@ class SetIterator {
   TuplePtr pattern_;
   int64_t begin_;
   int64_t end_;
+
+ private:
+  TuplePtr scratch_;  // the tuple peek() refills
 };
 
-// Visits every member selected by `pattern`, in order; `visit` gets the shared
-// current tuple. Iteration also stops at an empty current tuple.
+// Visits every member selected by `pattern`, in order; `visit` gets the
+// iterator's current tuple (SetIterator::peek), which it may keep. Iteration
+// also stops at an empty current tuple.
 template <typename Visit>
 void forEachMember(const Set& set, const TuplePtr& pattern, Visit&& visit) {
   SetIteratorPtr it = set.begin(pattern);
   SetIteratorPtr stop = set.end(pattern);
   for (; !(*it == *stop); it->next()) {
-    TuplePtr member = it->current();
+    const TuplePtr& member = it->peek();
     if (!member) break;
     visit(member);
   }

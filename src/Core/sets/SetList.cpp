@@ -26,6 +26,10 @@ class SetList::SetListIterator final : public SetIterator {
     return member;
   }
   TuplePtr currentOrNull() override { return current(); }
+  bool fillCurrent(Tuple& out, size_t offset, bool) override {
+    out.setFrom(offset, list_->item(position_));
+    return true;
+  }
   void reset() override { position_ = begin_; }
 
  private:

@@ -89,6 +89,15 @@ class SetMulti::SetMultiIterator final : public SetIterator {
     return tuple;
   }
 
+  bool fillCurrent(Tuple& out, size_t offset, bool) override {
+    if (cursor_ >= selection_.hi) return false;
+    const int64_t member = selection_.member(cursor_);
+    for (int32_t i = 0; i < multi_->dim(); ++i)
+      out.setFrom(offset + static_cast<size_t>(i),
+                  multi_->column(i).item(multi_->columnPosition(member, i)));
+    return true;
+  }
+
   void reset() override {
     position_ = begin_;
     cursor_ = firstMatchFrom(selection_.lo);

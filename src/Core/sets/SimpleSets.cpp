@@ -54,6 +54,7 @@ class SetPseudo::SetPseudoIterator final : public SetIterator {
   TuplePtr current() override {
     return position_ == 0 ? std::make_shared<Tuple>() : TuplePtr{};
   }
+  bool fillCurrent(Tuple&, size_t, bool) override { return position_ == 0; }
   void reset() override { position_ = 0; }
 };
 
@@ -77,6 +78,10 @@ class SetRange::SetRangeIterator final : public SetIterator {
     auto member = std::make_shared<Tuple>();
     member->push_back(makeElem(range_->memberValue(position_)));
     return member;
+  }
+  bool fillCurrent(Tuple& out, size_t offset, bool) override {
+    out.setNumber(offset, range_->memberValue(position_));
+    return true;
   }
   void reset() override { position_ = begin_; }
 
@@ -162,8 +167,18 @@ class SetProd::SetProdIterator final : public SetIterator {
         right_->reset();
         cache_.clear();
       }
+      leftWritten_ = false;
     }
     ++position_;
+  }
+
+  bool fillCurrent(Tuple& out, size_t offset, bool refill) override {
+    // The left part changes only when the right part wraps around.
+    if (refill || !leftWritten_) {
+      if (!left_->fillCurrent(out, offset, refill)) return false;
+      leftWritten_ = true;
+    }
+    return right_->fillCurrent(out, offset + static_cast<size_t>(leftDim_), refill);
   }
 
   TuplePtr current() override {
@@ -190,6 +205,7 @@ class SetProd::SetProdIterator final : public SetIterator {
     left_->reset();
     right_->reset();
     cache_.clear();
+    leftWritten_ = false;
     position_ = begin_;
   }
 
@@ -197,6 +213,8 @@ class SetProd::SetProdIterator final : public SetIterator {
   SetIteratorPtr left_;
   SetIteratorPtr right_;
   std::vector<ElemPtr> cache_;
+  int32_t leftDim_ = static_cast<const SetProd*>(set_)->left()->dim();
+  bool leftWritten_ = false;
 };
 
 SetProd::SetProd(SetPtr left, SetPtr right)

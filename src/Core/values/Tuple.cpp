@@ -28,6 +28,21 @@ void Tuple::set(int32_t i, ElemPtr elem) {
   elems_[static_cast<size_t>(i)] = std::move(elem);
 }
 
+void Tuple::setNumber(size_t i, double value) {
+  ElemPtr& elem = elems_[i];
+  if (elem && elem.use_count() == 1 && elem->isNumber())
+    elem->asNumber() = value;
+  else
+    elem = makeElem(value);
+}
+
+void Tuple::setFrom(size_t i, const ElemPtr& source) {
+  if (source->isNumber())
+    setNumber(i, source->asNumber());
+  else
+    elems_[i] = source;
+}
+
 bool Tuple::equals(const Tuple& other) const {
   if (this == &other) return true;
   if (size() != other.size()) return false;

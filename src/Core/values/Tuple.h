@@ -32,6 +32,15 @@ class Tuple {
   const ElemPtr& operator[](size_t i) const { return elems_[i]; }
   const std::vector<ElemPtr>& elems() const { return elems_; }
   void push_back(ElemPtr elem) { elems_.push_back(std::move(elem)); }
+
+  // Refilling a tuple that an iterator reuses for each member (0 <= i < size()).
+  // Element i becomes a Number: changed in place when this tuple alone holds
+  // a Number there, else a new element, so that no holder of the old one sees
+  // a change.
+  void setNumber(size_t i, double value);
+  // Element i takes `source`'s value: numbers as setNumber, other kinds by
+  // sharing `source` (elements are not changed once shared).
+  void setFrom(size_t i, const ElemPtr& source);
   void reserve(size_t n) { elems_.reserve(n); }
 
   bool equals(const Tuple& other) const;

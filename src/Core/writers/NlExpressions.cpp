@@ -120,7 +120,7 @@ void NlExpressionWriter::writeBody(const Record& record, double constant) {
   for (const auto& e : record.row()) {
     if (!e.var->isAuxiliary()) continue;
     coefficientPrefix(e.coef);
-    sequence_.push_back({Task::kVar, e.var.get()});
+    sequence_.push_back({Task::kVar, e.var});
   }
   if (constant != 0) sequence_.push_back({Task::kNumber, nullptr, constant});
   pushSequence();

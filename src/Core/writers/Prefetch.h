@@ -11,7 +11,7 @@ namespace core {
 
 inline void prefetchRowVariables(const Cons& cons) {
   for (const Nonzero& e : cons.row()) {
-    const char* record = reinterpret_cast<const char*>(e.var.get());
+    const char* record = reinterpret_cast<const char*>(e.var);
     __builtin_prefetch(record + 64);
     __builtin_prefetch(record + 127);
   }

@@ -1,0 +1,251 @@
+// core::RecordMap: the flat model store's records of one kind by name. The
+// store makes its records here in blocks (no allocation per record); records
+// made elsewhere can be entered too. A record is filed under its key(), the
+// name it was made with. Names are found through a hash table of 32-bit
+// handles; walks visit the records in name order (byte-wise), the order being
+// worked out when a walk asks for it.
+//
+//   RecordMap<Var> vars;
+//   VarPtr x = vars.create("x");          // or vars.enter(madeElsewhere)
+//   for (const auto& [name, var] : vars) use(name, var);
+//   VarPtr same = vars.get("x");          // empty when absent
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "values/Exception.h"
+
+namespace core {
+
+template <typename Record>
+class RecordMap {
+ public:
+  using Ptr = std::shared_ptr<Record>;
+  // What a walk yields: the name and a shared pointer to the record.
+  struct value_type {
+    const std::string& first;
+    Ptr second;
+  };
+
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using difference_type = std::ptrdiff_t;
+    using value_type = RecordMap::value_type;
+    using reference = value_type;
+    using pointer = const value_type*;
+
+    const_iterator(const RecordMap* map, size_t at) : map_(map), at_(at) {}
+    value_type operator*() const { return map_->item(map_->sorted_[at_]); }
+    pointer operator->() const {
+      current_.emplace(**this);
+      return &*current_;
+    }
+    const_iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator==(const const_iterator& other) const { return at_ == other.at_; }
+
+   private:
+    const RecordMap* map_;
+    size_t at_;
+    mutable std::optional<value_type> current_;
+  };
+
+  RecordMap() = default;
+  RecordMap(const RecordMap&) = delete;
+  RecordMap& operator=(const RecordMap&) = delete;
+  ~RecordMap() {
+    // Newest blocks first: records refer to older ones (definitions), so no
+    // block is released from inside another's release.
+    while (!blocks_.empty()) blocks_.pop_back();
+  }
+
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+
+  // The record of that name, made in the map's blocks when there is none;
+  // `made` tells which.
+  Ptr obtain(const std::string& name, bool& made) {
+    makeRoomForOne();
+    const uint64_t hash = hashOf(name);
+    size_t at = 0;
+    const uint32_t found = probe(name, hash, at);
+    made = found == kNone;
+    if (!made) return share(found);
+    if (arenaCount_ >= kForeign) raise(ErrorKind::RuntimeError, "too many records of one kind");
+    if (arenaCount_ == blocks_.size() * kBlockSize) blocks_.push_back(std::make_shared<Block>());
+    Block& block = *blocks_.back();
+    new (block.slot(block.count)) Record(name);
+    ++block.count;
+    const uint32_t handle = arenaCount_++;
+    table_[at] = slotOf(handle, hash);
+    ++count_;
+    return share(handle);
+  }
+  // A new record made in the map's blocks; the name must not be present.
+  Ptr create(const std::string& name) {
+    bool made = false;
+    return obtain(name, made);
+  }
+  // Enters a record made elsewhere under its name, which must not be present.
+  void enter(Ptr record) {
+    makeRoomForOne();
+    if (foreign_.size() >= kForeign) raise(ErrorKind::RuntimeError, "too many records of one kind");
+    foreign_.reserve(foreign_.size() + 1);
+    const auto handle = static_cast<uint32_t>(foreign_.size()) | kForeign;
+    foreign_.push_back(std::move(record));
+    placeHandle(handle);
+    ++count_;
+  }
+
+  // The record of that name, or empty.
+  Ptr get(std::string_view name) const {
+    const uint32_t handle = findHandle(name);
+    return handle == kNone ? Ptr{} : share(handle);
+  }
+  Record* find(std::string_view name) const {
+    const uint32_t handle = findHandle(name);
+    return handle == kNone ? nullptr : recordOf(handle);
+  }
+  bool contains(std::string_view name) const { return findHandle(name) != kNone; }
+  size_t count(std::string_view name) const { return contains(name) ? 1 : 0; }
+  // std::out_of_range when absent.
+  Ptr at(std::string_view name) const {
+    Ptr record = get(name);
+    if (!record) throw std::out_of_range("no record named " + std::string(name));
+    return record;
+  }
+
+  const_iterator begin() const {
+    sortNames();
+    return const_iterator(this, 0);
+  }
+  const_iterator end() const { return const_iterator(this, count_); }
+
+  // Calls f(Record&) on every record, in no particular order.
+  template <typename F>
+  void forEach(F&& f) const {
+    for (uint32_t h = 0; h < arenaCount_; ++h) f(*recordOf(h));
+    for (const Ptr& record : foreign_) f(*record);
+  }
+
+ private:
+  static constexpr uint32_t kBlockSize = 512;
+  // A handle names a record: below kForeign one made here, else entry
+  // (handle - kForeign) of foreign_. A table slot holds handle + 1 in its
+  // low kHandleBits bits and a few bits of the name's hash above them, so
+  // most probes that meet another name need not read that record.
+  static constexpr uint32_t kHandleBits = 27;
+  static constexpr uint32_t kForeign = 1u << (kHandleBits - 1);
+  static constexpr uint32_t kHandleMask = (1u << kHandleBits) - 1;
+  static constexpr uint32_t kNone = ~0u;
+
+  struct Block {
+    alignas(Record) std::byte storage[kBlockSize * sizeof(Record)];
+    uint32_t count = 0;
+    void* slot(uint32_t i) { return storage + i * sizeof(Record); }
+    Record* at(uint32_t i) { return std::launder(static_cast<Record*>(slot(i))); }
+    ~Block() {
+      for (uint32_t i = count; i-- > 0;) at(i)->~Record();
+    }
+  };
+
+  Record* recordOf(uint32_t handle) const {
+    if (handle >= kForeign) return foreign_[handle - kForeign].get();
+    return blocks_[handle / kBlockSize]->at(handle % kBlockSize);
+  }
+  Ptr share(uint32_t handle) const {
+    if (handle >= kForeign) return foreign_[handle - kForeign];
+    const std::shared_ptr<Block>& block = blocks_[handle / kBlockSize];
+    return Ptr(block, block->at(handle % kBlockSize));
+  }
+  value_type item(uint32_t handle) const {
+    return value_type{recordOf(handle)->key(), share(handle)};
+  }
+
+  static uint64_t hashOf(std::string_view name) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
+    return h;
+  }
+
+  static uint32_t slotOf(uint32_t handle, uint64_t hash) {
+    return (handle + 1) | (static_cast<uint32_t>(hash >> 59) << kHandleBits);
+  }
+  static uint32_t handleOf(uint32_t slot) { return (slot & kHandleMask) - 1; }
+
+  // Open addressing with linear probing; 0 marks an empty slot. Answers the
+  // handle of `name`, or kNone with `at` at the empty slot that ended the search.
+  uint32_t probe(std::string_view name, uint64_t hash, size_t& at) const {
+    const size_t mask = table_.size() - 1;
+    const uint32_t tag = slotOf(0, hash) & ~kHandleMask;
+    for (at = hash & mask;; at = (at + 1) & mask) {
+      const uint32_t slot = table_[at];
+      if (slot == 0) return kNone;
+      if ((slot & ~kHandleMask) == tag && recordOf(handleOf(slot))->key() == name)
+        return handleOf(slot);
+    }
+  }
+  uint32_t findHandle(std::string_view name) const {
+    if (table_.empty()) return kNone;
+    size_t at = 0;
+    return probe(name, hashOf(name), at);
+  }
+  // The table stays at most half full.
+  void makeRoomForOne() {
+    if ((count_ + 1) * 2 > table_.size()) grow();
+  }
+  void placeHandle(uint32_t handle) {
+    const size_t mask = table_.size() - 1;
+    const uint64_t hash = hashOf(recordOf(handle)->key());
+    size_t at = hash & mask;
+    while (table_[at] != 0) at = (at + 1) & mask;
+    table_[at] = slotOf(handle, hash);
+  }
+  void grow() {
+    std::vector<uint32_t> old = std::move(table_);
+    table_.assign(std::max<size_t>(16, old.size() * 2), 0);
+    for (uint32_t slot : old)
+      if (slot != 0) placeHandle(handleOf(slot));
+  }
+
+  // Brings the name order up to date: the records made since the last walk
+  // are sorted and merged in.
+  void sortNames() const {
+    if (sorted_.size() == count_) return;
+    const size_t known = sorted_.size();
+    sorted_.reserve(count_);
+    for (uint32_t h = sortedArena_; h < arenaCount_; ++h) sorted_.push_back(h);
+    for (auto f = static_cast<uint32_t>(sortedForeign_); f < foreign_.size(); ++f)
+      sorted_.push_back(f + kForeign);
+    sortedArena_ = arenaCount_;
+    sortedForeign_ = foreign_.size();
+    auto byName = [this](uint32_t a, uint32_t b) {
+      return recordOf(a)->key() < recordOf(b)->key();
+    };
+    std::sort(sorted_.begin() + static_cast<std::ptrdiff_t>(known), sorted_.end(), byName);
+    std::inplace_merge(sorted_.begin(), sorted_.begin() + static_cast<std::ptrdiff_t>(known),
+                       sorted_.end(), byName);
+  }
+
+  std::vector<std::shared_ptr<Block>> blocks_;
+  std::vector<Ptr> foreign_;
+  std::vector<uint32_t> table_;
+  uint32_t arenaCount_ = 0;
+  size_t count_ = 0;
+  mutable std::vector<uint32_t> sorted_;
+  mutable uint32_t sortedArena_ = 0;
+  mutable size_t sortedForeign_ = 0;
+};
+
+}  // namespace core
