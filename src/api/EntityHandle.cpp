@@ -20,14 +20,16 @@ using core::ErrorKind;
 
 // --- model link ----------------------------------------------------------------
 
-ModelLink::ModelLink(std::weak_ptr<core::ModelLifetime> lifetime) : lifetime_(std::move(lifetime)) {}
+ModelLink::ModelLink(std::weak_ptr<core::ModelLifetime> lifetime)
+    : lifetime_(std::move(lifetime)) {}
 
 // A reference that has an owner was taken from a model; one without (never
 // tied, or moved from) ties the handle to nothing.
 void ModelLink::check() const {
   const std::weak_ptr<core::ModelLifetime> none;
   const bool tied = lifetime_.owner_before(none) || none.owner_before(lifetime_);
-  if (tied && lifetime_.expired()) core::raise(ErrorKind::RuntimeError, "the model no longer exists");
+  if (tied && lifetime_.expired())
+    core::raise(ErrorKind::RuntimeError, "the model no longer exists");
 }
 
 // --- construction and validation -------------------------------------------------
@@ -44,8 +46,7 @@ EntityHandle<Handle, Record>::EntityHandle(const std::shared_ptr<core::Symbol>& 
 }
 
 template <typename Handle, typename Record>
-EntityHandle<Handle, Record>::EntityHandle(const std::shared_ptr<Record>& instance,
-                                           ModelLink model)
+EntityHandle<Handle, Record>::EntityHandle(const std::shared_ptr<Record>& instance, ModelLink model)
     : model_(std::move(model)) {
   if (!instance) core::raise(ErrorKind::TypeError, "var is null");
   instance_ = instance;
@@ -81,13 +82,13 @@ std::size_t EntityHandle<Handle, Record>::numInstances() const {
 }
 
 template <typename Handle, typename Record>
-Handle EntityHandle<Handle, Record>::entryAt(std::size_t position,
-                                             const char* kindMessage) const {
+Handle EntityHandle<Handle, Record>::entryAt(std::size_t position, const char* kindMessage) const {
   const auto& entries = symbol_->entries();
   if (position >= entries.size())
     throw std::out_of_range(fmt::format("entry position {} out of range", position));
   const core::Entry& entry = *entries[position];
-  if (entry.type() != HandleTraits<Record>::kEntryType) core::raise(ErrorKind::TypeError, kindMessage);
+  if (entry.type() != HandleTraits<Record>::kEntryType)
+    core::raise(ErrorKind::TypeError, kindMessage);
   return Handle(HandleTraits<Record>::recordOf(entry), model_);
 }
 
@@ -113,9 +114,10 @@ template <typename Handle, typename Record>
 Handle* EntityHandle<Handle, Record>::get_ptr(int position) {
   checkModel();
   if (!symbol_) core::raise(ErrorKind::IndexError, "not an entity that can be accessed by index");
-  if (position < 0) throw std::out_of_range(fmt::format("entry position {} out of range", position));
-  return new Handle(entryAt(static_cast<std::size_t>(position),
-                            HandleTraits<Record>::kGetPtrKindMessage));
+  if (position < 0)
+    throw std::out_of_range(fmt::format("entry position {} out of range", position));
+  return new Handle(
+      entryAt(static_cast<std::size_t>(position), HandleTraits<Record>::kGetPtrKindMessage));
 }
 
 // --- name and text -------------------------------------------------------------
@@ -131,7 +133,9 @@ template <typename Handle, typename Record>
 std::string EntityHandle<Handle, Record>::toString() const {
   using Traits = HandleTraits<Record>;
   _check_valid();
-  if (instance_) return fmt::format("<{} {}: {}>", Traits::kInstanceWord, name(), Traits::recordText(*instance_));
+  if (instance_)
+    return fmt::format("<{} {}: {}>", Traits::kInstanceWord, name(),
+                       Traits::recordText(*instance_));
   const std::size_t count = numInstances();
   return fmt::format("<Symbol {} with {} {}>", symbol_->name(), count,
                      count == 1 ? Traits::kWord : Traits::kPluralWord);
@@ -157,8 +161,8 @@ EntityHandle<Handle, Record>::iterator::operator++() {
 }
 
 template <typename Handle, typename Record>
-typename EntityHandle<Handle, Record>::iterator
-EntityHandle<Handle, Record>::iterator::operator++(int) {
+typename EntityHandle<Handle, Record>::iterator EntityHandle<Handle, Record>::iterator::operator++(
+    int) {
   iterator before = *this;
   ++index_;
   return before;

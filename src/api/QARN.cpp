@@ -66,9 +66,7 @@ Objective QARN::getObjective(const std::string& name) const {
   return findObjective(*instance_, name);
 }
 
-Variable QARN::getVariable(const std::string& name) const {
-  return findVariable(*instance_, name);
-}
+Variable QARN::getVariable(const std::string& name) const { return findVariable(*instance_, name); }
 
 std::vector<Constraint> QARN::getConstraints() const { return listConstraints(*instance_); }
 std::vector<Objective> QARN::getObjectives() const { return listObjectives(*instance_); }

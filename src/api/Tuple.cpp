@@ -14,7 +14,8 @@ namespace qarn {
 namespace {
 
 core::ElemPtr elemOf(const Tuple::Cell& value) {
-  if (const int* number = std::get_if<int>(&value)) return core::makeElem(static_cast<double>(*number));
+  if (const int* number = std::get_if<int>(&value))
+    return core::makeElem(static_cast<double>(*number));
   if (const double* number = std::get_if<double>(&value)) return core::makeElem(*number);
   return core::makeElem(std::get<std::string>(value));
 }

@@ -38,7 +38,8 @@ class ApiModel {
   ApiModel() {
     instance.eval("var x >= 0 <= 10; var y{i in 1..3} >= i <= 5;");
     x = var("x");
-    for (int i = 1; i <= 3; ++i) y.push_back(instance.symbols().find("y")->entries()[i - 1]->asVar());
+    for (int i = 1; i <= 3; ++i)
+      y.push_back(instance.symbols().find("y")->entries()[i - 1]->asVar());
     x->setValue(1);
     for (const core::VarPtr& each : y) each->setValue(2);
 
@@ -91,7 +92,8 @@ class ApiModel {
     return objective;
   }
 
-  core::SymbolPtr symbolFor(const std::string& name, core::SymbolKind kind, const core::SetPtr& set) {
+  core::SymbolPtr symbolFor(const std::string& name, core::SymbolKind kind,
+                            const core::SetPtr& set) {
     if (core::SymbolPtr found = instance.symbols().find(name)) return found;
     return instance.symbols().add(name, static_cast<int32_t>(kind), set, 16, nullptr);
   }

@@ -68,8 +68,11 @@ TEST_F(DataFrameTest, RowsFixTheColumnsAndWidenThem) {
   qarn::DataFrame headed;
   headed.setHeaders({"i", "x", "y"});
   EXPECT_EQ(headed.getColumnCount(), 3u);
-  expectError([&] { headed.addRow({1.0, 2.0, 3.0, 4.0}); }, ErrorKind::IOReadError,
-              "row size not match");
+  expectError(
+      [&] {
+        headed.addRow({1.0, 2.0, 3.0, 4.0});
+      },
+      ErrorKind::IOReadError, "row size not match");
   EXPECT_EQ(headed.getRowCount(), 0u);
   headed.addRow({1.0, 2.0});
   EXPECT_EQ(headed.getRowCount(), 1u);
@@ -106,9 +109,9 @@ TEST_F(DataFrameTest, ReadFailuresKeepTheRows) {
 
   // A data line with fewer cells than the first is refused, naming its line.
   const std::string shortLine = writeFile("short.csv", "1,2\n3\n");
-  expectError([&] { frame.readCSV(shortLine); }, ErrorKind::IOReadError,
-              "row size not match in file: " + shortLine +
-                  " line 2: 1 cells where the first row has 2");
+  expectError(
+      [&] { frame.readCSV(shortLine); }, ErrorKind::IOReadError,
+      "row size not match in file: " + shortLine + " line 2: 1 cells where the first row has 2");
   EXPECT_EQ(frame.getRowCount(), 1u);
 }
 

@@ -63,7 +63,8 @@ TEST_F(ModelClassTest, ReadEvalAndDisplay) {
 
   const std::string shown = qarn_test::captureStdout([&] { model.display("y"); });
   EXPECT_NE(shown.find("Name  : y\n"), std::string::npos) << shown;
-  expectError([&] { model.display("nosuch"); }, ErrorKind::NameError, "name `nosuch` is not defined");
+  expectError([&] { model.display("nosuch"); }, ErrorKind::NameError,
+              "name `nosuch` is not defined");
 
   // A written model has no solution to list until one is read back.
   model.write(dir_.string(), "lp");
