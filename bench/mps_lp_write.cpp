@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,7 +137,19 @@ Figures measureInChild(int64_t nonzeros, int runs) {
 
 }  // namespace
 
-int main() {
+// With arguments ("mps" or "lp", a nonzero count) one case runs in this
+// process, for a profiler.
+int main(int argc, char** argv) {
+  if (argc == 3) {
+    core::FlatModel model("bench");
+    buildModel(model, std::atoll(argv[2]));
+    long bytes = 0;
+    const double seconds =
+        timeWrite(model, std::string(argv[1]) == "lp" ? core::kWriteLp : core::kWriteMps, 5, bytes);
+    std::printf("%.2f ms, %.1f ns/nonzero\n", seconds * 1e3,
+                seconds * 1e9 / static_cast<double>(model.nonzeroCount()));
+    return 0;
+  }
   std::printf("%9s %8s %8s %8s %8s %8s %8s %10s %10s\n", "nonzeros", "MPS ns", "MPS MB/s", "LP ns",
               "LP MB/s", "renum ns", "MPS MB", "built MiB", "peak MiB");
   bool withinGoal = true;

@@ -19,10 +19,10 @@ void buildSmallModel(FlatModel& model) {
   auto x = model.addVariable("x@@[1, 2]", kContinuous, Bound::finite(0), Bound::finite(9), 0, 1.5);
   auto y = addVar(model, "y", kContinuous, 0);
   auto aux = addVar(model, "@@aux_0", kAuxiliary);
-  aux->setDefinition(linear({{1, x}}));
-  subto(model, "c", kLowerOnly, linear({{1, x}, {1, z}}), 1);
-  subto(model, "d", kUpperOnly, linear({{1, x}}), 0, 8);
-  model.addObjective("o", linear({{1, y}}));
+  aux->setDefinition(linearTerm({{1, x}}));
+  subto(model, "c", kLowerOnly, linearTerm({{1, x}, {1, z}}), 1);
+  subto(model, "d", kUpperOnly, linearTerm({{1, x}}), 0, 8);
+  model.addObjective("o", linearTerm({{1, y}}));
 }
 
 TEST(LpSideFilesTest, ThreeFilesOfASmallModelMatchTheirGoldenFiles) {
@@ -38,7 +38,7 @@ TEST(LpSideFilesTest, ThreeFilesOfASmallModelMatchTheirGoldenFiles) {
 
 TEST(LpSideFilesTest, ModelWithoutVariables) {
   FlatModel model("m");
-  subto(model, "c", kLowerOnly, linear({}), 0);
+  subto(model, "c", kLowerOnly, linearTerm({}), 0);
   EXPECT_EQ(writtenText([&](std::FILE* f) { writeStartValues(model, f, kWriteLp, "note"); }),
             "* note\nNAME               m\nENDATA\n");
   EXPECT_EQ(writtenText([&](std::FILE* f) { writePriorities(model, f, kWriteLp, ""); }),
@@ -50,7 +50,7 @@ TEST(LpSideFilesTest, ModelWithoutVariables) {
 TEST(LpSideFilesTest, NameWidthFollowsTheWriteCode) {
   FlatModel model("m");
   auto x = addVar(model, "a_rather_long_name", kContinuous, 0);
-  subto(model, "c", kLowerOnly, linear({{1, x}}), 1);
+  subto(model, "c", kLowerOnly, linearTerm({{1, x}}), 1);
   // Code 2 has width 9: names cut to 8 characters, padded to 8.
   EXPECT_EQ(writtenText([&](std::FILE* f) { writeStartValues(model, f, kWriteMps, ""); }),
             "NAME               m\n    a_rat@@0  0.0000000000e+00\nENDATA\n");

@@ -27,7 +27,7 @@ class LpTermTextTest : public ::testing::Test {
     std::string result;
     trace = qarn_test::captureStdout([&] {
       result = writtenText([&](std::FILE* file) {
-        OutputBuffer out(file);
+        OutputBuffer out(file, "LP file");
         LpText(out, names, RecordOrder(model).variables, "").printTermImpl(term, true, 0);
       });
     });
@@ -67,7 +67,7 @@ TEST_F(LpTermTextTest, MonomialTable) {
       {mono(kLog2, 1, {x}), "log2(x@@0) "},
       {mono(kLog1p, 1, {x}), "log1p(x@@0) "},
       {mono(kIndicatorOne, 1, {x}), "x@@0"},
-      {linear({{1, x}}, -4), " + x@@0 -4"},
+      {linearTerm({{1, x}}, -4), " + x@@0 -4"},
   };
   for (const Case& c : cases) EXPECT_EQ(text(*c.term), c.expected) << c.expected;
 }
@@ -80,7 +80,7 @@ TEST_F(LpTermTextTest, SeventhMonomialStartsANewCommentLine) {
 
 TEST_F(LpTermTextTest, DefinedVariablesAreExpandedWithTraceLines) {
   auto t = addVar(model, "t", kAuxiliary);
-  t->setDefinition(linear({{1, x}, {2, y}}));
+  t->setDefinition(linearTerm({{1, x}, {2, y}}));
   auto r = addVar(model, "r", kAuxiliary);
   r->setDefinition(mono(kSqrt, 1, {t}));
   names = solverNameTable(model, 17);
@@ -92,7 +92,7 @@ TEST_F(LpTermTextTest, DefinedVariablesAreExpandedWithTraceLines) {
 
   // A definition that refers to itself prints the variable's name.
   auto self = addVar(model, "s", kAuxiliary);
-  auto selfTerm = linear({{1, x}});
+  auto selfTerm = linearTerm({{1, x}});
   selfTerm->addProduct(self, 1.0);
   self->setDefinition(selfTerm);
   names = solverNameTable(model, 17);
@@ -106,7 +106,7 @@ TEST_F(LpTermTextTest, SharedDefinitionsStayShort) {
   VarPtr previous = x;
   for (int level = 0; level < 40; ++level) {
     auto next = addVar(model, "a" + std::to_string(level), kAuxiliary);
-    next->setDefinition(linear({{1, previous}, {2, previous}}));
+    next->setDefinition(linearTerm({{1, previous}, {2, previous}}));
     previous = next;
   }
   names = solverNameTable(model, 17);

@@ -35,8 +35,8 @@ class LpWriterTest : public ::testing::Test {
 TEST_F(LpWriterTest, ObjectiveConstantIsTheLastLinearTerm) {
   auto x = addVar(model, "x", kContinuous, 0, 10);
   auto y = addVar(model, "y");
-  model.addObjective("o", linear({{2, x}, {1, y}}, -3));
-  subto(model, "c1", kLowerOnly, linear({{1, x}, {1, y}}), 1);
+  model.addObjective("o", linearTerm({{2, x}, {1, y}}, -3));
+  subto(model, "c1", kLowerOnly, linearTerm({{1, x}, {1, y}}), 1);
   expectGolden("lp-objective-constant", "model.lp", write());
 
   // cbc finds the optimum point but reports the value without the constant.
@@ -74,8 +74,8 @@ TEST_F(LpWriterTest, RowsAndBoundsMatchTheirGoldenFileAndBothSolversReadThem) {
   auto v = addVar(model, "v", kContinuous, 3, 3);
   auto w = addVar(model, "w");
   subto(model, "seven", kUpperOnly, sum, 0, 20);
-  subto(model, "range", kRangeBounds, linear({{1, xs[0]}, {-1, xs[1]}, {2, b}}), 2, 5);
-  subto(model, "tie", kEqualBounds, linear({{1, w}, {-1, v}}), 0, 0);
+  subto(model, "range", kRangeBounds, linearTerm({{1, xs[0]}, {-1, xs[1]}, {2, b}}), 2, 5);
+  subto(model, "tie", kEqualBounds, linearTerm({{1, w}, {-1, v}}), 0, 0);
   objective->addProduct(b, 1.0);
   objective->addProduct(w, 1.0);
   maximize(model, "o", objective);
@@ -95,18 +95,18 @@ TEST_F(LpWriterTest, CutsIndicatorsAndQuadraticPartsMatchTheirGoldenFile) {
   auto x = addVar(model, "x", kContinuous, 0, 10);
   auto y = addVar(model, "y", kContinuous, 0, 10);
   auto b = addVar(model, "b", kBinary, 0, 1);
-  subto(model, "cut", kUpperOnly, linear({{1, x}, {1, y}}), 0, 15, Cons::kUserCut);
-  subto(model, "lazy", kLowerOnly, linear({{1, x}, {-1, y}}), -5, 0, Cons::kLazy);
-  subto(model, "both", kUpperOnly, linear({{1, x}}), 0, 9, Cons::kUserCut | Cons::kLazy);
-  subto(model, "cutrange", kRangeBounds, linear({{1, y}}), 1, 8, Cons::kUserCut);
-  auto indicator = linear({{1, x}, {1, y}});
+  subto(model, "cut", kUpperOnly, linearTerm({{1, x}, {1, y}}), 0, 15, Cons::kUserCut);
+  subto(model, "lazy", kLowerOnly, linearTerm({{1, x}, {-1, y}}), -5, 0, Cons::kLazy);
+  subto(model, "both", kUpperOnly, linearTerm({{1, x}}), 0, 9, Cons::kUserCut | Cons::kLazy);
+  subto(model, "cutrange", kRangeBounds, linearTerm({{1, y}}), 1, 8, Cons::kUserCut);
+  auto indicator = linearTerm({{1, x}, {1, y}});
   indicator->addProduct(b, 1, kIndicatorOne);
   subto(model, "ind", kLowerOnly, indicator, 3);
-  auto quadratic = linear({{1, x}});
+  auto quadratic = linearTerm({{1, x}});
   quadratic->addProduct({x, x}, 1.0);
   quadratic->addProduct({x, y}, 2.0);
   subto(model, "quad", kUpperOnly, quadratic, 0, 50);
-  auto objective = linear({{1, x}, {1, y}});
+  auto objective = linearTerm({{1, x}, {1, y}});
   objective->addProduct({x, x}, 3.0);
   objective->addProduct({x, y}, -1.0);
   model.addObjective("o", objective);
@@ -135,7 +135,7 @@ TEST_F(LpWriterTest, SosSetsMatchTheirGoldenFileAndCbcHonoursThem) {
 
 TEST_F(LpWriterTest, ModelWithoutObjectiveGetsTheDefaultZeroObjective) {
   auto x = addVar(model, "x", kContinuous, 0, 10);
-  subto(model, "c", kLowerOnly, linear({{1, x}}), 2);
+  subto(model, "c", kLowerOnly, linearTerm({{1, x}}), 2);
   const std::string text = write();
   EXPECT_NE(text.find("Minimize\n _QARN_default_zero_obj:\n  +0 x@@0\n"), std::string::npos)
       << text;
@@ -155,7 +155,7 @@ TEST_F(LpWriterTest, IndexedNamesAreReadByBothSolvers) {
   auto objective = std::make_shared<Term>();
   for (size_t i = 0; i < names.size(); ++i) {
     auto v = addVar(model, names[i], kInteger, 0, 100);
-    subto(model, "c@@[" + std::to_string(i) + ", \"p q\"]", kLowerOnly, linear({{2, v}}),
+    subto(model, "c@@[" + std::to_string(i) + ", \"p q\"]", kLowerOnly, linearTerm({{2, v}}),
           2.0 * static_cast<double>(i) + 1);
     objective->addProduct(v, 1.0);
   }
@@ -204,7 +204,7 @@ TEST_F(LpWriterTest, RowWithOnlyANonlinearPartKeepsAZeroTerm) {
   auto sine = std::make_shared<Term>();
   sine->addProduct(x, 1.0, kSin);
   subto(model, "s", kUpperOnly, sine, 0, 1);
-  model.addObjective("o", linear({{1, x}}));
+  model.addObjective("o", linearTerm({{1, x}}));
   std::string text;
   const std::string warnings = qarn_test::captureStderr([&] { text = write(); });
   EXPECT_NE(warnings.find("Constraint s with degree 1 ignored"), std::string::npos);

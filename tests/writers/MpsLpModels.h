@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "WriterTestSupport.h"
 #include "algebra/FlatModel.h"
 #include "algebra/Term.h"
 
@@ -24,14 +25,7 @@ inline core::VarPtr addVar(core::FlatModel& model, const std::string& name,
   return model.addVariable(name, varClass, low, up, 0, 0);
 }
 
-// constant + the sum of coef * variable, in the order given.
-inline core::TermPtr linear(std::initializer_list<std::pair<double, core::VarPtr>> terms,
-                            double constant = 0) {
-  auto term = std::make_shared<core::Term>();
-  term->setConstant(constant);
-  for (const auto& [coef, var] : terms) term->addProduct(var, coef);
-  return term;
-}
+using qarn_test::linearTerm;
 
 inline void subto(core::FlatModel& model, const std::string& name, int32_t boundKind,
                   const core::TermPtr& term, double lower, double upper = 0, uint32_t flags = 0) {
@@ -50,9 +44,9 @@ inline core::ObjPtr maximize(core::FlatModel& model, const std::string& name,
 inline void buildMixedIntegerModel(core::FlatModel& model) {
   auto x = addVar(model, "x", core::kInteger, 0, 5);
   auto y = addVar(model, "y", core::kBinary, 0, 1);
-  subto(model, "c", core::kLowerOnly, linear({{1, x}, {1, y}}), 1);
-  subto(model, "r", core::kRangeBounds, linear({{1, x}, {1, y}}), 1, 4);
-  model.addObjective("o", linear({{2, x}, {1, y}}, 3));
+  subto(model, "c", core::kLowerOnly, linearTerm({{1, x}, {1, y}}), 1);
+  subto(model, "r", core::kRangeBounds, linearTerm({{1, x}, {1, y}}), 1, 4);
+  model.addObjective("o", linearTerm({{2, x}, {1, y}}, 3));
 }
 
 // var x >= 0; var y >= 0; minimize o: x + y;
@@ -61,13 +55,13 @@ inline void buildExpRowModel(core::FlatModel& model) {
   auto x = addVar(model, "x", core::kContinuous, 0);
   auto y = addVar(model, "y", core::kContinuous, 0);
   auto t = addVar(model, "@@c_t_0", core::kAuxiliary);
-  t->setDefinition(linear({{1, x}}));
+  t->setDefinition(linearTerm({{1, x}}));
   auto r = addVar(model, "@@c_r_1", core::kAuxiliary);
   auto expOfT = std::make_shared<core::Term>();
   expOfT->addProduct(t, 1, core::kExp);
   r->setDefinition(expOfT);
-  subto(model, "c", core::kLowerOnly, linear({{1, x}, {1, y}, {1, r}}), 2);
-  model.addObjective("o", linear({{1, x}, {1, y}}));
+  subto(model, "c", core::kLowerOnly, linearTerm({{1, x}, {1, y}, {1, r}}), 2);
+  model.addObjective("o", linearTerm({{1, x}, {1, y}}));
 }
 
 }  // namespace mpslp_test

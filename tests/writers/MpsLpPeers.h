@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "WriterTestSupport.h"
 #include "algebra/FlatModel.h"
 
 namespace mpslp_test {
@@ -58,19 +59,7 @@ inline std::string writeModel(core::FlatModel& model, int32_t code, const std::s
   return readFile(path);
 }
 
-// The text a writer function makes, through a temporary file.
-template <typename Write>
-std::string writtenText(Write&& write) {
-  std::FILE* file = std::tmpfile();
-  write(file);
-  std::fflush(file);
-  std::rewind(file);
-  std::string text;
-  char chunk[4096];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
-  std::fclose(file);
-  return text;
-}
+using qarn_test::writtenText;
 
 // Compares with tests/golden/<folder>/<file>; with QARN_UPDATE_GOLDEN set
 // the file is (re)written instead.

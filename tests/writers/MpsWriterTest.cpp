@@ -59,10 +59,10 @@ TEST_F(MpsWriterTest, BoundsTableMatchesItsGoldenFileAndBothSolversReadIt) {
   auto bin = addVar(model, "bin", kBinary, 0, 1);
   auto implicit = addVar(model, "implicit", kImplicitInteger, 0, 2);
   // free = lower + 1 ties the free column down.
-  subto(model, "tie", kEqualBounds, linear({{1, free}, {-1, lower}}), 1, 1);
-  subto(model, "cap", kUpperOnly, linear({{1, ilower}, {1, bin}}), 0, 10);
-  subto(model, "half", kUpperOnly, linear({{2, iupper}}), 0, 7);
-  model.addObjective("o", linear({{1, lower},
+  subto(model, "tie", kEqualBounds, linearTerm({{1, free}, {-1, lower}}), 1, 1);
+  subto(model, "cap", kUpperOnly, linearTerm({{1, ilower}, {1, bin}}), 0, 10);
+  subto(model, "half", kUpperOnly, linearTerm({{2, iupper}}), 0, 7);
+  model.addObjective("o", linearTerm({{1, lower},
                                   {-1, upper},
                                   {1, ranged},
                                   {1, fixed},
@@ -86,7 +86,7 @@ TEST_F(MpsWriterTest, BoundsTableMatchesItsGoldenFileAndBothSolversReadIt) {
 
 TEST_F(MpsWriterTest, FixedNonIntegralIntegerWarnsAndGetsBothIntegerBounds) {
   auto z = addVar(model, "z", kInteger, 2.5, 2.5);
-  model.addObjective("o", linear({{1, z}}));
+  model.addObjective("o", linearTerm({{1, z}}));
   std::string text;
   EXPECT_EQ(qarn_test::captureStderr([&] { text = write(); }),
             "Warning: var value is fixed to 2.5(non-integral) but declared as integer/binary.\n");
@@ -98,7 +98,7 @@ TEST_F(MpsWriterTest, FixedNonIntegralIntegerWarnsAndGetsBothIntegerBounds) {
 TEST_F(MpsWriterTest, ModelWithoutObjectiveAndRowWithoutLinearPart) {
   auto x = addVar(model, "x", kContinuous, 0, 4);
   auto y = addVar(model, "y", kContinuous, 0, 4);
-  subto(model, "lin", kLowerOnly, linear({{1, x}, {1, y}}), 3);
+  subto(model, "lin", kLowerOnly, linearTerm({{1, x}, {1, y}}), 3);
   auto square = std::make_shared<Term>();
   square->addProduct({x, x}, 1.0);
   subto(model, "quad", kUpperOnly, square, 0, 9);
@@ -119,9 +119,9 @@ TEST_F(MpsWriterTest, SosSetsMatchTheirGoldenFileAndCbcHonoursThem) {
   auto x = addVar(model, "x", kContinuous, 0, 4);
   auto y = addVar(model, "y", kContinuous, 0, 4);
   auto z = addVar(model, "z", kContinuous, 0, 4);
-  subto(model, "c", kUpperOnly, linear({{1, x}, {1, y}, {1, z}}), 0, 10);
-  maximize(model, "o", linear({{1, x}, {2, y}, {3, z}}));
-  EXPECT_EQ(model.addSos("s1", 1, linear({{1, x}, {2, y}, {3, z}}), 0), 0);
+  subto(model, "c", kUpperOnly, linearTerm({{1, x}, {1, y}, {1, z}}), 0, 10);
+  maximize(model, "o", linearTerm({{1, x}, {2, y}, {3, z}}));
+  EXPECT_EQ(model.addSos("s1", 1, linearTerm({{1, x}, {2, y}, {3, z}}), 0), 0);
   expectGolden("mps-sos", "model.mps", write());
 
   // Without the set: x = 2, y = z = 4, 22. With it only z is non-zero.
@@ -133,9 +133,9 @@ TEST_F(MpsWriterTest, SosSetsMatchTheirGoldenFileAndCbcHonoursThem) {
 TEST_F(MpsWriterTest, MaximisingModelIsSolvedWithMax) {
   auto x = addVar(model, "x", kInteger, 0);
   auto y = addVar(model, "y", kContinuous, 0);
-  subto(model, "c", kUpperOnly, linear({{2, x}, {1, y}}), 0, 7);
-  subto(model, "d", kUpperOnly, linear({{1, y}}), 0, 0.5);
-  maximize(model, "o", linear({{3, x}, {1, y}}));
+  subto(model, "c", kUpperOnly, linearTerm({{2, x}, {1, y}}), 0, 7);
+  subto(model, "d", kUpperOnly, linearTerm({{1, y}}), 0, 0.5);
+  maximize(model, "o", linearTerm({{3, x}, {1, y}}));
   const std::string text = write();
   EXPECT_NE(text.find("OBJSENSE\n    MAX\n"), std::string::npos);
   for (Peer peer : {Peer::Cbc, Peer::Glpsol}) {
@@ -151,8 +151,8 @@ TEST_F(MpsWriterTest, FreeIntegerBinaryAndUnusedVariableAreReadByBothSolvers) {
   auto z = addVar(model, "z", kInteger);
   auto b = addVar(model, "b", kBinary, 0, 1);
   addVar(model, "w");
-  subto(model, "c", kUpperOnly, linear({{2, z}}), 0, 3);
-  maximize(model, "o", linear({{1, b}, {1, z}}));
+  subto(model, "c", kUpperOnly, linearTerm({{2, z}}), 0, 3);
+  maximize(model, "o", linearTerm({{1, b}, {1, z}}));
   const std::string text = write();
   EXPECT_NE(text.find("    w         OBJROW    0\n"), std::string::npos) << text;
 
@@ -174,7 +174,7 @@ TEST_F(MpsWriterTest, CollidingNamesStayDistinct) {
   for (size_t i = 0; i < names.size(); ++i) {
     auto v = addVar(model, names[i], kContinuous, 0);
     // Rows of the same names: "v >= i + 1".
-    subto(model, names[i], kLowerOnly, linear({{1, v}}), static_cast<double>(i + 1));
+    subto(model, names[i], kLowerOnly, linearTerm({{1, v}}), static_cast<double>(i + 1));
     objective->addProduct(v, 1.0);
   }
   model.addObjective("o", objective);
@@ -221,7 +221,7 @@ TEST_F(MpsWriterTest, CollisionRuleTable) {
   // "OBJROW" belongs to the objective.
   FlatModel m("m");
   auto x = addVar(m, "x");
-  subto(m, "OBJROW", kLowerOnly, linear({{1, x}}), 0);
+  subto(m, "OBJROW", kLowerOnly, linearTerm({{1, x}}), 0);
   EXPECT_EQ(mpsRowNames(m), std::vector<std::string>{"OBJROW@@0"});
 }
 
@@ -231,7 +231,7 @@ TEST_F(MpsWriterTest, DroppedPartsWarnAtVerbosityZeroAndCbcStillReadsTheFile) {
   // A quadratic part in the objective: minimize o: x + y + x^2.
   auto x = model.variables().at("x");
   auto y = model.variables().at("y");
-  auto objective = linear({{1, x}, {1, y}});
+  auto objective = linearTerm({{1, x}, {1, y}});
   objective->addProduct({x, x}, 1.0);
   model.addObjective("o", objective);
 
@@ -247,8 +247,8 @@ TEST_F(MpsWriterTest, DroppedPartsWarnAtVerbosityZeroAndCbcStillReadsTheFile) {
 
 TEST_F(MpsWriterTest, RefusalsAndWriteFailures) {
   auto x = addVar(model, "x");
-  model.addObjective("o1", linear({{1, x}}));
-  model.addObjective("o2", linear({{1, x}}));
+  model.addObjective("o1", linearTerm({{1, x}}));
+  model.addObjective("o2", linearTerm({{1, x}}));
   path = dir + "two.mps";
   qarn_test::expectError([&] { writeModel(model, kWriteMps, path); }, ErrorKind::IOWriteError,
                          "MPS does not support multiple objectives");
@@ -265,7 +265,7 @@ TEST_F(MpsWriterTest, RefusalsAndWriteFailures) {
   std::FILE* devFull = std::fopen("/dev/full", "w");
   ASSERT_NE(devFull, nullptr);
   qarn_test::expectError([&] { full.write(devFull, kWriteMps, ""); }, ErrorKind::IOWriteError,
-                         "cannot write to the model file");
+                         "File write error: MPS file: No space left on device");
   std::fclose(devFull);
 }
 

@@ -13,7 +13,7 @@
 #include "algebra/Term.h"
 #include "algebra/Var.h"
 #include "writers/NlExpressions.h"
-#include "writers/TextBuffer.h"
+#include "writers/OutputBuffer.h"
 
 using namespace core;
 
@@ -35,7 +35,7 @@ struct Columns {
 };
 
 std::string termText(const Term& term) {
-  TextBuffer out;
+  OutputBuffer out;
   NlExpressionWriter(out, 3).writeTerm(term, "constraint 'c'");
   return std::string(out.view());
 }
@@ -99,7 +99,7 @@ TEST(NlExpressionsTest, ConstraintAndObjectiveBodies) {
   auto nonlinear = std::make_shared<Term>();
   nonlinear->addProduct(c.z, 1.0, kExp);
   cons->setNonlinear(nonlinear);
-  TextBuffer out;
+  OutputBuffer out;
   NlExpressionWriter writer(out, 3);
   writer.writeConstraintBody(*cons);
   EXPECT_EQ(out.view(), "o0\no0\no16\no2\nv0\nv1\no2\nn1\no5\nv0\nn2\no44\nv2\n");

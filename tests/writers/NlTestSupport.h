@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "WriterTestSupport.h"
 #include "algebra/FlatModel.h"
 #include "algebra/Term.h"
 
@@ -49,15 +50,7 @@ class ScratchDir {
 
 // The model written through the store's write switch with the NL code.
 inline std::string nlText(core::FlatModel& model) {
-  std::FILE* file = std::tmpfile();
-  model.write(file, core::kWriteNl, "");
-  std::fflush(file);
-  std::rewind(file);
-  std::string text;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
-  std::fclose(file);
-  return text;
+  return writtenText([&](std::FILE* file) { model.write(file, core::kWriteNl, ""); });
 }
 
 inline std::filesystem::path goldenDir() {
@@ -96,14 +89,6 @@ inline void expectValidNl(const std::string& text) {
   writeText(dir / "m.nl", text);
   const RunResult run = runStandin({(dir / "m.nl").string(), "check=1"});
   EXPECT_EQ(run.exitCode, 0) << run.err << text;
-}
-
-inline core::TermPtr linearTerm(std::initializer_list<std::pair<double, core::VarPtr>> summands,
-                                double constant = 0) {
-  auto term = std::make_shared<core::Term>();
-  term->setConstant(constant);
-  for (const auto& [coef, var] : summands) term->addProduct(var, coef);
-  return term;
 }
 
 }  // namespace qarn_test

@@ -181,6 +181,10 @@ void FlatModel::storeLinearObjective(Obj& obj, const Term& term) {
 FlatModel::~FlatModel() {
   matrix::detachAll(nonzeros_);
   matrix::detachAll(objNonzeros_);
+  // Variables live in shared blocks, and an auxiliary's definition shares the
+  // block of every variable it names (its own block included): drop the
+  // definitions so that no block keeps itself alive.
+  for (const auto& [name, var] : variables_) var->setDefinition(nullptr);
 }
 
 }  // namespace core

@@ -43,7 +43,7 @@ class LpWriter {
   LpWriter(FlatModel& model, std::FILE* file, int32_t width)
       : model_(model),
         order_(model),
-        out_(file),
+        out_(file, "LP file"),
         names_(solverNameTable(order_, width)),
         text_(out_, names_, order_.variables, firstColumn(order_, names_)) {}
 

@@ -68,7 +68,8 @@ std::optional<int32_t> nonlinearDegree(const Row& row) {
 
 class MpsWriter {
  public:
-  MpsWriter(FlatModel& model, std::FILE* file) : model_(model), order_(model), out_(file) {}
+  MpsWriter(FlatModel& model, std::FILE* file)
+      : model_(model), order_(model), out_(file, "MPS file") {}
 
   void write(const std::string& comment) {
     out_.put(comment);

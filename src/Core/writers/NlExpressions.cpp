@@ -73,15 +73,15 @@ void NlExpressionWriter::writeBody(const Record& record, double constant) {
   for (const auto& e : record.row())
     if (e.var->isAuxiliary()) ++parts;
   if (parts == 0) {
-    out_.append("n0\n");
+    out_.put("n0\n");
     return;
   }
   if (parts >= 3) {
-    out_.append("o54\n");
-    out_.appendInt(parts);
-    out_.append('\n');
+    out_.put("o54\n");
+    out_.integer(parts);
+    out_.put('\n');
   } else if (parts == 2) {
-    out_.append("o0\n");
+    out_.put("o0\n");
   }
 
   // A coefficient of exactly 1 writes nothing, exactly -1 a negation, any
@@ -140,16 +140,16 @@ void NlExpressionWriter::run() {
     stack_.pop_back();
     switch (task.kind) {
       case Task::kText:
-        out_.append(static_cast<const char*>(task.item));
+        out_.put(static_cast<const char*>(task.item));
         break;
       case Task::kNumber:
-        out_.append('n');
-        out_.appendNlNumber(task.number);
-        out_.append('\n');
+        out_.put('n');
+        out_.nlNumber(task.number);
+        out_.put('\n');
         break;
       case Task::kCount:
-        out_.appendInt(static_cast<int64_t>(task.number));
-        out_.append('\n');
+        out_.integer(static_cast<int64_t>(task.number));
+        out_.put('\n');
         break;
       case Task::kTerm:
         expandTerm(*static_cast<const Term*>(task.item));
@@ -175,20 +175,20 @@ void NlExpressionWriter::expandTerm(const Term& term) {
   const auto& monos = term.monos();
   const size_t parts = monos.size() + (term.constant() != 0 ? 1 : 0);
   if (parts == 0) {
-    out_.append("n0\n");
+    out_.put("n0\n");
     return;
   }
   if (parts >= 3) {
-    out_.append("o54\n");
-    out_.appendInt(static_cast<int64_t>(parts));
-    out_.append('\n');
+    out_.put("o54\n");
+    out_.integer(static_cast<int64_t>(parts));
+    out_.put('\n');
   } else if (parts == 2) {
-    out_.append("o0\n");
+    out_.put("o0\n");
   }
   if (term.constant() != 0) {
-    out_.append('n');
-    out_.appendNlNumber(term.constant());
-    out_.append('\n');
+    out_.put('n');
+    out_.nlNumber(term.constant());
+    out_.put('\n');
   }
   for (auto it = monos.rbegin(); it != monos.rend(); ++it) stack_.push_back({Task::kMono, it->get()});
 }
@@ -198,36 +198,36 @@ void NlExpressionWriter::expandMono(const Mono& mono) {
   const int32_t type = mono.type();
   if (type == kProduct) {
     if (nearMinusOne(c)) {
-      out_.append("o16\n");
+      out_.put("o16\n");
     } else if (!nearOne(c)) {
-      out_.append("o2\nn");
-      out_.appendNlNumber(c);
-      out_.append('\n');
+      out_.put("o2\nn");
+      out_.nlNumber(c);
+      out_.put('\n');
     }
     stack_.push_back({Task::kFactors, &mono});
     return;
   }
   if (const char* op = functionOperator(type)) {
     if (!nearOne(c)) {
-      out_.append("o2\nn");
-      out_.appendNlNumber(c);
-      out_.append('\n');
+      out_.put("o2\nn");
+      out_.nlNumber(c);
+      out_.put('\n');
     }
-    out_.append(op);
+    out_.put(op);
     stack_.push_back({Task::kFactors, &mono});
     return;
   }
   switch (type) {
     case kAtan2:  // the coefficient is the second argument
     case kPower:  // the coefficient is the exponent
-      out_.append(type == kAtan2 ? "o48\n" : "o5\n");
+      out_.put(type == kAtan2 ? "o48\n" : "o5\n");
       stack_.push_back({Task::kNumber, nullptr, c});
       stack_.push_back({Task::kFactors, &mono});
       return;
     case kReciprocal:  // the coefficient over the factors
-      out_.append("o3\nn");
-      out_.appendNlNumber(c);
-      out_.append('\n');
+      out_.put("o3\nn");
+      out_.nlNumber(c);
+      out_.put('\n');
       stack_.push_back({Task::kFactors, &mono});
       return;
     default:
@@ -262,9 +262,9 @@ void NlExpressionWriter::expandVar(const Var& var) {
     const int32_t column = var.nlPosition();
     if (column < 0 || column >= columnCount_)
       fail(fmt::format("variable '{}' is not a column of the model", var.name()));
-    out_.append('v');
-    out_.appendInt(column);
-    out_.append('\n');
+    out_.put('v');
+    out_.integer(column);
+    out_.put('\n');
     return;
   }
   if (!var.definition())

@@ -19,14 +19,14 @@
 #include <vector>
 
 #include "Forward.h"
-#include "writers/TextBuffer.h"
+#include "writers/OutputBuffer.h"
 
 namespace core {
 
 class NlExpressionWriter {
  public:
   // Variables are columns 0 .. columnCount - 1.
-  NlExpressionWriter(TextBuffer& out, int32_t columnCount)
+  NlExpressionWriter(OutputBuffer& out, int32_t columnCount)
       : out_(out), columnCount_(columnCount) {}
 
   // The body of a nonlinear row: quadratic entries, nonlinear term and the
@@ -58,7 +58,7 @@ class NlExpressionWriter {
   void pushSequence();
   [[noreturn]] void fail(const std::string& reason);
 
-  TextBuffer& out_;
+  OutputBuffer& out_;
   int32_t columnCount_;
   std::string owner_;
   std::vector<Task> stack_;

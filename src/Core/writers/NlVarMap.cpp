@@ -6,7 +6,7 @@
 #include "algebra/FlatModel.h"
 #include "values/Exception.h"
 #include "writers/NlWriter.h"
-#include "writers/TextBuffer.h"
+#include "writers/OutputBuffer.h"
 
 namespace core {
 
@@ -23,16 +23,15 @@ int32_t writeNlVarMap(const FlatModel& model) {
   std::stable_sort(columns.begin(), columns.end(),
                    [](const Var* a, const Var* b) { return a->nlPosition() < b->nlPosition(); });
 
-  TextBuffer out;
+  OutputBuffer out;
   for (const Var* var : columns) {
-    out.append(var->name());
-    out.append(' ');
-    out.appendInt(var->nlPosition());
-    out.append('\n');
+    out.put(var->name());
+    out.put(' ');
+    out.integer(var->nlPosition());
+    out.put('\n');
   }
   try {
     out.writeTo(file, kNlVarMapFile);
-    TextBuffer::flush(file, kNlVarMapFile);
   } catch (...) {
     std::fclose(file);
     throw;

@@ -19,7 +19,7 @@
 #include "algebra/VarSet.h"
 #include "values/Exception.h"
 #include "writers/NlExpressions.h"
-#include "writers/TextBuffer.h"
+#include "writers/OutputBuffer.h"
 
 namespace core {
 
@@ -121,17 +121,17 @@ class RecordEntries {
   }
 
   // "J3 2\n0 1.5\n4 -1\n" for segment letter 'J' and number 3.
-  void writeSegment(TextBuffer& out, char letter, int64_t number) const {
-    char* p = out.reserve(2 * kMaxNumberText + 2 + entries_.size() * (2 * kMaxNumberText + 2));
+  void writeSegment(OutputBuffer& out, char letter, int64_t number) const {
+    char* p = out.reserve(2 * kNumberTextRoom + 2 + entries_.size() * (2 * kNumberTextRoom + 2));
     *p++ = letter;
-    p = writeInt(p, number);
+    p = formatInteger(p, number);
     *p++ = ' ';
-    p = writeInt(p, static_cast<int64_t>(entries_.size()));
+    p = formatInteger(p, static_cast<int64_t>(entries_.size()));
     *p++ = '\n';
     for (const Entry& e : entries_) {
-      p = writeInt(p, e.column);
+      p = formatInteger(p, e.column);
       *p++ = ' ';
-      p = writeNlNumber(p, e.coef);
+      p = formatNlNumber(p, e.coef);
       *p++ = '\n';
     }
     out.commit(p);
@@ -185,15 +185,15 @@ class NlFile {
   void collectEntries(const Record& record, bool nonlinear, const char* what);
   [[noreturn]] void refuseColumn(const Var& var, const char* what, const std::string& name) const;
 
-  void writeHeader(TextBuffer& out) const;
-  void writeBounds(TextBuffer& out) const;
-  void writeStartValues(TextBuffer& out) const;
-  void writeRanges(TextBuffer& out) const;
-  void writeBodies(TextBuffer& out) const;
-  void writeColumnCounts(TextBuffer& out) const;
-  void writeJacobian(TextBuffer& out);
-  void writeGradients(TextBuffer& out);
-  void writeSosSuffixes(TextBuffer& out) const;
+  void writeHeader(OutputBuffer& out) const;
+  void writeBounds(OutputBuffer& out) const;
+  void writeStartValues(OutputBuffer& out) const;
+  void writeRanges(OutputBuffer& out) const;
+  void writeBodies(OutputBuffer& out) const;
+  void writeColumnCounts(OutputBuffer& out) const;
+  void writeJacobian(OutputBuffer& out);
+  void writeGradients(OutputBuffer& out);
+  void writeSosSuffixes(OutputBuffer& out) const;
 
   FlatModel& model_;
   std::vector<ColumnRecord> columns_;
@@ -461,12 +461,12 @@ void NlFile::collectEntries(const Record& record, bool nonlinear, const char* wh
 // The Jacobian and gradients are made first, as the header and the k
 // segment count their entries; each part goes to the file in file order.
 void NlFile::writeTo(std::FILE* file) {
-  TextBuffer jacobian(64 + 24 * static_cast<size_t>(model_.nonzeroCount()));
+  OutputBuffer jacobian(64 + 24 * static_cast<size_t>(model_.nonzeroCount()));
   writeJacobian(jacobian);
-  TextBuffer tail(1 << 12);
+  OutputBuffer tail(1 << 12);
   writeGradients(tail);
   writeSosSuffixes(tail);
-  TextBuffer head(1 << 16);
+  OutputBuffer head(1 << 16);
   writeHeader(head);
   writeBounds(head);
   writeStartValues(head);
@@ -476,10 +476,9 @@ void NlFile::writeTo(std::FILE* file) {
   head.writeTo(file, "NL file");
   jacobian.writeTo(file, "NL file");
   tail.writeTo(file, "NL file");
-  TextBuffer::flush(file, "NL file");
 }
 
-void NlFile::writeHeader(TextBuffer& out) const {
+void NlFile::writeHeader(OutputBuffer& out) const {
   // The objectives' nonlinear columns lead; past the constraints' ones when
   // some variable is nonlinear in objectives only.
   const size_t objectiveColumns =
@@ -502,130 +501,106 @@ void NlFile::writeHeader(TextBuffer& out) const {
       inBoth_.size(), linearBinaries_, linearIntegers_, discreteBoth_, discreteConsOnly_,
       discreteObjOnly_, jacobianCount_, gradientCount_, maxConsName_,
       maxVarName_);
-  out.append(header);
+  out.put(header);
 }
 
-// One line per column: "0 lower upper", "1 upper", "2 lower", "3" (free) or "4 value".
-void NlFile::writeBounds(TextBuffer& out) const {
-  out.append("b\t# bounds (on variables)\n");
-  for (const ColumnRecord& column : columns_) {
-    const Var* var = column.var;
-    switch (var->boundKind()) {
-      case kLowerOnly:
-        out.append("2 ");
-        out.appendNlNumber(var->lower());
-        break;
-      case kUpperOnly:
-        out.append("1 ");
-        out.appendNlNumber(var->upper());
-        break;
-      case kRangeBounds:
-        out.append("0 ");
-        out.appendNlNumber(var->lower());
-        out.append(' ');
-        out.appendNlNumber(var->upper());
-        break;
-      case kEqualBounds:
-        out.append("4 ");
-        out.appendNlNumber(var->lower());
-        break;
-      default:
-        out.append('3');
-        break;
-    }
-    out.append('\n');
+// A column's or row's bounds as one line: "0 lower upper", "1 upper",
+// "2 lower", "3" (free) or "4 value".
+template <typename Record>
+void writeBoundLine(OutputBuffer& out, const Record& record) {
+  switch (record.boundKind()) {
+    case kLowerOnly:
+      out.put("2 ");
+      out.nlNumber(record.lower());
+      break;
+    case kUpperOnly:
+      out.put("1 ");
+      out.nlNumber(record.upper());
+      break;
+    case kRangeBounds:
+      out.put("0 ");
+      out.nlNumber(record.lower());
+      out.put(' ');
+      out.nlNumber(record.upper());
+      break;
+    case kEqualBounds:
+      out.put("4 ");
+      out.nlNumber(record.lower());
+      break;
+    default:
+      out.put('3');
+      break;
   }
+  out.put('\n');
 }
 
-void NlFile::writeStartValues(TextBuffer& out) const {
+void NlFile::writeBounds(OutputBuffer& out) const {
+  out.put("b\t# bounds (on variables)\n");
+  for (const ColumnRecord& column : columns_) writeBoundLine(out, *column.var);
+}
+
+void NlFile::writeStartValues(OutputBuffer& out) const {
   int64_t count = 0;
   for (const ColumnRecord& column : columns_)
     if (column.var->init() != 0) ++count;
   if (count == 0) return;
-  out.append('x');
-  out.appendInt(count);
-  out.append('\n');
+  out.put('x');
+  out.integer(count);
+  out.put('\n');
   for (const ColumnRecord& column : columns_) {
     const Var* var = column.var;
     if (var->init() == 0) continue;
-    out.appendInt(var->nlPosition());
-    out.append(' ');
-    out.appendNlNumber(var->init());
-    out.append('\n');
+    out.integer(var->nlPosition());
+    out.put(' ');
+    out.nlNumber(var->init());
+    out.put('\n');
   }
 }
 
-// The rows' bounds in the line forms of the bounds; a free row is "3".
-void NlFile::writeRanges(TextBuffer& out) const {
-  out.append("r\t# ranges (rhs's)\n");
-  for (const RowRecord& row : rows_) {
-    const Cons& cons = *row.cons;
-    switch (cons.boundKind()) {
-      case kLowerOnly:
-        out.append("2 ");
-        out.appendNlNumber(cons.lower());
-        break;
-      case kUpperOnly:
-        out.append("1 ");
-        out.appendNlNumber(cons.upper());
-        break;
-      case kRangeBounds:
-        out.append("0 ");
-        out.appendNlNumber(cons.lower());
-        out.append(' ');
-        out.appendNlNumber(cons.upper());
-        break;
-      case kEqualBounds:
-        out.append("4 ");
-        out.appendNlNumber(cons.lower());
-        break;
-      default:
-        out.append('3');
-        break;
-    }
-    out.append('\n');
-  }
+void NlFile::writeRanges(OutputBuffer& out) const {
+  out.put("r\t# ranges (rhs's)\n");
+  for (const RowRecord& row : rows_) writeBoundLine(out, *row.cons);
 }
 
-void NlFile::writeBodies(TextBuffer& out) const {
+void NlFile::writeBodies(OutputBuffer& out) const {
   NlExpressionWriter expressions(out, static_cast<int32_t>(columns_.size()));
   for (size_t i = 0; i < rows_.size(); ++i) {
-    out.append('C');
-    out.appendInt(static_cast<int64_t>(i));
-    out.append('\n');
+    out.put('C');
+    out.integer(static_cast<int64_t>(i));
+    out.put('\n');
     if (rows_[i].nonlinear) expressions.writeConstraintBody(*rows_[i].cons);
-    else out.append("n0\n");
+    else out.put("n0\n");
   }
   for (const Obj* obj : objectives_) {
-    out.append('O');
-    out.appendInt(obj->index());
-    out.append(obj->sense() != 0 ? " 1\n" : " 0\n");
+    out.put('O');
+    out.integer(obj->index());
+    out.put(obj->sense() != 0 ? " 1\n" : " 0\n");
     if (obj->objClass() == kNonlinearKind) {
       expressions.writeObjectiveBody(*obj);
     } else {
-      out.append('n');
-      out.appendNlNumber(obj->constant());
-      out.append('\n');
+      out.put('n');
+      out.nlNumber(obj->constant());
+      out.put('\n');
     }
   }
 }
 
 // "k" and n - 1, then the running totals of the Jacobian entries of columns 0 .. n - 2.
-void NlFile::writeColumnCounts(TextBuffer& out) const {
-  out.append('k');
-  out.appendInt(static_cast<int64_t>(columns_.size()) - 1);
-  out.append('\n');
+void NlFile::writeColumnCounts(OutputBuffer& out) const {
+  out.put('k');
+  out.integer(static_cast<int64_t>(columns_.size()) - 1);
+  out.put('\n');
   int64_t total = 0;
   for (size_t j = 0; j + 1 < columns_.size(); ++j) {
     total += columnCounts_[j];
-    out.appendInt(total);
-    out.append('\n');
+    out.integer(total);
+    out.put('\n');
   }
 }
 
 // Also counts the entries of each column for the k segment. Problem
 // classes up to 2 leave the J segments out when no row holds an entry.
-void NlFile::writeJacobian(TextBuffer& out) {
+void NlFile::writeJacobian(OutputBuffer& out) {
   columnCounts_.assign(columns_.size(), 0);
   for (size_t i = 0; i < rows_.size(); ++i) {
     // The rows' entries are linked lists: start fetching the next row's.
@@ -641,7 +616,7 @@ void NlFile::writeJacobian(TextBuffer& out) {
   if (model_.problemClass() <= 2 && jacobianCount_ == 0) out.clear();
 }
 
-void NlFile::writeGradients(TextBuffer& out) {
+void NlFile::writeGradients(OutputBuffer& out) {
   for (const Obj* obj : objectives_) {
     collectEntries(*obj, obj->objClass() == kNonlinearKind, "objective");
     gradientCount_ += static_cast<int64_t>(entries_.size());
@@ -651,29 +626,29 @@ void NlFile::writeGradients(TextBuffer& out) {
 
 // SOS sets as two column suffixes: "sosno" (the set's number, negative for
 // type 2) and the real "ref" (the member's weight).
-void NlFile::writeSosSuffixes(TextBuffer& out) const {
+void NlFile::writeSosSuffixes(OutputBuffer& out) const {
   if (sos_.empty()) return;
   std::vector<SosEntry> members = sos_;
   std::sort(members.begin(), members.end(), [](const SosEntry& a, const SosEntry& b) {
     return a.var->nlPosition() < b.var->nlPosition();
   });
-  out.append("S0 ");
-  out.appendInt(static_cast<int64_t>(members.size()));
-  out.append(" sosno\n");
+  out.put("S0 ");
+  out.integer(static_cast<int64_t>(members.size()));
+  out.put(" sosno\n");
   for (const SosEntry& member : members) {
-    out.appendInt(member.var->nlPosition());
-    out.append(' ');
-    out.appendInt(member.number);
-    out.append('\n');
+    out.integer(member.var->nlPosition());
+    out.put(' ');
+    out.integer(member.number);
+    out.put('\n');
   }
-  out.append("S4 ");
-  out.appendInt(static_cast<int64_t>(members.size()));
-  out.append(" ref\n");
+  out.put("S4 ");
+  out.integer(static_cast<int64_t>(members.size()));
+  out.put(" ref\n");
   for (const SosEntry& member : members) {
-    out.appendInt(member.var->nlPosition());
-    out.append(' ');
-    out.appendNlNumber(member.weight);
-    out.append('\n');
+    out.integer(member.var->nlPosition());
+    out.put(' ');
+    out.nlNumber(member.weight);
+    out.put('\n');
   }
 }
 

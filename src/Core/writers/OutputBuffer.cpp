@@ -1,74 +1,76 @@
-// The writers' buffered text output.
+// The writers' text output: draining, growth and the writes to the file.
 #include "writers/OutputBuffer.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cstring>
+#include <cerrno>
+#include <utility>
 
 #include "values/Exception.h"
 
 namespace core {
 
-OutputBuffer::OutputBuffer(std::FILE* file, size_t capacity)
-    : file_(file), buffer_(capacity < kNumberTextRoom * 2 ? kNumberTextRoom * 2 : capacity) {
-  if (!file_) raise(ErrorKind::IOWriteError, "no file to write to");
+namespace {
+
+[[noreturn]] void writeFailed(std::string_view what, int error) {
+  raise(ErrorKind::IOWriteError, "File write error: {}: {}", what,
+        error ? std::strerror(error) : "short write");
 }
+
+void writeText(std::FILE* file, std::string_view text, std::string_view what) {
+  errno = 0;
+  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file) != text.size())
+    writeFailed(what, errno);
+}
+
+}  // namespace
+
+OutputBuffer::OutputBuffer(std::FILE* file, std::string what, size_t capacity)
+    : data_(new char[capacity]), capacity_(capacity), file_(file), what_(std::move(what)) {
+  if (!file_) raise(ErrorKind::IOWriteError, "File write error: {}: no file to write to", what_);
+}
+
+OutputBuffer::OutputBuffer(size_t capacity) : data_(new char[capacity]), capacity_(capacity) {}
 
 OutputBuffer::~OutputBuffer() {
-  if (used_ > 0) std::fwrite(buffer_.data(), 1, used_, file_);
+  if (!file_) return;
+  if (used_ > 0) std::fwrite(data_.get(), 1, used_, file_);
   std::fflush(file_);
-}
-
-void OutputBuffer::blanks(size_t count) {
-  while (count > 0) {
-    if (used_ == buffer_.size()) drain();
-    const size_t n = std::min(count, buffer_.size() - used_);
-    std::memset(buffer_.data() + used_, ' ', n);
-    used_ += n;
-    count -= n;
-  }
-}
-
-void OutputBuffer::integer(int64_t value) {
-  if (buffer_.size() - used_ < kNumberTextRoom) drain();
-  char* start = buffer_.data() + used_;
-  used_ += static_cast<size_t>(std::to_chars(start, start + kNumberTextRoom, value).ptr - start);
 }
 
 void OutputBuffer::integerRight(int64_t value, size_t width) {
   char text[kNumberTextRoom];
-  const char* end = std::to_chars(text, text + sizeof text, value).ptr;
+  const char* end = formatInteger(text, value);
   const auto length = static_cast<size_t>(end - text);
   if (length < width) blanks(width - length);
   put(std::string_view(text, length));
 }
 
-void OutputBuffer::putLong(std::string_view text) {
-  drain();
-  if (text.size() <= buffer_.size()) {
-    put(text);
-    return;
-  }
-  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size())
-    raise(ErrorKind::IOWriteError, "cannot write to the model file");
-}
-
 void OutputBuffer::makeRoom(size_t size) {
-  drain();
-  if (buffer_.size() < size) buffer_.resize(size);
+  if (file_) drain();
+  if (capacity_ - used_ >= size) return;
+  size_t capacity = capacity_ < 64 ? 64 : capacity_;
+  while (capacity - used_ < size) capacity *= 2;
+  std::unique_ptr<char[]> data(new char[capacity]);
+  std::memcpy(data.get(), data_.get(), used_);
+  data_ = std::move(data);
+  capacity_ = capacity;
 }
 
 void OutputBuffer::drain() {
-  if (used_ == 0) return;
-  const size_t written = std::fwrite(buffer_.data(), 1, used_, file_);
-  const size_t wanted = used_;
+  const std::string_view text = view();
   used_ = 0;
-  if (written != wanted) raise(ErrorKind::IOWriteError, "cannot write to the model file");
+  writeText(file_, text, what_);
 }
 
 void OutputBuffer::flush() {
   drain();
-  if (std::fflush(file_) != 0) raise(ErrorKind::IOWriteError, "cannot write to the model file");
+  errno = 0;
+  if (std::fflush(file_) != 0) writeFailed(what_, errno);
+}
+
+void OutputBuffer::writeTo(std::FILE* file, std::string_view what) const {
+  writeText(file, view(), what);
+  errno = 0;
+  if (std::fflush(file) != 0) writeFailed(what, errno);
 }
 
 }  // namespace core

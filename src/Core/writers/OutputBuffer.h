@@ -1,17 +1,27 @@
-// core::OutputBuffer: the writers' text output. Text gathers in one large
-// buffer that goes to the caller's file in big blocks.
+// core::OutputBuffer: the writers' text output, in one of two modes.
+// Streaming (made with a file): text gathers in a large block that goes to
+// the file whenever it fills; what is left goes at the end, even when an
+// error cuts the writer short. Holding (made without a file): the whole text
+// stays in memory until writeTo, so a writer that refuses its model midway
+// leaves the file untouched.
 //
-//   OutputBuffer out(file);
+//   OutputBuffer out(file, "MPS file");  // streaming
 //   out.put("ROWS\n");
-//   out.padded(name, 8);
 //   out.general(2.5, 12);
-//   out.flush();  // or let the destructor write what is left
+//   out.flush();  // IOWriteError "File write error: MPS file: ..." on failure
+//
+//   OutputBuffer text;  // holding
+//   text.nlNumber(0.5);
+//   text.writeTo(file, "NL file");
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
 #include <string_view>
-#include <vector>
 
 #include "writers/NumberText.h"
 
@@ -19,20 +29,18 @@ namespace core {
 
 class OutputBuffer {
  public:
-  explicit OutputBuffer(std::FILE* file, size_t capacity = size_t{1} << 20);
-  // Writes what is left without raising, so a file cut short by an error
-  // still holds every line made before it.
+  // Streaming into `file`; `what` names it in error messages.
+  OutputBuffer(std::FILE* file, std::string what, size_t capacity = size_t{1} << 20);
+  // Holding.
+  explicit OutputBuffer(size_t capacity = size_t{1} << 16);
+  // Streaming: writes what is left without raising.
   ~OutputBuffer();
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
-  void put(char c) {
-    if (used_ == buffer_.size()) drain();
-    buffer_[used_++] = c;
-  }
+  void put(char c) { *room(1) = c, ++used_; }
   void put(std::string_view text) {
-    if (text.size() > buffer_.size() - used_) return putLong(text);
-    text.copy(buffer_.data() + used_, text.size());
+    std::memcpy(room(text.size()), text.data(), text.size());
     used_ += text.size();
   }
   // The text left-aligned in `width` columns ("%-*s"); a longer text whole.
@@ -40,42 +48,56 @@ class OutputBuffer {
     put(text);
     if (text.size() < width) blanks(width - text.size());
   }
-  void blanks(size_t count);
-  // "%.{precision}g", "%+.{precision}g", "%.{precision}e".
-  void general(double x, int precision) { number(formatGeneral, x, precision); }
-  void signedGeneral(double x, int precision) { number(formatSignedGeneral, x, precision); }
-  void scientific(double x, int precision) { number(formatScientific, x, precision); }
-  void integer(int64_t value);
-
-  // Room for `size` bytes at the end of the buffer, to be filled directly and
-  // then handed back with `commit(end of what was written)`.
-  char* reserve(size_t size) {
-    if (buffer_.size() - used_ < size) makeRoom(size);
-    return buffer_.data() + used_;
+  void blanks(size_t count) {
+    std::memset(room(count), ' ', count);
+    used_ += count;
   }
-  void commit(const char* end) { used_ = static_cast<size_t>(end - buffer_.data()); }
+  // "%.{precision}g", "%+.{precision}g", "%.{precision}e" and the NL form.
+  void general(double x, int precision) {
+    commit(formatGeneral(room(kNumberTextRoom), x, precision));
+  }
+  void signedGeneral(double x, int precision) {
+    commit(formatSignedGeneral(room(kNumberTextRoom), x, precision));
+  }
+  void scientific(double x, int precision) {
+    commit(formatScientific(room(kNumberTextRoom), x, precision));
+  }
+  void nlNumber(double x) { commit(formatNlNumber(room(kNumberTextRoom), x)); }
+  void integer(int64_t value) { commit(formatInteger(room(kNumberTextRoom), value)); }
   // The integer right-aligned in `width` columns ("%*d").
   void integerRight(int64_t value, size_t width);
 
-  // Writes the buffer to the file; IOWriteError when the file refuses it.
+  // Room for `size` bytes at the end of the text, to be filled directly and
+  // then handed back with `commit(end of what was written)`.
+  char* reserve(size_t size) { return room(size); }
+  void commit(const char* end) { used_ = static_cast<size_t>(end - data_.get()); }
+
+  // The text not yet written to a file.
+  std::string_view view() const { return {data_.get(), used_}; }
+  void clear() { used_ = 0; }
+
+  // Streaming only: writes the text to the file and flushes it.
   void flush();
+  // Holding only: writes the whole text to `file` and flushes it; `what`
+  // names the file in error messages.
+  void writeTo(std::FILE* file, std::string_view what) const;
 
  private:
-  template <typename Format>
-  void number(Format format, double x, int precision) {
-    if (buffer_.size() - used_ < kNumberTextRoom) drain();
-    char* start = buffer_.data() + used_;
-    used_ += static_cast<size_t>(format(start, x, precision) - start);
+  char* room(size_t size) {
+    if (capacity_ - used_ < size) makeRoom(size);
+    return data_.get() + used_;
   }
-  void putLong(std::string_view text);
-  // Drains the buffer and, when it is still too small, grows it.
+  // Streaming drains the text first; either mode grows the storage when
+  // it is still too small.
   void makeRoom(size_t size);
-  // Empties the buffer into the file.
   void drain();
 
-  std::FILE* file_;
-  std::vector<char> buffer_;
+  // Left uninitialised: only what is written is ever read.
+  std::unique_ptr<char[]> data_;
+  size_t capacity_;
   size_t used_ = 0;
+  std::FILE* file_ = nullptr;
+  std::string what_;
 };
 
 }  // namespace core

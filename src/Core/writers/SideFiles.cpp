@@ -66,6 +66,28 @@ void mapLine(OutputBuffer& out, const std::string& prefix, char kind, int32_t in
   out.put('"');
 }
 
+// The header, then "    name  value" for every start variable, with the
+// priority 0 before the value in the priorities file, and "ENDATA".
+void writeStartLines(FlatModel& model, std::FILE* file, int32_t code, const std::string& comment,
+                     bool priorities) {
+  const size_t padding = static_cast<size_t>(std::max(model.nameWidth(code) - 1, 0));
+  OutputBuffer out(file, priorities ? "priorities file" : "start values file");
+  header(out, model, comment);
+  forEachStartVariable(model, code, [&](const Var& var, std::string_view name) {
+    out.put("    ");
+    out.padded(name, padding);
+    out.put("  ");
+    if (priorities) {
+      out.integerRight(0, 8);
+      out.put("  ");
+    }
+    out.scientific(var.init(), kStartValuePrecision);
+    out.put('\n');
+  });
+  out.put("ENDATA\n");
+  out.flush();
+}
+
 }  // namespace
 
 void writeNameMap(FlatModel& model, std::FILE* file, int32_t code, const std::string& prefix) {
@@ -73,7 +95,7 @@ void writeNameMap(FlatModel& model, std::FILE* file, int32_t code, const std::st
   const int32_t width = model.nameWidth(code);
   const SolverNameTable names = solverNameTable(model, width);
   const size_t padding = static_cast<size_t>(std::max(width - 1, 0));
-  OutputBuffer out(file);
+  OutputBuffer out(file, "name map");
   for (const auto& [name, var] : model.variables()) {
     if (var->definition()) continue;
     mapLine(out, prefix, 'v', var->index(), padding,
@@ -96,35 +118,11 @@ void writeNameMap(FlatModel& model, std::FILE* file, int32_t code, const std::st
 }
 
 void writeStartValues(FlatModel& model, std::FILE* file, int32_t code, const std::string& comment) {
-  const size_t padding = static_cast<size_t>(std::max(model.nameWidth(code) - 1, 0));
-  OutputBuffer out(file);
-  header(out, model, comment);
-  forEachStartVariable(model, code, [&](const Var& var, std::string_view name) {
-    out.put("    ");
-    out.padded(name, padding);
-    out.put("  ");
-    out.scientific(var.init(), kStartValuePrecision);
-    out.put('\n');
-  });
-  out.put("ENDATA\n");
-  out.flush();
+  writeStartLines(model, file, code, comment, false);
 }
 
 void writePriorities(FlatModel& model, std::FILE* file, int32_t code, const std::string& comment) {
-  const size_t padding = static_cast<size_t>(std::max(model.nameWidth(code) - 1, 0));
-  OutputBuffer out(file);
-  header(out, model, comment);
-  forEachStartVariable(model, code, [&](const Var& var, std::string_view name) {
-    out.put("    ");
-    out.padded(name, padding);
-    out.put("  ");
-    out.integerRight(0, 8);
-    out.put("  ");
-    out.scientific(var.init(), kStartValuePrecision);
-    out.put('\n');
-  });
-  out.put("ENDATA\n");
-  out.flush();
+  writeStartLines(model, file, code, comment, true);
 }
 
 void writeNameMapDefault(FlatModel& model, std::FILE* file, int32_t code) {

@@ -1,0 +1,152 @@
+// Reading, gathering and running the statements of the interactive loop.
+#include "cli/CommandLoop.h"
+
+#include <iostream>
+#include <variant>
+
+#include "cli/LineEditor.h"
+#include "instance/Console.h"
+#include "values/Exception.h"
+
+namespace core {
+
+namespace {
+
+constexpr const char* kStatementSeparators = " \t";
+
+char openingBracketOf(char closing) {
+  switch (closing) {
+    case ')':
+      return '(';
+    case ']':
+      return '[';
+    default:
+      return '{';
+  }
+}
+
+void printError(const std::string& text) { writeToStderr(text + "\n"); }
+
+// The statement text for the evaluator: the lines joined by newlines, ended
+// by exactly one ';' (the gathered lines have lost theirs) and a newline.
+std::string languageText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += '\n';
+    text += lines[i];
+  }
+  return text + ";\n";
+}
+
+}  // namespace
+
+void scanStatementLine(std::string& line, NestingStack& stack) {
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    const bool inDoubleQuotes = !stack.empty() && stack.back() == '"';
+    if (c == '#' && stack.empty()) {
+      line.resize(i);
+      return;
+    }
+    if (c == '"') {
+      if (inDoubleQuotes)
+        stack.pop_back();
+      else
+        stack.push_back('"');
+    } else if (inDoubleQuotes) {
+      continue;
+    } else if (c == '(' || c == '[' || c == '{') {
+      if (i == 0 || line[i - 1] != '"') stack.push_back(c);
+    } else if (c == ')' || c == ']' || c == '}') {
+      if (!stack.empty() && stack.back() == openingBracketOf(c)) stack.pop_back();
+    }
+  }
+}
+
+void tokenizeStatement(const std::vector<std::string>& lines, std::vector<std::string>& tokens,
+                       const std::string& separators) {
+  if (lines.empty()) return;
+  tokens.clear();
+  for (const std::string& line : lines) {
+    std::vector<char> quotes;
+    size_t start = std::string::npos;
+    size_t i = 0;
+    for (; i < line.size(); ++i) {
+      const char c = line[i];
+      if (c == '#' && quotes.empty()) break;
+      if (separators.find(c) != std::string::npos) {
+        if (quotes.empty() && start != std::string::npos) {
+          tokens.push_back(line.substr(start, i - start));
+          start = std::string::npos;
+        }
+        continue;
+      }
+      if (start == std::string::npos) start = i;
+      if (c == '\'' || c == '"') {
+        if (!quotes.empty() && quotes.back() == c)
+          quotes.pop_back();
+        else
+          quotes.push_back(c);
+      }
+    }
+    if (start != std::string::npos) tokens.push_back(line.substr(start, i - start));
+  }
+}
+
+bool CommandLoop::run() {
+  for (std::string line; readLine(line);) {
+    appendHistoryEntry(line.c_str());
+    if (gatherLine(std::move(line))) return true;
+  }
+  return false;
+}
+
+bool CommandLoop::readLine(std::string& line) {
+  if (state_.scriptMode) return static_cast<bool>(std::getline(state_.script, line));
+  const char* prompt = state_.pendingLines.empty() ? kPrimaryPrompt : kContinuationPrompt;
+  return !readLineWithPrompt(prompt, line);
+}
+
+bool CommandLoop::gatherLine(std::string line) {
+  std::vector<std::string>& pending = state_.pendingLines;
+  scanStatementLine(line, state_.nestingStack);
+  if (!pending.empty() || !line.empty()) pending.push_back(std::move(line));
+  if (pending.empty()) return false;
+  std::string& last = pending.back();
+  while (!last.empty() && last.back() == ' ') last.pop_back();
+  if (last.empty() || !state_.nestingStack.empty() || last.back() != ';') return false;
+  while (!last.empty() && last.back() == ';') last.pop_back();
+  std::vector<std::string> tokens;
+  tokenizeStatement(pending, tokens, kStatementSeparators);
+  if (tokens.empty()) {
+    pending.clear();
+    return false;
+  }
+  const bool ended = runStatement([&] { return execute(tokens); });
+  pending.clear();
+  return ended;
+}
+
+LoopCommands::Outcome CommandLoop::execute(const std::vector<std::string>& tokens) {
+  const LoopCommands::Outcome outcome = commands_.dispatch(tokens);
+  if (outcome != LoopCommands::Outcome::NotACommand) return outcome;
+  state_.instance->eval(languageText(state_.pendingLines));
+  return LoopCommands::Outcome::Continue;
+}
+
+bool CommandLoop::runStatement(const std::function<LoopCommands::Outcome()>& step) {
+  try {
+    return step() == LoopCommands::Outcome::EndRun;
+  } catch (const Exception& e) {
+    printError(e.what());
+  } catch (const std::bad_variant_access&) {
+    printError(Exception(ErrorKind::TypeError, "type convert failed").what());
+  } catch (const std::exception& e) {
+    printError(e.what());
+  } catch (...) {
+    printError(Exception(ErrorKind::UnknownError, "unknown error occurred").what());
+  }
+  return false;
+}
+
+}  // namespace core

@@ -1,0 +1,44 @@
+// The interactive loop's own commands, each a routine that takes its values
+// as arguments, so that the command-line options apply settings through the
+// same routines as typed commands.
+//
+//   LoopCommands commands(state);
+//   commands.setOption("solver", "cbc");
+//   if (commands.dispatch(tokens) == LoopCommands::Outcome::EndRun) ...
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/CommandLineState.h"
+
+namespace core {
+
+class LoopCommands {
+ public:
+  enum class Outcome { Continue, EndRun, NotACommand };
+
+  explicit LoopCommands(CommandLineState& state) : state_(state) {}
+
+  // Runs the command named by the first token; NotACommand when it names none.
+  Outcome dispatch(const std::vector<std::string>& tokens);
+
+  void changeDirectory(const std::string& path);
+  void loadModel(const std::string& path);
+  void setOption(const std::string& name, const std::string& value);
+  // Ends the run when a write ends it (after the -o nl option).
+  Outcome write(const std::string& format);
+  void solve();
+  // The solution with an empty name, else the symbol `name`.
+  void display(const std::string& name);
+  void clear(bool model, bool options);
+
+ private:
+  CommandLineState& state_;
+
+  void setSolverOptions(const std::string& name, const std::string& value);
+  // Raises a CommandError after dropping the statement being gathered.
+  [[noreturn]] void fail(const std::string& message);
+};
+
+}  // namespace core

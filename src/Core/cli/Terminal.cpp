@@ -1,0 +1,160 @@
+// The editor's terminal side: raw mode, reading a whole line (edited or
+// plain), UTF-8 input and the terminal width.
+#include <strings.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "cli/LineEditor.h"
+#include "cli/TerminalIo.h"
+#include "instance/Console.h"
+
+namespace core {
+
+namespace {
+
+constexpr int kDefaultColumns = 80;
+
+bool exitHookRegistered = false;
+bool rawModeActive = false;
+termios savedTerminalMode{};
+
+// Terminal types whose line editing the editor leaves alone.
+bool isUnsupportedTerminal() {
+  const char* term = std::getenv("TERM");
+  if (!term) return false;
+  for (const char* name : {"dumb", "cons25", "emacs"})
+    if (::strcasecmp(term, name) == 0) return true;
+  return false;
+}
+
+// One line of standard input without its newline; true at the end of input.
+bool readPlainLine(std::string& line) {
+  line.clear();
+  return !std::getline(std::cin, line);
+}
+
+bool enterRawMode() {
+  if (!exitHookRegistered) {
+    std::atexit(restoreTerminalAtExit);
+    exitHookRegistered = true;
+  }
+  if (::tcgetattr(STDIN_FILENO, &savedTerminalMode) != 0) return false;
+  termios raw = savedTerminalMode;
+  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+  raw.c_cflag |= CS8;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) != 0) return false;
+  rawModeActive = true;
+  return true;
+}
+
+void leaveRawMode() {
+  if (rawModeActive && ::tcsetattr(STDIN_FILENO, TCSADRAIN, &savedTerminalMode) == 0)
+    rawModeActive = false;
+}
+
+// The cursor column the terminal reports, or -1.
+int queryCursorColumn(int inputFd, int outputFd) {
+  if (!writeFully(outputFd, "\x1b[6n", 4)) return -1;
+  char answer[32];
+  size_t size = 0;
+  while (size < sizeof answer - 1) {
+    if (::read(inputFd, answer + size, 1) != 1) break;
+    if (answer[size] == 'R') break;
+    ++size;
+  }
+  answer[size] = '\0';
+  int row = 0;
+  int column = 0;
+  if (size < 2 || answer[0] != '\x1b' || answer[1] != '[') return -1;
+  if (std::sscanf(answer + 2, "%d;%d", &row, &column) != 2) return -1;
+  return column;
+}
+
+}  // namespace
+
+bool readLineWithPrompt(const char* prompt, std::string& line) {
+  if (!isUnsupportedTerminal()) return readRawLine(prompt, line);
+  flushStandardOutput();
+  std::printf("%s", prompt);
+  std::fflush(stdout);
+  return readPlainLine(line);
+}
+
+bool readRawLine(const char* prompt, std::string& line) {
+  // Without a terminal whose modes can be set there is nothing to edit.
+  if (!::isatty(STDIN_FILENO) || !enterRawMode()) return readPlainLine(line);
+  char buffer[kLineBufferSize];
+  const int length = editLine(STDIN_FILENO, STDOUT_FILENO, buffer, sizeof buffer, prompt);
+  if (length >= 0) line.assign(buffer, static_cast<size_t>(length));
+  leaveRawMode();
+  std::putchar('\n');
+  return length < 0;
+}
+
+void restoreTerminalAtExit() { leaveRawMode(); }
+
+int terminalColumns(int inputFd, int outputFd) {
+  winsize size{};
+  if (::ioctl(outputFd, TIOCGWINSZ, &size) == 0 && size.ws_col != 0) return size.ws_col;
+  const int start = queryCursorColumn(inputFd, outputFd);
+  if (start < 0) return kDefaultColumns;
+  if (!writeFully(outputFd, "\x1b[999C", 6)) return kDefaultColumns;
+  const int columns = queryCursorColumn(inputFd, outputFd);
+  if (columns < 0) return kDefaultColumns;
+  if (columns > start) {
+    char back[32];
+    std::snprintf(back, sizeof back, "\x1b[%dD", columns - start);
+    writeFully(outputFd, back, std::strlen(back));
+  }
+  return columns;
+}
+
+int readUtf8Char(int fd, char bytes[4], char32_t& code) {
+  const ssize_t first = ::read(fd, bytes, 1);
+  if (first <= 0) return static_cast<int>(first);
+  const auto b0 = static_cast<unsigned char>(bytes[0]);
+  int length = 1;
+  if (b0 >= 0x80) {
+    if ((b0 & 0xE0) == 0xC0)
+      length = 2;
+    else if ((b0 & 0xF0) == 0xE0)
+      length = 3;
+    else if ((b0 & 0xF8) == 0xF0)
+      length = 4;
+    else {
+      errno = EILSEQ;
+      return -1;
+    }
+    const ssize_t rest = readFully(fd, bytes + 1, static_cast<size_t>(length - 1));
+    if (rest <= 0) return static_cast<int>(rest);
+  }
+  const auto b = [&](int i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[i])); };
+  switch (length) {
+    case 1:
+      code = b(0);
+      break;
+    case 2:
+      code = ((b(0) << 6) & 0x7FF) | (b(1) & 0x3F);
+      break;
+    case 3:
+      code = ((b(1) << 6) & 0xFFF) | (b(2) & 0x3F) | ((b(0) << 12) & 0xFFFF);
+      break;
+    default:
+      code = ((b(2) << 6) & 0xFFF) | (b(3) & 0x3F) | ((b(1) << 12) & 0x3FFFF) |
+             ((b(0) << 18) & 0x1FFFFF);
+      break;
+  }
+  return length;
+}
+
+}  // namespace core

@@ -1,0 +1,163 @@
+// The command line run in-process: options, statuses, the banner and the
+// path routines.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "cli/CommandLine.h"
+#include "instance/HelpText.h"
+
+namespace core {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kBanner =
+    "Palvion Evra 2.6.0 | (1219d166, Apr  1 2025, 21:16:30) built on Darwin (x86_64)";
+
+// An argument vector the test can check afterwards.
+class Arguments {
+ public:
+  Arguments(std::initializer_list<std::string> words) : words_(words) {
+    for (std::string& word : words_) pointers_.push_back(word.data());
+    pointers_.push_back(nullptr);
+    original_ = pointers_;
+  }
+  int count() const { return static_cast<int>(words_.size()); }
+  char** vector() { return pointers_.data(); }
+  bool unchanged() const { return pointers_ == original_; }
+
+ private:
+  std::vector<std::string> words_;
+  std::vector<char*> pointers_;
+  std::vector<char*> original_;
+};
+
+struct CliRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+CliRun runCli(Arguments& arguments) {
+  CliRun result{};
+  testing::internal::CaptureStderr();
+  result.out = qarn_test::captureStdout(
+      [&] { result.status = runCommandLine(arguments.count(), arguments.vector()); });
+  result.err = testing::internal::GetCapturedStderr();
+  return result;
+}
+
+// Sets an environment variable (or unsets it for nullptr) for its lifetime.
+class EnvironmentGuard {
+ public:
+  EnvironmentGuard(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) saved_ = old;
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~EnvironmentGuard() { saved_ ? ::setenv(name_, saved_->c_str(), 1) : ::unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+TEST(CommandLineTest, BannerText) { EXPECT_EQ(buildBanner(), kBanner); }
+
+TEST(CommandLineTest, HelpAndVersionReturnInsteadOfEndingTheProcess) {
+  const std::string help = qarn_test::captureStdout(printHelp);
+  Arguments helpArguments{"qarn", "extra", "--help"};
+  const CliRun helpRun = runCli(helpArguments);
+  EXPECT_EQ(helpRun.status, 0);
+  EXPECT_EQ(helpRun.out, std::string(kBanner) + "\n" + help);
+  EXPECT_EQ(helpRun.err, "\n");
+  // getopt_long moves "extra" behind the options in its own copy only.
+  EXPECT_TRUE(helpArguments.unchanged());
+
+  Arguments versionArguments{"qarn", "-v", "-o", "xml"};
+  const CliRun versionRun = runCli(versionArguments);
+  EXPECT_EQ(versionRun.status, 0);
+  EXPECT_EQ(versionRun.out, std::string(kBanner) + "\n");
+}
+
+TEST(CommandLineTest, EachRunParsesItsOwnOptions) {
+  Arguments bad{"qarn", "-o", "xml"};
+  const CliRun first = runCli(bad);
+  EXPECT_EQ(first.status, 19);
+  EXPECT_EQ(first.err, "CommandError: unsupported output file format\n");
+  Arguments missing{"qarn", "-f", "/nonexistent/script.run"};
+  const CliRun second = runCli(missing);
+  EXPECT_EQ(second.status, 18);
+  EXPECT_EQ(second.err, "CommandError: failed to open /nonexistent/script.run\n");
+  Arguments version{"qarn", "-v"};
+  EXPECT_EQ(runCli(version).status, 0);
+}
+
+TEST(CommandLineTest, WriteAfterOutputNlEndsTheRunAndReturns) {
+  const fs::path dir = fs::path(testing::TempDir()) / "qarn_cli_write_nl";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "m.run") << "var x >= 0;\nwrite lp;\nprint \"after\";\n";
+  const fs::path saved = fs::current_path();
+  fs::current_path(dir);
+  Arguments arguments{"qarn", "-o", "nl", "-f", "m.run"};
+  const CliRun result = runCli(arguments);
+  fs::current_path(saved);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(fs::is_regular_file(dir / "qarn_default_name.lp"));
+  fs::remove_all(dir);
+}
+
+TEST(CommandLineTest, SplitPath) {
+  const struct {
+    std::string path;
+    std::string dir;
+    std::string file;
+  } cases[] = {
+      {"", "before/", "before"},
+      {"diet.qrn", "before/", "diet.qrn"},
+      {"models/diet.qrn", "models/", "diet.qrn"},
+      {"a\\b\\c.qrn", "a/b/", "c.qrn"},
+      {"./m.qrn", "", "m.qrn"},
+      {"/opt/solvers/cbc", "/opt/solvers/", "cbc"},
+      {"my models//my model.qrn", "my models/", "my model.qrn"},
+      {"dir/", "dir/", ""},
+  };
+  for (const auto& c : cases) {
+    std::string dir = "before/";
+    std::string file = "before";
+    splitPath(c.path, dir, file);
+    EXPECT_EQ(dir, c.dir) << c.path;
+    EXPECT_EQ(file, c.file) << c.path;
+  }
+}
+
+TEST(CommandLineTest, DefaultSolverPathSearchesTheWorkingDirectoryLast) {
+  std::string path = "stale";
+  {
+    EnvironmentGuard guard("PATH", "/usr/bin:/bin");
+    defaultSolverPath(path);
+    EXPECT_EQ(path, "/usr/bin;/bin;./");
+  }
+  {
+    EnvironmentGuard guard("PATH", "C:\\tools");
+    defaultSolverPath(path);
+    EXPECT_EQ(path, "C;/tools;./");
+  }
+  {
+    EnvironmentGuard guard("PATH", nullptr);
+    defaultSolverPath(path);
+    EXPECT_EQ(path, "./");
+  }
+}
+
+}  // namespace
+}  // namespace core

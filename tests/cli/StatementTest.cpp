@@ -1,0 +1,80 @@
+// Cutting comments, tracking quotes and brackets, and tokenising statements.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/CommandLoop.h"
+
+namespace core {
+namespace {
+
+TEST(StatementTest, ScanStatementLine) {
+  const struct {
+    std::string line;
+    std::string kept;
+    std::string stack;  // left open, innermost last
+  } cases[] = {
+      {"cd /tmp; # comment", "cd /tmp; ", ""},
+      {"# only a comment", "", ""},
+      {"print \"a#b\";", "print \"a#b\";", ""},
+      {"a = 'x#y';", "a = 'x", ""},            // single quotes are not tracked
+      {"print \"a(\";", "print \"a(\";", ""},  // brackets in double quotes are text
+      {"print \"a(", "print \"a(", "\""},
+      {"set S := {1, (2", "set S := {1, (2", "{("},
+      {"f(a[1]) # x", "f(a[1]) ", ""},
+      {"{ # inside", "{ # inside", "{"},  // no comment inside brackets
+      {"(]", "(]", "("},                  // a closing bracket must match
+      {"x\"(\"", "x\"(\"", ""},
+      {"\"\"(", "\"\"(", ""},  // after a double quote '(' is ignored
+  };
+  for (const auto& c : cases) {
+    std::string line = c.line;
+    NestingStack stack;
+    scanStatementLine(line, stack);
+    EXPECT_EQ(line, c.kept) << c.line;
+    EXPECT_EQ(std::string(stack.begin(), stack.end()), c.stack) << c.line;
+  }
+}
+
+TEST(StatementTest, ScanStatementLineCarriesTheStackOver) {
+  NestingStack stack;
+  std::string first = "print \"a;";
+  std::string second = "b # c\"; # d";
+  scanStatementLine(first, stack);
+  scanStatementLine(second, stack);
+  EXPECT_EQ(second, "b # c\"; ");
+  EXPECT_TRUE(stack.empty());
+}
+
+TEST(StatementTest, TokenizeStatement) {
+  using Lines = std::vector<std::string>;
+  using Tokens = std::vector<std::string>;
+  const struct {
+    Lines lines;
+    std::string separators;
+    Tokens tokens;
+  } cases[] = {
+      {{"option  cbc_options\t'log=1 x=2'"}, " \t", {"option", "cbc_options", "'log=1 x=2'"}},
+      {{"model \"my file.qrn\""}, " \t", {"model", "\"my file.qrn\""}},
+      {{"cd", "/tmp"}, " \t", {"cd", "/tmp"}},
+      {{"a b# c d", "e"}, " \t", {"a", "b", "e"}},
+      {{"x '#' y"}, " \t", {"x", "'#'", "y"}},
+      // An apostrophe inside double quotes opens a single quote.
+      {{"print \"it's a b\" c d"}, " \t", {"print", "\"it's a b\" c d"}},
+      {{"   "}, " \t", {}},
+      {{"cbc_options"}, "_", {"cbc", "options"}},
+      {{"ipopt__options_x"}, "_", {"ipopt", "options", "x"}},
+  };
+  for (const auto& c : cases) {
+    Tokens tokens = {"stale"};
+    tokenizeStatement(c.lines, tokens, c.separators);
+    EXPECT_EQ(tokens, c.tokens) << c.lines.front();
+  }
+  Tokens untouched = {"kept"};
+  tokenizeStatement({}, untouched, " ");
+  EXPECT_EQ(untouched, Tokens{"kept"});
+}
+
+}  // namespace
+}  // namespace core

@@ -1,0 +1,109 @@
+"""The qarn program's options: outputs, statuses and batch runs."""
+import os
+
+import pytest
+
+from qarn_terminal import BANNER, START
+
+
+def test_missing_script_file_gives_status_18(run_qarn):
+    result = run_qarn(["-f", "missing.run", "-v"])
+    assert (result.returncode, result.stdout) == (18, b"")
+    assert result.stderr == b"CommandError: failed to open missing.run\n"
+
+
+def test_unsupported_output_format_gives_status_19(run_qarn):
+    result = run_qarn(["--output", "xml"])
+    assert (result.returncode, result.stdout) == (19, b"")
+    assert result.stderr == b"CommandError: unsupported output file format\n"
+
+
+def test_version_ends_the_run_before_later_options(run_qarn):
+    result = run_qarn(["-v", "-o", "xml", "-f", "missing.run", "--bogus"])
+    assert (result.returncode, result.stdout, result.stderr) == (0, BANNER + b"\n", b"")
+
+
+def test_help_writes_banner_and_help_text(run_qarn):
+    help_text = run_qarn(stdin=b"help;\n").stdout[len(START):]
+    assert help_text.startswith(b"\nDescription of command line parameters:")
+    result = run_qarn(["--help"])
+    assert result.returncode == 0
+    assert result.stdout == BANNER + b"\n" + help_text
+    assert result.stderr == b"\n"
+
+
+def test_unknown_options_are_reported_and_skipped(run_qarn):
+    result = run_qarn(["-z", "-o", "sol", "-p", "1", "extra"], stdin=b"cd;\n")
+    assert result.returncode == 0
+    assert result.stdout == START
+    assert result.stderr.decode().splitlines() == [
+        f"{os.environ['QARN_BIN']}: invalid option -- 'z'", "CommandError: must be: cd <path>"]
+
+
+def test_the_exit_after_a_script_ends_the_run(run_qarn, workdir):
+    (workdir / "one.run").write_text('print "one";\n')
+    (workdir / "two.run").write_text('print "two";\n')
+    result = run_qarn(["-f", "one.run", "-f", "two.run"], stdin=b'print "stdin";\n')
+    assert (result.returncode, result.stdout, result.stderr) == (0, b"one\n", b"")
+
+
+def test_an_unfinished_last_statement_takes_in_the_exit_line(run_qarn, workdir):
+    (workdir / "two.run").write_text('print "one";\nprint "two"')
+    result = run_qarn(["-f", "two.run"])
+    assert (result.returncode, result.stdout) == (0, b"one\n")
+    # The evaluator's error shows the "exit;" line inside the statement.
+    assert "***   exit;" in result.stderr.decode().splitlines()
+
+
+@pytest.mark.parametrize("write", ["write lp;", "write;"])
+def test_a_write_after_output_nl_ends_the_run(run_qarn, workdir, write):
+    (workdir / "m.run").write_text(f'var x >= 0;\n{write}\nprint "after";\n')
+    result = run_qarn(["-o", "nl", "-f", "m.run"])
+    assert (result.returncode, result.stdout) == (0, b"")
+    extension = ".lp" if "lp" in write else ".nl"
+    assert (workdir / f"qarn_default_name{extension}").is_file()
+
+
+def test_solver_options_are_settings_not_statements(run_qarn):
+    result = run_qarn(["-m", "missing.qrn", "-x", "a=1;\ncd /injected;"])
+    errors = result.stderr.decode().splitlines()
+    assert result.returncode == 0
+    assert result.stdout == b""
+    assert errors[0] == "FileNotFoundError: ./missing.qrn does not exist"
+    assert errors[-1] == "CommandError: solution is not available"
+    assert not any("injected" in line for line in errors)
+
+
+def test_solver_options_in_single_quotes_must_close_them(run_qarn):
+    result = run_qarn(["-m", "missing.qrn", "-x", "'a=1"])
+    assert ("CommandError: missing \"'\". eg: option palvion_options 'num_iters=10'"
+            in result.stderr.decode().splitlines())
+
+
+MODEL = ("var x >= 0; var y integer >= 0 <= 3;\n"
+         "maximize z: x + 2*y; subject to c: x + y <= 4;\n")
+SOLUTION = b"Primal Solution:\nx = 1.000000000e+00\ny = 3\n"
+
+
+def standin_directory():
+    return os.environ["QARN_STANDIN_DIR"]
+
+
+@pytest.mark.parametrize("model_path", ["models/lp.qrn", "my models/my lp.qrn"])
+def test_model_option_solves_and_displays(run_qarn, workdir, model_path):
+    model = workdir / model_path
+    model.parent.mkdir()
+    model.write_text(MODEL)
+    result = run_qarn(["-m", model_path, "-s", f"{standin_directory()}/palvion", "-x", "log=0"])
+    assert result.returncode == 0
+    assert result.stdout.startswith(b"Running palvionampl\n")
+    assert result.stdout.endswith(b"Completed.\n" + SOLUTION)
+    assert result.stderr == b""
+    assert (model.parent / (model.stem + ".sol")).is_file()
+
+
+def test_two_statements_on_a_line_run_as_language_text(run_qarn, workdir):
+    (workdir / "lp.qrn").write_text(MODEL)
+    result = run_qarn(stdin=f"model lp.qrn;\noption solver_path {standin_directory()};\n"
+                            "option solver_output 0;\nsolve; display;\n".encode())
+    assert result.stdout == START + SOLUTION

@@ -1,0 +1,83 @@
+"""The loop reading statements from piped standard input: what each prints
+on standard error, line by line."""
+import pytest
+
+from qarn_terminal import START
+
+MISSING_QUOTE = "CommandError: missing \"'\". eg: option palvion_options 'num_iters=10'"
+CD_USAGE = "CommandError: must be: cd <path>"
+
+CASES = {
+    "cd_without_path": ("cd;", [CD_USAGE]),
+    "cd_changes_directory_quietly": ("cd /;\ncd tmp;", []),
+    "cd_to_a_missing_directory": ("cd /nowhere1;", ["CommandError: cannot change working "
+                                                     "directory to '/nowhere1"]),
+    "option_without_value": ("option solver;", ["CommandError: must be: option <arg1> <arg2>. "
+                                                "args cant be empty"]),
+    "unknown_option": ("option foo bar;", ["CommandError: invalid command 'foo"]),
+    "option_name_not_ending_in_options": ("option cbc_opts 'x';",
+                                          ["CommandError: invalid command 'cbc_opts"]),
+    "solver_options_without_quotes": ("option cbc_options log=1;", [MISSING_QUOTE]),
+    "solver_options_with_one_quote": ("option cbc_options ';", [MISSING_QUOTE]),
+    "solver_options_in_quotes": ("option cbc_options 'log=1';\noption cbc_options '';", []),
+    "options_of_an_unknown_solver": ("option nosuch_options 'x';",
+                                     ["CommandError: solver nosuch is not supported"]),
+    "unknown_solver": ("option solver nosuch;", ["ValueError: unsupported solver nosuch"]),
+    "empty_filepath": ('option filepath "";', ["CommandError: filepath is empty"]),
+    "empty_local_path": ('option local_path "";', ["CommandError: local_path is empty"]),
+    "solver_path_not_a_directory": ("option solver_path /nowhere2;",
+                                    ["CommandError: solver_path must be an existing directory"]),
+    "display_before_a_solve": ("display;", ["CommandError: solution is not available"]),
+    "display_with_two_names": ("display a b;", ["CommandError: must be: display [symbol]"]),
+    "model_without_file": ("model;", ["CommandError: must specify a model file"]),
+    "reset_of_an_unknown_part": ("reset foo;\nclear model foo;",
+                                 ["CommandError: must be: clean/reset [model|options]"] * 2),
+    "semicolons_alone": (";;\n;", []),
+    # The first token is "display;": the whole line is language text.
+    "two_statements_on_one_line": ("display; display;",
+                                   ["RuntimeError: solution is not available"]),
+    "tab_after_the_semicolon_continues": ("cd /nowhere3;\t\ncd;", [CD_USAGE]),
+    "blanks_after_the_semicolon_end": ("cd /nowhere4;   ", ["CommandError: cannot change "
+                                                           "working directory to '/nowhere4"]),
+    "statement_over_two_lines": ("cd\n/nowhere5;", ["CommandError: cannot change working "
+                                                   "directory to '/nowhere5"]),
+    "semicolon_inside_an_open_bracket": ("cd (;\n);", [CD_USAGE]),
+    "bracket_inside_double_quotes": ('print "a(";\ncd;', [CD_USAGE]),
+    "comment_lines": ("# a comment;\ncd; # cd;", [CD_USAGE]),
+    "hash_in_single_quotes_starts_a_comment": ("option cbc_options 'x#y';\ncd /nowhere6;",
+                                               ["CommandError: must be: option <arg1> <arg2>. "
+                                                "args cant be empty"]),
+    "exit_ends_the_loop": ("exit;\ncd;", []),
+    "unfinished_statement_at_the_end": ("cd", []),
+}
+
+
+@pytest.mark.parametrize("statements, errors", CASES.values(), ids=CASES.keys())
+def test_statement_errors(run_qarn, statements, errors):
+    result = run_qarn(stdin=statements.encode() + b"\n")
+    assert result.returncode == 0
+    assert result.stderr.decode().splitlines() == errors
+    assert result.stdout.startswith(START)
+
+
+def test_print_version_and_help_write_to_standard_output_in_order(run_qarn):
+    result = run_qarn(stdin=b'print "a(";\nversion;\nhelp;\n')
+    assert result.returncode == 0
+    banner = START.split(b"\n")[0]
+    assert result.stdout.startswith(START + b"a(\n" + banner + b"\n\nDescription of command line")
+
+
+def test_model_paths_keep_the_sub_directory_and_clearing(run_qarn, workdir):
+    sub = workdir / "sub"
+    sub.mkdir()
+    (sub / "a.qrn").write_text('print "A";\n')
+    (sub / "b.qrn").write_text('print "B";\n')
+    result = run_qarn(stdin=b"model sub/a.qrn;\nmodel b.qrn;\n")
+    assert result.stdout == START + b"A\nB\n"
+    assert result.stderr == b""
+
+    # clear model keeps the file path; reset options drops it.
+    result = run_qarn(stdin=b"option filepath sub;\nclear model;\nmodel a.qrn;\n"
+                            b"reset options;\nmodel b.qrn;\n")
+    assert result.stdout == START + b"A\n"
+    assert result.stderr == b"FileNotFoundError: b.qrn does not exist\n"
