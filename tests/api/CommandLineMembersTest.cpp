@@ -37,7 +37,9 @@ TEST(CommandLineMembersTest, StartCmdReturnsItsStatusToTheHost) {
           [&] { status = qarn::QARN::startCmd(static_cast<int>(words.size()), argv.data()); });
     });
     EXPECT_EQ(status, c.status);
-    if (c.status == 0) EXPECT_EQ(output, c.output);
+    if (c.status == 0) {
+      EXPECT_EQ(output, c.output);
+    }
   }
   // The process is still here, and a model object still works.
   qarn::QARN model;
