@@ -166,8 +166,7 @@ TEST_F(ConstraintStatementsTest, StatementsThatWouldLoseTheirVariablesAreRefused
        "the lower side of a range must not hold variables"},
       {"subto e7: w != [1; 2];", ErrorKind::NotImplementedError,
        "constraints with \"!=\" are not implemented"},
-      {"var k integer >= 0 <= 9; subto e8: k != 3;", ErrorKind::NotImplementedError,
-       "constraints with \"!=\" are not implemented"},
+      {"subto e8: x != 3;", ErrorKind::ValueError, "!= only work on integer or binary value"},
   };
   const size_t rows = model().constraints().size();
   for (const auto& c : cases) expectFailure(c.statement, c.kind, c.message);

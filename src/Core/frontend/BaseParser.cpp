@@ -3,6 +3,7 @@
 #include "frontend/BaseParser.h"
 
 #include <deque>
+#include <iostream>
 #include <ostream>
 #include <sstream>
 #include <utility>
@@ -98,6 +99,7 @@ void BaseParser::onStatement(const NodePtr& tree) {
     statementObserver_(tree);
     return;
   }
+  if (pyomoGenerationOn()) pyomoGen_.generate(tree);
   largeTree_ = false;
   runningStatement_ = tree.get();
   Stmt::execute(tree, debugLevel_ != 0);
@@ -165,11 +167,21 @@ void BaseParser::setOption(const std::string& name, const std::string& value) {
   options_[name] = value;
 }
 
-void BaseParser::writePyomoOutput() {
+bool BaseParser::pyomoGenerationOn() const {
   auto pygen = options_.find("pygen");
-  if (pygen == options_.end() || pygen->second != "on") return;
-  // No Pyomo generator is linked into the parse context yet, so no script
-  // has been collected and there is nothing to write.
+  return pygen != options_.end() && pygen->second == "on";
+}
+
+void BaseParser::writePyomoOutput() {
+  if (!pyomoGenerationOn()) return;
+  auto output = options_.find("output");
+  if (output == options_.end() || output->second == "cerr") {
+    pyomoGen_.write(std::cerr);
+  } else if (output->second == "cout") {
+    pyomoGen_.write(std::cout);
+  } else {
+    pyomoGen_.writeFile(output->second);
+  }
 }
 
 // --- tree release ------------------------------------------------------------------

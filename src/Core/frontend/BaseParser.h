@@ -21,6 +21,7 @@
 #include "interp/IRActionController.h"
 #include "interp/LocalManager.h"
 #include "interp/SymbolTable.h"
+#include "writers/PyomoGen.h"
 
 namespace core {
 
@@ -121,12 +122,16 @@ class BaseParser : public LocalManager,
   // or a file name).
   void setOption(const std::string& name, const std::string& value);
   const std::map<std::string, std::string>& options() const { return options_; }
-  // Writes the generated Pyomo script when generation is on.
+  // Writes the generated Pyomo script when generation is on: to standard
+  // output for "cout", standard error for "cerr" or no "output", else to
+  // that file (IOWriteError when it cannot be opened or written).
   void writePyomoOutput();
+  PyomoGen& pyomoGen() { return pyomoGen_; }
 
  private:
   // Lets go of the high-level nodes of the statement that has run, newest first.
   void releaseHirNodes();
+  bool pyomoGenerationOn() const;
 
   ModelInstance* instance_;
   FlatModel* model_;
@@ -140,6 +145,7 @@ class BaseParser : public LocalManager,
   int32_t parseDepth_ = 0;
   std::map<std::string, std::string> options_;
   ModuleRegistry modules_;
+  PyomoGen pyomoGen_{this};
   std::function<void(const NodePtr&)> statementObserver_;
 };
 

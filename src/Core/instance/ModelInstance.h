@@ -50,11 +50,12 @@ class ModelInstance {
   // --- options ---------------------------------------------------------------
   // Sets one option: model_name (modelname), solver, solver_path
   // (solverpath), solver_options (solveroptions), solver_output, local_path
-  // (localpath), debug_level (debuglevel), presolve. Keys are exact. Integer
+  // (localpath), debug_level (debuglevel), presolve, and the parse
+  // context's pygen and output (Pyomo script generation). Keys are exact. Integer
   // values are read as std::stoi reads them, whose exceptions pass on.
   void setOption(const std::string& key, const std::string& value);
-  // The text of model_name, solver, solver_path or solver_options (lists
-  // joined with ';'); RuntimeError when the solver or a list is not set.
+  // The text of model_name, solver, solver_path, solver_options (lists
+  // joined with ';'), pygen or output; RuntimeError when one is not set.
   std::string getOption(const std::string& key) const;
 
   const std::string& modelName() const { return modelName_; }

@@ -73,6 +73,8 @@ void ModelInstance::setOption(const std::string& key, const std::string& value) 
     const int32_t level = presolveLevelFor(std::stoi(value));
     parser_.setPresolveLevel(level);
     model_.setPresolveLevel(level);
+  } else if (isKey(key, "pygen") || isKey(key, "output")) {
+    parser_.setOption(key, value);
   } else {
     raise(ErrorKind::AttributeError, "unrecognized parameter {}", key);
   }
@@ -91,6 +93,11 @@ std::string ModelInstance::getOption(const std::string& key) const {
   if (isKey(key, "solver_options", "solveroptions")) {
     if (solverOptions_.empty()) raise(ErrorKind::RuntimeError, "solver_options is not set");
     return joined(solverOptions_);
+  }
+  if (isKey(key, "pygen") || isKey(key, "output")) {
+    auto option = parser_.options().find(key);
+    if (option == parser_.options().end()) raise(ErrorKind::RuntimeError, "{} is not set", key);
+    return option->second;
   }
   raise(ErrorKind::AttributeError, "unrecognized string parameter");
 }

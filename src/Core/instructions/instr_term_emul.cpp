@@ -1,0 +1,124 @@
+// The element-wise product (i_term_emul) and the transpose
+// (i_term_transpose) of term expressions. Tensor expressions are not
+// expanded: they become tensor auxiliaries under a tensor monomial.
+#include <memory>
+#include <vector>
+
+#include "algebra/NDExpr.h"
+#include "algebra/NDMono.h"
+#include "algebra/Shape.h"
+#include "algebra/Term.h"
+#include "algebra/TermMatrix.h"
+#include "instructions/InstrSupport.h"
+#include "instructions/TermTranspose.h"
+#include "instructions/TermValues.h"
+#include "interp/CodeNode.h"
+#include "interp/TermMatrixOps.h"
+
+namespace core {
+
+namespace {
+
+// Tensor operation codes.
+constexpr int32_t kTransposeOp = 26;
+constexpr int32_t kElementwiseOp = 33;
+
+std::vector<int64_t> dimsOf(const TermMatrix& m) {
+  return m.shape() ? std::vector<int64_t>(*m.shape()) : std::vector<int64_t>{};
+}
+
+NDExprPtr tensorOperation(const NodePtr& node, const NDExprPtr& operand, int32_t op,
+                          const TermMatrixPtr& coefficient) {
+  auto mono = std::make_shared<NDMono>();
+  mono->setOp(op);
+  if (coefficient) mono->setCoefficient(coefficient, true);
+  mono->addOperand(makeTensorAuxVar(node, operand));
+  auto result = std::make_shared<NDExpr>();
+  result->addMono(mono);
+  return result;
+}
+
+TermMatrixPtr convertOperand(const NodePtr& node, const NodePtr& operand, const NodePtr& left,
+                             const NodePtr& right) {
+  TermMatrixPtr matrix;
+  if (operand->kind() != ValueKind::NdExpr)
+    locateErrors(node, [&] { matrix = toTermMatrix(operand); });
+  if (!matrix)
+    node->raise(ErrorKind::TypeError, "unsupported operand type(s) for .* : '{}' and '{}'",
+                left->kindName(true), right->kindName(true));
+  return matrix;
+}
+
+// A tensor expression .* anything else: the other operand is the
+// coefficient, on the left whichever side it was written.
+void multiplyTensorElementwise(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
+  // The two-child form has no side name; the name is not needed.
+  if (node->childCount() > 2) node->evalChild(2);
+  const bool tensorLeft = left->kind() == ValueKind::NdExpr;
+  const NodePtr& tensor = tensorLeft ? left : right;
+  TermMatrixPtr coefficient = convertOperand(node, tensorLeft ? right : left, left, right);
+  node->setNdExpr(tensorOperation(node, tensor->asNdExpr(), kElementwiseOp, coefficient));
+}
+
+// Cells paired by storage position; the result takes the left operand's dimensions.
+void multiplyCells(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
+  TermMatrixPtr a = convertOperand(node, left, left, right);
+  TermMatrixPtr b = convertOperand(node, right, left, right);
+  if (a->cellCount() != b->cellCount())
+    node->raise(ErrorKind::TypeError, "shapes of two operand are not matched when call .* ");
+  TermMatrixPtr product;
+  locateErrors(node, [&] { product = makeTermMatrix(dimsOf(*a)); });
+  for (size_t i = 0; i < product->cells().size(); ++i)
+    product->cells()[i] = a->cells()[i]->multiply(b->cells()[i]);
+  node->setNmTerm(std::move(product));
+}
+
+}  // namespace
+
+TermMatrixPtr transposeTermMatrixCopy(const TermMatrix& m) {
+  TermMatrixPtr copy = makeTermMatrix(dimsOf(m));
+  copy->cells() = m.cells();
+  return copy;
+}
+
+const NodePtr& i_term_emul(const NodePtr& node) {
+  NodePtr left = node->evalChild(0);
+  NodePtr right = node->evalChild(1);
+  const bool tensorLeft = left->kind() == ValueKind::NdExpr;
+  const bool tensorRight = right->kind() == ValueKind::NdExpr;
+  if (tensorLeft != tensorRight) {
+    multiplyTensorElementwise(node, left, right);
+  } else if (left->kind() == ValueKind::Term && right->kind() == ValueKind::Term) {
+    node->setTerm(ownTerm(left)->multiply(ownTerm(right)));
+  } else {
+    multiplyCells(node, left, right);
+  }
+  return node;
+}
+
+const NodePtr& i_term_transpose(const NodePtr& node) {
+  const NodePtr& operand = node->evalChild(0);
+  TermMatrixPtr matrix;
+  switch (operand->kind()) {
+    case ValueKind::NdExpr:
+      node->setNdExpr(tensorOperation(node, operand->asNdExpr(), kTransposeOp, nullptr));
+      return node;
+    case ValueKind::NmTerm:
+      matrix = transposeTermMatrixCopy(*operand->asNmTerm());
+      break;
+    case ValueKind::List:
+    case ValueKind::Symbol:
+      locateErrors(node, [&] { matrix = toTermMatrix(operand); });
+      break;
+    default:
+      break;
+  }
+  if (!matrix)
+    node->raise(ErrorKind::TypeError, "unsupported operand type(s) for transpose: '{}'",
+                operand->kindName(true));
+  locateErrors(node, [&] { transposeTermMatrix(*matrix); });
+  node->setNmTerm(std::move(matrix));
+  return node;
+}
+
+}  // namespace core

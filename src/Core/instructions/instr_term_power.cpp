@@ -1,0 +1,81 @@
+// i_term_power: a term, term matrix or matrix-like value raised to a number.
+#include <string>
+#include <vector>
+
+#include "algebra/FlatModel.h"
+#include "algebra/Shape.h"
+#include "algebra/Term.h"
+#include "algebra/TermMatrix.h"
+#include "frontend/BaseParser.h"
+#include "instructions/ConstraintSupport.h"
+#include "instructions/InstrSupport.h"
+#include "instructions/PowerAux.h"
+#include "interp/CodeNode.h"
+#include "interp/TermMatrixOps.h"
+
+namespace core {
+
+namespace {
+
+VarPtr powerAux(FlatModel& model, const char* prefix, TermPtr definition) {
+  const std::string name = prefix + std::to_string(model.powerAuxCounter());
+  model.advancePowerAuxCounter();
+  VarPtr var =
+      model.addVariable(name, kAuxiliary, Bound::minusInfinity(), Bound::plusInfinity(), 0, 0);
+  var->setDefinition(std::move(definition));
+  return var;
+}
+
+}  // namespace
+
+TermPtr makePowerAux(BaseParser& parser, const TermPtr& t, double x) {
+  TermPtr value = makeEmptyTerm();
+  if (x == 0) {
+    value->setConstant(1);
+    return value;
+  }
+  FlatModel& model = *parser.model();
+  TermPtr power = makeEmptyTerm();
+  if (t->isSingleVar()) {
+    power->addProduct(t->monos()[0]->factor(0), x, kPower);
+  } else {
+    power->addProduct(powerAux(model, "@@_t_pow_", t), x, kPower);
+  }
+  value->addProduct(powerAux(model, "@@_r_pow_", std::move(power)), 1.0, kProduct);
+  return value;
+}
+
+TermMatrixPtr makePowerAuxMatrix(BaseParser& parser, const TermMatrix& m, double x) {
+  TermMatrixPtr result = TermMatrix::emptyLike(m);
+  for (size_t i = 0; i < m.cells().size(); ++i)
+    result->cells()[i] = makePowerAux(parser, m.cells()[i], x);
+  return result;
+}
+
+const NodePtr& i_term_power(const NodePtr& node) {
+  const double exponent = requireNumber(node, 1, "exponent of a power");
+  const NodePtr& base = node->evalChild(0);
+  BaseParser& parser = *node->parser();
+  if (base->kind() == ValueKind::Term) {
+    TermPtr power;
+    locateErrors(node, [&] { power = makePowerAux(parser, base->asTerm(), exponent); });
+    node->setTerm(std::move(power));
+    return node;
+  }
+  TermMatrixPtr matrix;
+  if (base->kind() == ValueKind::NmTerm) {
+    matrix = base->asNmTerm();
+  } else {
+    locateErrors(node, [&] { matrix = toTermMatrix(base); });
+  }
+  if (!matrix)
+    node->raise(ErrorKind::TypeError,
+                "unsupported operand type(s) for '^' operator or pow() function : '{}'",
+                base->kindName(true));
+  TermMatrixPtr powers;
+  locateErrors(node, [&] { powers = makePowerAuxMatrix(parser, *matrix, exponent); });
+  node->setNmTerm(std::move(powers));
+  return node;
+}
+
+}  // namespace core

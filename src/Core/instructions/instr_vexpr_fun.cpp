@@ -1,0 +1,157 @@
+// i_vexpr_fun: a maths function applied to a variable expression. A term
+// gives two defined auxiliaries per application, "_t" (the operand) and
+// "_r" (the function of "_t"), and the value factor * "_r"; a term matrix
+// gets them cell by cell; a tensor expression one tensor auxiliary under a
+// monomial of the tensor code.
+#include <optional>
+#include <string>
+
+#include "algebra/AuxVariable.h"
+#include "algebra/FlatModel.h"
+#include "algebra/NDExpr.h"
+#include "algebra/NDMono.h"
+#include "algebra/Term.h"
+#include "algebra/TermMatrix.h"
+#include "frontend/BaseParser.h"
+#include "instructions/ConstraintSupport.h"
+#include "instructions/FunctionCodes.h"
+#include "instructions/TermValues.h"
+#include "interp/CodeNode.h"
+
+namespace core {
+
+namespace {
+
+constexpr double kInverseLn2 = 1.4426950408889634;
+
+// What one application makes of its operand t: "_t" is defined as t plus the
+// addend, "_r" as the monomial (code, parameter) of "_t", and the value is
+// factor * "_r".
+struct Application {
+  int32_t code = 0;
+  double parameter = 1;
+  double addend = 0;
+  double factor = 1;
+};
+
+bool takesParameter(int32_t code) {
+  return code == kAtan2 || code == kPower || code == kSignedPower;
+}
+
+// log2 and logb are a multiple of ln, log1p is ln of the operand plus 1.
+Application applicationOf(int32_t code, std::optional<double> second) {
+  Application a;
+  a.code = code;
+  if (second && takesParameter(code)) {
+    a.parameter = *second;
+  } else if (code == kLog1p) {
+    a.code = kLn;
+    a.addend = 1;
+  } else if (code == kLog2) {
+    a.code = kLn;
+    a.factor = kInverseLn2;
+  }
+  return a;
+}
+
+std::string functionName(const NodePtr& node) { return std::string(node->child(0)->asName()); }
+
+int32_t scalarCode(const NodePtr& node) {
+  const NodePtr& function = node->child(0);
+  if (function->kind() == ValueKind::Number) return static_cast<int32_t>(function->asNumber());
+  if (function->kind() != ValueKind::Name) return 0;
+  const int32_t code = termFunctionCode(function->asName());
+  if (code == 0)
+    node->raise(ErrorKind::TypeError,
+                "Input arguments of function \"{}\" should be constant expression.",
+                function->asName());
+  return code;
+}
+
+VarPtr definedAux(FlatModel& model, const std::string& base, const char* suffix,
+                  TermPtr definition) {
+  VarPtr var;
+  makeAuxVariable(model, base, suffix, kAuxiliary, Bound::minusInfinity(), Bound::plusInfinity(),
+                  var);
+  var->setDefinition(std::move(definition));
+  return var;
+}
+
+// "_t" defined as the operand x (changed in place by the addend), "_r" as the
+// function of "_t"; answers factor * "_r".
+TermPtr applyToScalar(FlatModel& model, const std::string& base, const Application& a, TermPtr x) {
+  if (a.addend != 0) x->addConstant(a.addend);
+  VarPtr t = definedAux(model, base, "_t", std::move(x));
+  TermPtr f = makeEmptyTerm();
+  f->addProduct(t, a.parameter, a.code);
+  VarPtr r = definedAux(model, base, "_r", std::move(f));
+  TermPtr value = makeEmptyTerm();
+  value->addProduct(r, a.factor, kProduct);
+  return value;
+}
+
+void applyFunctionToTerm(const NodePtr& node, const NodePtr& operand,
+                         std::optional<double> second) {
+  const Application a = applicationOf(scalarCode(node), second);
+  BaseParser& parser = *node->parser();
+  TermPtr x = ownTerm(operand);
+  node->setTerm(applyToScalar(*parser.model(), parser.currentName(), a, std::move(x)));
+}
+
+// Cell i's auxiliaries take the base followed by i.
+void applyFunctionToNmTerm(const NodePtr& node, const NodePtr& operand,
+                           std::optional<double> second) {
+  const std::string name = functionName(node);
+  const int32_t code = termFunctionCode(name);
+  if (code == 0)
+    node->raise(ErrorKind::TypeError,
+                "Input arguments of function \"{}\" should be constant expression.", name);
+  const Application a = applicationOf(code, second);
+  BaseParser& parser = *node->parser();
+  const std::string base = parser.currentName();
+  const TermMatrix& source = *operand->asNmTerm();
+  TermMatrixPtr result = TermMatrix::emptyLike(source);
+  for (size_t i = 0; i < source.cells().size(); ++i) {
+    result->cells()[i] =
+        applyToScalar(*parser.model(), base + std::to_string(i), a, source.cells()[i]->clone());
+  }
+  node->setNmTerm(std::move(result));
+}
+
+void applyFunctionToNdExpr(const NodePtr& node, const NDExprPtr& expression) {
+  const std::string name = functionName(node);
+  const int32_t code = ndFunctionCode(name);
+  if (code == 0) node->raise(ErrorKind::TypeError, "Function \"{}\"  is not supported.", name);
+  auto mono = std::make_shared<NDMono>();
+  mono->setOp(code);
+  mono->addOperand(makeTensorAuxVar(node, expression));
+  auto result = std::make_shared<NDExpr>();
+  result->addMono(mono);
+  node->setNdExpr(std::move(result));
+}
+
+}  // namespace
+
+const NodePtr& i_vexpr_fun(const NodePtr& node) {
+  NodePtr operand = node->evalChild(1);
+  std::optional<double> second;
+  if (node->childCount() >= 3) second = node->childNumber(2);
+  switch (operand->kind()) {
+    case ValueKind::Term:
+      applyFunctionToTerm(node, operand, second);
+      break;
+    case ValueKind::NmTerm:
+      applyFunctionToNmTerm(node, operand, second);
+      break;
+    case ValueKind::NdExpr:
+      applyFunctionToNdExpr(node, operand->asNdExpr());
+      break;
+    default:
+      node->raise(ErrorKind::TypeError, "unsupported operand type for function \"{}\": '{}'",
+                  node->child(0)->kind() == ValueKind::Name ? functionName(node) : std::string(),
+                  operand->kindName(true));
+  }
+  return node;
+}
+
+}  // namespace core

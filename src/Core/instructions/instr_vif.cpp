@@ -1,0 +1,166 @@
+// Conditional constraints: i_vif and i_vif_else. A 0/1 condition term z
+// switches a linear constraint on (then part, z = 1) or off (else part,
+// z = 0), either as an indicator row or as big-M rows whose coefficient of
+// z comes from the bounds of the constrained expression.
+#include <string>
+
+#include "algebra/BoundKind.h"
+#include "algebra/FlatModel.h"
+#include "algebra/Term.h"
+#include "frontend/BaseParser.h"
+#include "instance/ModelInstance.h"
+#include "instructions/InstrSupport.h"
+#include "instructions/LogicSupport.h"
+#include "interp/CodeNode.h"
+#include "interp/ConstraintRegistry.h"
+#include "values/Entry.h"
+#include "values/Symbol.h"
+
+namespace core {
+
+namespace {
+
+// Constraint types of a part.
+constexpr int32_t kAtLeast = 1;
+constexpr int32_t kAtMost = 2;
+constexpr int32_t kEquality = 4;
+constexpr int32_t kUnequalType = 5;
+
+constexpr uint32_t kIndicatorFlag = 8;
+constexpr int32_t kSatisfiedWarning = 180;
+
+// The record standing for the whole conditional constraint: numbered in the
+// constraint registry and filed in the statement's symbol.
+ConsPtr registerConditional(BaseParser& parser) {
+  const std::string name = parser.baseName();
+  ModelInstance& instance = *parser.instance();
+  const TuplePtr key = parser.valuesTuple();
+  ConsPtr cons = instance.constraints().create(name, key);
+  if (SymbolPtr symbol = instance.symbols().find(name)) symbol->addEntry(makeEntry(key, cons));
+  instance.constraints().setLast(cons);
+  return cons;
+}
+
+// One part: d (type) c, with d the variable part of lhs - rhs.
+struct Part {
+  NodePtr at;  // the lhs child: errors and warnings are located there
+  TermPtr d;
+  int32_t type = 0;
+  double c = 0;
+  bool then = true;
+};
+
+// What every row of one conditional constraint shares.
+struct Conditional {
+  BaseParser& parser;
+  TermPtr condition;
+  uint32_t flags;
+};
+
+void addRow(const Conditional& conditional, const Part& part, const std::string& name,
+            int32_t boundKind, const TermPtr& term, double value) {
+  BaseParser& parser = conditional.parser;
+  locateErrors(part.at, [&] {
+    parser.model()->addConstraint(parser.instance(), name, boundKind, conditional.flags, term,
+                                  value, value);
+  });
+}
+
+// One big-M row, left out when the bounds of d already satisfy it:
+//   then: d + (M - c) z (type) M      else: d + (c - M) z (type) c
+void addConditionalBigM(const Conditional& conditional, const Part& part, int32_t boundKind,
+                        double m) {
+  const bool satisfied =
+      boundKind == kAtMost ? numberGreaterOrEqual(part.c, m) : numberGreaterOrEqual(m, part.c);
+  if (satisfied) {
+    warnAt(part.at, kSatisfiedWarning, "Warning: conditional constraint always true due to bounds");
+    return;
+  }
+  TermPtr row = conditional.condition->clone();
+  row->scale(part.then ? m - part.c : part.c - m);
+  // The condition's constant belongs on the other side of the row.
+  const double value = (part.then ? m : part.c) - row->constant();
+  row->setConstant(0);
+  row->add(*part.d, true);
+  const std::string name = conditional.parser.currentName() + (part.then ? "_t_" : "_e_") +
+                           (boundKind == kAtMost ? "r" : "l");
+  addRow(conditional, part, name, boundKind, row, value);
+}
+
+void addConditionalConstraint(const Conditional& conditional, const NodePtr& at, const TermPtr& lhs,
+                              int32_t type, const TermPtr& rhs, bool then) {
+  if (type != kAtLeast && type != kAtMost && type != kEquality) {
+    if (type == kUnequalType)
+      at->raise(ErrorKind::ValueError, "\"!=\" not allowed in a then or else constraint");
+    at->raise(ErrorKind::ValueError, "constraint type {} not allowed in a then or else constraint",
+              type);
+  }
+  Part part{at, lhs->minus(rhs), type, rhs->constant() - lhs->constant(), then};
+  part.d->addConstant(part.c);
+  if (part.d->monoCount() == 0)
+    at->raise(ErrorKind::BoundError, "empty LHS, not allowed in conditional constraint");
+  if (!part.d->isLinear())
+    at->raise(ErrorKind::RuntimeError, "term inside a then or else constraint not linear");
+
+  if (conditional.flags & kIndicatorFlag) {
+    TermPtr row;
+    locateErrors(at, [&] { row = Term::makeIndicator(conditional.condition, part.d, then); });
+    row->setConstant(0);
+    addRow(conditional, part, conditional.parser.currentName() + (then ? "_t" : "_f"), type, row,
+           part.c);
+    return;
+  }
+  // Both bounds the part needs are checked before either row is added.
+  const bool atMost = type != kAtLeast;
+  const bool atLeast = type != kAtMost;
+  const Bound upper = part.d->upperBound();
+  const Bound lower = part.d->lowerBound();
+  if ((atMost && !upper.isFinite()) || (atLeast && !lower.isFinite()))
+    at->raise(ErrorKind::BoundError, "conditional only possible on bounded constraints");
+  if (atMost) addConditionalBigM(conditional, part, kAtMost, upper.value);
+  if (atLeast) addConditionalBigM(conditional, part, kAtLeast, lower.value);
+}
+
+// Registration of the conditional constraint once all its parts stand.
+void finishConditional(const NodePtr& node, const ConsPtr& cons) {
+  node->setVoid();
+  BaseParser& parser = *node->parser();
+  parser.advance();
+  parser.instance()->registerConstraint(cons);
+}
+
+}  // namespace
+
+const NodePtr& i_vif(const NodePtr& node) {
+  BaseParser& parser = *node->parser();
+  const ConsPtr cons = registerConditional(parser);
+  const TermPtr condition = node->childTerm(0);
+  const TermPtr lhs = node->childTerm(1);
+  const int32_t type = node->childConType(2);
+  const TermPtr rhs = node->childTerm(3);
+  const Conditional conditional{parser, condition, static_cast<uint32_t>(node->childBits(4))};
+  addConditionalConstraint(conditional, node->child(1), lhs, type, rhs, true);
+  finishConditional(node, cons);
+  return node;
+}
+
+const NodePtr& i_vif_else(const NodePtr& node) {
+  BaseParser& parser = *node->parser();
+  const ConsPtr cons = registerConditional(parser);
+  const TermPtr condition = node->childTerm(0);
+  const Conditional conditional{parser, condition, static_cast<uint32_t>(node->childBits(7))};
+  {
+    const TermPtr lhs = node->childTerm(1);
+    const int32_t type = node->childConType(2);
+    const TermPtr rhs = node->childTerm(3);
+    addConditionalConstraint(conditional, node->child(1), lhs, type, rhs, true);
+  }
+  const TermPtr lhs = node->childTerm(4);
+  const int32_t type = node->childConType(5);
+  const TermPtr rhs = node->childTerm(6);
+  addConditionalConstraint(conditional, node->child(4), lhs, type, rhs, false);
+  finishConditional(node, cons);
+  return node;
+}
+
+}  // namespace core

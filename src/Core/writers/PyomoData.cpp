@@ -1,0 +1,248 @@
+// Pyomo generator: set and parameter declarations, with their data as
+// dictionary literals, initialisation functions and table functions.
+#include <algorithm>
+
+#include "interp/CodeNode.h"
+#include "writers/PyomoGen.h"
+#include "writers/PyomoSupport.h"
+#include "writers/PyomoText.h"
+
+namespace core {
+
+namespace {
+
+bool isPseudoIndex(const NodePtr& index) { return isInstruction(index, i_idxset_pseudo_new); }
+
+// The number of components of the members of a set expression, as far as
+// the expression shows it: products add up, the other operations keep
+// their left operand's.
+size_t setDimension(const NodePtr& set) {
+  if (isInstruction(set, i_set_cross))
+    return setDimension(set->child(0)) + setDimension(set->child(1));
+  if (isInstruction(set, i_set_union) || isInstruction(set, i_set_sdiff) ||
+      isInstruction(set, i_set_minus) || isInstruction(set, i_set_inter))
+    return setDimension(set->child(0));
+  return 1;
+}
+
+// Entries of an entry list, first to last, without recursing down its length.
+std::vector<NodePtr> listedEntries(const NodePtr& list) {
+  std::vector<NodePtr> entries;
+  NodePtr at = list;
+  while (isInstruction(at, i_entry_list_add)) {
+    entries.push_back(at->child(1));
+    at = at->child(0);
+  }
+  if (!isInstruction(at, i_entry_list_new)) unsupportedNode(at);
+  entries.push_back(at->child(0));
+  std::reverse(entries.begin(), entries.end());
+  return entries;
+}
+
+bool isEntryList(const NodePtr& node) {
+  return isInstruction(node, i_entry_list_new) || isInstruction(node, i_entry_list_add);
+}
+
+std::string separated(const std::string& text) { return text.empty() ? text : text + ","; }
+
+}  // namespace
+
+// --- sets --------------------------------------------------------------------------------
+
+std::string PyomoGen::genSet(const NodePtr& code) {
+  const bool byExpression = isInstruction(code, i_newsym_set1);
+  if (!byExpression && !isInstruction(code, i_newsym_set2)) return {};
+  const std::string name = declaredName(code);
+  const NodePtr& index = code->child(1);
+  const bool indexed = !isPseudoIndex(index);
+  const PyomoIndexSet indexSet = genIndexSet(index);
+  std::string text;
+  if (byExpression) {
+    localNames_.clear();
+    const std::string parm = genBoolean(code->child(2));
+    // Pyomo gives every member of an indexed set the same value here.
+    if (!localNames_.empty()) notTranslatable("set value depends on the index");
+    text = indexed ? "model." + name + " = pyo.Set(" + declarationSet(indexSet) +
+                         ", initialize=" + parm + ")"
+                   : "model." + name + " = pyo.Set(initialize=" + parm + ")";
+  } else {
+    if (!indexed) return {};
+    const std::string entries = genSetEntries(code->child(2));
+    // Pyomo calls the function with the key's components, one parameter each.
+    std::vector<std::string> names;
+    if (indexSet.plainNames)
+      names.resize(indexSet.names.size());
+    else
+      names.resize(setDimension(index->child(1)));
+    names[0] = "i";
+    for (size_t k = 1; k < names.size(); ++k) names[k] = std::string(1, static_cast<char>('i' + k));
+    const std::string parameters = joinTexts(names, ",");
+    const std::string key = names.size() > 1 ? "(" + parameters + ")" : parameters;
+    text = "def " + name + "_initialize(model," + parameters + "):\n\tdata = " + entries +
+           "\n\treturn data.get(" + key + ")\nmodel." + name + " =pyo.Set(" +
+           declarationSet(indexSet) + ",initialize=" + name + "_initialize)\n";
+  }
+  lines_.push_back(text);
+  return text;
+}
+
+std::string PyomoGen::genSetEntries(const NodePtr& node) {
+  if (!isEntryList(node)) unsupportedNode(node);
+  PyomoPairs pairs;
+  for (const NodePtr& entry : listedEntries(node)) pairs.push_back(genEntry(entry, true));
+  return genDict(pairs);
+}
+
+// --- parameters ----------------------------------------------------------------------------
+
+std::string PyomoGen::genParam(const NodePtr& code) {
+  const bool byData = isInstruction(code, i_newsym_para1);
+  if (!byData && !isInstruction(code, i_newsym_para2)) return {};
+  const std::string name = declaredName(code);
+  const PyomoIndexSet indexSet = genIndexSet(code->child(1));
+  std::string par = declarationSet(indexSet);
+  std::string pre;
+  if (byData) {
+    const NodePtr& data = code->child(2);
+    if (isEntryList(data)) {
+      par = separated(par) + "initialize = " + genParamInit(data);
+    } else if (isInstruction(data, i_list_matrix)) {
+      const std::string dict = name + "_dict";
+      const std::string function = dict + "_initialize";
+      pre = "def " + function + "():\n" + genParamInit(data) + dict + " =  " + function + "()\n";
+      par = separated(par) + "initialize = " + dict;
+    } else {
+      unsupportedNode(data);
+    }
+    const NodePtr& fallback = code->child(3);
+    if (!isInstruction(fallback, i_nop))
+      par = separated(par) + " default = " + genExpr(fallback->child(1));
+  } else {
+    const std::string value = genExpr(code->child(2));
+    if (!indexSet.tuple.empty()) {
+      requirePlainNames(indexSet);
+      pre = "def " + name + "_init(model," + joinTexts(indexSet.names, ",") + "):\n\t return " +
+            value + "\n";
+      par = separated(par) + "initialize = " + name + "_init";
+    } else {
+      par = separated(par) + "initialize = " + value;
+    }
+  }
+  std::string text = pre + "model." + name + " = pyo.Param(" + par + ")";
+  lines_.push_back(text);
+  return text;
+}
+
+std::string PyomoGen::genParamInit(const NodePtr& node) {
+  if (isInstruction(node, i_list_matrix)) return genParamTable(collectTable(node), "\t");
+  PyomoPairs pairs;
+  genParamData(node, pairs);
+  return genDict(pairs);
+}
+
+void PyomoGen::genParamData(const NodePtr& node, PyomoPairs& pairs) {
+  for (const NodePtr& entry : listedEntries(node)) {
+    if (!isInstruction(entry, i_list_matrix)) {
+      pairs.push_back(genEntry(entry, false));
+      continue;
+    }
+    // A table inside an entry list: one pair per cell, keyed by row and column.
+    const PyomoTable table = collectTable(entry);
+    for (size_t r = 0; r < table.rows.size(); ++r) {
+      const std::vector<std::string>& row = table.rows[r];
+      for (size_t c = 0; c < table.header.size(); ++c) {
+        pairs.emplace_back("(" + table.rowKeys[r] + "," + table.header[c] + ")",
+                           c < row.size() ? row[c] : "None");
+      }
+    }
+  }
+}
+
+std::pair<std::string, std::string> PyomoGen::genEntry(const NodePtr& node, bool setValue) {
+  if (!isInstruction(node, i_entry)) unsupportedNode(node);
+  std::string key = keyText(node->child(0));
+  return {std::move(key), setValue ? genBoolean(node->child(1)) : genExpr(node->child(1))};
+}
+
+// A key of several components as a Python tuple, of one as that value.
+std::string PyomoGen::keyText(const NodePtr& tuple) {
+  std::vector<std::string> parts;
+  collectTupleParts(tuple, parts);
+  const std::string joined = joinTexts(parts, ",");
+  return parts.size() > 1 ? "(" + joined + ")" : joined;
+}
+
+std::string PyomoGen::genDict(const PyomoPairs& pairs) {
+  if (pairs.empty()) return {};
+  if (pairs.size() == 1 && pairs[0].first.empty()) return pairs[0].second;
+  std::string body;
+  for (const auto& [key, value] : pairs) {
+    if (key.empty()) notTranslatable("entry without a key among keyed entries");
+    if (!body.empty()) body += ",";
+    body += key + ":" + value;
+  }
+  return "{" + body + "}";
+}
+
+// --- tables -------------------------------------------------------------------------------
+
+PyomoTable PyomoGen::collectTable(const NodePtr& matrix) {
+  PyomoTable table;
+  collectElements(matrix->child(0), table.header);
+  collectTableLines(matrix->child(1), table);
+  return table;
+}
+
+void PyomoGen::collectTableLines(const NodePtr& node, PyomoTable& table) {
+  // Table lines lean left: the last line is the outermost node.
+  std::vector<std::pair<NodePtr, NodePtr>> lines;
+  NodePtr at = node;
+  while (isInstruction(at, i_matrix_list_add)) {
+    lines.emplace_back(at->child(1), at->child(2));
+    at = at->child(0);
+  }
+  if (!isInstruction(at, i_matrix_list_new)) unsupportedNode(at);
+  lines.emplace_back(at->child(0), at->child(1));
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+    table.rowKeys.push_back(genElemList(it->first));
+    table.rows.emplace_back();
+    collectElements(it->second, table.rows.back());
+  }
+}
+
+std::string PyomoGen::genParamTable(const PyomoTable& table, const std::string& indent) {
+  std::vector<std::string> rowKeys;
+  for (const std::string& key : table.rowKeys) rowKeys.push_back(parenKey(key));
+  std::string data;
+  for (size_t r = 0; r < table.rows.size(); ++r) {
+    // A line shorter than the header gets None for its missing cells.
+    std::vector<std::string> cells = table.rows[r];
+    if (cells.size() < table.header.size()) cells.resize(table.header.size(), "None");
+    if (r > 0) data += ",\n" + indent + "\t\t";
+    data += "[" + joinTexts(cells, ",") + "]";
+  }
+  const std::string lines[] = {
+      "v = {}",
+      "header = [" + joinTexts(table.header, ",") + "]",
+      "row = [" + joinTexts(rowKeys, ",") + "]",
+      "data = [" + data + "]",
+      "i, j  = 0, 0",
+      "for r in row:",
+      "\tj = 0",
+      "\tfor t in header:",
+      "\t\trkey = [r]",
+      "\t\tif type(r) is tuple: rkey = list(r)",
+      "\t\thkey = [t]",
+      "\t\tif type(t) is tuple: hkey = list(t)",
+      "\t\tkey = tuple(rkey + hkey)",
+      "\t\tv[key] = data[i][j]",
+      "\t\tj = j + 1",
+      "\ti = i + 1",
+      "return v",
+  };
+  std::string text;
+  for (const std::string& line : lines) text += indent + line + "\n";
+  return text;
+}
+
+}  // namespace core

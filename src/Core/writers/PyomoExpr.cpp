@@ -1,0 +1,492 @@
+// Pyomo generator: expressions. Numbers, terms, sets and conditions are
+// translated level by level, as the grammar builds them; an operand whose
+// operator is looser than its place is written in parentheses. Nodes are
+// read, never evaluated: constants through their own values, everything
+// else by instruction. Anything the script cannot express ends the
+// statement's translation (PyomoUntranslatable).
+#include <algorithm>
+#include <utility>
+
+#include "interp/CodeNode.h"
+#include "values/Symbol.h"
+#include "writers/PyomoGen.h"
+#include "writers/PyomoSupport.h"
+#include "writers/PyomoText.h"
+
+namespace core {
+
+namespace {
+
+// Levels shared by numbers and terms (sums, products, negation, atoms) and
+// by conditions (or, and, not, comparisons).
+constexpr int32_t kSumLevel = 0;
+constexpr int32_t kProductLevel = 1;
+constexpr int32_t kNegationLevel = 2;
+constexpr int32_t kAtomLevel = 3;
+
+int32_t numberLevel(const NodePtr& node) {
+  if (isConstantNode(node)) return kAtomLevel;
+  const Instruction f = node->instruction();
+  if (f == i_expr_add || f == i_expr_sub) return kSumLevel;
+  if (f == i_expr_mul || f == i_expr_div || f == i_expr_mod || f == i_expr_intdiv)
+    return kProductLevel;
+  if (f == i_expr_neg) return kNegationLevel;
+  return kAtomLevel;
+}
+
+int32_t termLevel(const NodePtr& node) {
+  if (isConstantNode(node)) return kAtomLevel;
+  const Instruction f = node->instruction();
+  if (f == i_term_add || f == i_term_sub) return kSumLevel;
+  if (f == i_term_expr) return numberLevel(node->child(0));
+  if (f == i_term_mul || f == i_term_div || f == i_term_frac || f == i_term_coeff ||
+      f == i_term_emul)
+    return kProductLevel;
+  if (f == i_term_neg) return kNegationLevel;
+  return numberLevel(node);  // a number expression standing as a term
+}
+
+// Term instructions that a level looser than the symbol references handles.
+bool isOuterTermNode(const NodePtr& node) {
+  if (isConstantNode(node)) return false;
+  const Instruction f = node->instruction();
+  return f == i_term_add || f == i_term_sub || f == i_term_expr || f == i_constraint_list ||
+         f == i_vabs || f == i_term_mul || f == i_term_div || f == i_term_frac ||
+         f == i_term_coeff || f == i_term_emul || f == i_term_neg || f == i_term_power ||
+         f == i_term_sum;
+}
+
+// Set levels as the grammar nests them: the binary set operations, unions
+// over index sets, products (and intersections over index sets), set atoms.
+constexpr int32_t kSetOperationLevel = 0;
+constexpr int32_t kSetUnionLevel = 1;
+constexpr int32_t kSetProductLevel = 2;
+constexpr int32_t kSetAtomLevel = 3;
+
+bool isSetOperation(const NodePtr& node) {
+  const Instruction f = node->instruction();
+  return !isConstantNode(node) &&
+         (f == i_set_union || f == i_set_sdiff || f == i_set_minus || f == i_set_inter);
+}
+
+int32_t setLevel(const NodePtr& node) {
+  if (isSetOperation(node)) return kSetOperationLevel;
+  if (isInstruction(node, i_set_union2)) return kSetUnionLevel;
+  if (isInstruction(node, i_set_cross) || isInstruction(node, i_set_inter2))
+    return kSetProductLevel;
+  return kSetAtomLevel;
+}
+
+struct SetOperator {
+  const char* text;
+  int32_t pythonPrecedence;  // Python binds - before &, & before ^, ^ before |
+};
+
+SetOperator setOperator(const NodePtr& node) {
+  const Instruction f = node->instruction();
+  if (f == i_set_union) return {" | ", 0};
+  if (f == i_set_sdiff) return {" ^ ", 1};
+  if (f == i_set_inter) return {" & ", 2};
+  return {" - ", 3};
+}
+
+int32_t conditionLevel(const NodePtr& node) {
+  if (isInstruction(node, i_bool_or)) return kSumLevel;
+  if (isInstruction(node, i_bool_and)) return kProductLevel;
+  if (isInstruction(node, i_bool_not)) return kNegationLevel;
+  return kAtomLevel;
+}
+
+const char* comparisonText(const NodePtr& node) {
+  const Instruction f = node->instruction();
+  if (f == i_bool_eq) return " == ";
+  if (f == i_bool_ne) return " != ";
+  if (f == i_bool_lt) return " < ";
+  if (f == i_bool_le) return " <= ";
+  if (f == i_bool_gt) return " > ";
+  if (f == i_bool_ge) return " >= ";
+  return nullptr;
+}
+
+// Python's compiler recurses once per binary operator and gives up at a few
+// thousand; a longer chain of sums and differences is written as one flat
+// sum over a list of its operands instead.
+constexpr size_t kLongChain = 1000;
+
+// The operands of a left-leaning chain of the same level (a - b + c ...),
+// collected without recursion: the leftmost operand, then (operator, right
+// operand) in source order.
+template <typename OperatorOf>
+std::pair<NodePtr, std::vector<std::pair<NodePtr, NodePtr>>> leftChain(NodePtr node,
+                                                                       OperatorOf isOperator) {
+  std::vector<std::pair<NodePtr, NodePtr>> rights;
+  while (isOperator(node)) {
+    rights.emplace_back(node, node->child(1));
+    node = node->child(0);
+  }
+  std::reverse(rights.begin(), rights.end());
+  return {node, std::move(rights)};
+}
+
+}  // namespace
+
+// --- constants, references and local names ------------------------------------------
+
+std::string PyomoGen::literalText(const NodePtr& node) {
+  switch (node->kind()) {
+    case ValueKind::Number:
+      return pyomoNumberText(node->asNumber());
+    case ValueKind::String:
+      return pythonStringLiteral(node->asString());
+    case ValueKind::Name:
+      return pythonName(node->asName(), true);
+    default:
+      notTranslatable("constant of kind " + node->kindName(true));
+  }
+}
+
+std::string PyomoGen::referenceText(const NodePtr& node) {
+  const NodePtr& target = node->child(0);
+  if (node->childCount() == 1) {
+    // A reference by bare name, to a name assigned by a statement.
+    if (target->kind() == ValueKind::String)
+      return "model." + pythonName(target->asString(), false);
+    if (target->kind() == ValueKind::Name) return "model." + pythonName(target->asName(), false);
+    unsupportedNode(node);
+  }
+  const SymbolPtr& symbol = target->asSymbol();
+  if (!symbol) notTranslatable("reference without a symbol");
+  std::string text = "model." + pythonName(symbol->name(), false);
+  const std::string index = genIndex(node->child(1));
+  if (!index.empty()) text += "[" + index + "]";
+  return text;
+}
+
+std::string PyomoGen::localName(const NodePtr& node) {
+  std::string name = pythonName(node->child(0)->asName(), true);
+  addLocalName(name);
+  return name;
+}
+
+std::string PyomoGen::genIndex(const NodePtr& node) {
+  if (isInstruction(node, i_tuple_new)) return genElemList(node->child(0));
+  if (isInstruction(node, i_tuple_empty)) return {};
+  unsupportedNode(node);
+}
+
+// --- number expressions ---------------------------------------------------------------
+
+std::string PyomoGen::numberAt(const NodePtr& node, int32_t level) {
+  if (numberLevel(node) < level) return "(" + genExpr(node) + ")";
+  return genExpr(node);
+}
+
+std::string PyomoGen::genExpr(const NodePtr& node) {
+  checkTranslationDepth();
+  if (isConstantNode(node)) return literalText(node);
+  auto isSum = [](const NodePtr& n) {
+    return isInstruction(n, i_expr_add) || isInstruction(n, i_expr_sub);
+  };
+  if (!isSum(node)) return genTerm(node);
+  auto [first, rights] = leftChain(node, isSum);
+  std::string text = genExpr(first);
+  if (rights.size() >= kLongChain) {
+    for (const auto& [op, right] : rights)
+      text += op->instruction() == i_expr_add ? ", " + genExpr(right)
+                                              : ", -" + numberAt(right, kAtomLevel);
+    return "sum([" + text + "])";
+  }
+  for (const auto& [op, right] : rights) {
+    text += op->instruction() == i_expr_add ? " + " : " - ";
+    text += numberAt(right, kProductLevel);
+  }
+  return text;
+}
+
+std::string PyomoGen::genTerm(const NodePtr& node) {
+  if (isInstruction(node, i_expr_mul) || isInstruction(node, i_expr_div)) {
+    const char* op = node->instruction() == i_expr_mul ? "*" : "/";
+    return numberAt(node->child(0), kProductLevel) + op + numberAt(node->child(1), kNegationLevel);
+  }
+  if (isInstruction(node, i_expr_mod) || isInstruction(node, i_expr_intdiv)) unsupportedNode(node);
+  return genFactor(node);
+}
+
+std::string PyomoGen::genFactor(const NodePtr& node) {
+  if (isInstruction(node, i_expr_neg)) return "-" + numberAt(node->child(0), kAtomLevel);
+  return genExpo(node);
+}
+
+std::string PyomoGen::genExpo(const NodePtr& node) {
+  if (isInstruction(node, i_expr_sum) || isInstruction(node, i_expr_max) ||
+      isInstruction(node, i_expr_sglmin) || isInstruction(node, i_expr_sglmax))
+    unsupportedNode(node);
+  return genAtom(node);
+}
+
+std::string PyomoGen::genAtom(const NodePtr& node) {
+  if (isConstantNode(node)) return literalText(node);
+  if (isInstruction(node, i_symbol_deref)) return referenceText(node);
+  if (isInstruction(node, i_local_deref)) return localName(node);
+  // A looser number expression met here directly is written whole, in parentheses.
+  if (numberLevel(node) < kAtomLevel) return "(" + genExpr(node) + ")";
+  unsupportedNode(node);
+}
+
+// --- term expressions -------------------------------------------------------------------
+
+std::string PyomoGen::termAt(const NodePtr& node, int32_t level) {
+  if (termLevel(node) < level) return "(" + genAdditive(node) + ")";
+  return genAdditive(node);
+}
+
+std::string PyomoGen::genAdditive(const NodePtr& node) {
+  checkTranslationDepth();
+  auto isSum = [](const NodePtr& n) {
+    return isInstruction(n, i_term_add) || isInstruction(n, i_term_sub);
+  };
+  if (isSum(node)) {
+    auto [first, rights] = leftChain(node, isSum);
+    std::string text = genAdditive(first);
+    if (rights.size() >= kLongChain) {
+      for (const auto& [op, right] : rights) {
+        text += op->instruction() == i_term_add ? ", " + genAdditive(right)
+                                                : ", -" + termAt(right, kAtomLevel);
+      }
+      return "sum([" + text + "])";
+    }
+    for (const auto& [op, right] : rights) {
+      text += op->instruction() == i_term_add ? " + " : " - ";
+      text += termAt(right, kProductLevel);
+    }
+    return text;
+  }
+  if (isInstruction(node, i_term_expr)) return genExpr(node->child(0));
+  if (isInstruction(node, i_constraint_list) || isInstruction(node, i_vexpr_fun) ||
+      isInstruction(node, i_vabs))
+    unsupportedNode(node);
+  return genProduct(node);
+}
+
+std::string PyomoGen::genProduct(const NodePtr& node) {
+  if (isInstruction(node, i_term_mul) || isInstruction(node, i_term_coeff)) {
+    // Operands in source order, whichever side a coefficient stands on;
+    // x / c arrives as x times the coefficient 1/c.
+    return termAt(node->child(0), kProductLevel) + " * " + termAt(node->child(1), kNegationLevel);
+  }
+  if (isInstruction(node, i_term_div) || isInstruction(node, i_term_frac))
+    return termAt(node->child(0), kProductLevel) + " / " + termAt(node->child(1), kNegationLevel);
+  if (isInstruction(node, i_term_emul)) unsupportedNode(node);
+  return genTermFactor(node);
+}
+
+std::string PyomoGen::genTermFactor(const NodePtr& node) {
+  if (isInstruction(node, i_term_neg)) return "-" + termAt(node->child(0), kAtomLevel);
+  return genSum(node);
+}
+
+std::string PyomoGen::genSum(const NodePtr& node) {
+  if (isInstruction(node, i_term_power)) unsupportedNode(node);
+  if (isInstruction(node, i_term_sum)) {
+    const std::string body = genAdditive(node->child(1));
+    const std::string loop = genComprehension(node->child(0));
+    return "sum([ " + body + loop + " ])";
+  }
+  return genSymbolRef(node);
+}
+
+std::string PyomoGen::genSymbolRef(const NodePtr& node) {
+  if (isInstruction(node, i_symbol_deref)) return referenceText(node);
+  if (isInstruction(node, i_expr_if_else) || isInstruction(node, i_vexpr_fun))
+    unsupportedNode(node);
+  if (isOuterTermNode(node)) {
+    // A term handled at a looser level, met here directly: written whole.
+    if (termLevel(node) < kAtomLevel) return "(" + genAdditive(node) + ")";
+    return genAdditive(node);
+  }
+  // Number expressions standing as terms; anything else is refused there.
+  return genExpr(node);
+}
+
+// --- set expressions ----------------------------------------------------------------------
+
+std::string PyomoGen::setAt(const NodePtr& node, int32_t level) {
+  if (setLevel(node) < level) return "(" + genBoolean(node) + ")";
+  return genBoolean(node);
+}
+
+std::string PyomoGen::genBoolean(const NodePtr& node) {
+  checkTranslationDepth();
+  if (!isSetOperation(node)) return genSetUnion(node);
+  auto [first, rights] = leftChain(node, isSetOperation);
+  std::string text = genSetUnion(first);
+  int32_t previous = -1;  // no operator yet
+  for (const auto& [op, right] : rights) {
+    // The language reads these operators left to right at one level; Python
+    // ranks them, so a looser left side gets parentheses.
+    const SetOperator current = setOperator(op);
+    if (previous >= 0 && previous < current.pythonPrecedence) text = "(" + text + ")";
+    text += current.text;
+    text += setAt(right, kSetUnionLevel);
+    previous = current.pythonPrecedence;
+  }
+  return text;
+}
+
+std::string PyomoGen::genSetUnion(const NodePtr& node) {
+  if (isInstruction(node, i_set_union2)) unsupportedNode(node);
+  return genSetProduct(node);
+}
+
+std::string PyomoGen::genSetProduct(const NodePtr& node) {
+  if (isInstruction(node, i_set_cross))
+    return setAt(node->child(0), kSetProductLevel) + " * " + setAt(node->child(1), kSetAtomLevel);
+  if (isInstruction(node, i_set_inter2)) unsupportedNode(node);
+  return genSetExpr(node);
+}
+
+std::string PyomoGen::genSetExpr(const NodePtr& node) {
+  if (isInstruction(node, i_symbol_deref)) return referenceText(node);
+  if (isInstruction(node, i_set_new_elem)) return "[" + genElemList(node->child(0)) + "]";
+  if (isInstruction(node, i_set_empty)) return "[]";
+  if (isInstruction(node, i_set_range) || isInstruction(node, i_set_range2)) {
+    return "pyo.RangeSet(" + genExpr(node->child(0)) + "," + genExpr(node->child(1)) + "," +
+           genExpr(node->child(2)) + ")";
+  }
+  if (setLevel(node) < kSetAtomLevel) return "(" + genBoolean(node) + ")";
+  unsupportedNode(node);
+}
+
+// --- conditions -----------------------------------------------------------------------------
+
+std::string PyomoGen::conditionAt(const NodePtr& node, int32_t level) {
+  if (conditionLevel(node) < level) return "(" + genCondition(node) + ")";
+  return genCondition(node);
+}
+
+std::string PyomoGen::genCondition(const NodePtr& node) {
+  checkTranslationDepth();
+  if (isInstruction(node, i_bool_or))
+    return conditionAt(node->child(0), kSumLevel) + " or " +
+           conditionAt(node->child(1), kProductLevel);
+  if (isInstruction(node, i_bool_and)) {
+    return conditionAt(node->child(0), kProductLevel) + " and " +
+           conditionAt(node->child(1), kNegationLevel);
+  }
+  if (isInstruction(node, i_bool_not)) return "not " + conditionAt(node->child(0), kNegationLevel);
+  if (isInstruction(node, i_bool_is_elem))
+    return "(" + genTuple(node->child(0)) + ") in " + genBoolean(node->child(1));
+  const char* comparison = isConstantNode(node) ? nullptr : comparisonText(node);
+  if (!comparison) unsupportedNode(node);
+  return genExpr(node->child(0)) + comparison + genExpr(node->child(1));
+}
+
+// --- element lists, tuples and index sets -----------------------------------------------
+
+void PyomoGen::collectElements(const NodePtr& node, std::vector<std::string>& out) {
+  // Element lists lean left and may be long: walk down their first children.
+  std::vector<NodePtr> elements;
+  NodePtr at = node;
+  while (isInstruction(at, i_elem_list_add)) {
+    elements.push_back(at->child(1));
+    at = at->child(0);
+  }
+  if (isInstruction(at, i_elem_list_new))
+    elements.push_back(at->child(0));
+  else
+    unsupportedNode(at);
+  for (auto it = elements.rbegin(); it != elements.rend(); ++it) out.push_back(genExpr(*it));
+}
+
+std::string PyomoGen::genElemList(const NodePtr& node) {
+  std::vector<std::string> elements;
+  collectElements(node, elements);
+  return joinTexts(elements, ",");
+}
+
+void PyomoGen::collectTupleParts(const NodePtr& node, std::vector<std::string>& out) {
+  if (isInstruction(node, i_tuple_new)) {
+    collectElements(node->child(0), out);
+  } else if (isInstruction(node, i_tuple_combine)) {
+    collectTupleParts(node->child(0), out);
+    collectTupleParts(node->child(1), out);
+  } else if (!isInstruction(node, i_tuple_empty)) {
+    unsupportedNode(node);
+  }
+}
+
+std::string PyomoGen::genTuple(const NodePtr& node) {
+  std::vector<std::string> parts;
+  collectTupleParts(node, parts);
+  return joinTexts(parts, ",");
+}
+
+namespace {
+
+// The names of an index pattern; false when a part is not a plain name.
+bool collectPatternNames(const NodePtr& node, std::vector<std::string>& names) {
+  if (isInstruction(node, i_tuple_combine))
+    return collectPatternNames(node->child(0), names) && collectPatternNames(node->child(1), names);
+  if (!isInstruction(node, i_tuple_new)) return false;
+  std::vector<NodePtr> elements;
+  NodePtr at = node->child(0);
+  while (isInstruction(at, i_elem_list_add)) {
+    elements.push_back(at->child(1));
+    at = at->child(0);
+  }
+  if (!isInstruction(at, i_elem_list_new)) return false;
+  elements.push_back(at->child(0));
+  for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+    const NodePtr& element = *it;
+    if (element->kind() == ValueKind::Name) {
+      names.emplace_back(element->asName());
+    } else if (isInstruction(element, i_local_deref)) {
+      names.emplace_back(element->child(0)->asName());
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+PyomoIndexSet PyomoGen::genIndexSet(const NodePtr& node) {
+  PyomoIndexSet index;
+  if (!isInstruction(node, i_idxset_new)) {
+    if (!isInstruction(node, i_idxset_pseudo_new)) unsupportedNode(node);
+    return index;
+  }
+  index.tuple = genTuple(node->child(0));
+  index.plainNames = collectPatternNames(node->child(0), index.names) && !index.names.empty();
+  index.set = genBoolean(node->child(1));
+  const NodePtr& condition = node->child(2);
+  if (!isInstruction(condition, i_bool_true)) index.condition = genCondition(condition);
+  return index;
+}
+
+const PyomoIndexSet& PyomoGen::requirePlainNames(const PyomoIndexSet& index) {
+  if (!index.plainNames) notTranslatable("index set without plain index names");
+  return index;
+}
+
+std::string PyomoGen::declarationSet(const PyomoIndexSet& index) {
+  if (index.condition.empty()) return index.set;
+  requirePlainNames(index);
+  const std::string names = joinTexts(index.names, ",");
+  const std::string item = index.names.size() > 1 ? "(" + names + ")" : names;
+  return "[" + item + " for " + item + " in " + index.set + " if " + index.condition + "]";
+}
+
+std::string PyomoGen::genComprehension(const NodePtr& node) {
+  if (!isInstruction(node, i_idxset_new)) return {};
+  const PyomoIndexSet index = genIndexSet(node);
+  requirePlainNames(index);
+  const std::string names = joinTexts(index.names, ",");
+  std::string text = index.names.size() > 1 ? " for (" + names + ") in " : " for " + names + " in ";
+  text += index.set;
+  if (!index.condition.empty()) text += " if " + index.condition;
+  return text;
+}
+
+}  // namespace core

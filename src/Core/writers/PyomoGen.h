@@ -1,0 +1,146 @@
+// core::PyomoGen: turns statements, before they run, into the lines of a
+// Python script that builds the same model with Pyomo and solves it with cbc.
+// The parse context holds one and drives it through its options "pygen" and
+// "output":
+//
+//   PyomoGen gen(&parser);
+//   gen.generate(tree);        // one statement's code tree, before it runs
+//   gen.write(std::cout);      // header, every line so far, solve trailer
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Forward.h"
+#include "writers/CodeGenerator.h"
+
+namespace core {
+
+// The texts of an index set {pattern in set with condition}.
+struct PyomoIndexSet {
+  std::string tuple;      // the pattern's parts joined by ","
+  std::string set;        // the set expression
+  std::string condition;  // empty when the index set has none
+  // The pattern's names; `plainNames` is false when some part of the pattern
+  // is not a name that Python can bind (a constant, a missing part).
+  std::vector<std::string> names;
+  bool plainNames = false;
+};
+
+// The cells of a table: column keys, one key text per line, the line's values.
+struct PyomoTable {
+  std::vector<std::string> header;
+  std::vector<std::string> rowKeys;
+  std::vector<std::vector<std::string>> rows;
+};
+
+// Ordered (key, value) texts of a dictionary literal.
+using PyomoPairs = std::vector<std::pair<std::string, std::string>>;
+
+class PyomoGen : public CodeGenerator {
+ public:
+  explicit PyomoGen(BaseParser* context) : context_(context) {}
+
+  std::string generateCode(const NodePtr& node) override;
+
+  // Translates one statement and appends its text to lines(): the
+  // statement's Python text, or one comment line saying that it was not
+  // translated. Never throws, so the statement always runs afterwards.
+  void generate(const NodePtr& code) noexcept;
+  // Header, every line, trailer; the stream is flushed after each line.
+  void write(std::ostream& out) const;
+  // write() into the file `path` (truncated); IOWriteError "failed to open
+  // <path>" or "failed to write <path>".
+  void writeFile(const std::string& path) const;
+  std::string header() const;
+  std::string trailer() const;
+
+  const std::vector<std::string>& lines() const { return lines_; }
+  const std::vector<std::string>& varNames() const { return varNames_; }
+
+  // --- statements: text of their kind, "" for others ------------------------
+  std::string genSet(const NodePtr& code);
+  std::string genParam(const NodePtr& code);
+  std::string genVar(const NodePtr& code);
+  std::string genObjective(const NodePtr& code);
+  std::string genConstraints(const NodePtr& code);
+
+  // --- number expressions, loosest level first -------------------------------
+  std::string genExpr(const NodePtr& node);
+  std::string genTerm(const NodePtr& node);
+  std::string genFactor(const NodePtr& node);
+  std::string genExpo(const NodePtr& node);
+  std::string genAtom(const NodePtr& node);
+  // --- term expressions, loosest level first ---------------------------------
+  std::string genAdditive(const NodePtr& node);
+  std::string genProduct(const NodePtr& node);
+  std::string genTermFactor(const NodePtr& node);
+  std::string genSum(const NodePtr& node);
+  std::string genSymbolRef(const NodePtr& node);
+  // --- set expressions, loosest level first ----------------------------------
+  std::string genBoolean(const NodePtr& node);
+  std::string genSetUnion(const NodePtr& node);
+  std::string genSetProduct(const NodePtr& node);
+  std::string genSetExpr(const NodePtr& node);
+  // --- index sets, conditions, tuples and element lists ----------------------
+  PyomoIndexSet genIndexSet(const NodePtr& node);
+  // " for i in model.I if ..." (" for (i,j) in ..." for several names).
+  std::string genComprehension(const NodePtr& node);
+  std::string genCondition(const NodePtr& node);
+  std::string genTuple(const NodePtr& node);
+  void collectTupleParts(const NodePtr& node, std::vector<std::string>& out);
+  std::string genElemList(const NodePtr& node);
+  void collectElements(const NodePtr& node, std::vector<std::string>& out);
+  std::string genIndex(const NodePtr& node);
+
+  // The dictionary literal of `pairs` ("" for none, a lone unkeyed value bare).
+  static std::string genDict(const PyomoPairs& pairs);
+  // Python lines, each starting with `indent`, that build the dictionary of a table.
+  static std::string genParamTable(const PyomoTable& table, const std::string& indent);
+
+ private:
+  // Operands at the level of their place, parenthesised when looser.
+  std::string numberAt(const NodePtr& node, int32_t level);
+  std::string termAt(const NodePtr& node, int32_t level);
+  std::string setAt(const NodePtr& node, int32_t level);
+  std::string conditionAt(const NodePtr& node, int32_t level);
+  std::string literalText(const NodePtr& node);
+  std::string referenceText(const NodePtr& node);
+  std::string localName(const NodePtr& node);
+  // The set of a declaration: the set text, or a filtered list when the
+  // index set has a condition.
+  static std::string declarationSet(const PyomoIndexSet& index);
+  static const PyomoIndexSet& requirePlainNames(const PyomoIndexSet& index);
+
+  std::string declaredName(const NodePtr& code);
+  std::string nextAnonymousName();
+
+  std::string genSetEntries(const NodePtr& node);
+  std::string genParamInit(const NodePtr& node);
+  void genParamData(const NodePtr& node, PyomoPairs& pairs);
+  std::pair<std::string, std::string> genEntry(const NodePtr& node, bool setValue);
+  std::string keyText(const NodePtr& tuple);
+  PyomoTable collectTable(const NodePtr& matrix);
+  void collectTableLines(const NodePtr& node, PyomoTable& table);
+
+  std::string genBound(const NodePtr& node);
+  std::string genConstraintList(const NodePtr& node, size_t depth, const std::string& component);
+  std::string genForLoop(const NodePtr& node, size_t depth, const std::string& component);
+  std::string genConstraint(const NodePtr& node, size_t depth, const std::string& component);
+
+  void addLocalName(const std::string& name);
+
+  BaseParser* context_;
+  std::vector<std::string> lines_;
+  std::vector<std::string> varNames_;
+  // Local index names met in the current statement, first meeting first.
+  std::vector<std::string> localNames_;
+  // The name of the statement being translated, for its comment line.
+  std::string statementName_;
+  int64_t anonymousConstraints_ = 0;
+};
+
+}  // namespace core

@@ -1,0 +1,41 @@
+// Helpers shared by the translators of the Pyomo script generator: the signal
+// of a statement that cannot be translated, node tests and Python names.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "Forward.h"
+#include "interp/Instructions.h"
+
+namespace core {
+
+// Thrown by a translator that meets a construct the script cannot express;
+// the statement then becomes one comment line instead of partial text.
+class PyomoUntranslatable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void notTranslatable(const std::string& reason);
+// The statement cannot be translated because of `node`'s instruction.
+[[noreturn]] void unsupportedNode(const NodePtr& node);
+// Ends a translation that recursion has taken too deep for the stack.
+void checkTranslationDepth();
+
+// True when `node` is an instruction node of `instruction` (a constant
+// node, which holds a value already, never is).
+bool isInstruction(const NodePtr& node, Instruction instruction);
+// True when `node` holds a value of its own (the parser built it so).
+bool isConstantNode(const NodePtr& node);
+
+// `name` when it can stand in the script as written: not a Python keyword,
+// and, for the names of loop and function variables (`local`), none of the
+// script's own global names either.
+std::string pythonName(std::string_view name, bool local);
+
+// Tabs for `depth` levels of indentation.
+std::string indentation(size_t depth);
+
+}  // namespace core

@@ -1,0 +1,168 @@
+// Models with quotients, fractions, powers and functions, written as NL:
+// the strict stand-in solver accepts them, and its value of every row body
+// and objective at a few points equals the model's own value there, with
+// every defined auxiliary variable standing for its definition.
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../writers/NlTestSupport.h"
+#include "LogicFixture.h"
+
+namespace core {
+namespace {
+
+double valueOf(const Var& var, const std::map<std::string, double>& point);
+
+// The value of a term at the point; defined variables by their definitions.
+double valueOf(const Term& term, const std::map<std::string, double>& point) {
+  double sum = term.constant();
+  for (const MonoPtr& mono : term.monos()) {
+    const double c = mono->coef();
+    const double v = valueOf(*mono->factor(0), point);
+    switch (mono->type()) {
+      case kProduct: {
+        double product = c;
+        for (const VarPtr& factor : mono->factors()) product *= valueOf(*factor, point);
+        sum += product;
+        break;
+      }
+      case kExp:
+        sum += c * std::exp(v);
+        break;
+      case kLn:
+        sum += c * std::log(v);
+        break;
+      case kSqrt:
+        sum += c * std::sqrt(v);
+        break;
+      case kPower:
+        sum += std::pow(v, c);
+        break;
+      case kReciprocal:
+        sum += c / v;
+        break;
+      default:
+        ADD_FAILURE() << "no value for monomial type " << mono->type();
+    }
+  }
+  return sum;
+}
+
+double valueOf(const Var& var, const std::map<std::string, double>& point) {
+  if (var.isAuxiliary()) return valueOf(*var.definition(), point);
+  return point.at(var.name());
+}
+
+template <typename Record>
+double bodyValue(const Record& record, const std::map<std::string, double>& point) {
+  double sum = 0;
+  for (const auto& e : record.row()) sum += e.coef * valueOf(*e.var, point);
+  for (const QuadEntry& q : record.quadratics())
+    sum += q.coef * valueOf(*q.first, point) * valueOf(*q.second, point);
+  if (record.nonlinear()) sum += valueOf(*record.nonlinear(), point);
+  return sum;
+}
+
+class NlCheckTest : public LogicTest {
+ public:
+  // Checks the written model with the stand-in, then compares its C and O
+  // lines at every point (values of the declared variables by name).
+  void expectSameValues(const std::vector<std::map<std::string, double>>& points) {
+    const std::string text = qarn_test::nlText(model());
+    qarn_test::ScratchDir dir;
+    qarn_test::writeText(dir / "m.nl", text);
+    const qarn_test::RunResult check = qarn_test::runStandin({(dir / "m.nl").string(), "check=1"});
+    ASSERT_EQ(check.exitCode, 0) << check.err << text;
+
+    // One value per NL column, in column order.
+    std::map<int32_t, std::string> columns;
+    for (const auto& [name, var] : model().variables())
+      if (var->nlPosition() >= 0) columns[var->nlPosition()] = name;
+    std::string pointLines;
+    for (const auto& point : points) {
+      for (const auto& [column, name] : columns)
+        pointLines += fmt::format("{:.17g} ", point.at(name));
+      pointLines += '\n';
+    }
+    qarn_test::writeText(dir / "points", pointLines);
+    const qarn_test::RunResult run =
+        qarn_test::runStandin({(dir / "m.nl").string(), "eval=" + (dir / "points").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    std::istringstream lines(run.out);
+    std::map<std::string, const Cons*> rows;
+    for (const auto& [name, cons] : model().constraints())
+      rows["C" + std::to_string(cons->nlPosition())] = cons.get();
+    // The one objective of each model here is O0.
+    std::map<std::string, const Obj*> objectives;
+    for (const auto& [name, obj] : model().objectives())
+      objectives["O" + std::to_string(objectives.size())] = obj.get();
+    size_t checked = 0;
+    for (const auto& point : points) {
+      for (size_t i = 0; i < rows.size() + objectives.size(); ++i) {
+        std::string label;
+        double solverValue = 0;
+        ASSERT_TRUE(lines >> label >> solverValue) << run.out;
+        double own = 0;
+        if (rows.count(label)) {
+          own = bodyValue(*rows[label], point);
+        } else {
+          ASSERT_TRUE(objectives.count(label)) << label;
+          own = bodyValue(*objectives[label], point) + objectives[label]->constant();
+        }
+        EXPECT_NEAR(solverValue, own, 1e-9 * std::max(1.0, std::fabs(own))) << label;
+        ++checked;
+      }
+    }
+    EXPECT_EQ(checked, points.size() * (rows.size() + objectives.size()));
+    EXPECT_GE(rows.size(), 1u);
+  }
+};
+
+TEST_F(NlCheckTest, QuotientsPowersAndFunctions) {
+  run("var x >= 0.5 <= 4; var y >= 0.5 <= 4;\n"
+      "subto c: { y / x <= 10; 3 / (x + 1) <= 5; x^2 + y >= 0; (x + y)^3 <= 1000;"
+      " exp(x + y) - x <= 100 }\n"
+      "minimize o: y / x + exp(x + y) + 2;");
+  expectSameValues({{{"x", 1}, {"y", 2}}, {{"x", 0.5}, {"y", 3.25}}, {{"x", 3.5}, {"y", 0.75}}});
+  // The model's own value is the written expression's.
+  const Obj& o = *model().getObjective("o");
+  EXPECT_NEAR(bodyValue(o, {{"x", 0.5}, {"y", 3.25}}) + o.constant(),
+              3.25 / 0.5 + std::exp(3.75) + 2, 1e-12);
+}
+
+TEST_F(NlCheckTest, Log2OfATermMatrix) {
+  run("var X(2, 2) >= 1 <= 3;\n"
+      "subto m: log2(X) <= 3;\n"
+      "minimize o: sum(log2(X + 1));");
+  expectSameValues({{{"X@@0", 1}, {"X@@1", 2}, {"X@@2", 2.5}, {"X@@3", 3}},
+                    {{"X@@0", 1.5}, {"X@@1", 1.25}, {"X@@2", 3}, {"X@@3", 1}}});
+  EXPECT_NEAR(
+      bodyValue(*model().getObjective("o"), {{"X@@0", 1}, {"X@@1", 2}, {"X@@2", 2.5}, {"X@@3", 3}}),
+      std::log2(2) + std::log2(3) + std::log2(3.5) + std::log2(4), 1e-12);
+  EXPECT_NEAR(bodyValue(*model().getConstraint("m_3"),
+                        {{"X@@0", 1}, {"X@@1", 2}, {"X@@2", 2.5}, {"X@@3", 3}}),
+              std::log2(2.5), 1e-12);
+}
+
+// The linearised rows solve as written: cbc, behind the stand-in, finds the
+// optimum that the logic allows (x = 3 is excluded; w = 3 needs x < y).
+TEST_F(NlCheckTest, ALogicalModelSolvesThroughCbc) {
+  qarn_test::VerbosityGuard quiet(0);
+  run("var x integer >= -2 <= 3; var y integer >= 1 <= 4; var w integer >= 0 <= 3;\n"
+      "subto c: x != 3;\n"
+      "subto d: if x >= y then w <= 1 else w >= 3 end;\n"
+      "maximize o: 10*w + 2*x - y;");
+  qarn_test::ScratchDir dir;
+  qarn_test::writeText(dir / "m.nl", qarn_test::nlText(model()));
+  const qarn_test::RunResult run = qarn_test::runStandin({(dir / "m.nl").string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string sol = qarn_test::readText(dir / "m.sol");
+  EXPECT_EQ(sol.substr(0, sol.find('\n')), "palvionampl: Optimal; objective 31");
+}
+
+}  // namespace
+}  // namespace core

@@ -1,0 +1,137 @@
+// Shared by the Pyomo generator tests: a model instance with generation on,
+// helpers that give the lines a statement adds and the whole script, and the
+// one routine that compiles every script a test generated with Python.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "instance/ModelInstance.h"
+#include "values/Exception.h"
+#include "writers/PyomoGen.h"
+#include "writers/PyomoText.h"
+
+namespace pyomo_test {
+
+namespace fs = std::filesystem;
+
+inline std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline void writeFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// The directory of the test-side stand-in for pyomo.environ and pyomo.opt.
+inline fs::path shimDir() { return fs::path(__FILE__).parent_path() / "shim"; }
+
+// Runs a shell command; answers its exit status.
+inline int runCommand(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline std::string shellQuoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// Every test gets a scratch directory; every script it generates through
+// script() is compiled with python's py_compile when the test ends.
+class PyomoTest : public ::testing::Test {
+ protected:
+  PyomoTest() {
+    std::string pattern = ::testing::TempDir() + "qarn_pyomoXXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const char* made = mkdtemp(buffer.data());
+    dir_ = made ? fs::path(made) : fs::temp_directory_path();
+    resetModel();
+  }
+  ~PyomoTest() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  void TearDown() override { compileScripts(); }
+
+  // A fresh model instance with generation on and the script going to a file.
+  void resetModel() {
+    model_ = std::make_unique<core::ModelInstance>();
+    model_->setOption("pygen", "on");
+    model_->setOption("output", path("script.py"));
+  }
+
+  core::ModelInstance& model() { return *model_; }
+  const core::PyomoGen& generator() { return model_->parser().pyomoGen(); }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  // Runs `text`; an error of its statements is ignored (the generator has
+  // already seen each statement before it ran). Answers the lines it added.
+  std::vector<std::string> newLines(const std::string& text) {
+    const size_t before = generator().lines().size();
+    try {
+      model_->eval(text);
+    } catch (const core::Exception&) {
+    }
+    const std::vector<std::string>& lines = generator().lines();
+    return {lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end()};
+  }
+
+  // The one line `statement` adds after `setup` ran (empty when it adds
+  // none or several, which the caller's comparison then shows).
+  std::string lineOf(const std::string& setup, const std::string& statement) {
+    resetModel();
+    if (!setup.empty()) newLines(setup);
+    std::vector<std::string> added = newLines(statement);
+    recordScript();
+    if (added.size() != 1) return "<" + std::to_string(added.size()) + " lines>";
+    return added.front();
+  }
+
+  // The whole script as the generator writes it now; kept for compiling.
+  std::string script() {
+    std::ostringstream out;
+    generator().write(out);
+    scripts_.push_back(out.str());
+    return out.str();
+  }
+  void recordScript() { script(); }
+
+  // Compiles every recorded script in one python run; each must pass.
+  void compileScripts() {
+    if (scripts_.empty()) return;
+    std::string command = std::string(QARN_PYTHON) + " -m py_compile";
+    for (size_t i = 0; i < scripts_.size(); ++i) {
+      const fs::path file = dir_ / ("compiled_" + std::to_string(i) + ".py");
+      writeFile(file, scripts_[i]);
+      command += " " + shellQuoted(file);
+    }
+    const int status = runCommand(command + " >" + shellQuoted(dir_ / "compile.err") + " 2>&1");
+    EXPECT_EQ(status, 0) << "a generated script does not compile:\n"
+                         << readFile(dir_ / "compile.err");
+    scripts_.clear();
+  }
+
+  fs::path dir_;
+  std::unique_ptr<core::ModelInstance> model_;
+  std::vector<std::string> scripts_;
+};
+
+// Declarations most statement cases build on.
+inline constexpr const char* kSetsAndData =
+    "set I := {1,2,3}; set J := {\"a\",\"b\"}; set K := {7,8};"
+    "set A := {1,2}; set B := {2,3};"
+    "param u[I] := 1: 5, 2: 6, 3: 7; param n := <> 3;"
+    "param p := <> 1; param q := <> 2; param r := <> 3;";
+
+}  // namespace pyomo_test

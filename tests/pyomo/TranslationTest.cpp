@@ -1,0 +1,350 @@
+// Statements and the element of `lines` each one adds, as tables of model
+// text -> Python text. Indentation is written as four blanks per level.
+#include "PyomoFixture.h"
+
+namespace pyomo_test {
+namespace {
+
+struct Case {
+  const char* setup;
+  const char* statement;
+  const char* expected;
+};
+
+class TranslationTest : public PyomoTest {
+ protected:
+  void expectLines(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(lineOf(std::string(kSetsAndData) + c.setup, c.statement), c.expected)
+          << "statement: " << c.statement;
+    }
+  }
+};
+
+TEST_F(TranslationTest, SetDeclarations) {
+  expectLines({
+      {"", "set S := {1, 2, 3};", "model.S = pyo.Set(initialize=[1,2,3])"},
+      {"", "set T[I] := A union B;", "model.T = pyo.Set(model.I, initialize=model.A | model.B)"},
+      // Read left to right, though Python ranks & before ^.
+      {"", "set T := A symdiff B inter A;",
+       "model.T = pyo.Set(initialize=(model.A ^ model.B) & model.A)"},
+      {"", "set T := A - (B union A);",
+       "model.T = pyo.Set(initialize=model.A - (model.B | model.A))"},
+      {"", "set T := A * J;", "model.T = pyo.Set(initialize=model.A * model.J)"},
+      {"", "set E;", "model.E = pyo.Set(initialize=[])"},
+      {"", "set R := 1 .. n;", "model.R = pyo.Set(initialize=pyo.RangeSet(1,model.n,1))"},
+      {"", "set R := {1 .. n by 2};", "model.R = pyo.Set(initialize=pyo.RangeSet(1,model.n,2))"},
+      {"", "set R := 1 to n;", "model.R = pyo.Set(initialize=pyo.RangeSet(1,model.n,1))"},
+      // Entries over I * J: plain parameters, the whole key looked up.
+      {"", "set S[I,J] := 1,\"a\": {1,2}, 2,\"b\": {3};",
+       "def S_initialize(model,i,j):\n"
+       "    data = {(1,\"a\"):[1,2],(2,\"b\"):[3]}\n"
+       "    return data.get((i,j))\n"
+       "model.S =pyo.Set(model.I * model.J,initialize=S_initialize)\n"},
+      {"", "set S[I*J*K] := <1,\"a\",7> {1};",
+       "def S_initialize(model,i,j,k):\n"
+       "    data = {(1,\"a\",7):[1]}\n"
+       "    return data.get((i,j,k))\n"
+       "model.S =pyo.Set(model.I * model.J * model.K,initialize=S_initialize)\n"},
+      // A single entry keeps its braces.
+      {"", "set S[I] := 1: {1,2};",
+       "def S_initialize(model,i):\n"
+       "    data = {1:[1,2]}\n"
+       "    return data.get(i)\n"
+       "model.S =pyo.Set(model.I,initialize=S_initialize)\n"},
+      {"", "set S := 1: {1,2};", "<0 lines>"},
+  });
+}
+
+TEST_F(TranslationTest, ParameterDeclarations) {
+  expectLines({
+      {"", "param w[I] := 1: 5;", "model.w = pyo.Param(model.I,initialize = {1:5})"},
+      {"", "param w[I] := 1: 5, 2: 6 default 0;",
+       "model.w = pyo.Param(model.I,initialize = {1:5,2:6}, default = 0)"},
+      {"", "param s[I] := 1: \"abc\";", "model.s = pyo.Param(model.I,initialize = {1:\"abc\"})"},
+      // A tab or a backslash inside a string keeps its meaning in Python.
+      {"", "param s[I] := 1: \"a\tb\\c\";",
+       "model.s = pyo.Param(model.I,initialize = {1:\"a\\tb\\\\c\"})"},
+      {"", "param m := <> 4;", "model.m = pyo.Param(initialize = 4)"},
+      {"", "param w[I,J] := 1,\"a\": 2.5, 3,\"b\": 1e20;",
+       "model.w = pyo.Param(model.I * model.J,initialize = {(1,\"a\"):2.5,(3,\"b\"):1e+20})"},
+      {"", "param c[i in I] := 2 * i;",
+       "def c_init(model,i):\n     return 2*i\nmodel.c = pyo.Param(model.I,initialize = c_init)"},
+      {"", "param c[I] := 2 * (3 + 4);", "model.c = pyo.Param(model.I,initialize = 2*(3 + 4))"},
+      {"", "param c[I] := p - q - r;",
+       "model.c = pyo.Param(model.I,initialize = model.p - model.q - model.r)"},
+      {"", "param c[I] := p - (q - r);",
+       "model.c = pyo.Param(model.I,initialize = model.p - (model.q - model.r))"},
+      {"", "param c[I] := p / (q * r) + -(p + q);",
+       "model.c = pyo.Param(model.I,initialize = model.p/(model.q*model.r) + -(model.p + "
+       "model.q))"},
+      {"", "param c[i in I with u[i] > 5 and not i == 3 or i in A] := u[i];",
+       "def c_init(model,i):\n"
+       "     return model.u[i]\n"
+       "model.c = pyo.Param([i for i in model.I if model.u[i] > 5 and not i == 3 or (i) in model.A]"
+       ",initialize = c_init)"},
+  });
+}
+
+TEST_F(TranslationTest, TableParameters) {
+  const std::string body =
+      "    v = {}\n"
+      "    header = [\"a\",\"b\"]\n"
+      "    row = [1,2,3]\n"
+      "    data = [[1,2],\n"
+      "            [3,4],\n"
+      "            [5,None]]\n"
+      "    i, j  = 0, 0\n"
+      "    for r in row:\n"
+      "        j = 0\n"
+      "        for t in header:\n"
+      "            rkey = [r]\n"
+      "            if type(r) is tuple: rkey = list(r)\n"
+      "            hkey = [t]\n"
+      "            if type(t) is tuple: hkey = list(t)\n"
+      "            key = tuple(rkey + hkey)\n"
+      "            v[key] = data[i][j]\n"
+      "            j = j + 1\n"
+      "        i = i + 1\n"
+      "    return v\n";
+  // The last line is one cell short: its missing cell is None.
+  EXPECT_EQ(lineOf(kSetsAndData, "param t[I,J] := | \"a\", \"b\" | |1| 1, 2 | |2| 3, 4 | |3| 5 |;"),
+            "def t_dict_initialize():\n" + body +
+                "t_dict =  t_dict_initialize()\n"
+                "model.t = pyo.Param(model.I * model.J,initialize = t_dict)");
+  // Row keys of several parts become tuples.
+  const std::string twoPartKeys =
+      lineOf(kSetsAndData, "param t[I,J,K] := | 7, 8 | |1,\"a\"| 1, 2 | |2,\"b\"| 3, 4 |;");
+  EXPECT_NE(twoPartKeys.find("    row = [(1,\"a\"),(2,\"b\")]\n"), std::string::npos)
+      << twoPartKeys;
+}
+
+TEST_F(TranslationTest, RowKeys) {
+  const struct {
+    const char* key;
+    const char* expected;
+  } cases[] = {{"1,2", "(1,2)"},
+               {"(1,2)", "(1,2)"},
+               {"  (1,2)", "  (1,2)"},
+               {"1", "1"},
+               {"  ", "  "},
+               {"(1 + 2)*3,4", "((1 + 2)*3,4)"},
+               {"\"a,b\"", "(\"a,b\")"}};
+  for (const auto& c : cases) EXPECT_EQ(core::parenKey(c.key), c.expected) << c.key;
+}
+
+TEST_F(TranslationTest, VariableDeclarations) {
+  expectLines({
+      {"", "var y[I] binary;", "model.y = pyo.Var(model.I, bounds = (0,1) ,domain = pyo.Binary)\n"},
+      {"", "var k[I] integer >= 0;",
+       "model.k = pyo.Var(model.I, bounds = (0,infinity) ,domain = pyo.Integers)\n"},
+      {"", "var x[I] >= 0 <= 10;", "model.x = pyo.Var(model.I, bounds = (0,10) )\n"},
+      {"", "var z;", "model.z = pyo.Var(bounds = (-infinity,infinity) )\n"},
+      {"", "var x[i in I] >= 0 <= u[i];",
+       "def x_bounds_func (model ,i ):\n"
+       "    lb = 0\n"
+       "    ub = model.u[i]\n"
+       "    return (lb,ub)\n"
+       "model.x = pyo.Var(model.I, bounds = x_bounds_func )\n"},
+      // The bounds function takes every index name, in index-set order.
+      {"param v[J] := \"a\": 1, \"b\": 2;", "var x[i in I, j in J] <= v[j] + u[i];",
+       "def x_bounds_func (model ,i,j ):\n"
+       "    lb = -infinity\n"
+       "    ub = model.v[j] + model.u[i]\n"
+       "    return (lb,ub)\n"
+       "model.x = pyo.Var(model.I * model.J, bounds = x_bounds_func )\n"},
+      // A name assigned by a statement is referred to by its bare name.
+      {"S2 := A union B;", "var y[S2];", "model.y = pyo.Var(model.S2, bounds = (-infinity,infinity) )\n"},
+      {"", "var w[i in I with u[i] > 5] >= 0;",
+       "model.w = pyo.Var([i for i in model.I if model.u[i] > 5], bounds = (0,infinity) )\n"},
+      {"", "var w[i in I, j in J with j != \"a\"];",
+       "model.w = pyo.Var([(i,j) for (i,j) in model.I * model.J if j != \"a\"], "
+       "bounds = (-infinity,infinity) )\n"},
+  });
+}
+
+constexpr const char* kVariables =
+    "var x[I] >= 0; var y[I] >= 0; var s; var t; var v; var x2[A*B];";
+
+TEST_F(TranslationTest, Objectives) {
+  expectLines({
+      {kVariables, "minimize x[1];",
+       "def _o_rule(model):\n"
+       "    return model.x[1]\n"
+       "model._o = pyo.Objective(rule= _o_rule, sense=pyo.minimize)\n"},
+      {kVariables, "maximize m: s * (t + v) - -s;",
+       "def m_rule(model):\n"
+       "    return model.s * (model.t + model.v) - -model.s\n"
+       "model.m = pyo.Objective(rule= m_rule, sense=pyo.maximize)\n"},
+      {kVariables, "minimize m: sum {i in A, j in B} x2[i,j];",
+       "def m_rule(model):\n"
+       "    return sum([ model.x2[i,j] for (i,j) in model.A * model.B ])\n"
+       "model.m = pyo.Objective(rule= m_rule, sense=pyo.minimize)\n"},
+      {kVariables, "minimize m: sum {i in I with u[i] > 5} u[i] * x[i];",
+       "def m_rule(model):\n"
+       "    return sum([ model.u[i] * model.x[i] for i in model.I if model.u[i] > 5 ])\n"
+       "model.m = pyo.Objective(rule= m_rule, sense=pyo.minimize)\n"},
+      {kVariables, "minimize m: 3;",
+       "def m_rule(model):\n"
+       "    return 3\n"
+       "model.m = pyo.Objective(rule= m_rule, sense=pyo.minimize)\n"},
+  });
+}
+
+// The text of the objective `expression` as the script returns it.
+TEST_F(TranslationTest, TermsAndCoefficients) {
+  const struct {
+    const char* expression;
+    const char* expected;
+  } cases[] = {
+      {"2 * s", "2 * model.s"},
+      {"s * 2", "model.s * 2"},
+      {"s / 4", "model.s * (1/4)"},
+      {"(p + q) * s", "(model.p + model.q) * model.s"},
+      {"s * (p + q)", "model.s * (model.p + model.q)"},
+      {"2 * 3 * s", "2*3 * model.s"},
+      {"-s", "-model.s"},
+      {"-(s + t)", "-(model.s + model.t)"},
+      {"s - (t - v)", "model.s - (model.t - model.v)"},
+      {"s - t - v", "model.s - model.t - model.v"},
+      {"s * (t + v)", "model.s * (model.t + model.v)"},
+      {"s + 5", "model.s + 5"},
+      {"5 - s", "5 - model.s"},
+      {"s - (p + 1)", "model.s - (model.p + 1)"},
+      {"2 / s", "2 / model.s"},
+      {"s / t", "model.s / model.t"},
+      {"sum {i in I} (x[i] + y[i])", "sum([ model.x[i] + model.y[i] for i in model.I ])"},
+      {"p * sum {i in I} x[i]", "model.p * sum([ model.x[i] for i in model.I ])"},
+  };
+  for (const auto& c : cases) {
+    const std::string expected = std::string("def m_rule(model):\n    return ") + c.expected +
+                                 "\nmodel.m = pyo.Objective(rule= m_rule, sense=pyo.minimize)\n";
+    EXPECT_EQ(lineOf(std::string(kSetsAndData) + kVariables,
+                     std::string("minimize m: ") + c.expression + ";"),
+              expected)
+        << c.expression;
+  }
+}
+
+TEST_F(TranslationTest, ConstraintStatements) {
+  expectLines({
+      {kVariables, "subto c: forall {i in I} x[i] <= y[i];",
+       "model.c = pyo.ConstraintList()\n"
+       "for i in model.I:\n"
+       "    model.c.add(model.x[i]<=model.y[i])"},
+      // A condition of the index set becomes an if line around the body.
+      {kVariables, "subto c: forall {i in I with u[i] > 5} x[i] >= 1;",
+       "model.c = pyo.ConstraintList()\n"
+       "for i in model.I:\n"
+       "    if model.u[i] > 5:\n"
+       "        model.c.add(model.x[i]>=1)"},
+      {kVariables, "subto c {i in I, j in A with i != j}: x[i] + x[j] == 1;",
+       "model.c = pyo.ConstraintList()\n"
+       "for i,j in model.I * model.A:\n"
+       "    if i != j:\n"
+       "        model.c.add(model.x[i] + model.x[j]==1)"},
+      {kVariables, "subto c: forall {i in I} forall {j in A} x[i] <= x[j] + 1;",
+       "model.c = pyo.ConstraintList()\n"
+       "for i in model.I:\n"
+       "    for j in model.A:\n"
+       "        model.c.add(model.x[i]<=model.x[j] + 1)"},
+      // Ranges as the range is built: lower, body, upper, however written.
+      {kVariables, "subto c: 5 >= s + t >= 1;",
+       "model.c = pyo.ConstraintList()\nmodel.c.add(( 1,model.s + model.t,5 ))"},
+      {kVariables, "subto c: 1 <= s + t <= 5;",
+       "model.c = pyo.ConstraintList()\nmodel.c.add(( 1,model.s + model.t,5 ))"},
+      {kVariables, "subto c: s * (t + v) <= 2 * (3 + 4);",
+       "model.c = pyo.ConstraintList()\nmodel.c.add(model.s * (model.t + model.v)<=2*(3 + 4))"},
+      // Blocks and "and" lists: every part, in source order.
+      {kVariables, "subto c: {s <= 1; t <= 2; v >= 3};",
+       "model.c = pyo.ConstraintList()\nmodel.c.add(model.s<=1)\nmodel.c.add(model.t<=2)\n"
+       "model.c.add(model.v>=3)"},
+      {kVariables, "subto c: s <= 1 and t <= 2 and v >= 3;",
+       "model.c = pyo.ConstraintList()\nmodel.c.add(model.s<=1)\nmodel.c.add(model.t<=2)\n"
+       "model.c.add(model.v>=3)"},
+      {kVariables, "subto c: {forall {i in I} x[i] <= 1 and y[i] <= 2; s <= 3};",
+       "model.c = pyo.ConstraintList()\n"
+       "for i in model.I:\n"
+       "    model.c.add(model.x[i]<=1)\n"
+       "    model.c.add(model.y[i]<=2)\n"
+       "model.c.add(model.s<=3)"},
+  });
+}
+
+TEST_F(TranslationTest, UnnamedConstraintStatementsGetComponentsOfTheirOwn) {
+  newLines(std::string(kSetsAndData) + kVariables);
+  std::vector<std::string> lines = newLines("subto s <= 1;");
+  lines.push_back(newLines("subto t <= 2;").at(0));
+  EXPECT_EQ(
+      lines,
+      (std::vector<std::string>{
+          "model._QARN_ANON_CONS_1 = pyo.ConstraintList()\nmodel._QARN_ANON_CONS_1.add(model.s<=1)",
+          "model._QARN_ANON_CONS_2 = "
+          "pyo.ConstraintList()\nmodel._QARN_ANON_CONS_2.add(model.t<=2)"}));
+  recordScript();
+}
+
+// Python's compiler cannot take thousands of chained operators: such a chain
+// becomes one sum over a list, which the compile check at the end confirms.
+TEST_F(TranslationTest, LongChainsBecomeSumsOverLists) {
+  std::string terms = "x[1]";
+  std::string numbers = "1";
+  for (int i = 0; i < 3000; ++i) {
+    terms += i % 2 ? " + x[2]" : " - x[3]";
+    numbers += " - 1";
+  }
+  const std::string row =
+      lineOf(std::string(kSetsAndData) + kVariables, "subto c: " + terms + " <= " + numbers + ";");
+  EXPECT_EQ(row.rfind("model.c = pyo.ConstraintList()\nmodel.c.add(sum([model.x[1], -model.x[3], "
+                      "model.x[2], ",
+                      0),
+            0u)
+      << row.substr(0, 200);
+  EXPECT_NE(row.find("<=sum([1, -1, -1, "), std::string::npos);
+}
+
+TEST_F(TranslationTest, TextOperations) {
+  const struct {
+    const char* text;
+    const char* pattern;
+    const char* replacement;
+    const char* all;
+    const char* first;
+  } cases[] = {
+      {"a\tb\t", "\t", "    ", "a    b    ", "a    b\t"},
+      {"aaa", "aa", "b", "ba", "ba"},   // occurrences do not overlap
+      {"a", "a", "aa", "aa", "aa"},     // inserted text is not searched again
+      {"xyz", "q", "r", "xyz", "xyz"},  // no occurrence leaves the text
+      {"${n}.${n}", "${n}", "", ".", ".${n}"},
+  };
+  for (const auto& c : cases) {
+    std::string all = c.text;
+    core::pyomoReplaceAll(all, c.pattern, c.replacement);
+    EXPECT_EQ(all, c.all) << c.text;
+    std::string first = c.text;
+    core::pyomoReplaceFirst(first, c.pattern, c.replacement);
+    EXPECT_EQ(first, c.first) << c.text;
+  }
+  EXPECT_EQ(core::joinPrefixed(",", {"i", "j"}), ",i,j");
+  EXPECT_EQ(core::joinPrefixed(",", {}), "");
+}
+
+TEST_F(TranslationTest, NumberTexts) {
+  const struct {
+    double value;
+    const char* expected;
+  } cases[] = {{3, "3"},
+               {2.5, "2.5"},
+               {1e20, "1e+20"},
+               {-0.0, "0"},
+               {0.5, "0.5"},
+               {1e-7, "1e-07"},
+               {123456.7, "123457"},
+               {-4, "-4"},
+               {1.7976931348623157e308, "inf"},
+               {-1.7976931348623157e308, "-inf"}};
+  for (const auto& c : cases) EXPECT_EQ(core::pyomoNumberText(c.value), c.expected) << c.value;
+}
+
+}  // namespace
+}  // namespace pyomo_test
