@@ -17,13 +17,15 @@ class DisplayTest : public qarn_test::TempDirTest {
  protected:
   DisplayTest() : instance_(path("m")) {}
 
-  // Records a solution file name, as a write does; the writer may be missing.
-  void markWritten() {
+  // Writes the model (the writer may be missing), then marks a solution as
+  // read back, as the solution readers do.
+  void markSolved() {
     try {
       instance_.write("", "nl");
     } catch (const Exception& e) {
       ASSERT_EQ(e.kind(), static_cast<int32_t>(ErrorKind::NotImplementedError)) << e.what();
     }
+    instance_.model().setSolutionLoaded(1);
   }
   VarPtr addVar(const std::string& name, int32_t varClass, double value, int32_t index) {
     VarPtr var = qarn_test::addVar(instance_.model(), name, -kInfinity, kInfinity, varClass);
@@ -38,7 +40,7 @@ class DisplayTest : public qarn_test::TempDirTest {
 TEST_F(DisplayTest, SolutionRowsByIndexWithPaddedNames) {
   expectError([&] { instance_.displaySolution(); }, ErrorKind::RuntimeError,
               "solution is not available");
-  markWritten();
+  markSolved();
   EXPECT_EQ(captureStdout([&] { instance_.displaySolution(); }), "");
 
   addVar("y", kInteger, 3, 0);  // the indices are set after the write
@@ -60,8 +62,15 @@ TEST_F(DisplayTest, SolutionRowsByIndexWithPaddedNames) {
             "a_name_longer_than_twenty_four = 1\n");
 }
 
+TEST_F(DisplayTest, AWrittenModelHasNoSolutionUntilOneIsReadBack) {
+  addVar("z", kContinuous, 7, 0);
+  instance_.write("", "lp");
+  expectError([&] { instance_.displaySolution(); }, ErrorKind::RuntimeError,
+              "solution is not available");
+}
+
 TEST_F(DisplayTest, OnlyAuxiliariesGiveTheHeadingAlone) {
-  markWritten();
+  markSolved();
   addVar("a", kAuxiliary, 1, 0);
   EXPECT_EQ(captureStdout([&] { instance_.displaySolution(); }), "Primal Solution:\n");
 }

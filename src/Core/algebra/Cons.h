@@ -32,6 +32,8 @@ class Cons {
   Cons& operator=(const Cons&) = delete;
 
   const std::string& name() const { return name_; }
+  // The name the store files the record under.
+  const std::string& key() const { return name_; }
   int32_t index() const { return index_; }
   void setIndex(int32_t index) { index_ = index; }
   uint32_t flags() const { return flags_; }

@@ -1,8 +1,9 @@
 // core::RecordMap: the flat model store's records of one kind by name. The
 // store makes its records here in blocks (no allocation per record); records
-// made elsewhere can be entered too. Names are found through a hash table of
-// 32-bit handles; walks visit the records in name order (byte-wise), the
-// order being worked out when a walk asks for it.
+// made elsewhere can be entered too. A record is filed under its key(), the
+// name it was made with. Names are found through a hash table of 32-bit
+// handles; walks visit the records in name order (byte-wise), the order being
+// worked out when a walk asks for it.
 //
 //   RecordMap<Var> vars;
 //   VarPtr x = vars.create("x");          // or vars.enter(madeElsewhere)
@@ -169,7 +170,7 @@ class RecordMap {
     return Ptr(block, block->at(handle % kBlockSize));
   }
   value_type item(uint32_t handle) const {
-    return value_type{recordOf(handle)->name(), share(handle)};
+    return value_type{recordOf(handle)->key(), share(handle)};
   }
 
   static uint64_t hashOf(std::string_view name) {
@@ -191,7 +192,7 @@ class RecordMap {
     for (at = hash & mask;; at = (at + 1) & mask) {
       const uint32_t slot = table_[at];
       if (slot == 0) return kNone;
-      if ((slot & ~kHandleMask) == tag && recordOf(handleOf(slot))->name() == name)
+      if ((slot & ~kHandleMask) == tag && recordOf(handleOf(slot))->key() == name)
         return handleOf(slot);
     }
   }
@@ -206,7 +207,7 @@ class RecordMap {
   }
   void placeHandle(uint32_t handle) {
     const size_t mask = table_.size() - 1;
-    const uint64_t hash = hashOf(recordOf(handle)->name());
+    const uint64_t hash = hashOf(recordOf(handle)->key());
     size_t at = hash & mask;
     while (table_[at] != 0) at = (at + 1) & mask;
     table_[at] = slotOf(handle, hash);
@@ -230,7 +231,7 @@ class RecordMap {
     sortedArena_ = arenaCount_;
     sortedForeign_ = foreign_.size();
     auto byName = [this](uint32_t a, uint32_t b) {
-      return recordOf(a)->name() < recordOf(b)->name();
+      return recordOf(a)->key() < recordOf(b)->key();
     };
     std::sort(sorted_.begin() + static_cast<std::ptrdiff_t>(known), sorted_.end(), byName);
     std::inplace_merge(sorted_.begin(), sorted_.begin() + static_cast<std::ptrdiff_t>(known),

@@ -69,7 +69,7 @@ std::string Var::stringSuffix(StringSuffix code) const {
     case StringSuffix::AStatus: return used() ? "in" : "unused";
     case StringSuffix::SStatus:
     case StringSuffix::Status: return used() ? "none" : "unused";
-    case StringSuffix::Name: return name_;
+    case StringSuffix::Name: return name();
     default: unsupported("unsupported string suffix for variable");
   }
 }

@@ -141,6 +141,16 @@ void Var::fixAt(double value) {
   updateBoundKind();
 }
 
+void Var::changeInit(double value) {
+  if (!extra().declaredInit) extra_->declaredInit = init_;
+  init_ = value;
+}
+
+void Var::refixAt(double value) {
+  fixed_ = false;
+  fixAt(value);
+}
+
 void Var::unfix() {
   if (!fixed_) return;
   lower_ = std::max(savedLower(), -kInfinity);
@@ -176,16 +186,18 @@ std::string Var::toString(int32_t mode) const {
     return fmt::format("{} [lb, ub, val] = [{}, {}, {}]", classWord(class_), lower, upper,
                        number(value_));
   }
-  std::string text = name_.substr(0, name_.find("@@"));
+  const std::string& shown = name();
+  std::string text = shown.substr(0, shown.find("@@"));
   if (indexTuple_) text += indexTuple_->toString(1, true);
   return text;
 }
 
 std::string Var::displayName() const {
-  const size_t at = name_.find("@@");
+  const std::string& shown = name();
+  const size_t at = shown.find("@@");
   if (at != std::string::npos && indexTuple_)
-    return name_.substr(0, at) + indexTuple_->toString(1, true);
-  return name_.substr(0, at);
+    return shown.substr(0, at) + indexTuple_->toString(1, true);
+  return shown.substr(0, at);
 }
 
 }  // namespace core

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Forward.h"
@@ -28,7 +29,12 @@ class Var {
   Var(const Var&) = delete;
   Var& operator=(const Var&) = delete;
 
-  const std::string& name() const { return name_; }
+  // The name shown and written: the one given by rename, else the key.
+  const std::string& name() const { return extra_ && extra_->givenName ? *extra_->givenName : name_; }
+  // The name the store files the record under; it never changes.
+  const std::string& key() const { return name_; }
+  // Gives the record a new name; the store keeps it under its key.
+  void rename(std::string name) { extra().givenName = std::move(name); }
   BoundKind boundKind() const { return static_cast<BoundKind>(boundKind_); }
   int32_t varClass() const { return class_; }
   void setVarClass(int32_t varClass) { class_ = static_cast<int8_t>(varClass); }
@@ -46,10 +52,15 @@ class Var {
   bool isFixed() const { return fixed_; }
 
   double init() const { return init_; }
-  // The start value is only ever set together with its saved copy.
-  double savedInit() const { return init_; }
+  // The declared start value: the start value unless changeInit replaced it.
+  double savedInit() const { return extra_ && extra_->declaredInit ? *extra_->declaredInit : init_; }
   // Start value and saved start value.
-  void setInit(double value) { init_ = value; }
+  void setInit(double value) {
+    init_ = value;
+    if (extra_) extra_->declaredInit.reset();
+  }
+  // A new start value; savedInit keeps the declared one.
+  void changeInit(double value);
   double value() const { return value_; }
   void setValue(double value) { value_ = value; }
 
@@ -95,6 +106,9 @@ class Var {
   void fix() { fixAt(init_); }
   void fixAt(double value);
   void unfix();
+  // Fix at `value`, saving the current bounds even when already fixed, so an
+  // unfix after two fixes returns to the first fixed value.
+  void refixAt(double value);
 
   // {kind 2, -inf} when the lower bound is -inf, else {kind 0, lower}.
   Bound lowerBoundValue() const;
@@ -119,11 +133,14 @@ class Var {
   template <typename Row>
   friend struct MatrixLinks;
 
-  // What few variables need: saved bounds and a defining term.
+  // What few variables need: saved bounds, a defining term, the declared
+  // start value once another one replaced it, and a name given by rename.
   struct Extra {
     double savedLower = -kInfinity;
     double savedUpper = kInfinity;
     TermPtr definition;
+    std::optional<double> declaredInit;
+    std::optional<std::string> givenName;
   };
   Extra& extra();
 

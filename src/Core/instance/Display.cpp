@@ -53,7 +53,7 @@ void ModelInstance::display(const std::string& name) const {
 }
 
 void ModelInstance::displaySolution() const {
-  if (solutionFile_.empty()) raise(ErrorKind::RuntimeError, "solution is not available");
+  if (!model_.solutionLoaded()) raise(ErrorKind::RuntimeError, "solution is not available");
   if (model_.variables().empty()) return;
   const std::vector<SolutionRow> rows = solutionRows(model_);
   size_t width = 0;

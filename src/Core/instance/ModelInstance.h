@@ -25,6 +25,12 @@
 
 namespace core {
 
+class CSVReader;
+
+// A token that lives exactly as long as its model instance: holders of a weak
+// reference to it (the public API's handles) can tell that the model is gone.
+class ModelLifetime {};
+
 class ModelInstance {
  public:
   static constexpr int32_t kWarningNumbers = 1000;
@@ -39,6 +45,7 @@ class ModelInstance {
   SymbolRegistry& symbols() { return symbols_; }
   ConstraintRegistry& constraints() { return constraints_; }
   OutputFileMap& outputFiles() { return outputFiles_; }
+  std::weak_ptr<ModelLifetime> lifetime() const { return lifetime_; }
 
   // --- options ---------------------------------------------------------------
   // Sets one option: model_name (modelname), solver, solver_path
@@ -81,7 +88,8 @@ class ModelInstance {
   void readSolution();
   // Prints the description of the symbol `name`, or of all symbols for "".
   void display(const std::string& name) const;
-  // Prints "Primal Solution:" and the values of the variables.
+  // Prints "Primal Solution:" and the values of the variables; RuntimeError
+  // "solution is not available" until a solution has been read back.
   void displaySolution() const;
 
   // Counts an occurrence of warning `number` and answers whether to print it:
@@ -117,6 +125,14 @@ class ModelInstance {
   // symbols: "_con" gains the entry (n) and "_ncons" becomes n, the count.
   void registerConstraint(const ConsPtr& constraint);
 
+  // Declares, from the table's rows, the index set `setName` and one
+  // parameter per name. NameError "name `n` already in use" for the builtin
+  // names "@@", "_con" and "_ncons", before anything changes. A table with
+  // index columns and no columns in use is read with its index columns
+  // first, in their listed order, then the other columns in order.
+  void setData(const std::string& setName, const std::vector<std::string>& parameterNames,
+               const CSVReader& table);
+
  private:
   // Declaration order matters: the parse context points at the model.
   OutputFileMap outputFiles_;
@@ -149,6 +165,8 @@ class ModelInstance {
   std::vector<std::string> solverPaths_;
   std::vector<std::string> solverOptions_;
   bool solverOutput_ = true;
+  // Declared last, so it expires first when the instance is destroyed.
+  std::shared_ptr<ModelLifetime> lifetime_ = std::make_shared<ModelLifetime>();
 
   void addBuiltinSymbols();
   void addSolverPaths(const std::string& value);

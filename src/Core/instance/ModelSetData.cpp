@@ -1,0 +1,58 @@
+// Data handed over by the host program: a table into an index set and
+// parameters of the model.
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "builtins/CSVReader.h"
+#include "builtins/DataFunctions.h"
+#include "instance/ModelInstance.h"
+#include "values/Elem.h"
+#include "values/Exception.h"
+#include "values/List.h"
+
+namespace core {
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kBuiltinNames = {"@@", "_con", "_ncons"};
+
+void refuseBuiltinName(const std::string& name) {
+  if (std::find(kBuiltinNames.begin(), kBuiltinNames.end(), name) != kBuiltinNames.end())
+    raise(ErrorKind::NameError, "name `{}` already in use", name);
+}
+
+// The index columns in their listed order, then every other column: the
+// loader takes the leading columns in use as the key.
+CSVReader withIndexColumnsFirst(const CSVReader& table) {
+  CSVReader ordered = table;
+  ordered.useColumns = table.indexColumns;
+  for (size_t column = 0; column < table.widths.size(); ++column)
+    if (std::find(table.indexColumns.begin(), table.indexColumns.end(), column) ==
+        table.indexColumns.end())
+      ordered.useColumns.push_back(column);
+  return ordered;
+}
+
+}  // namespace
+
+void ModelInstance::setData(const std::string& setName,
+                            const std::vector<std::string>& parameterNames,
+                            const CSVReader& table) {
+  refuseBuiltinName(setName);
+  for (const std::string& name : parameterNames) refuseBuiltinName(name);
+
+  // Name elements view the caller's strings; the loader copies what it keeps.
+  auto names = std::make_shared<List>();
+  names->listKind = List::kElem;
+  for (const std::string& name : parameterNames) {
+    names->push_back(makeElem(std::string_view(name)));
+    names->pushKind(List::kElem);
+  }
+  if (!setName.empty() && table.useColumns.empty() && !table.indexColumns.empty())
+    fillParamsFromCsv(setName, names, parameterNames.size(), this, withIndexColumnsFirst(table));
+  else
+    fillParamsFromCsv(setName, names, parameterNames.size(), this, table);
+}
+
+}  // namespace core

@@ -1,0 +1,53 @@
+// qarn::Objective: a handle on an objective of a model: its value at the
+// variables' current values, sense, expression and variables.
+//
+//   qarn::Objective cost = model.getObjective("cost");
+//   std::cout << cost.expr() << " = " << cost.value() << '\n';
+//   for (const qarn::Variable& x : cost.xref()) std::cout << x.name() << '\n';
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qarn/EntityHandle.h"
+
+namespace core {
+class Obj;
+}
+
+namespace qarn {
+
+class Variable;
+
+class Objective : public EntityHandle<Objective, core::Obj> {
+ public:
+  // A symbol of kind Objective; a scalar symbol with an entry also binds it.
+  explicit Objective(const std::shared_ptr<core::Symbol>& symbol, ModelLink model = {});
+  explicit Objective(const std::shared_ptr<core::Obj>& record, ModelLink model = {});
+
+  // ValueError "object must be a Objective entity" without a record.
+  void _check_obj_inner_valid() const;
+
+  // The linear and quadratic parts at the variables' current values; the
+  // constant is not added.
+  double value() const;
+  std::string expr() const;
+  // True without linear, quadratic and nonlinear parts.
+  bool isScalar() const;
+  bool minimization() const;
+  int exitcode() const;
+  std::string mstatus() const;
+  std::string sstatus() const;
+  std::string message() const;
+  std::string result() const;
+  // One variable handle per variable of the linear part, in its order.
+  std::vector<Variable> xref() const;
+  std::string getIndexingSets() const;
+  // Validates the handle and changes nothing.
+  void restore();
+};
+
+extern template class EntityHandle<Objective, core::Obj>;
+
+}  // namespace qarn

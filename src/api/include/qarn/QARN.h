@@ -1,0 +1,77 @@
+// qarn::QARN: one optimisation model. Read or evaluate model text, hand over
+// data frames, write or solve the model and query its entities.
+//
+//   qarn::QARN model("diet");
+//   model.eval("var x >= 1 <= 10;");
+//   std::cout << model.getVariable("x").lb() << '\n';   // 1
+//   model.solve();
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qarn/Constraint.h"
+#include "qarn/DataFrame.h"
+#include "qarn/Objective.h"
+#include "qarn/Variable.h"
+
+namespace core {
+class ModelInstance;
+}
+
+namespace qarn {
+
+// Text options: local_path, model_name, solver, solver_path, solver_options.
+// The underlying type is fixed, so any int converts; one outside the list is
+// an option the model does not know.
+enum StrOption : int { LOCAL_PATH, MODEL_NAME, SOLVER, SOLVER_PATH, SOLVER_OPTIONS };
+// Integer options: debug_level, solver_output.
+enum IntOption : int { DEBUG_FLAG, SOLVER_OUTPUT };
+
+class QARN {
+ public:
+  // A model named "qarn_default_name"; std::runtime_error "failed to create
+  // model" when it cannot be created.
+  QARN();
+  explicit QARN(const std::string& name);
+  ~QARN();
+  QARN(const QARN&) = delete;
+  QARN& operator=(const QARN&) = delete;
+
+  void setOption(const StrOption& option, const std::string& value);
+  void setOption(const IntOption& option, int value);
+
+  // Reads a model file and runs its statements.
+  void read(const std::string& path);
+  // Runs statement text.
+  void eval(const std::string& text);
+  // The frame's index columns become a set, every other column a parameter
+  // over it, named by the frame's names or else by its headers.
+  void setData(const DataFrame& frame);
+
+  // Writes the model in `format` (nl, mps, lp, flat, qrn) into `directory`.
+  void write(const std::string& directory, const std::string& format);
+  void solve();
+  // The solution listing for "", else the description of the symbol `name`.
+  void display(const std::string& name) const;
+
+  // TypeError "symbol is null" for an unknown name, "symbol type not ..."
+  // for a symbol of another kind.
+  Constraint getConstraint(const std::string& name) const;
+  Objective getObjective(const std::string& name) const;
+  Variable getVariable(const std::string& name) const;
+  // One handle per record, in byte order of the names.
+  std::vector<Constraint> getConstraints() const;
+  std::vector<Objective> getObjectives() const;
+  std::vector<Variable> getVariables() const;
+
+  // Runs the command line on the arguments and returns its status.
+  static int startCmd(int argc, char** argv);
+  static std::string banner();
+
+ private:
+  std::unique_ptr<core::ModelInstance> instance_;
+};
+
+}  // namespace qarn

@@ -1,0 +1,91 @@
+// QARN::setData: names derived from the frame, the errors raised before the
+// model changes, and the set and parameters the model receives.
+#include "ApiFixture.h"
+#include "DataNames.h"
+#include "builtins/CSVReader.h"
+#include "qarn/QARN.h"
+
+namespace {
+
+using core::ErrorKind;
+
+core::CSVReader tableWith(std::vector<std::string> headers, std::vector<size_t> indexColumns,
+                          size_t columns) {
+  core::CSVReader table;
+  table.headers = std::move(headers);
+  table.indexColumns = std::move(indexColumns);
+  table.widths.assign(columns, 0);
+  return table;
+}
+
+TEST(DataNamesTest, NamesFromTheFrame) {
+  struct Case {
+    const char* what;
+    core::CSVReader table;
+    std::string setName;
+    std::vector<std::string> parameters;
+  };
+  core::CSVReader explicitNames = tableWith({"i", "x"}, {0}, 2);
+  explicitNames.indexColumnName = "k";
+  explicitNames.dataColumnNames = {"a", "b"};
+  core::CSVReader halfExplicit = tableWith({"i", "x"}, {0}, 2);
+  halfExplicit.indexColumnName = "k";
+
+  const std::vector<Case> cases = {
+      {"explicit names win", explicitNames, "k", {"a", "b"}},
+      {"listed order", tableWith({"i", "j", "x", "y"}, {1, 0}, 4), "ji", {"x", "y"}},
+      {"an index column in the middle", tableWith({"x", "i", "y"}, {1}, 3), "i", {"x", "y"}},
+      {"no index columns", tableWith({"x", "y"}, {}, 2), "", {"x", "y"}},
+      {"an index name alone is not used", halfExplicit, "i", {"x"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const qarn::DataNames names = qarn::deriveDataNames(c.table);
+    EXPECT_EQ(names.setName, c.setName);
+    EXPECT_EQ(names.parameterNames, c.parameters);
+  }
+}
+
+class SetDataTest : public ::testing::Test {
+ protected:
+  // What `print` shows of a model symbol.
+  std::string printed(const std::string& expression) {
+    return qarn_test::captureStdout([&] { model_.eval("print " + expression + ";"); });
+  }
+
+  qarn::QARN model_;
+};
+
+TEST_F(SetDataTest, IndexColumnsGiveTheKeysInTheirListedOrder) {
+  qarn::DataFrame frame;
+  frame.setHeaders({"i", "j", "x", "y"}).setIndexColumns({1, 0});
+  frame.addRow({1.0, std::string("a"), 10.0, 20.0});
+  frame.addRow({2.0, std::string("b"), 30.0, 40.0});
+  model_.setData(frame);
+  EXPECT_EQ(printed("card(ji)"), "2\n");
+  EXPECT_EQ(printed("x[\"a\", 1]"), "10\n");
+  EXPECT_EQ(printed("y[\"b\", 2]"), "40\n");
+  // The frame itself is only read.
+  EXPECT_TRUE(frame.getUseColumns().empty());
+}
+
+TEST_F(SetDataTest, ExplicitNamesAndLeadingKeys) {
+  qarn::DataFrame frame;
+  frame.setIndexColumnName("K").setDataColumnNames({"cost"});
+  frame.addRow({std::string("tea"), 2.5}).addRow({std::string("milk"), 1.0});
+  model_.setData(frame);
+  EXPECT_EQ(printed("cost[\"milk\"]"), "1\n");
+  EXPECT_EQ(printed("card(K)"), "2\n");
+}
+
+TEST_F(SetDataTest, BuiltinNamesAreRefusedBeforeTheModelChanges) {
+  model_.eval("var x >= 0 <= 1; var y; subto c: x + y >= 1;");
+  qarn::DataFrame frame;
+  frame.setHeaders({"_con", "_ncons"}).setIndexColumns({0}).addRow({1.0, 2.0});
+  qarn_test::expectError([&] { model_.setData(frame); }, ErrorKind::NameError,
+                         "name `_con` already in use");
+  EXPECT_EQ(model_.getConstraint("_con").numInstances(), 1u);
+  EXPECT_EQ(printed("_ncons"), "1\n");
+}
+
+}  // namespace
