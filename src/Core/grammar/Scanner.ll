@@ -1,7 +1,6 @@
 /* The modelling language's scanner: keywords, operators, numbers, strings,
    comments, embedded code blocks and typed names. */
 %{
-#include <cstdlib>
 #include <string>
 
 #include "frontend/BaseParser.h"
@@ -189,10 +188,8 @@ DIGITS    [0-9]+
 ">>"          return Parser::make_APPEND(loc);
 
  /* ------------------------------------------------------------ literals and names */
-{DIGITS}("."{DIGITS})?([DEde][+-]?{DIGITS})?  {
-                return Parser::make_NUMBER(std::strtod(yytext, nullptr), loc); }
-"."{DIGITS}([DEde][+-]"-"?{DIGITS})?  {
-                return Parser::make_NUMBER(std::strtod(yytext, nullptr), loc); }
+{DIGITS}("."{DIGITS})?([DEde][+-]?{DIGITS})?  return numberToken(yytext, yyleng, loc);
+"."{DIGITS}([DEde][+-]"-"?{DIGITS})?            return numberToken(yytext, yyleng, loc);
 
 "@"{LETTER}{WORDCHAR}*  {
                 BEGIN(EMBED);
