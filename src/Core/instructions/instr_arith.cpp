@@ -13,6 +13,7 @@
 #include "interp/TermMatrixOps.h"
 #include "values/List.h"
 #include "values/Numbers.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 
@@ -53,6 +54,7 @@ std::string repeated(const NodePtr& node, const std::string& text, double times)
   constexpr int64_t kMaxRepeatedBytes = int64_t{1} << 30;
   if (count > kMaxRepeatedBytes / static_cast<int64_t>(text.size()))
     node->raise(ErrorKind::ValueError, "string repetition count {} is too big", numberText(times));
+  checkTextBytes(static_cast<size_t>(count) * text.size());
   std::string result;
   result.reserve(static_cast<size_t>(count) * text.size());
   for (int64_t i = 0; i < count; ++i) result += text;
@@ -77,6 +79,7 @@ void addValues(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
     } else if (isList(left) && isList(right)) {
       node->setList(elementwiseListOp(*left->asList(), *right->asList(), elemAdd));
     } else if (isString(left) && isString(right)) {
+      checkTextBytes(left->asString().size() + right->asString().size());
       node->setString(left->asString() + right->asString());
     } else if (isMatrixLike(left) && isMatrixLike(right)) {
       TermMatrixPtr sum = requireTermMatrix(node, "+", left, left, right);

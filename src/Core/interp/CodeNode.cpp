@@ -12,6 +12,7 @@
 #include "interp/StackGuard.h"
 #include "values/Exception.h"
 #include "values/Tuple.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 
@@ -119,6 +120,7 @@ NodePtr CodeNode::eval() {
   // stack can hold ends as an error, not as a crash.
   if (stackNearlyExhausted())
     raise(ErrorKind::RecursionError, "expression nested too deeply to evaluate");
+  countWorkSteps();
   return instruction_(self);
 }
 
