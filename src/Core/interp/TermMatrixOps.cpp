@@ -18,6 +18,7 @@
 #include "values/Exception.h"
 #include "values/List.h"
 #include "values/Symbol.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 
@@ -90,25 +91,10 @@ NumericMatrixPtr makeNumericMatrixOfDims(const std::vector<int64_t>& dims) {
 
 namespace {
 
-std::pair<int64_t, int64_t> blockSize(const ListItem& item) {
-  if (const auto* list = std::get_if<ListPtr>(&item)) {
-    std::shared_ptr<std::vector<int64_t>> shape = (*list)->combinePartitioned();
-    return {(*shape)[0], (*shape)[1]};
-  }
-  const Elem& elem = *std::get<ElemPtr>(item);
-  if (elem.kind() == ElemKind::TermMatrix) {
-    std::vector<int64_t> dims = dimsOf(*elem.asTermMatrix());
-    if (dims.size() == 2) return {dims[0], dims[1]};
-    return {1, dims.empty() ? 0 : dims[0]};
-  }
-  return {1, 1};
-}
-
-void writeBlock(TermMatrix& matrix, int64_t row, int64_t column, const ListItem& item) {
-  if (const auto* list = std::get_if<ListPtr>(&item)) {
-    combinePartitionedMatrix(matrix, row, column, **list);
-    return;
-  }
+// Writes a leaf block (a number, term or term-matrix element) with its top
+// left cell at (row, column); answers the block's (rows, columns).
+std::pair<int64_t, int64_t> writeLeafBlock(TermMatrix& matrix, int64_t row, int64_t column,
+                                           const ListItem& item) {
   const auto* elemPtr = std::get_if<ElemPtr>(&item);
   if (!elemPtr || !*elemPtr)
     raise(ErrorKind::ShapeError, "partitioned-matrix combine error: unsupported block");
@@ -121,17 +107,21 @@ void writeBlock(TermMatrix& matrix, int64_t row, int64_t column, const ListItem&
   switch (elem.kind()) {
     case ElemKind::Number:
       cell(row, column)->setConstant(elem.asNumber());
-      return;
+      return {1, 1};
     case ElemKind::Term:
       cell(row, column) = elem.asTerm()->clone();
-      return;
+      return {1, 1};
     case ElemKind::TermMatrix: {
       const TermMatrix& block = *elem.asTermMatrix();
-      auto [rows, columns] = rowsAndColumns(block);
+      // One dimension is one row; more than two were refused when the
+      // list's shape was combined.
+      const std::vector<int64_t> dims = dimsOf(block);
+      const int64_t rows = dims.size() == 2 ? dims[0] : 1;
+      const int64_t columns = dims.size() == 2 ? dims[1] : (dims.empty() ? 0 : dims[0]);
       for (int64_t r = 0; r < rows; ++r)
         for (int64_t c = 0; c < columns; ++c)
           cell(row + r, column + c) = cellAt(block, r, c)->clone();
-      return;
+      return {rows, columns};
     }
     default:
       raise(ErrorKind::ShapeError,
@@ -141,17 +131,53 @@ void writeBlock(TermMatrix& matrix, int64_t row, int64_t column, const ListItem&
   }
 }
 
+// A block matrix being written: its list, the next block, where that block
+// goes, and the side its blocks share (the last block's height or width).
+struct BlockLevel {
+  const List* list;
+  size_t next;
+  int64_t row;
+  int64_t column;
+  int64_t firstRow;
+  int64_t firstColumn;
+  int64_t shared = 0;
+
+  bool stacked() const { return list->blockLayout == List::kStacked; }
+  // Moves past a block of the given (rows, columns).
+  void advance(std::pair<int64_t, int64_t> block) {
+    if (stacked()) {
+      row += block.first;
+      shared = block.second;
+    } else {
+      column += block.second;
+      shared = block.first;
+    }
+  }
+  // The (rows, columns) written so far, as one block of the enclosing matrix.
+  std::pair<int64_t, int64_t> extent() const {
+    return stacked() ? std::pair{row - firstRow, shared} : std::pair{shared, column - firstColumn};
+  }
+};
+
 }  // namespace
 
 void combinePartitionedMatrix(TermMatrix& matrix, int64_t row, int64_t column, const List& list) {
-  const bool stacked = list.blockLayout == List::kStacked;
-  for (const ListItem& item : list) {
-    writeBlock(matrix, row, column, item);
-    auto [rows, columns] = blockSize(item);
-    if (stacked)
-      row += rows;
+  std::vector<BlockLevel> levels{{&list, 0, row, column, row, column}};
+  for (;;) {
+    BlockLevel& level = levels.back();
+    if (level.next == level.list->size()) {
+      const std::pair<int64_t, int64_t> extent = level.extent();
+      levels.pop_back();
+      if (levels.empty()) return;
+      levels.back().advance(extent);
+      continue;
+    }
+    countWorkSteps();
+    const ListItem& item = (*level.list)[level.next++];
+    if (const auto* nested = std::get_if<ListPtr>(&item))
+      levels.push_back({nested->get(), 0, level.row, level.column, level.row, level.column});
     else
-      column += columns;
+      level.advance(writeLeafBlock(matrix, level.row, level.column, item));
   }
 }
 
