@@ -43,6 +43,10 @@ args=(
   -artifact_prefix="$work/artifacts/"
   -close_fd_mask=3
   -print_final_stats=1
+  # Leaks are checked once, when the run ends (the process then fails); a
+  # check after every input would halve the speed. To find the leaking
+  # input, rerun the corpus with -detect_leaks=1 -runs=0.
+  -detect_leaks=0
 )
 if [ "$jobs" -gt 1 ]; then args+=(-fork="$jobs" -ignore_crashes=0); fi
 
@@ -59,7 +63,7 @@ echo "fuzz_$target: ${executions:-?} executions in ${seconds}s, cov ${cov:-?}, f
   "exit status $status"
 if [ "$status" -ne 0 ]; then
   echo "fuzz_$target: FINDING (log: $log, artifacts: $work/artifacts)"
-  grep -n -A40 -E '==[0-9]+==ERROR|==qarn-fuzz==|ERROR: libFuzzer|SUMMARY|runtime error' "$log" \
+  grep -n -A40 -E '==[0-9]+==ERROR|==qarn-fuzz==|ERROR: libFuzzer|SUMMARY|runtime error|LeakSanitizer' "$log" \
     | head -120 || tail -60 "$log"
 fi
 exit "$status"
