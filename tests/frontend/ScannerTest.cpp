@@ -90,9 +90,9 @@ TEST_F(ScannerTest, NumberValues) {
   const struct {
     const char* text;
     double value;
-  } cases[] = {{"12", 12},     {"1.25", 1.25},   {"2e3", 2000}, {"2E-1", 0.2},  {".5", 0.5},
-               {".5e+2", 50},  {"2D3", 2000},    {"1d3", 1000}, {"1.5d+2", 150}, {".5D-1", 0.05},
-               {"1e999", HUGE_VAL}};
+  } cases[] = {{"12", 12},      {"1.25", 1.25},  {"2e3", 2000},      {"2E-1", 0.2},
+               {".5", 0.5},     {".5e+2", 50},   {"2D3", 2000},      {"1d3", 1000},
+               {"1.5d+2", 150}, {".5D-1", 0.05}, {"1e999", HUGE_VAL}};
   for (const auto& c : cases) {
     auto source = std::make_shared<Stmt>("n", c.text, 1);
     parser().setCurrentStmt(source);

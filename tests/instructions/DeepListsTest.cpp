@@ -26,17 +26,10 @@ TEST(DeepListsTest, OperationsOnDeeplyNestedLists) {
     const char* statement;
     const char* output;
   } cases[] = {
-      {"print L;", "1\n"},
-      {"print L + L;", "2\n"},
-      {"print L - L;", "0\n"},
-      {"print L ./ L;", "1\n"},
-      {"print L * 2;", "2\n"},
-      {"print L .* 2;", "2\n"},
-      {"print 3 ./ L;", "3\n"},
-      {"print L ^ 2;", "[[1]]\n"},
-      {"print sum(L);", "1\n"},
-      {"expand L;", "[[1]]\n"},
-      {"print [L, L];", "1 ;1\n"},
+      {"print L;", "1\n"},      {"print L + L;", "2\n"},     {"print L - L;", "0\n"},
+      {"print L ./ L;", "1\n"}, {"print L * 2;", "2\n"},     {"print L .* 2;", "2\n"},
+      {"print 3 ./ L;", "3\n"}, {"print L ^ 2;", "[[1]]\n"}, {"print sum(L);", "1\n"},
+      {"expand L;", "[[1]]\n"}, {"print [L, L];", "1 ;1\n"},
   };
   for (const auto& c : cases) {
     std::string output;

@@ -32,8 +32,10 @@ TEST_F(WorkLimitsTest, UnboundedTextEndsAtTheCaps) {
       // A list of 2^40 leaves shares its halves; walking it is the work.
       {"L = [1]; for i in 1..40: L = [L, L]; print L;", tooManySteps},
       {"print {1..1e9};", "work limit reached: a set of more than 1000 members"},
-      {"print card({1..20} cross {1..100});", "work limit reached: a set of more than 1000 members"},
-      {"s = 'ab'; for i in 1..40: s = s + s;", "work limit reached: a string of more than 4096 bytes"},
+      {"print card({1..20} cross {1..100});",
+       "work limit reached: a set of more than 1000 members"},
+      {"s = 'ab'; for i in 1..40: s = s + s;",
+       "work limit reached: a string of more than 4096 bytes"},
       {"print 'ab' * 1e6;", "work limit reached: a string of more than 4096 bytes"},
   };
   for (const auto& c : cases) {
@@ -52,10 +54,12 @@ TEST_F(WorkLimitsTest, UnboundedTextEndsAtTheCaps) {
 }
 
 TEST_F(WorkLimitsTest, TextWithinTheCapsRunsAndNothingIsCappedByDefault) {
-  EXPECT_EQ(qarn_test::captureStdout([&] { model_.eval("print card({1..1000}); print len('ab' * 2048);"); }),
+  EXPECT_EQ(qarn_test::captureStdout(
+                [&] { model_.eval("print card({1..1000}); print len('ab' * 2048);"); }),
             "1000\n4096\n");
   setWorkLimits({});
-  EXPECT_EQ(qarn_test::captureStdout([&] { model_.eval("n = 0; while (n < 50000) { n = n + 1; } print n;"); }),
+  EXPECT_EQ(qarn_test::captureStdout(
+                [&] { model_.eval("n = 0; while (n < 50000) { n = n + 1; } print n;"); }),
             "50000\n");
 }
 

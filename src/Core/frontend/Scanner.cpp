@@ -141,7 +141,8 @@ void Scanner::advanceOverLines(const char* text, size_t length) {
 // The character itself when it is printable ASCII, else its byte as \xNN.
 Parser::symbol_type Scanner::numberToken(const char* text, size_t length, const Location& loc) {
   std::string number(text, length);
-  std::replace_if(number.begin(), number.end(), [](char c) { return c == 'D' || c == 'd'; }, 'e');
+  std::replace_if(
+      number.begin(), number.end(), [](char c) { return c == 'D' || c == 'd'; }, 'e');
   char* end = nullptr;
   const double value = std::strtod(number.c_str(), &end);
   if (end != number.c_str() + number.size())

@@ -265,7 +265,8 @@ std::shared_ptr<std::vector<int64_t>> List::combinePartitioned() const {
       const std::pair<int64_t, int64_t> shape{level.rows, level.columns};
       levels.pop_back();
       if (levels.empty())
-        return std::make_shared<std::vector<int64_t>>(std::vector<int64_t>{shape.first, shape.second});
+        return std::make_shared<std::vector<int64_t>>(
+            std::vector<int64_t>{shape.first, shape.second});
       levels.back().addBlock(shape);
       continue;
     }
