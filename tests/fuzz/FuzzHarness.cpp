@@ -54,6 +54,8 @@ void setUp() {
   gHome = std::filesystem::current_path();
   std::atexit(removeScratch);
   if (!std::freopen("/dev/null", "w", stdout)) finding("cannot silence standard output");
+  // An input that reads standard input (include "/dev/stdin") must not wait.
+  if (!std::freopen("/dev/null", "r", stdin)) finding("cannot close standard input");
 }
 
 void runInput(const std::function<void()>& body) {
