@@ -55,8 +55,8 @@ UBSAN_OPTIONS=print_stacktrace=1 "$build/tests/fuzz/fuzz_$target" "${args[@]}" \
   "$work/corpus" "$root/tests/fuzz/corpus/$target" >"$log" 2>&1 || status=$?
 
 # The execution count and coverage of the run, for the log.
-executions=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || true)
 last=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
+executions=$(grep -oE '^#[0-9]+' <<<"$last" | tr -d '#' || true)
 cov=$(grep -o 'cov: [0-9]*' <<<"$last" | grep -o '[0-9]*' || true)
 ft=$(grep -o 'ft: [0-9]*' <<<"$last" | grep -o '[0-9]*' || true)
 echo "fuzz_$target: ${executions:-?} executions in ${seconds}s, cov ${cov:-?}, ft ${ft:-?}," \
