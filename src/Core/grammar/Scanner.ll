@@ -15,6 +15,12 @@
 #define YY_USER_ACTION \
   if (YY_START != EMBED) location().columns(static_cast<int32_t>(yyleng));
 
+// A refill reads as much as the buffer has room for. Each refill inside a
+// token rescans the token from its start, so reading only 8 KiB at a time made
+// scanning a long token (a string or comment of megabytes) quadratic; filling
+// the buffer, which doubles when full, keeps the refills per token logarithmic.
+#define YY_READ_BUF_SIZE (1 << 30)
+
 using core::Parser;
 using Token = core::Parser::token;
 %}
