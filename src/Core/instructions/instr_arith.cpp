@@ -273,8 +273,9 @@ class ChainNodes {
 // nodes, each holding the partial result in child 0. The chain is evaluated
 // bottom-up in a loop: the innermost left operand first, then each level's
 // right operand and step, so the call depth never grows with the length of
-// an expression. Every node of the chain is left holding its partial result,
-// as plain recursion would leave it.
+// an expression. A level's partial result is dropped once the level above has
+// used it, so a long chain holds one partial result, not one per level (a
+// chain of string additions would otherwise hold a text of every length).
 NodePtr evalBinaryChain(const NodePtr& node, BinaryStep step) {
   ChainNodes chain;
   chain.push({&node, step});
@@ -290,6 +291,7 @@ NodePtr evalBinaryChain(const NodePtr& node, BinaryStep step) {
     const NodePtr& current = *chain[i].node;
     NodePtr right = current->evalChild(1);
     chain[i].step(current, left, right);
+    if (i + 1 < chain.size()) left->setVoid();
     left = current;
   }
   return node;
