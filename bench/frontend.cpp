@@ -1,6 +1,7 @@
 // Front-end benchmark: scanner throughput on a data section of a million
-// lines, and parsing parameter entry lists of 10^4, 10^5 and 10^6 entries
-// (parsed, not run), with the time to release each statement's tree.
+// lines and on single tokens of megabytes, and parsing parameter entry lists
+// of 10^4, 10^5 and 10^6 entries (parsed, not run), with the time to release
+// each statement's tree.
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -40,6 +41,25 @@ void scannerThroughput(int64_t lines) {
               tokens / seconds / 1e6, text.size() / seconds / 1e6);
 }
 
+// One string literal, one comment and one name of `bytes` bytes each: the time
+// grows with the length, not with its square.
+void longTokens(size_t bytes) {
+  const std::string body(bytes, 'x');
+  for (const std::string& text : {"\"" + body + "\"", "# " + body + "\n", "n" + body}) {
+    core::ModelInstance model;
+    core::BaseParser& parser = model.parser();
+    parser.setCurrentStmt(std::make_shared<core::Stmt>("bench", text, 1));
+    std::istringstream input(text);
+    core::Scanner scanner(parser, input);
+    Stopwatch clock;
+    while (scanner.lex().kind() != core::Parser::symbol_kind::S_YYEOF) {
+    }
+    const double seconds = clock.seconds();
+    std::printf("scanner: one token of %zu MB (%.8s...): %.3f s, %.1f MB/s\n", bytes >> 20,
+                text.c_str(), seconds, text.size() / seconds / 1e6);
+  }
+}
+
 void parseEntryList(int64_t entries) {
   std::string text = "param p[R] := ";
   text.reserve(static_cast<size_t>(entries) * 16);
@@ -72,6 +92,7 @@ void parseEntryList(int64_t entries) {
 
 int main() {
   scannerThroughput(1000000);
+  for (size_t megabytes : {4, 16}) longTokens(megabytes << 20);
   for (int64_t entries : {10000, 100000, 1000000}) parseEntryList(entries);
   return 0;
 }

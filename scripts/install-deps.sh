@@ -10,6 +10,7 @@ packages=(
   bison flex libfl-dev
   pybind11-dev python3-dev python3-pandas python3-pytest python3-numpy
   coinor-cbc glpk-utils
+  clang libclang-rt-14-dev
 )
 
 missing=()

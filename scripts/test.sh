@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds QARN and runs every test: the C++ suites, then the same suites under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Installs what is missing first.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then every fuzz target for
+# FUZZ_SECONDS (default 120) seconds. Installs what is missing first.
 # Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,5 +23,30 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -j "$jobs" --timeout 1200
+
+echo "== fuzz every target for a bounded time (clang, libFuzzer + ASan + UBSan)"
+# Each target runs FUZZ_SECONDS on its corpus, all side by side; any finding fails.
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQARN_FUZZ=ON -DQARN_BUILD_TESTS=OFF -DQARN_BUILD_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j "$jobs" --target fuzz_targets
+fuzz_logs=$(mktemp -d)
+pids=()
+targets=()
+for corpus in tests/fuzz/corpus/*/; do
+  target=$(basename "$corpus")
+  targets+=("$target")
+  FUZZ_SKIP_BUILD=1 bash scripts/fuzz.sh "$target" "${FUZZ_SECONDS:-120}" >"$fuzz_logs/$target" 2>&1 &
+  pids+=($!)
+done
+fuzz_failed=0
+for i in "${!pids[@]}"; do
+  wait "${pids[$i]}" || fuzz_failed=1
+  cat "$fuzz_logs/${targets[$i]}"
+done
+rm -rf "$fuzz_logs"
+if [ "$fuzz_failed" -ne 0 ]; then
+  echo "== fuzzing found a fault"
+  exit 1
+fi
 
 echo "== all tests passed"

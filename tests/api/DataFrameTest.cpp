@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ScratchDir.h"
 #include "TestSupport.h"
 #include "qarn/DataFrame.h"
 
@@ -15,18 +16,14 @@ using qarn_test::expectError;
 
 class DataFrameTest : public ::testing::Test {
  protected:
-  DataFrameTest() : dir_(fs::path(testing::TempDir()) / "qarn_api_data_frame") {
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  ~DataFrameTest() override { fs::remove_all(dir_); }
+  qarn_test::ScratchDir scratch_{"qarn_api_data_frame"};
 
   std::string writeFile(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / name, std::ios::binary) << text;
     return (dir_ / name).string();
   }
 
-  fs::path dir_;
+  const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(DataFrameTest, ANewFrame) {

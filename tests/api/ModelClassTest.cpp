@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ScratchDir.h"
 #include "TestSupport.h"
 #include "qarn/QARN.h"
 
@@ -14,13 +15,9 @@ using qarn_test::expectError;
 
 class ModelClassTest : public ::testing::Test {
  protected:
-  ModelClassTest() : dir_(fs::path(testing::TempDir()) / "qarn_api_model_class") {
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  ~ModelClassTest() override { fs::remove_all(dir_); }
+  qarn_test::ScratchDir scratch_{"qarn_api_model_class"};
 
-  fs::path dir_;
+  const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(ModelClassTest, TheNameGivenNamesTheModelFiles) {

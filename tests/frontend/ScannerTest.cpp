@@ -1,5 +1,6 @@
 // The scanner: written forms of the tokens, typed names, name errors,
 // locations, line ends in data sections and embedded code blocks.
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -89,8 +90,9 @@ TEST_F(ScannerTest, NumberValues) {
   const struct {
     const char* text;
     double value;
-  } cases[] = {{"12", 12},  {"1.25", 1.25}, {"2e3", 2000}, {"2E-1", 0.2},
-               {".5", 0.5}, {".5e+2", 50},  {"2D3", 2},    {".5e+-3", 0.5}};
+  } cases[] = {{"12", 12},      {"1.25", 1.25},  {"2e3", 2000},      {"2E-1", 0.2},
+               {".5", 0.5},     {".5e+2", 50},   {"2D3", 2000},      {"1d3", 1000},
+               {"1.5d+2", 150}, {".5D-1", 0.05}, {"1e999", HUGE_VAL}};
   for (const auto& c : cases) {
     auto source = std::make_shared<Stmt>("n", c.text, 1);
     parser().setCurrentStmt(source);
@@ -100,6 +102,17 @@ TEST_F(ScannerTest, NumberValues) {
     ASSERT_EQ(token.kind(), Parser::symbol_kind::S_NUMBER) << c.text;
     EXPECT_EQ(token.value.as<double>(), c.value) << c.text;
   }
+}
+
+TEST_F(ScannerTest, NumbersConvertWholeOrFail) {
+  // The second number form admits a doubled exponent sign, which denotes no number.
+  EXPECT_EQ(errorOf("print .5e+-3;"),
+            "*** File \"<stdin>\", line 1, column 7\n"
+            "***   print .5e+-3;\n"
+            "            ^^^^^^\n"
+            "SyntaxError: invalid number .5e+-3");
+  EXPECT_NE(errorOf("x = .5e--3;").find("SyntaxError: invalid number .5e--3"), std::string::npos);
+  EXPECT_EQ(qarn_test::captureStdout([&] { run("print 1d3; print 2D-1;"); }), "1000\n0.2\n");
 }
 
 TEST_F(ScannerTest, TokenLocations) {

@@ -119,6 +119,7 @@ bool Cons::checkStartValue(ModelInstance* instance) const {
       break;
   }
   if (!violated || !instance || !instance->shouldReport(215)) return false;
+  std::fflush(stdout);  // what was printed before comes first
   std::fprintf(stderr, "Constraint violation for startval: %s\n", message.c_str());
   std::fflush(stderr);
   return true;

@@ -143,6 +143,7 @@ VarPtr FlatModel::addVariable(const std::string& name, int32_t varClass, const B
   var->tightenUpperBound(upper, false);
   var->setInit(init);
   if (hasFraction(priority) && verbosityLevel() > 0) {
+    std::fflush(stdout);  // what was printed before comes first
     std::fputs("Warning: variable priority has to be integral\n", stderr);
     std::fflush(stderr);
   }
@@ -295,6 +296,7 @@ void FlatModel::write(std::FILE* file, int32_t code, const std::string& comment)
     case kWriteNl:
     case kWriteNlBinary:
       if (constraints_.empty() && objectives_.empty()) {
+        std::fflush(stdout);  // what was printed before comes first
         std::fputs(
             "Warning: Empty objective and constraint(maybe after presolve), add zero objective "
             "as default.\n",

@@ -4,6 +4,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 #include "frontend/BaseParser.h"
 #include "frontend/BuiltinLookup.h"
 #include "frontend/Stmt.h"
@@ -135,6 +139,17 @@ void Scanner::advanceOverLines(const char* text, size_t length) {
 }
 
 // The character itself when it is printable ASCII, else its byte as \xNN.
+Parser::symbol_type Scanner::numberToken(const char* text, size_t length, const Location& loc) {
+  std::string number(text, length);
+  std::replace_if(
+      number.begin(), number.end(), [](char c) { return c == 'D' || c == 'd'; }, 'e');
+  char* end = nullptr;
+  const double value = std::strtod(number.c_str(), &end);
+  if (end != number.c_str() + number.size())
+    throw Parser::syntax_error(loc, "invalid number " + std::string(text, length));
+  return Parser::make_NUMBER(value, loc);
+}
+
 void Scanner::invalidCharacter(unsigned char byte, const Location& loc) {
   std::string shown = byte >= 0x20 && byte < 0x7F ? std::string(1, static_cast<char>(byte))
                                                   : fmt::format("\\x{:02x}", byte);

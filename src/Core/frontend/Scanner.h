@@ -39,6 +39,9 @@ class Scanner : public core_FlexLexer {
   // or plain name); name errors are raised as Parser::syntax_error.
   Parser::symbol_type nameToken(const char* text, const Location& loc);
   Parser::symbol_type keyword(Parser::symbol_type token, int32_t kind);
+  // The number a number token's text denotes, D and d marking the exponent
+  // like E and e; a text that does not convert whole is a syntax error.
+  static Parser::symbol_type numberToken(const char* text, size_t length, const Location& loc);
   // The token of a line end: "newline" inside a data section, else none.
   bool lineEndIsToken() const;
   // Moves the location over embedded text that may hold line ends.

@@ -1,7 +1,6 @@
 /* The modelling language's scanner: keywords, operators, numbers, strings,
    comments, embedded code blocks and typed names. */
 %{
-#include <cstdlib>
 #include <string>
 
 #include "frontend/BaseParser.h"
@@ -15,6 +14,12 @@
 // may span lines, moves it itself.
 #define YY_USER_ACTION \
   if (YY_START != EMBED) location().columns(static_cast<int32_t>(yyleng));
+
+// A refill reads as much as the buffer has room for. Each refill inside a
+// token rescans the token from its start, so reading only 8 KiB at a time made
+// scanning a long token (a string or comment of megabytes) quadratic; filling
+// the buffer, which doubles when full, keeps the refills per token logarithmic.
+#define YY_READ_BUF_SIZE (1 << 30)
 
 using core::Parser;
 using Token = core::Parser::token;
@@ -189,10 +194,8 @@ DIGITS    [0-9]+
 ">>"          return Parser::make_APPEND(loc);
 
  /* ------------------------------------------------------------ literals and names */
-{DIGITS}("."{DIGITS})?([DEde][+-]?{DIGITS})?  {
-                return Parser::make_NUMBER(std::strtod(yytext, nullptr), loc); }
-"."{DIGITS}([DEde][+-]"-"?{DIGITS})?  {
-                return Parser::make_NUMBER(std::strtod(yytext, nullptr), loc); }
+{DIGITS}("."{DIGITS})?([DEde][+-]?{DIGITS})?  return numberToken(yytext, yyleng, loc);
+"."{DIGITS}([DEde][+-]"-"?{DIGITS})?            return numberToken(yytext, yyleng, loc);
 
 "@"{LETTER}{WORDCHAR}*  {
                 BEGIN(EMBED);

@@ -9,6 +9,7 @@
 #include "values/Elem.h"
 #include "values/Exception.h"
 #include "values/List.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 
@@ -52,40 +53,97 @@ ElemPtr elemDiv(const Elem& a, const Elem& b) {
   return makeElem(dividend / divisor);
 }
 
-ListPtr elementwiseListOp(const List& a, const List& b, ElemCombiner op) {
-  requireNumericKind(a);
-  requireNumericKind(b);
-  if (a.size() != b.size())
-    raise(ErrorKind::ShapeError, "Element-wise operation need both parts have the same shape.");
+namespace {
+
+// A new result list for operands of `kind`, of room for `size` items.
+ListPtr resultList(int32_t kind, size_t size) {
   auto result = std::make_shared<List>();
-  result->listKind = a.listKind;
-  result->reserve(a.size());
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::holds_alternative<ListPtr>(a[i]))
-      result->append(List::kList, elementwiseListOp(listItem(a[i]), listItem(b[i]), op));
-    else
-      result->append(List::kElem, op(elemItem(a[i]), elemItem(b[i])));
-  }
-  result->listKind = a.listKind;
+  result->reserve(size);
+  result->listKind = kind;
   return result;
+}
+
+}  // namespace
+
+ListPtr elementwiseListOp(const List& a, const List& b, ElemCombiner op) {
+  // One level per nesting depth being combined: the operands, their result
+  // and the next position.
+  struct Level {
+    const List* a;
+    const List* b;
+    List* result;
+    size_t next = 0;
+  };
+  auto open = [](const List& left, const List& right) {
+    requireNumericKind(left);
+    requireNumericKind(right);
+    if (left.size() != right.size())
+      raise(ErrorKind::ShapeError, "Element-wise operation need both parts have the same shape.");
+    return resultList(left.listKind, left.size());
+  };
+  ListPtr top = open(a, b);
+  std::vector<Level> levels{{&a, &b, top.get()}};
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next == level.a->size()) {
+      level.result->listKind = level.a->listKind;
+      levels.pop_back();
+      continue;
+    }
+    countWorkSteps();
+    const size_t i = level.next++;
+    const ListItem& left = (*level.a)[i];
+    const ListItem& right = (*level.b)[i];
+    if (std::holds_alternative<ListPtr>(left)) {
+      const List& nestedA = listItem(left);
+      const List& nestedB = listItem(right);
+      ListPtr nested = open(nestedA, nestedB);
+      List* filled = nested.get();
+      level.result->append(List::kList, std::move(nested));
+      levels.push_back({&nestedA, &nestedB, filled});
+    } else {
+      level.result->append(List::kElem, op(elemItem(left), elemItem(right)));
+    }
+  }
+  return top;
 }
 
 namespace {
 
 ListPtr mapList(const List& list, ElemCombiner op, const Elem& scalar, bool scalarFirst) {
-  requireNumericKind(list);
-  auto result = std::make_shared<List>();
-  result->reserve(list.size());
-  for (const ListItem& item : list) {
-    if (std::holds_alternative<ListPtr>(item))
-      result->append(List::kList, mapList(listItem(item), op, scalar, scalarFirst));
-    else if (scalarFirst)
-      result->append(List::kElem, op(scalar, elemItem(item)));
-    else
-      result->append(List::kElem, op(elemItem(item), scalar));
+  struct Level {
+    const List* list;
+    List* result;
+    size_t next = 0;
+  };
+  auto open = [](const List& operand) {
+    requireNumericKind(operand);
+    return resultList(operand.listKind, operand.size());
+  };
+  ListPtr top = open(list);
+  std::vector<Level> levels{{&list, top.get()}};
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next == level.list->size()) {
+      level.result->listKind = level.list->listKind;
+      levels.pop_back();
+      continue;
+    }
+    countWorkSteps();
+    const ListItem& item = (*level.list)[level.next++];
+    if (std::holds_alternative<ListPtr>(item)) {
+      const List& nestedList = listItem(item);
+      ListPtr nested = open(nestedList);
+      List* filled = nested.get();
+      level.result->append(List::kList, std::move(nested));
+      levels.push_back({&nestedList, filled});
+    } else if (scalarFirst) {
+      level.result->append(List::kElem, op(scalar, elemItem(item)));
+    } else {
+      level.result->append(List::kElem, op(elemItem(item), scalar));
+    }
   }
-  result->listKind = list.listKind;
-  return result;
+  return top;
 }
 
 }  // namespace

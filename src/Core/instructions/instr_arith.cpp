@@ -13,6 +13,7 @@
 #include "interp/TermMatrixOps.h"
 #include "values/List.h"
 #include "values/Numbers.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 
@@ -53,6 +54,7 @@ std::string repeated(const NodePtr& node, const std::string& text, double times)
   constexpr int64_t kMaxRepeatedBytes = int64_t{1} << 30;
   if (count > kMaxRepeatedBytes / static_cast<int64_t>(text.size()))
     node->raise(ErrorKind::ValueError, "string repetition count {} is too big", numberText(times));
+  checkTextBytes(static_cast<size_t>(count) * text.size());
   std::string result;
   result.reserve(static_cast<size_t>(count) * text.size());
   for (int64_t i = 0; i < count; ++i) result += text;
@@ -81,6 +83,7 @@ void addValues(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
     } else if (isList(left) && isList(right)) {
       node->setList(elementwiseListOp(*left->asList(), *right->asList(), elemAdd));
     } else if (isString(left) && isString(right)) {
+      checkTextBytes(left->asString().size() + right->asString().size());
       node->setString(left->asString() + right->asString());
     } else if (isMatrixLike(left) && isMatrixLike(right)) {
       TermMatrixPtr sum = requireTermMatrix(node, "+", left, left, right);
@@ -282,8 +285,9 @@ class ChainNodes {
 // nodes, each holding the partial result in child 0. The chain is evaluated
 // bottom-up in a loop: the innermost left operand first, then each level's
 // right operand and step, so the call depth never grows with the length of
-// an expression. Every node of the chain is left holding its partial result,
-// as plain recursion would leave it.
+// an expression. A level's partial result is dropped once the level above has
+// used it, so a long chain holds one partial result, not one per level (a
+// chain of string additions would otherwise hold a text of every length).
 const NodePtr& evalBinaryChain(const NodePtr& node, BinaryStep step) {
   const NodePtr& first = node->child(0);
   if (!first || !stepOf(first->instruction())) {
@@ -306,6 +310,7 @@ const NodePtr& evalBinaryChain(const NodePtr& node, BinaryStep step) {
     const NodePtr& current = *chain[i].node;
     const NodePtr& right = current->evalChild(1);
     chain[i].step(current, *left, right);
+    if (i + 1 < chain.size()) (*left)->setVoid();
     left = &current;
   }
   return node;

@@ -17,6 +17,7 @@
 #include "interp/NodeValue.h"
 #include "interp/StackGuard.h"
 #include "values/ErrorKind.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 
@@ -250,6 +251,7 @@ inline const NodePtr& evalNode(const NodePtr& node) {
   // stack can hold ends as an error, not as a crash.
   if (stackNearlyExhausted()) [[unlikely]]
     node->raise(ErrorKind::RecursionError, "expression nested too deeply to evaluate");
+  countWorkSteps();
   return instruction(node);
 }
 

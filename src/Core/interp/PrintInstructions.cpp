@@ -18,38 +18,55 @@
 #include "values/Exception.h"
 #include "values/List.h"
 #include "values/Symbol.h"
+#include "values/TextSink.h"
 #include "values/Tuple.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 namespace {
 
 void writeLine(const std::string& text) { std::cout << text << '\n'; }
 
-// The text print writes for a value, or nothing for kinds it cannot print.
-std::optional<std::string> printText(CodeNode& node) {
+// Writes the line print writes for a value: sets, lists and symbols as their
+// text is produced, other kinds in one piece. False, with nothing written,
+// for kinds print cannot show.
+bool printLine(CodeNode& node) {
+  TextSink sink(std::cout);
   switch (node.kind()) {
     case ValueKind::Tuple:
-      return node.asTuple()->toString(1, false);
+      sink += node.asTuple()->toString(1, false);
+      break;
     case ValueKind::Set:
-      return node.asSet()->toString(1);
+      node.asSet()->writeText(sink, 1);
+      break;
     case ValueKind::Term:
-      return node.asTerm()->text(0);
+      sink += node.asTerm()->text(0);
+      break;
     case ValueKind::Entry:
-      if (node.asEntry()->type() != static_cast<int32_t>(SymbolKind::Constraint)) return {};
-      return node.asEntry()->asCons()->toString();
+      if (node.asEntry()->type() != static_cast<int32_t>(SymbolKind::Constraint)) return false;
+      sink += node.asEntry()->asCons()->toString();
+      break;
     case ValueKind::Bool:
-      return std::string(node.asBool() ? "true" : "false");
+      sink += node.asBool() ? "true" : "false";
+      break;
     case ValueKind::List:
-      return node.asList()->toString(false, 1);
+      node.asList()->writeText(sink, false, 1);
+      break;
     case ValueKind::Symbol:
-      return node.asSymbol()->toString(1);
+      node.asSymbol()->writeText(sink, 1);
+      break;
     case ValueKind::NmTerm:
-      return node.asNmTerm()->toString();
+      sink += node.asNmTerm()->toString();
+      break;
     case ValueKind::NdNumber:
-      return node.asNdNumber()->toString();
+      sink += node.asNdNumber()->toString();
+      break;
     default:
-      return {};
+      return false;
   }
+  sink += '\n';
+  sink.flush();
+  return true;
 }
 
 // The expanded text of a tensor-like value, or nothing for other kinds.
@@ -72,13 +89,20 @@ std::optional<std::string> expandText(const NodePtr& value) {
 
 // Appends the list's numbers as finite bounds, depth first in list order.
 void collectBoundValues(const List& list, std::vector<Bound>& out) {
-  if (list.listKind == List::kList) {
-    for (const ListItem& item : list) collectBoundValues(*std::get<ListPtr>(item), out);
-  } else if (list.listKind == List::kElem) {
-    for (const ListItem& item : list)
-      out.push_back(Bound::finite(std::get<ElemPtr>(item)->asNumber()));
-  } else {
-    raise(ErrorKind::TypeError, "bound value should be numeric number");
+  std::vector<const List*> pending{&list};  // lists still to visit, next on top
+  while (!pending.empty()) {
+    const List& current = *pending.back();
+    pending.pop_back();
+    countWorkSteps(static_cast<int64_t>(current.size()));
+    if (current.listKind == List::kList) {
+      for (auto item = current.rbegin(); item != current.rend(); ++item)
+        pending.push_back(std::get<ListPtr>(*item).get());
+    } else if (current.listKind == List::kElem) {
+      for (const ListItem& item : current)
+        out.push_back(Bound::finite(std::get<ElemPtr>(item)->asNumber()));
+    } else {
+      raise(ErrorKind::TypeError, "bound value should be numeric number");
+    }
   }
 }
 
@@ -86,11 +110,9 @@ void collectBoundValues(const List& list, std::vector<Bound>& out) {
 
 const NodePtr& i_print(const NodePtr& node) {
   NodePtr value = node->evalChild(0);
-  std::optional<std::string> text = printText(*value);
-  if (!text)
+  if (!printLine(*value))
     node->raise(ErrorKind::NotImplementedError,
                 "this type does not implement the printing operation");
-  writeLine(*text);
   node->setVoid();
   return node;
 }

@@ -18,6 +18,7 @@
 #include "values/Exception.h"
 #include "values/List.h"
 #include "values/Symbol.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 
@@ -101,28 +102,6 @@ TermPtr& targetCell(TermMatrix& matrix, int64_t row, int64_t column) {
   return matrix.cells()[static_cast<size_t>(*offset)];
 }
 
-std::pair<int64_t, int64_t> placeList(TermMatrix& matrix, int64_t row, int64_t column,
-                                      const List& list) {
-  const bool stacked = list.blockLayout == List::kStacked;
-  int64_t rows = 0;
-  int64_t columns = 0;
-  for (size_t i = 0; i < list.size(); ++i) {
-    const int32_t kind =
-        i < list.itemKinds.size() ? list.itemKinds[i] : static_cast<int32_t>(list[i].index());
-    auto [blockRows, blockColumns] = combinePartitionedMatrix(matrix, row, column, list[i], kind);
-    if (stacked) {
-      row += blockRows;
-      rows += blockRows;
-      columns = blockColumns;
-    } else {
-      column += blockColumns;
-      columns += blockColumns;
-      rows = blockRows;
-    }
-  }
-  return {rows, columns};
-}
-
 std::pair<int64_t, int64_t> placeTermMatrix(TermMatrix& matrix, int64_t row, int64_t column,
                                             const TermMatrix& block) {
   const size_t rank = block.shape() ? block.shape()->size() : 0;
@@ -136,16 +115,16 @@ std::pair<int64_t, int64_t> placeTermMatrix(TermMatrix& matrix, int64_t row, int
   return {rows, columns};
 }
 
-}  // namespace
+const List& listOf(const ListItem& item) {
+  const auto* list = std::get_if<ListPtr>(&item);
+  if (!list || !*list) raise(ErrorKind::TypeError, kBlockKindError);
+  return **list;
+}
 
-std::pair<int64_t, int64_t> combinePartitionedMatrix(TermMatrix& matrix, int64_t row,
-                                                     int64_t column, const ListItem& item,
-                                                     int32_t itemKind) {
-  if (itemKind == List::kList) {
-    const auto* list = std::get_if<ListPtr>(&item);
-    if (!list || !*list) raise(ErrorKind::TypeError, kBlockKindError);
-    return placeList(matrix, row, column, **list);
-  }
+// Places a block that is not a list with its top left cell at (row, column);
+// answers the block's (rows, columns).
+std::pair<int64_t, int64_t> placeLeaf(TermMatrix& matrix, int64_t row, int64_t column,
+                                      const ListItem& item, int32_t itemKind) {
   const auto* elem = std::get_if<ElemPtr>(&item);
   if (itemKind != List::kElem || !elem || !*elem) raise(ErrorKind::TypeError, kBlockKindError);
   switch ((*elem)->kind()) {
@@ -160,6 +139,63 @@ std::pair<int64_t, int64_t> combinePartitionedMatrix(TermMatrix& matrix, int64_t
       return placeTermMatrix(matrix, row, column, *(*elem)->asTermMatrix());
     default:
       raise(ErrorKind::TypeError, kBlockKindError);
+  }
+}
+
+// A block matrix being written: its list, the next block, where that block
+// goes, and the side its blocks share (the last block's height or width).
+struct BlockLevel {
+  const List* list;
+  size_t next;
+  int64_t row;
+  int64_t column;
+  int64_t firstRow;
+  int64_t firstColumn;
+  int64_t shared = 0;
+
+  bool stacked() const { return list->blockLayout == List::kStacked; }
+  // Moves past a block of the given (rows, columns).
+  void advance(std::pair<int64_t, int64_t> block) {
+    if (stacked()) {
+      row += block.first;
+      shared = block.second;
+    } else {
+      column += block.second;
+      shared = block.first;
+    }
+  }
+  // The (rows, columns) written so far, as one block of the enclosing matrix.
+  std::pair<int64_t, int64_t> extent() const {
+    return stacked() ? std::pair{row - firstRow, shared} : std::pair{shared, column - firstColumn};
+  }
+};
+
+}  // namespace
+
+std::pair<int64_t, int64_t> combinePartitionedMatrix(TermMatrix& matrix, int64_t row,
+                                                     int64_t column, const ListItem& item,
+                                                     int32_t itemKind) {
+  if (itemKind != List::kList) return placeLeaf(matrix, row, column, item, itemKind);
+  // Nested lists are walked with a stack of their own, so their depth costs no call stack.
+  std::vector<BlockLevel> levels{{&listOf(item), 0, row, column, row, column}};
+  for (;;) {
+    BlockLevel& level = levels.back();
+    if (level.next == level.list->size()) {
+      const std::pair<int64_t, int64_t> done = level.extent();
+      levels.pop_back();
+      if (levels.empty()) return done;
+      levels.back().advance(done);
+      continue;
+    }
+    const size_t i = level.next++;
+    const List& list = *level.list;
+    const int32_t kind = i < list.itemKinds.size() ? list.itemKinds[i] : static_cast<int32_t>(list[i].index());
+    if (kind == List::kList) {
+      BlockLevel inner{&listOf(list[i]), 0, level.row, level.column, level.row, level.column};
+      levels.push_back(inner);
+    } else {
+      level.advance(placeLeaf(matrix, level.row, level.column, list[i], kind));
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "values/TextSink.h"
 #include "values/Tuple.h"
 
 namespace core {
@@ -54,24 +55,29 @@ std::string_view setKindName(SetKind kind) {
 }  // namespace
 
 std::string Set::toString(int32_t mode) const {
+  TextSink sink;
+  writeText(sink, mode);
+  return sink.take();
+}
+
+void Set::writeText(TextSink& sink, int32_t mode) const {
   const bool debug = mode == 1;
-  std::string text = debug ? fmt::format("{}: |{}|{{", setKindName(kind_), dim_) : "{";
+  sink += debug ? fmt::format("{}: |{}|{{", setKindName(kind_), dim_) : "{";
   int64_t shown = 0;
   SetIteratorPtr it = begin(TuplePtr{});
   SetIteratorPtr stop = end(TuplePtr{});
   for (; !(*it == *stop); it->next()) {
     TuplePtr member = it->current();
     if (!member) break;
-    if (shown > 0) text += ", ";
-    text += member->toString(0, debug);
+    if (shown > 0) sink += ", ";
+    sink += member->toString(0, debug);
     if (!debug && ++shown == 5) {
-      text += "...";
+      sink += "...";
       break;
     }
     if (debug) ++shown;
   }
-  text += "}";
-  return text;
+  sink += "}";
 }
 
 }  // namespace core

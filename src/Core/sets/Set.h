@@ -10,6 +10,8 @@
 
 namespace core {
 
+class TextSink;
+
 enum class SetKind : int32_t { Empty = 1, Pseudo = 2, List = 3, Range = 4, Prod = 5, Multi = 6 };
 
 // The header every set carries.
@@ -50,6 +52,8 @@ class Set : public SetHead {
   TuplePtr memberAt(int64_t position) const;
   // Mode 1: "Kind: |dim|{...}" debug form; any other mode: "{a, b, ...}" display form.
   std::string toString(int32_t mode) const;
+  // Writes the text of toString to `sink` member by member.
+  void writeText(TextSink& sink, int32_t mode) const;
 
  protected:
   Set(int32_t dim, int64_t count, SetKind kind) : SetHead(dim, count, kind) {}

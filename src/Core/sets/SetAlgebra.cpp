@@ -124,6 +124,7 @@ bool setIsSubset(ModelInstance* instance, const SetPtr& a, const SetPtr& b) {
   if (a->count() == 0) return true;
   if (a->dim() != b->dim()) {
     if (instance && instance->shouldReport(165)) {
+      std::fflush(stdout);  // what was printed before comes first
       std::fprintf(stderr, "Warning: comparison of different dimension sets.\n%s\n%s\n",
                    a->toString(1).c_str(), b->toString(1).c_str());
       std::fflush(stderr);

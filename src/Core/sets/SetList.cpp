@@ -11,6 +11,7 @@
 #include "values/HashIndex.h"
 #include "values/List.h"
 #include "values/Tuple.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 
@@ -82,6 +83,7 @@ int64_t SetList::add(ModelInstance* instance, const Elem& elem, int32_t policy) 
     int64_t found = find(elem);
     if (found >= 0) {
       if (policy == kReportDuplicates && instance && instance->shouldReport(164)) {
+        std::fflush(stdout);  // what was printed before comes first
         std::fprintf(stderr, "Warning: duplicate element %swhen add it into set. discard.\n",
                      elem.toString(true).c_str());
         std::fflush(stderr);
@@ -89,6 +91,7 @@ int64_t SetList::add(ModelInstance* instance, const Elem& elem, int32_t policy) 
       return found;
     }
   }
+  checkSetMembers(count_ + 1);
   ElemPtr copy = makeElem(elem);
   const int64_t position = count_;
   items_.push_back(copy);

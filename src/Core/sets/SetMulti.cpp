@@ -12,6 +12,7 @@
 #include "values/Exception.h"
 #include "values/List.h"
 #include "values/Tuple.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 
@@ -167,6 +168,7 @@ void SetMulti::addMembers(ModelInstance* instance, const List& list, int32_t pol
     if (policy != kKeepDuplicates && !isNewMember(count_)) {
       positions_.resize(positions_.size() - dim);
       if (policy == kReportDuplicates && instance && instance->shouldReport(164)) {
+        std::fflush(stdout);  // what was printed before comes first
         std::fprintf(stderr, "Warning: duplicate element %s for set rejected.\n",
                      tuple.toString(0, false).c_str());
         std::fflush(stderr);
@@ -174,6 +176,7 @@ void SetMulti::addMembers(ModelInstance* instance, const List& list, int32_t pol
       continue;
     }
     ++count_;
+    checkSetMembers(count_);
   }
   for (auto& column : columns_) column->shrinkToFit();
 }

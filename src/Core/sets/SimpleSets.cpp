@@ -5,6 +5,7 @@
 #include "values/Exception.h"
 #include "values/Numbers.h"
 #include "values/Tuple.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 
@@ -96,6 +97,7 @@ SetRange::SetRange(int32_t start, int32_t end, int32_t step)
   // away from the end gives no members.
   int64_t count = (int64_t{end} - start) / step + 1;
   count_ = count > 0 ? count : 0;
+  checkSetMembers(count_);
 }
 
 int64_t SetRange::indexOf(const Tuple& tuple, int32_t offset) const {
@@ -221,7 +223,9 @@ SetProd::SetProd(SetPtr left, SetPtr right)
     : Set(left->dim() + right->dim(), checkedProduct(left->count(), right->count()),
           SetKind::Prod),
       left_(std::move(left)),
-      right_(std::move(right)) {}
+      right_(std::move(right)) {
+  checkSetMembers(count_);
+}
 
 int64_t SetProd::indexOf(const Tuple& tuple, int32_t offset) const {
   int64_t l = left_->indexOf(tuple, offset);

@@ -132,6 +132,7 @@ uint32_t hashElem(const Elem& e) {
     case ElemKind::TermMatrix:
       return e.asTermMatrix() ? e.asTermMatrix()->hash() : 0;
     case ElemKind::Symbol:
+      std::fflush(stdout);  // what was printed before comes first
       std::fputs("hash of symbol is not implement.", stderr);
       return 0;
     default:

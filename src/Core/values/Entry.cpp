@@ -11,6 +11,7 @@
 #include "sets/Set.h"
 #include "values/Exception.h"
 #include "values/Numbers.h"
+#include "values/TextSink.h"
 #include "values/Tuple.h"
 
 namespace core {
@@ -96,10 +97,22 @@ std::string Entry::toString(int32_t mode) const {
   return valueText(mode);
 }
 
+void Entry::writeText(TextSink& sink, int32_t mode) const {
+  if (type_ != static_cast<int32_t>(SymbolKind::Set)) {
+    sink += toString(mode);
+    return;
+  }
+  if (mode == 1 || mode == 2) sink += keyText(mode);
+  asSet()->writeText(sink, 1);
+}
+
+std::string Entry::keyText(int32_t mode) const {
+  if (key_->empty()) return {};
+  return mode == 1 ? key_->toString(1, true) + " -> " : key_->toString(0, false) + ": ";
+}
+
 std::string Entry::keyedText(int32_t mode) const {
-  std::string key;
-  if (!key_->empty())
-    key = mode == 1 ? key_->toString(1, true) + " -> " : key_->toString(0, false) + ": ";
+  const std::string key = keyText(mode);
   switch (static_cast<SymbolKind>(type_)) {
     case SymbolKind::Numb:
       return key + shortNumberText(asNumber());

@@ -13,6 +13,8 @@
 
 namespace core {
 
+class TextSink;
+
 class Entry : public std::enable_shared_from_this<Entry> {
  public:
   // Alternative 0 none, 1 number, 2 text, 3 set, 4 variable, 5 constraint,
@@ -60,10 +62,14 @@ class Entry : public std::enable_shared_from_this<Entry> {
 
   // Modes 1 and 2 show the key ("[k] -> v" / "k: v"); other modes the value alone.
   std::string toString(int32_t mode) const;
+  // Writes the text of toString to `sink`; a set's members as they are produced.
+  void writeText(TextSink& sink, int32_t mode) const;
 
  private:
   Entry(const TuplePtr& key, SymbolKind type, Value value);
 
+  // The key part of the keyed text: "[k] -> " (mode 1), "k: " (mode 2) or nothing.
+  std::string keyText(int32_t mode) const;
   std::string keyedText(int32_t mode) const;
   std::string valueText(int32_t mode) const;
 

@@ -11,7 +11,9 @@
 #include "values/Entry.h"
 #include "values/Exception.h"
 #include "values/Numbers.h"
+#include "values/TextSink.h"
 #include "values/Tuple.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 
@@ -22,6 +24,23 @@ List::List(const TuplePtr& tuple) { append(kTuple, makeTuple(*tuple)); }
 List::List(const EntryPtr& entry) { append(kEntry, entry); }
 
 List::List(const ListPtr& list) { append(kList, list); }
+
+List::~List() {
+  std::vector<ListPtr> released;
+  auto takeOwnedLists = [&released](List& list) {
+    for (ListItem& item : list) {
+      auto* nested = std::get_if<ListPtr>(&item);
+      if (nested && nested->use_count() == 1) released.push_back(std::move(*nested));
+    }
+  };
+  takeOwnedLists(*this);
+  while (!released.empty()) {
+    ListPtr last = std::move(released.back());
+    released.pop_back();
+    takeOwnedLists(*last);
+    // `last` is freed here, owning no nested list alone any more.
+  }
+}
 
 void List::append(int32_t kind, ListItem item) {
   listKind = kind;
@@ -97,23 +116,40 @@ std::pair<int32_t, ListItem> List::at(const TuplePtr& index) const {
 // Text
 
 std::string List::toString(bool quote, int32_t mode) const {
-  if (mode != 0 && mode != 1) return {};
-  std::string text;
-  for (size_t i = 0; i < size(); ++i) {
-    const ListItem& item = (*this)[i];
-    if (i > 0 && mode == 0) text += ' ';
+  TextSink sink;
+  writeText(sink, quote, mode);
+  return sink.take();
+}
+
+void List::writeText(TextSink& sink, bool quote, int32_t mode) const {
+  if (mode != 0 && mode != 1) return;
+  struct Level {
+    const List* list;
+    size_t next;
+    int32_t mode;  // nested lists are written in mode 0
+  };
+  std::vector<Level> levels{{this, 0, mode}};
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next == level.list->size()) {
+      levels.pop_back();
+      continue;
+    }
+    countWorkSteps();
+    const size_t i = level.next++;
+    const ListItem& item = (*level.list)[i];
+    if (i > 0 && level.mode == 0) sink += ' ';
     if (const auto* elem = std::get_if<ElemPtr>(&item)) {
-      text += (*elem)->toString(quote);
+      sink += (*elem)->toString(quote);
     } else if (const auto* tuple = std::get_if<TuplePtr>(&item)) {
-      text += (*tuple)->toString(0, false);
+      sink += (*tuple)->toString(0, false);
     } else if (const auto* entry = std::get_if<EntryPtr>(&item)) {
-      text += (*entry)->toString(mode);
+      sink += (*entry)->toString(level.mode);
     } else if (const auto* list = std::get_if<ListPtr>(&item)) {
-      if (i > 0) text += ';';
-      text += (*list)->toString(quote, 0);
+      if (i > 0) sink += ';';
+      levels.push_back({list->get(), 0, 0});
     }
   }
-  return text;
 }
 
 // ---------------------------------------------------------------------------
@@ -145,11 +181,23 @@ ListPtr List::flatten() const {
 }
 
 void List::flattenInto(List& target) const {
-  for (size_t i = 0; i < size(); ++i) {
-    if (itemKinds.at(i) == kList)
-      std::get<ListPtr>((*this)[i])->flattenInto(target);
+  struct Level {
+    const List* list;
+    size_t next;
+  };
+  std::vector<Level> levels{{this, 0}};
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next == level.list->size()) {
+      levels.pop_back();
+      continue;
+    }
+    countWorkSteps();
+    const size_t i = level.next++;
+    if (level.list->itemKinds.at(i) == kList)
+      levels.push_back({std::get<ListPtr>((*level.list)[i]).get(), 0});
     else
-      target.push_back((*this)[i]);
+      target.push_back((*level.list)[i]);
   }
 }
 
@@ -163,13 +211,10 @@ namespace {
 
 }  // namespace
 
-// A block's (rows, columns); a one-dimensional block is one row.
-std::pair<int64_t, int64_t> List::blockShape(size_t i) const {
-  const ListItem& item = (*this)[i];
-  if (const auto* list = std::get_if<ListPtr>(&item)) {
-    std::shared_ptr<std::vector<int64_t>> shape = (*list)->combinePartitioned();
-    return {(*shape)[0], (*shape)[1]};
-  }
+namespace {
+
+// A leaf block's (rows, columns); a one-dimensional block is one row.
+std::pair<int64_t, int64_t> leafBlockShape(const ListItem& item) {
   const auto* elem = std::get_if<ElemPtr>(&item);
   if (elem && (*elem)->kind() == ElemKind::TermMatrix) {
     const TermMatrixPtr& matrix = (*elem)->asTermMatrix();
@@ -184,16 +229,21 @@ std::pair<int64_t, int64_t> List::blockShape(size_t i) const {
   combineError("only support numeric or variable expression.", "Partitioned-matrix combine error.");
 }
 
-std::shared_ptr<std::vector<int64_t>> List::combinePartitioned() const {
-  const bool stacked = blockLayout == kStacked;
+// A block matrix being combined: its list, the next block, the sizes so far.
+struct BlockLevel {
+  const List* list;
+  size_t next = 0;
   int64_t rows = 0;
   int64_t columns = 0;
-  for (size_t i = 0; i < size(); ++i) {
-    auto [blockRows, blockColumns] = blockShape(i);
+
+  // Adds the block just taken (item next - 1) of the given shape.
+  void addBlock(std::pair<int64_t, int64_t> block) {
+    const bool stacked = list->blockLayout == List::kStacked;
+    auto [blockRows, blockColumns] = block;
     // The block must match its predecessor along the shared side (unless that was empty).
     const int64_t previous = stacked ? columns : rows;
     const int64_t shared = stacked ? blockColumns : blockRows;
-    if (i > 0 && previous != 0 && previous != shared)
+    if (next > 1 && previous != 0 && previous != shared)
       combineError("shapes are not match.", "Partitioned-matrix combine error");
     int64_t& summed = stacked ? rows : columns;
     const int64_t added = stacked ? blockRows : blockColumns;
@@ -201,7 +251,32 @@ std::shared_ptr<std::vector<int64_t>> List::combinePartitioned() const {
       raise(ErrorKind::OverflowError, "partitioned matrix too large");
     (stacked ? columns : rows) = shared;
   }
-  return std::make_shared<std::vector<int64_t>>(std::vector<int64_t>{rows, columns});
+};
+
+}  // namespace
+
+std::shared_ptr<std::vector<int64_t>> List::combinePartitioned() const {
+  // Nested block matrices are combined first; each one's shape then counts
+  // as the shape of the block it stands for.
+  std::vector<BlockLevel> levels{{this}};
+  for (;;) {
+    BlockLevel& level = levels.back();
+    if (level.next == level.list->size()) {
+      const std::pair<int64_t, int64_t> shape{level.rows, level.columns};
+      levels.pop_back();
+      if (levels.empty())
+        return std::make_shared<std::vector<int64_t>>(
+            std::vector<int64_t>{shape.first, shape.second});
+      levels.back().addBlock(shape);
+      continue;
+    }
+    countWorkSteps();
+    const ListItem& item = (*level.list)[level.next++];
+    if (const auto* list = std::get_if<ListPtr>(&item))
+      levels.push_back({list->get()});
+    else
+      level.addBlock(leafBlockShape(item));
+  }
 }
 
 }  // namespace core

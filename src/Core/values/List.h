@@ -1,5 +1,7 @@
 // core::List: the language's list value, an ordered sequence of elements,
 // tuples, entries or nested lists, with the block layout of matrix literals.
+// Walks over nested lists keep their own stack, so lists may nest as deeply
+// as memory allows; each item a walk visits counts as a work step.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,8 @@
 #include "Forward.h"
 
 namespace core {
+
+class TextSink;
 
 // Kind codes of items and of lists.
 enum class ListItemKind : int32_t { None = 0, Elem = 1, Tuple = 2, Entry = 3, List = 4 };
@@ -47,6 +51,13 @@ class List : public std::vector<ListItem>, public Indexable {
   explicit List(const TuplePtr& tuple);
   explicit List(const EntryPtr& entry);
   explicit List(const ListPtr& list);
+  // Releases nested lists level by level, so any depth of nesting is freed
+  // without deep recursion.
+  ~List() override;
+  List(const List&) = default;
+  List(List&&) = default;
+  List& operator=(const List&) = default;
+  List& operator=(List&&) = default;
 
   // The ListItemKind code of the items (4: every item is a nested list).
   int32_t listKind = kNone;
@@ -84,6 +95,8 @@ class List : public std::vector<ListItem>, public Indexable {
   // Mode 0: items separated by blanks; mode 1: no separators, entries with
   // their keys; nested lists after the first are preceded by ";".
   std::string toString(bool quote, int32_t mode) const;
+  // Writes the text of toString to `sink` as it is produced.
+  void writeText(TextSink& sink, bool quote, int32_t mode) const;
   // A new list of the leaf items (elements, tuples, entries) in order.
   ListPtr flatten() const;
   // Appends the leaf items of this list to `target`.
@@ -92,9 +105,6 @@ class List : public std::vector<ListItem>, public Indexable {
   std::vector<int64_t> shape() const;
   // (rows, columns) of the block matrix whose blocks are the items.
   std::shared_ptr<std::vector<int64_t>> combinePartitioned() const;
-
- private:
-  std::pair<int64_t, int64_t> blockShape(size_t item) const;
 };
 
 }  // namespace core

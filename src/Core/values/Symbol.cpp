@@ -12,6 +12,7 @@
 #include "values/Entry.h"
 #include "values/Exception.h"
 #include "values/HashIndex.h"
+#include "values/TextSink.h"
 #include "values/Tuple.h"
 
 namespace core {
@@ -141,26 +142,33 @@ std::string Symbol::stringSuffix(StringSuffix code) const {
 // Text
 
 std::string Symbol::toString(int32_t mode) const {
-  std::string text;
+  TextSink sink;
+  writeText(sink, mode);
+  return sink.take();
+}
+
+void Symbol::writeText(TextSink& sink, int32_t mode) const {
   if (mode == 1) {
-    text = fmt::format("Name  : {}\nType  : {}\n", name_, symbolKindName(kind_));
-    if (kind_ == static_cast<int32_t>(SymbolKind::Constraint))
-      text += fmt::format("Count : {}\n", entries_.size());
-    else
-      text += fmt::format("Index : {}\n", indexSet_ ? indexSet_->toString(1) : std::string());
-    text += "Entries:\n";
-    for (size_t i = 0; i < entries_.size(); ++i) {
-      if (i > 0) text += '\n';
-      text += "    ";
-      text += entries_[i]->toString(1);
+    sink += fmt::format("Name  : {}\nType  : {}\n", name_, symbolKindName(kind_));
+    if (kind_ == static_cast<int32_t>(SymbolKind::Constraint)) {
+      sink += fmt::format("Count : {}\n", entries_.size());
+    } else {
+      sink += "Index : ";
+      if (indexSet_) indexSet_->writeText(sink, 1);
+      sink += '\n';
     }
-    return text;
+    sink += "Entries:\n";
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      if (i > 0) sink += '\n';
+      sink += "    ";
+      entries_[i]->writeText(sink, 1);
+    }
+    return;
   }
   for (size_t i = 0; i < entries_.size(); ++i) {
-    if (i > 0) text += ", ";
-    text += entries_[i]->toString(mode);
+    if (i > 0) sink += ", ";
+    entries_[i]->writeText(sink, mode);
   }
-  return text;
 }
 
 }  // namespace core

@@ -13,6 +13,8 @@
 
 namespace core {
 
+class TextSink;
+
 class Shape;
 
 // The kind of a symbol and, with the same codes, the type of an entry.
@@ -84,6 +86,8 @@ class Symbol {
 
   // Mode 1: the description shown by display; other modes: the entries' texts.
   std::string toString(int32_t mode) const;
+  // Writes the text of toString to `sink` entry by entry.
+  void writeText(TextSink& sink, int32_t mode) const;
 
  private:
   void growIndexIfCrowded();

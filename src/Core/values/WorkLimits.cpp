@@ -1,0 +1,40 @@
+#include "values/WorkLimits.h"
+
+#include "values/Exception.h"
+
+namespace core {
+
+namespace {
+int64_t gSetMemberCap = 0;
+int64_t gTextByteCap = 0;
+}  // namespace
+
+namespace work_detail {
+int64_t stepCap = 0;
+int64_t stepsDone = 0;
+
+void stepsExhausted() {
+  raise(ErrorKind::RuntimeError, "work limit reached: more than {} steps", stepCap);
+}
+}  // namespace work_detail
+
+void setWorkLimits(const WorkLimits& limits) {
+  work_detail::stepCap = limits.steps;
+  work_detail::stepsDone = 0;
+  gSetMemberCap = limits.setMembers;
+  gTextByteCap = limits.textBytes;
+}
+
+void checkSetMembers(int64_t count) {
+  if (gSetMemberCap > 0 && count > gSetMemberCap)
+    raise(ErrorKind::RuntimeError, "work limit reached: a set of more than {} members",
+          gSetMemberCap);
+}
+
+void checkTextBytes(size_t bytes) {
+  if (gTextByteCap > 0 && bytes > static_cast<size_t>(gTextByteCap))
+    raise(ErrorKind::RuntimeError, "work limit reached: a string of more than {} bytes",
+          gTextByteCap);
+}
+
+}  // namespace core

@@ -1,0 +1,43 @@
+// Caps on the work model text may do, for hosts that must bound every run
+// (a fuzzing harness). Nothing is capped unless a host sets a cap.
+//   core::setWorkLimits({.steps = 100000, .setMembers = 10000, .textBytes = 1 << 20});
+//   model.eval(text);  // a run past a cap ends in RuntimeError "work limit reached: ..."
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace core {
+
+struct WorkLimits {
+  // Work steps since the limits were set: every code-node evaluation (so
+  // every loop round and define call) and every item a walk over a nested
+  // list visits; 0: no cap.
+  int64_t steps = 0;
+  // Members of any one set; 0: no cap.
+  int64_t setMembers = 0;
+  // Bytes of any one string built by concatenation or repetition; 0: no cap.
+  int64_t textBytes = 0;
+};
+
+// Replaces the process-wide limits and restarts the count of work steps.
+void setWorkLimits(const WorkLimits& limits);
+
+namespace work_detail {
+extern int64_t stepCap;
+extern int64_t stepsDone;
+[[noreturn]] void stepsExhausted();
+}  // namespace work_detail
+
+// Counts `steps` work steps; RuntimeError once they exceed their cap.
+inline void countWorkSteps(int64_t steps = 1) {
+  if (work_detail::stepCap > 0 && (work_detail::stepsDone += steps) > work_detail::stepCap)
+    work_detail::stepsExhausted();
+}
+
+// RuntimeError when a set of `count` members exceeds the cap on set members.
+void checkSetMembers(int64_t count);
+// RuntimeError when a string of `bytes` bytes exceeds the cap on string sizes.
+void checkTextBytes(size_t bytes);
+
+}  // namespace core

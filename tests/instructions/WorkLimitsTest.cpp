@@ -1,0 +1,67 @@
+// Work limits a host sets to bound every run: loops, recursion and walks over
+// values stop after the step cap, large sets and strings are refused, and
+// nothing is capped by default.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestSupport.h"
+#include "instance/ModelInstance.h"
+#include "values/Exception.h"
+#include "values/WorkLimits.h"
+
+namespace core {
+namespace {
+
+class WorkLimitsTest : public ::testing::Test {
+ protected:
+  WorkLimitsTest() { setWorkLimits({.steps = 20000, .setMembers = 1000, .textBytes = 4096}); }
+  ~WorkLimitsTest() override { setWorkLimits({}); }
+
+  ModelInstance model_;
+};
+
+TEST_F(WorkLimitsTest, UnboundedTextEndsAtTheCaps) {
+  const std::string tooManySteps = "work limit reached: more than 20000 steps";
+  const struct {
+    const char* text;
+    std::string message;
+  } cases[] = {
+      {"n = 0; while (n >= 0) { n = n + 1; }", tooManySteps},
+      {"def f(k) = if k <= 0 then 0 else f(k - 1) + f(k - 1) end; print f(40);", tooManySteps},
+      // A list of 2^40 leaves shares its halves; walking it is the work.
+      {"L = [1]; for i in 1..40: L = [L, L]; print L;", tooManySteps},
+      {"print {1..1e9};", "work limit reached: a set of more than 1000 members"},
+      {"print card({1..20} cross {1..100});",
+       "work limit reached: a set of more than 1000 members"},
+      {"s = 'ab'; for i in 1..40: s = s + s;",
+       "work limit reached: a string of more than 4096 bytes"},
+      {"print 'ab' * 1e6;", "work limit reached: a string of more than 4096 bytes"},
+  };
+  for (const auto& c : cases) {
+    setWorkLimits({.steps = 20000, .setMembers = 1000, .textBytes = 4096});
+    std::string error = "no error";
+    // Printed output is discarded; the error is checked outside the capture.
+    qarn_test::captureStdout([&] {
+      try {
+        model_.eval(c.text);
+      } catch (const Exception& e) {
+        error = std::string(errorKindName(e.kind())) + ": " + e.message();
+      }
+    });
+    EXPECT_EQ(error, "RuntimeError: " + c.message) << c.text;
+  }
+}
+
+TEST_F(WorkLimitsTest, TextWithinTheCapsRunsAndNothingIsCappedByDefault) {
+  EXPECT_EQ(qarn_test::captureStdout(
+                [&] { model_.eval("print card({1..1000}); print len('ab' * 2048);"); }),
+            "1000\n4096\n");
+  setWorkLimits({});
+  EXPECT_EQ(qarn_test::captureStdout(
+                [&] { model_.eval("n = 0; while (n < 50000) { n = n + 1; } print n;"); }),
+            "50000\n");
+}
+
+}  // namespace
+}  // namespace core
