@@ -1,0 +1,41 @@
+// The registration functions of the module qarnpy, which its initialisation
+// calls in the order declared here, and the conversions they share.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <memory>
+
+namespace qarn {
+class DataFrame;
+class QARN;
+}  // namespace qarn
+
+namespace qarnpy {
+
+namespace py = pybind11;
+
+void bind_tuple(py::module_& m);
+void bind_qarn(py::module_& m);
+void bind_variable(py::module_& m);
+void bind_constraint(py::module_& m);
+void bind_objective(py::module_& m);
+void bind_dataframe(py::module_& m);
+
+// A new table from a pandas data frame: its index values, then its columns,
+// with the index names and column labels as headers. std::runtime_error for
+// any other object.
+std::unique_ptr<qarn::DataFrame> create_dataframe(const py::object& frame);
+
+// Loads a pandas data frame into the model; the converted table is freed
+// whether loading succeeds or raises.
+void setDataFromPandas(qarn::QARN& model, const py::object& frame);
+
+// The command line on "qarn" followed by the list's items as texts.
+int startCmdFromList(const py::list& args);
+// The command line on the first `count` items (the first taking the program
+// name's place), after echoing every item on a line of its own. ValueError
+// when `count` is negative or exceeds the list.
+int startCmdLegacy(long long count, const py::list& args);
+
+}  // namespace qarnpy

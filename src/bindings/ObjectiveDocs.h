@@ -1,0 +1,129 @@
+// Docstrings of the class Objective.
+#pragma once
+
+namespace qarnpy {
+
+inline constexpr const char* OBJECTIVE_CLASS_DOC = R"doc(
+    Objective - The Objective class is used to bind an objective function entity in the optimization model.
+
+    Use ``QARN.getObjective`` to get and bind the entity. An entity may be a single
+    objective function or a multi-dimensional one, a collection of objectives with
+    the same name but different indexes. The name, the expression and the optimal
+    value can be read.
+
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.read("steel4.qrn")
+    >>> obj = m.getObjective("Total_Profit")
+    >>> obj.expr
+    '29*Make["plate"] +30*Make["coils"] +25*Make["bands"]'
+    >>> obj.minimization
+    False
+    >>> m.setOption(qp.StrOption.SOLVER_PATH, "/usr/local/bin;/usr/bin")
+    >>> m.solve()
+    >>> obj.value
+    190071.4284
+)doc";
+
+inline constexpr const char* OBJECTIVE_IS_SCALAR_DOC = R"doc(
+    When the objective entity is a specific objective, returns whether the specific objective is a scalar.
+
+    Returns:
+        bool: True when the objective has no variable terms.
+
+    >>> m.getObjective("Total_Profit").is_scalar
+    False
+)doc";
+
+inline constexpr const char* OBJECTIVE_EXPR_DOC = R"doc(
+    When the objective entity is a specific objective, returns the string representation of the objective expression.
+
+    Returns:
+        str: Text of the objective expression.
+
+    >>> m.getObjective("Total_Profit").expr
+    '29*Make["plate"] +30*Make["coils"] +25*Make["bands"]'
+)doc";
+
+inline constexpr const char* OBJECTIVE_NAME_DOC = R"doc(
+    When the objective entity is a specific objective, returns the objective name.
+
+    Returns:
+        str: Objective name.
+
+    >>> m.getObjective("Total_Profit").name
+    'Total_Profit'
+)doc";
+
+inline constexpr const char* OBJECTIVE_VALUE_DOC = R"doc(
+    When the objective entity is a specific objective, returns the value of the objective expression calculated based on the current variable values.
+
+    Returns:
+        float: Value of the objective expression.
+
+    >>> m.solve()
+    >>> m.getObjective("Total_Profit").value
+    190071.4284
+)doc";
+
+inline constexpr const char* OBJECTIVE_MSTATUS_DOC = R"doc(
+    When the objective entity is a specific objective, returns the status of the objective.
+
+    Returns:
+        str: Status of the objective.
+
+    >>> m.getObjective("Total_Profit").mstatus
+)doc";
+
+inline constexpr const char* OBJECTIVE_SSTATUS_DOC = R"doc(
+    Returns the status of the solver.
+
+    Returns:
+        str: Status of the solver.
+
+    >>> m.getObjective("Total_Profit").sstatus
+)doc";
+
+inline constexpr const char* OBJECTIVE_EXITCODE_DOC = R"doc(
+    Returns the exit code of the solver.
+
+    Returns:
+        int: Exit code of the solver.
+
+    >>> m.solve()
+    >>> m.getObjective("Total_Profit").exitcode
+    0
+)doc";
+
+inline constexpr const char* OBJECTIVE_MESSAGE_DOC = R"doc(
+    If the solver logs are turned off, redirects the logs to this location.
+
+    Returns:
+        str: Solver logs.
+
+    >>> m.setOption(qp.IntOption.SOLVER_OUTPUT, 0)
+    >>> m.solve()
+    >>> print(m.getObjective("Total_Profit").message)
+)doc";
+
+inline constexpr const char* OBJECTIVE_XREF_DOC = R"doc(
+    When the objective entity is a specific objective, returns all variables related to the objective.
+
+    Returns:
+        list: The ``Variable`` objects of the objective's terms.
+
+    >>> [var.name for var in m.getObjective("Total_Profit").xref]
+    ['Make["plate"]', 'Make["coils"]', 'Make["bands"]']
+)doc";
+
+inline constexpr const char* OBJECTIVE_MINIMIZATION_DOC = R"doc(
+    When the objective entity is a specific objective, returns whether the objective is a minimization objective.
+
+    Returns:
+        bool: True for a minimization objective.
+
+    >>> m.getObjective("Total_Profit").minimization
+    False
+)doc";
+
+}  // namespace qarnpy

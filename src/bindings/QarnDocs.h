@@ -1,0 +1,202 @@
+// Docstrings of the class QARN and the enumerations IntOption and StrOption.
+#pragma once
+
+namespace qarnpy {
+
+inline constexpr const char* INTOPTION_ENUM_DOC = R"doc(
+    The IntOption enum class is used to specify integer type options to configure.
+)doc";
+
+inline constexpr const char* STROPTION_ENUM_DOC = R"doc(
+    The StrOption enum class is used to specify string type options to configure.
+)doc";
+
+inline constexpr const char* QARN_CLASS_DOC = R"doc(
+    The QARN class is used to represent a model instance. It manages the model's parameters, variables, constraints, objectives, options, etc.
+
+    >>> import qarnpy as qp
+    >>> m = qp.QARN("steel")
+    >>> m.read("steel4.qrn")
+    >>> m.display("rate")
+    >>> m.getConstraint("Time")
+    <Symbol Time with 2 Constraints>
+    >>> m.getConstraints()
+    >>> m.getVariable("Make")
+    <Symbol Make with 3 variables>
+    >>> m.getVariables()
+    >>> m.getObjective("Total_Profit")
+    <Objective Total_Profit: maximize 29*Make["plate"] +30*Make["coils"] +25*Make["bands"]>
+    >>> m.setOption(qp.StrOption.SOLVER, "palvion")
+    >>> m.setOption(qp.StrOption.SOLVER_PATH, "/usr/local/bin;/usr/bin")
+    >>> m.setOption(qp.StrOption.SOLVER_OPTIONS, "num_threads= 2 print=0")
+    >>> m.solve()
+)doc";
+
+inline constexpr const char* QARN_INIT_DOC = R"doc(
+    Initialize a model instance.
+
+    >>> m = qp.QARN()
+)doc";
+
+inline constexpr const char* QARN_INIT_NAME_DOC = R"doc(
+    Initialize a model instance.
+
+    Parameters:
+        name (str): Name of the model instance.
+
+    >>> m = qp.QARN("diet_problem")
+)doc";
+
+inline constexpr const char* QARN_GETCONSTRAINT_DOC = R"doc(
+    Get a constraint entity by the specified name from the model instance.
+
+    Args:
+        name (str): Constraint name.
+
+    Returns:
+        Constraint: Constraint entity object.
+
+    >>> print(m.getConstraint("Time"))
+    <Symbol Time with 2 Constraints>
+)doc";
+
+inline constexpr const char* QARN_GETCONSTRAINTS_DOC = R"doc(
+    Get all constraint entities from the model instance.
+
+    Returns:
+        list: List of constraint entity objects.
+
+    >>> print(qp.QARN().getConstraints())
+    []
+)doc";
+
+inline constexpr const char* QARN_GETOBJECTIVE_DOC = R"doc(
+    Get an objective entity by the specified name from the model instance.
+
+    Args:
+        name (str): Objective name.
+
+    Returns:
+        Objective: Objective entity object.
+
+    >>> print(m.getObjective("Total_Profit"))
+)doc";
+
+inline constexpr const char* QARN_GETOBJECTIVES_DOC = R"doc(
+    Get all objective entities from the model instance.
+
+    Returns:
+        list: List of objective entity objects.
+
+    >>> print(qp.QARN().getObjectives())
+    []
+)doc";
+
+inline constexpr const char* QARN_GETVARIABLE_DOC = R"doc(
+    Get a decision variable entity by the specified name from the model instance.
+
+    Args:
+        name (str): Decision variable name.
+
+    Returns:
+        Variable: Decision variable entity object.
+
+    >>> print(m.getVariable("Make"))
+    <Symbol Make with 3 variables>
+)doc";
+
+inline constexpr const char* QARN_GETVARIABLES_DOC = R"doc(
+    Get all decision variable entities from the model instance.
+
+    Returns:
+        list: List of decision variable entity objects.
+
+    >>> print(qp.QARN().getVariables())
+    []
+)doc";
+
+inline constexpr const char* QARN_READ_DOC = R"doc(
+    Read a model file.
+
+    Args:
+        file_path (str): Path to the model file.
+
+    >>> m = qp.QARN()
+    >>> m.read("steel4.qrn")
+)doc";
+
+inline constexpr const char* QARN_EVAL_DOC = R"doc(
+    Read modeling instructions from a string and execute them.
+
+    Args:
+        text (str): Modeling instructions
+
+    >>> m.eval('print card(PROD);')
+    3
+)doc";
+
+inline constexpr const char* QARN_SETDATA_MD_DOC = R"doc(
+    Create corresponding param or set parameters for the model from a ``qarnpy.DataFrame`` data table.
+
+    Parameters:
+        dataframe (DataFrame): Data table object.
+
+    >>> md = qp.DataFrame()
+    >>> md.headers = ["PEOPLE", "height"]
+    >>> md.index_columns = [0]
+    >>> md = md.addRow("Alice", 165).addRow("Bruno", 180)
+    >>> m.setData(md)
+    >>> m.display("height")
+)doc";
+
+inline constexpr const char* QARN_SETOPTION_INTOPTION_DOC = R"doc(
+    Set an integer option for the model instance.
+
+    Parameters:
+        option (IntOption): Option to be set.
+        value (int): Value for the option.
+
+    >>> m.setOption(qp.IntOption.SOLVER_OUTPUT, 0)
+)doc";
+
+inline constexpr const char* QARN_SETOPTION_STROPTION_DOC = R"doc(
+    Set a string option for the model instance.
+
+    Parameters:
+        option (StrOption): Option to be set.
+        value (str): Value for the option.
+
+    >>> m.setOption(qp.StrOption.MODEL_NAME, "diet_problem")
+    >>> m.setOption(qp.StrOption.SOLVER, "palvion")
+    >>> m.setOption(qp.StrOption.SOLVER_OPTIONS, "num_threads= 2 print=0")
+)doc";
+
+inline constexpr const char* QARN_WRITE_DOC = R"doc(
+    Write the model file to the specified directory.
+
+    Args:
+        dir_path (str): Directory to write to(default is the current directory).
+        format (str): Format of the model file: nl (default), mps, lp, flat or qrn.
+
+    >>> import os
+    >>> os.makedirs("model", exist_ok=True)
+    >>> m.write("model/")
+)doc";
+
+inline constexpr const char* QARN_SOLVE_DOC = R"doc(
+    Invoke the solver to solve the model.
+
+    >>> m.solve()
+)doc";
+
+inline constexpr const char* QARN_DISPLAY_DOC = R"doc(
+    If no output name is specified, outputs the solutions of all models.
+    If an output name is specified, outputs the information of the specified symbol.
+
+    Args:
+        name (str): Output name.
+
+    >>> m.display("rate")
+)doc";
+
+}  // namespace qarnpy

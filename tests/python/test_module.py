@@ -1,0 +1,193 @@
+"""The module as a whole: its attributes, enumerations, exception translation
+and docstrings."""
+import io
+import contextlib
+import pydoc
+import re
+
+import pandas as pd
+import pytest
+
+import qarnpy as qp
+from conftest import example_sources, use_standin
+
+
+def test_version_and_banner():
+    assert qp.version == "2.6.0"
+    assert qp.banner.startswith("Palvion Evra 2.6.0 | (")
+    assert qp.qarnpy.__name__ == "qarnpy.qarnpy"
+    assert str(qp.Tuple) == "<class 'qarnpy.qarnpy.Tuple'>"
+
+
+def test_enumerations_compare_as_their_underlying_enums_do():
+    # Unscoped enums equal plain ints; the scoped Encode equals only itself.
+    assert qp.IntOption.SOLVER_OUTPUT == 1
+    assert qp.Integrality(2) == qp.Integrality.BINARY
+    assert int(qp.Integrality.AUXILIARY) == 4
+    assert qp.Encode.UTF8 != 1 and qp.Encode.GBK != 0
+    assert qp.Encode(0) == qp.Encode.GBK and qp.Encode.GBK.value == 0
+    assert str(qp.Encode.GBK) == "Encode.GBK"
+    assert list(qp.StrOption.__members__.items()) == [
+        ("MODEL_NAME", qp.StrOption(1)), ("SOLVER", qp.StrOption(2)),
+        ("SOLVER_OPTIONS", qp.StrOption(4)), ("SOLVER_PATH", qp.StrOption(3))]
+    assert list(qp.IntOption.__members__) == ["SOLVER_OUTPUT"]
+    for name in ("UTF8", "GBK", "SOLVER_OUTPUT", "SOLVER", "CONTINUOUS"):
+        assert not hasattr(qp.qarnpy, name)
+    with pytest.raises(TypeError):
+        qp.IntOption.SOLVER_OUTPUT + 1
+
+
+EXCEPTIONS = [
+    # core::Exception: the kind's name, ": " and the message
+    ("core error", lambda m: m.getVariable("nosuch"), RuntimeError, r"^TypeError: symbol is null$"),
+    ("std::runtime_error", lambda m: m.setData(qp.DataFrame()), RuntimeError,
+     r"^row column names unspecified$"),
+    ("std::out_of_range", lambda m: m.getConstraint("Time")[2], IndexError, r"out of range"),
+    ("cast failure", lambda m: qp.DataFrame().setValue(0, 0, 2**31), RuntimeError,
+     r"^Unable to cast Python instance of type <class 'int'>"),
+    ("unmatched arguments", lambda m: m.getConstraint(7), TypeError,
+     r"incompatible function arguments"),
+    ("find without arguments", lambda m: m.getConstraint("Time").find(), RuntimeError,
+     r"^invalid number of indices$"),
+    ("find with None", lambda m: m.getVariable("Make").find(None), RuntimeError,
+     r"^not support type in Tuple$"),
+    ("not a data frame", lambda m: m.setData({"a": [1]}), RuntimeError,
+     r"^not support type <class 'dict'> for DataFrame initialization$"),
+    ("index value type", lambda m: qp.DataFrame(pd.DataFrame({"a": [1]}, index=[None])),
+     RuntimeError, r"^not support type <class 'NoneType'> in index95$"),
+    ("tuple index item", lambda m: qp.DataFrame(pd.DataFrame(
+        {"a": [1]}, index=pd.MultiIndex.from_tuples([(b"x", 1)], names=["k", "j"]))),
+     RuntimeError, r"^not support type in index$"),
+]
+
+
+@pytest.mark.parametrize("call, error, pattern", [row[1:] for row in EXCEPTIONS],
+                         ids=[row[0] for row in EXCEPTIONS])
+def test_exception_translation(steel, call, error, pattern):
+    with pytest.raises(error, match=pattern):
+        call(steel)
+
+
+def test_help_shows_the_manual():
+    page = pydoc.render_doc(qp, renderer=pydoc.plaintext)
+    assert "Python API Reference Manual" in page
+    roles = {"Constraint": "Used to manage constraints",
+             "DataFrame": "Used for the creation and processing of sets and parameter data",
+             "QARN": "Used to initiate and manage QARN instances",
+             "Objective": "Used to manage objective functions",
+             "Tuple": "Used to represent indexes",
+             "Variable": "Used to manage decision variables"}
+    lines = [f"        - {name:<10} - {role}" for name, role in roles.items()]
+    assert "\n".join(lines) in qp.__doc__
+    for line in lines:
+        assert line.strip() in page
+
+
+def test_module_example_runs_as_written(workdir):
+    namespace = {}
+    for example in example_sources(qp.qarnpy.__doc__):
+        exec(example.source, namespace)
+    assert (workdir / "steel4.qrn").is_file()
+    assert len(namespace["m"].getConstraint("Time")) == 2
+    assert namespace["qp"] is qp
+
+
+SIGNATURE = re.compile(r"^(\d+\. )?\w+\(.*\)( -> .*)?$")
+ENUM_MEMBER = re.compile(r"^  \w+ : $")
+
+
+def description_lines(doc):
+    """The first line of each docstring in `doc`: of the whole, of each
+    overload past pybind11's signature line, of each enumeration member."""
+    lines = [line for line in doc.split("\n") if line.strip()]
+    return [line for i, line in enumerate(lines)
+            if not SIGNATURE.match(line) and line != "Overloaded function."
+            and (i == 0 or SIGNATURE.match(lines[i - 1]) or ENUM_MEMBER.match(lines[i - 1]))]
+
+
+DESCRIPTIONS = [
+    (qp.Constraint, "Constraint - The constraint class is used to bind a constraint entity in the optimization model."),
+    (qp.Constraint.__getitem__, "When the constraint entity is a collection of constraints, returns the specific constraint at the specified position."),
+    (qp.Constraint.__iter__, "When the constraint entity is a collection of constraints, iterates over the constraint collection."),
+    (qp.Constraint.__len__, "When the constraint entity is a collection of constraints, returns the size of the constraint collection."),
+    (qp.Constraint.__repr__, "Returns the string representation of the constraint collection."),
+    (qp.Constraint.body, "When the constraint entity is a specific constraint, returns the value of the constraint expression calculated based on the current variable values."),
+    (qp.Constraint.find, "When the constraint entity is a collection of constraints, returns the specific constraint indexed by ``Tuple``."),
+    (qp.Constraint.lslack, "When the constraint entity is a specific constraint, returns the amount of improvement(difference) relative to the lower bound of the current constraint value."),
+    (qp.Constraint.slack, "When the constraint entity is a specific constraint, returns the minimum amount of improvement (minimum difference) relative to the upper and lower bounds of the current constraint value."),
+    (qp.Objective, "Objective - The Objective class is used to bind an objective function entity in the optimization model."),
+    (qp.Objective.message, "If the solver logs are turned off, redirects the logs to this location."),
+    (qp.Objective.xref, "When the objective entity is a specific objective, returns all variables related to the objective."),
+    (qp.Variable, "Variable - The Variable class is used to bind a decision variable entity in the optimization model."),
+    (qp.Integrality, "The Integrality enum class is used to specify the type of decision variables."),
+    (qp.Integrality, "``BINARY`` - Binary variable."),
+    (qp.Tuple, "The Tuple class is used to represent indexes, which can be integers, strings, or floats."),
+    (qp.Tuple.__init__, "Initialize the Tuple class."),
+    (qp.QARN, "The QARN class is used to represent a model instance. It manages the model's parameters, variables, constraints, objectives, options, etc."),
+    (qp.QARN.__init__, "Initialize a model instance."),
+    (qp.QARN.getVariable, "Get a decision variable entity by the specified name from the model instance."),
+    (qp.QARN.eval, "Read modeling instructions from a string and execute them."),
+    (qp.QARN.setData, "Create corresponding param or set parameters for the model from a ``qarnpy.DataFrame`` data table."),
+    (qp.QARN.setData, "Create corresponding param or set parameters for the model from a ``pandas.DataFrame`` data table."),
+    (qp.QARN.setOption, "Set a string option for the model instance."),
+    (qp.QARN.write, "Write the model file to the specified directory."),
+    (qp.QARN.display, "If no output name is specified, outputs the solutions of all models."),
+    (qp.QARN.startCmd, "Execute the interactive command line."),
+    (qp.QarnModel.start_cmd, "Execute the interactive command line, deprecated interface."),
+    (qp.IntOption, "The IntOption enum class is used to specify integer type options to configure."),
+    (qp.StrOption, "The StrOption enum class is used to specify string type options to configure."),
+    (qp.Encode, "The Encode enumeration class is used to specify the file encoding type when reading ``CSV`` files."),
+    (qp.Encode, "``utf-8`` encoding, used to read files encoded in ``UTF-8``."),
+    (qp.DataFrame, "The DataFrame class is used to produce data tables in bulk, with a structure similar to ``excel`` tables."),
+    (qp.DataFrame.__init__, "Initialize the data table object from a ``pandas.DataFrame`` object."),
+    (qp.DataFrame.shape, "Returns the number of rows and columns of the data table object."),
+    (qp.DataFrame.addRow, "Adds a row of data to the data table object."),
+    (qp.DataFrame.use_columns, "**Returns** or **sets** the list of column indexes to be used when the data table object is added to the model (column indexes start from 0)."),
+    (qp.DataFrame.skip, "**Returns** or **sets** the number of rows to skip when reading a ``CSV`` file through the ``read_csv`` interface(default: -1, start from the non-header row)."),
+    (qp.DataFrame.readCSVAdvanced, "Read csv file, you can specify at the same time: pattern (default: '', automatic matching), header (default: -1, no header), skip (default: 0), delimiter (default: ','), comment (default: '', no comments) and encode (default: ``UTF8``)."),
+]
+
+
+@pytest.mark.parametrize("target, description", DESCRIPTIONS,
+                         ids=[f"{getattr(t, '__qualname__', t)}-{i}" for i, (t, _) in enumerate(DESCRIPTIONS)])
+def test_docstrings_open_with_their_description(target, description):
+    assert "    " + description in description_lines(target.__doc__)
+
+
+def documented():
+    for cls in (qp.Tuple, qp.QARN, qp.QarnModel, qp.Variable, qp.Constraint, qp.Objective,
+                qp.DataFrame, qp.IntOption, qp.StrOption):
+        if cls.__doc__:
+            yield cls.__name__, cls.__doc__
+        for name, member in vars(cls).items():
+            doc = getattr(member, "__doc__", None)
+            wrapped = callable(member) or isinstance(member, property)
+            if wrapped and isinstance(doc, str) and ">>>" in doc:
+                yield f"{cls.__name__}.{name}", doc
+
+
+def normalised(text):
+    return "\n".join(line.rstrip() for line in text.strip().split("\n"))
+
+
+@pytest.mark.parametrize("name, doc", list(documented()), ids=lambda v: v if "\n" not in v else "")
+def test_docstring_examples_run_on_the_example_model(steel, standin_dir, workdir, name, doc):
+    """Each docstring's examples run on the model of the module docstring, in
+    a directory of their own; the solver directory they name is the stand-in's."""
+    namespace = {"qp": qp, "m": steel}
+    use_standin(steel, standin_dir, workdir / "steel")
+    if name.startswith("DataFrame."):
+        for example in example_sources(qp.DataFrame.__doc__):
+            with contextlib.redirect_stdout(io.StringIO()):
+                exec(compile(example.source, "<setup>", "single"), namespace)
+    for example in example_sources(doc):
+        source = example.source.replace("/usr/local/bin;/usr/bin", standin_dir)
+        output = io.StringIO()
+        if example.exc_msg:
+            with pytest.raises(Exception, match=re.escape(example.exc_msg.strip().split(": ", 1)[1])):
+                exec(compile(source, "<example>", "single"), namespace)
+            continue
+        with contextlib.redirect_stdout(output):
+            exec(compile(source, "<example>", "single"), namespace)
+        if example.want and normalised(output.getvalue()):
+            assert normalised(output.getvalue()) == normalised(example.want), example.source
