@@ -26,13 +26,18 @@ def workdir(tmp_path, monkeypatch):
     return tmp_path
 
 
-@pytest.fixture
-def steel(workdir):
-    """The model of the module docstring, written and read as its example does."""
+def example_model():
+    """The model of the module docstring, written into the working directory
+    and read as its example does."""
     namespace = {}
     for example in example_sources(qp.qarnpy.__doc__):
         exec(example.source, namespace)
     return namespace["m"]
+
+
+@pytest.fixture
+def steel(workdir):
+    return example_model()
 
 
 @pytest.fixture
