@@ -48,6 +48,8 @@ void bind_constraint(py::module_& m) {
     <Symbol Time with 2 Constraints>
     >>> for con in cons:
     ...     print(con)
+    <Constraint Time_1: 0.005*Make["plate"] +0.005*Make["coils"] +0.005*Make["bands"] <= 35>
+    <Constraint Time_2: 0.00625*Make["plate"] +0.00714286*Make["coils"] +0.005*Make["bands"] <= 40>
 )doc")
       .def_property_readonly("body", &Constraint::body, CONSTRAINT_BODY_DOC)
       .def_property_readonly("expr", &Constraint::expr, CONSTRAINT_EXPR_DOC)

@@ -141,8 +141,8 @@ void bind_dataframe(py::module_& m) {
                     Setter<Text>(&DataFrame::setDelimiter), DATAFRAME_DELIMITER_DOC)
       .def_property("comment", Getter<std::string>(&DataFrame::getComment),
                     Setter<Text>(&DataFrame::setComment), DATAFRAME_COMMENT_DOC)
-      .def_property("header", Getter<int>(&DataFrame::getHeader), Setter<int>(&DataFrame::setHeader),
-                    DATAFRAME_HEADER_DOC)
+      .def_property("header", Getter<int>(&DataFrame::getHeader),
+                    Setter<int>(&DataFrame::setHeader), DATAFRAME_HEADER_DOC)
       .def_property("headers", Getter<std::vector<std::string>>(&DataFrame::getHeaders),
                     Setter<Names>(&DataFrame::setHeaders), DATAFRAME_HEADERS_DOC)
       .def_property("index_name", Getter<std::string>(&DataFrame::getIndexColumnName),

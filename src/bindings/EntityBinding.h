@@ -21,7 +21,7 @@ namespace py = pybind11;
 
 // The Python object that holds `object`, an instance of a bound class.
 template <typename T>
-py::handle selfOf(const T& object) {
+py::object selfOf(const T& object) {
   return py::cast(&object, py::return_value_policy::reference);
 }
 

@@ -27,8 +27,7 @@ void bind_objective(py::module_& m) {
           "xref",
           [](const Objective& objective) { return tiedList(objective.xref(), selfOf(objective)); },
           OBJECTIVE_XREF_DOC)
-      .def_property_readonly("minimization", &Objective::minimization,
-                             OBJECTIVE_MINIMIZATION_DOC);
+      .def_property_readonly("minimization", &Objective::minimization, OBJECTIVE_MINIMIZATION_DOC);
 }
 
 }  // namespace qarnpy

@@ -27,8 +27,7 @@ void bind_tuple(py::module_& m) {
       .def(py::init<const std::vector<qarn::Tuple::Cell>&>(), py::arg("values"),
            TUPLE_INIT_VALUES_DOC)
       .def("__getitem__", &qarn::Tuple::get, py::arg("index"), TUPLE_GETITEM_DOC)
-      .def("__setitem__", &qarn::Tuple::set, py::arg("index"), py::arg("value"),
-           TUPLE_SETITEM_DOC)
+      .def("__setitem__", &qarn::Tuple::set, py::arg("index"), py::arg("value"), TUPLE_SETITEM_DOC)
       .def("__len__", &tupleLen, TUPLE_LEN_DOC)
       .def("__repr__", &tupleRepr, TUPLE_REPR_DOC);
 }
