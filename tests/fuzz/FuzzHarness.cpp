@@ -17,10 +17,11 @@ namespace qarn_fuzz {
 
 namespace {
 
-// Model text may loop for ever, build sets of any size or double a string
-// until memory runs out: all are capped, well above what a statement of a
-// few kilobytes needs to reach every path.
-constexpr core::WorkLimits kLimits{.steps = 20000, .setMembers = 5000, .textBytes = 1 << 20};
+// Model text may loop for ever, build sets or tensors of any size or double a
+// string until memory runs out: all are capped, well above what a statement of
+// a few kilobytes needs to reach every path.
+constexpr core::WorkLimits kLimits{
+    .steps = 20000, .setMembers = 5000, .textBytes = 1 << 20, .shapeCells = 5000};
 
 // Findings are reported here: a copy of standard error taken before libFuzzer
 // may close it (-close_fd_mask).
