@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one libFuzzer target for as long as asked:
-#   scripts/fuzz.sh TARGET SECONDS        (TARGET: model_text, model_file, ...)
+#   scripts/fuzz.sh TARGET SECONDS        (TARGET: a folder of tests/fuzz/corpus)
 # Builds the clang fuzzing build in build-fuzz first. New inputs collect in
 # build-fuzz/fuzz-work/TARGET/corpus (kept between runs), findings in
 # build-fuzz/fuzz-work/TARGET/artifacts. Exits non-zero on any finding: a
@@ -39,7 +39,6 @@ args=(
   -max_total_time="$seconds"
   -timeout="${FUZZ_TIMEOUT:-10}"
   -rss_limit_mb=2048
-  -dict="$build/tests/fuzz/model.dict"
   -artifact_prefix="$work/artifacts/"
   -close_fd_mask=3
   -print_final_stats=1
@@ -48,6 +47,9 @@ args=(
   # input, rerun the corpus with -detect_leaks=1 -runs=0.
   -detect_leaks=0
 )
+# Each target's own dictionary, when it has one.
+dict=$build/tests/fuzz/dict/$target.dict
+if [ -f "$dict" ]; then args+=(-dict="$dict"); fi
 if [ "$jobs" -gt 1 ]; then args+=(-fork="$jobs" -ignore_crashes=0); fi
 
 status=0

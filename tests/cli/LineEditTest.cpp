@@ -65,6 +65,23 @@ TEST_F(LineEditTest, WidthFromCursorQueriesWhenTheWindowSizeIsUnknown) {
   EXPECT_EQ(unanswered.output, "\x1b[6n> ");
 }
 
+// An answer that gives no usable column (0 used to divide by zero when the
+// line was redrawn over several rows) leaves the width at 80.
+TEST_F(LineEditTest, AnswerWithoutAUsableColumnMeans80Columns) {
+  lineEditor().multiLineMode = true;
+  const std::string typed = std::string(100, 'x') + "\r";
+  const std::string expected = edit(cursorAnswers(1, 80) + typed).output;
+  const std::string redraw = expected.substr(expected.find("> "));
+  for (const std::string answer :
+       {"\x1b[1;0R", "\x1b[1;-3R", "\x1b[1;65536R", "\x1b[1;99999999999R", "\x1b[1;R", "\x1b[;5R"}) {
+    const Edit result = edit("\x1b[1;1R" + answer + typed);
+    EXPECT_EQ(result.line, std::string(100, 'x')) << answer;
+    const size_t prompt = result.output.find("> ");
+    ASSERT_NE(prompt, std::string::npos) << answer;
+    EXPECT_EQ(result.output.substr(prompt), redraw) << answer;
+  }
+}
+
 TEST_F(LineEditTest, ScrolledSingleRowKeepsTheCursorInView) {
   const Edit result = edit(cursorAnswers(1, 10) + "abcdefgh\r");
   EXPECT_EQ(result.line, "abcdefgh");

@@ -1,7 +1,9 @@
 #include "FuzzHarness.h"
 
+#include <spawn.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -15,10 +17,11 @@ namespace qarn_fuzz {
 
 namespace {
 
-// Model text may loop for ever, build sets of any size or double a string
-// until memory runs out: all are capped, well above what a statement of a
-// few kilobytes needs to reach every path.
-constexpr core::WorkLimits kLimits{.steps = 20000, .setMembers = 5000, .textBytes = 1 << 20};
+// Model text may loop for ever, build sets or tensors of any size or double a
+// string until memory runs out: all are capped, well above what a statement of
+// a few kilobytes needs to reach every path.
+constexpr core::WorkLimits kLimits{
+    .steps = 20000, .setMembers = 5000, .textBytes = 1 << 20, .shapeCells = 5000};
 
 // Findings are reported here: a copy of standard error taken before libFuzzer
 // may close it (-close_fd_mask).
@@ -27,13 +30,16 @@ FILE* gReport = stderr;
 // its corpus and writes artifacts) the working directory is the caller's.
 std::filesystem::path gScratch;
 std::filesystem::path gHome;
+Spawning gSpawning = Spawning::Finding;
 
 void removeScratch() {
   std::error_code ignored;
   std::filesystem::remove_all(gScratch, ignored);
 }
 
-[[noreturn]] void finding(const std::string& what) {
+}  // namespace
+
+void finding(const std::string& what) {
   std::error_code ignored;
   if (!gHome.empty()) std::filesystem::current_path(gHome, ignored);
   std::fprintf(gReport, "==qarn-fuzz== FINDING: %s\n", what.c_str());
@@ -41,9 +47,8 @@ void removeScratch() {
   std::abort();
 }
 
-}  // namespace
-
-void setUp() {
+void setUp(Spawning spawning) {
+  gSpawning = spawning;
   if (int copy = dup(STDERR_FILENO); copy >= 0) {
     if (FILE* report = fdopen(copy, "w")) gReport = report;
   }
@@ -57,6 +62,8 @@ void setUp() {
   // An input that reads standard input (include "/dev/stdin") must not wait.
   if (!std::freopen("/dev/null", "r", stdin)) finding("cannot close standard input");
 }
+
+std::string scratchDirectory() { return gScratch.string(); }
 
 void runInput(const std::function<void()>& body) {
   core::setWorkLimits(kLimits);
@@ -77,4 +84,46 @@ void runInput(const std::function<void()>& body) {
   }
 }
 
+void writeFile(const std::string& path, std::string_view bytes) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) finding("cannot write " + path + " in the scratch directory");
+  const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (std::fclose(file) != 0 || !written) finding("cannot write " + path + " in the scratch directory");
+}
+
+std::optional<std::vector<std::string>> splitHead(std::string_view text, size_t count) {
+  std::vector<std::string> parts;
+  for (size_t i = 0; i < count; ++i) {
+    const size_t end = text.find('\n');
+    if (end == std::string_view::npos) return std::nullopt;
+    parts.emplace_back(text.substr(0, end));
+    text.remove_prefix(end + 1);
+  }
+  parts.emplace_back(text);
+  return parts;
+}
+
+std::optional<std::string> quoted(const std::string& text) {
+  if (text.find_first_of("\r\n") != std::string::npos) return std::nullopt;
+  if (text.find('"') == std::string::npos) return '"' + text + '"';
+  if (text.find('\'') == std::string::npos) return '\'' + text + '\'';
+  return std::nullopt;
+}
+
 }  // namespace qarn_fuzz
+
+// The fuzz targets link these in place of the C library's: no input may start
+// a process. A solver run (posix_spawn of a program found on the solver path)
+// is refused or a finding, as the target chose; a command run by name
+// (posix_spawnp, the read statement's command form) is always a finding.
+extern "C" int posix_spawn(pid_t*, const char* path, const posix_spawn_file_actions_t*,
+                           const posix_spawnattr_t*, char* const*, char* const*) {
+  if (qarn_fuzz::gSpawning == qarn_fuzz::Spawning::Finding)
+    qarn_fuzz::finding(std::string("an input started the program ") + path);
+  return EPERM;
+}
+
+extern "C" int posix_spawnp(pid_t*, const char* file, const posix_spawn_file_actions_t*,
+                            const posix_spawnattr_t*, char* const*, char* const*) {
+  qarn_fuzz::finding(std::string("an input started the command ") + file);
+}

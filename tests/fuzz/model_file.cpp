@@ -3,7 +3,6 @@
 // directory the harness runs each input in.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "FuzzHarness.h"
 #include "instance/ModelInstance.h"
@@ -12,23 +11,17 @@ namespace {
 
 constexpr const char* kModelFile = "model.qrn";
 
-void writeModelFile(const uint8_t* data, size_t size) {
-  FILE* file = std::fopen(kModelFile, "wb");
-  if (!file) std::abort();
-  if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
-  std::fclose(file);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  qarn_fuzz::setUp();
+  // A `solve` statement may ask for a solver run: it is refused.
+  qarn_fuzz::setUp(qarn_fuzz::Spawning::Refused);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qarn_fuzz::runInput([&] {
-    writeModelFile(data, size);
+    qarn_fuzz::writeFile(kModelFile, qarn_fuzz::textOf(data, size));
     core::ModelInstance model;
     model.loadSource(kModelFile);
     model.eval("");

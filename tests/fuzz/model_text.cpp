@@ -7,7 +7,8 @@
 #include "instance/ModelInstance.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  qarn_fuzz::setUp();
+  // A `solve` statement may ask for a solver run: it is refused.
+  qarn_fuzz::setUp(qarn_fuzz::Spawning::Refused);
   return 0;
 }
 

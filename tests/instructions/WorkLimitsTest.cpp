@@ -15,7 +15,7 @@ namespace {
 
 class WorkLimitsTest : public ::testing::Test {
  protected:
-  WorkLimitsTest() { setWorkLimits({.steps = 20000, .setMembers = 1000, .textBytes = 4096}); }
+  WorkLimitsTest() { setWorkLimits({.steps = 20000, .setMembers = 1000, .textBytes = 4096, .shapeCells = 1000}); }
   ~WorkLimitsTest() override { setWorkLimits({}); }
 
   ModelInstance model_;
@@ -37,9 +37,11 @@ TEST_F(WorkLimitsTest, UnboundedTextEndsAtTheCaps) {
       {"s = 'ab'; for i in 1..40: s = s + s;",
        "work limit reached: a string of more than 4096 bytes"},
       {"print 'ab' * 1e6;", "work limit reached: a string of more than 4096 bytes"},
+      // Shaped variables and tensors are capped by their cell count.
+      {"var v(32, 32, 3, 23, 22) := 0;", "work limit reached: a shape of more than 1000 cells"},
   };
   for (const auto& c : cases) {
-    setWorkLimits({.steps = 20000, .setMembers = 1000, .textBytes = 4096});
+    setWorkLimits({.steps = 20000, .setMembers = 1000, .textBytes = 4096, .shapeCells = 1000});
     std::string error = "no error";
     // Printed output is discarded; the error is checked outside the capture.
     qarn_test::captureStdout([&] {
@@ -51,11 +53,25 @@ TEST_F(WorkLimitsTest, UnboundedTextEndsAtTheCaps) {
     });
     EXPECT_EQ(error, "RuntimeError: " + c.message) << c.text;
   }
+
+  // Ones and Zeros replace any failure by their own error; the cap shows as its cause.
+  setWorkLimits({.steps = 20000, .setMembers = 1000, .textBytes = 4096, .shapeCells = 1000});
+  std::string error;
+  const std::string cause = qarn_test::captureStderr([&] {
+    try {
+      model_.eval("param d = Ones(7E7);");
+    } catch (const Exception& e) {
+      error = e.message();
+    }
+  });
+  EXPECT_EQ(error, "call BLAS function error.");
+  EXPECT_NE(cause.find("work limit reached: a shape of more than 1000 cells"), std::string::npos)
+      << cause;
 }
 
 TEST_F(WorkLimitsTest, TextWithinTheCapsRunsAndNothingIsCappedByDefault) {
   EXPECT_EQ(qarn_test::captureStdout(
-                [&] { model_.eval("print card({1..1000}); print len('ab' * 2048);"); }),
+                [&] { model_.eval("param o = Ones(10, 100); print card({1..1000}); print len('ab' * 2048);"); }),
             "1000\n4096\n");
   setWorkLimits({});
   EXPECT_EQ(qarn_test::captureStdout(

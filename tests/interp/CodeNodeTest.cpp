@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <variant>
 
 #include "TestSupport.h"
@@ -92,14 +94,15 @@ TEST_F(CodeNodeTest, ValueCopies) {
   EXPECT_TRUE(target->asNdBound().transposed);
 }
 
-TEST_F(CodeNodeTest, PendingInstructionsRaiseNotImplemented) {
-  NodePtr node = CodeNode::create(p(), i_stmt_call2, 0);
-  try {
-    node->eval();
-    FAIL() << "expected NotImplementedError";
-  } catch (const ParserException& e) {
-    EXPECT_EQ(e.message(), "instruction i_stmt_call2 not implemented");
-    EXPECT_EQ(e.file(), "model.qrn");
+// No statement builds the statement-call instructions; a node that carries
+// one fails at its statement, naming the instruction.
+TEST_F(CodeNodeTest, StatementCallInstructionsRaiseNotImplemented) {
+  for (const auto& [instruction, name] : {std::pair<Instruction, const char*>{i_stmt_call, "i_stmt_call"},
+                                          std::pair<Instruction, const char*>{i_stmt_call2, "i_stmt_call2"}}) {
+    NodePtr node = CodeNode::create(p(), instruction, 0);
+    qarn_test::expectLocatedError([&] { node->eval(); }, ErrorKind::NotImplementedError,
+                                  std::string("instruction ") + name + " not implemented",
+                                  "model.qrn");
   }
 }
 

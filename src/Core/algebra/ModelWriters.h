@@ -1,6 +1,5 @@
 // Entry points of the model writers that the flat model store's write switch
-// calls. Each writer defines its function with exactly this signature; until
-// it does, a placeholder raises NotImplementedError.
+// calls; each writer (writers/, FlatText.cpp) defines its function.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "algebra/Shape.h"
 
 #include "values/Exception.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 
@@ -11,6 +12,7 @@ int64_t Shape::cellCount() const {
     if (__builtin_mul_overflow(cells, d, &cells))
       raise(ErrorKind::OverflowError, "shape has too many cells to be represented");
   }
+  checkShapeCells(cells);
   return cells;
 }
 

@@ -18,12 +18,14 @@
 #include "values/List.h"
 #include "values/Symbol.h"
 #include "values/Tuple.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 
 namespace {
 
-// The element count of the sizes; ShapeError past what a symbol can index.
+// The element count of the sizes; ShapeError past what a symbol can index,
+// RuntimeError past the cap on shape cells.
 int32_t elementCount(const std::vector<size_t>& sizes) {
   uint64_t count = 1;
   for (size_t size : sizes) {
@@ -31,6 +33,7 @@ int32_t elementCount(const std::vector<size_t>& sizes) {
         count > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
       raise(ErrorKind::ShapeError, "shape is too large.");
   }
+  checkShapeCells(static_cast<int64_t>(count));
   return static_cast<int32_t>(count);
 }
 

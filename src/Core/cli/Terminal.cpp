@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,8 @@ namespace core {
 namespace {
 
 constexpr int kDefaultColumns = 80;
+// The widest window a terminal's window size can describe.
+constexpr int kMaxColumns = 65535;
 
 bool exitHookRegistered = false;
 bool rawModeActive = false;
@@ -72,11 +75,15 @@ int queryCursorColumn(int inputFd, int outputFd) {
     if (answer[size] == 'R') break;
     ++size;
   }
-  answer[size] = '\0';
+  // The answer is ESC [ row ; column; a column no window can have is no answer.
+  const char* const end = answer + size;
+  if (size < 2 || answer[0] != '\x1b' || answer[1] != '[') return -1;
   int row = 0;
   int column = 0;
-  if (size < 2 || answer[0] != '\x1b' || answer[1] != '[') return -1;
-  if (std::sscanf(answer + 2, "%d;%d", &row, &column) != 2) return -1;
+  const auto [rowEnd, rowError] = std::from_chars(answer + 2, end, row);
+  if (rowError != std::errc() || rowEnd == end || *rowEnd != ';') return -1;
+  const auto [columnEnd, columnError] = std::from_chars(rowEnd + 1, end, column);
+  if (columnError != std::errc() || column < 1 || column > kMaxColumns) return -1;
   return column;
 }
 

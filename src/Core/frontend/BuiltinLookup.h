@@ -1,10 +1,7 @@
 // The builtin function tables as the front end sees them: the scanner asks
 // whether a name is a builtin function, and constant function calls fetch
 // the maths function or tensor generator of that name.
-//
-// The tables belong to the builtins component. Until it provides them, weak
-// placeholders (BuiltinLookup.cpp) answer "no such function"; its real
-// definitions replace them at link time.
+// The tables themselves belong to the builtins component (BuiltinTables.cpp).
 #pragma once
 
 #include <cstdint>

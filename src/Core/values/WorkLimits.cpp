@@ -7,6 +7,7 @@ namespace core {
 namespace {
 int64_t gSetMemberCap = 0;
 int64_t gTextByteCap = 0;
+int64_t gShapeCellCap = 0;
 }  // namespace
 
 namespace work_detail {
@@ -23,6 +24,7 @@ void setWorkLimits(const WorkLimits& limits) {
   work_detail::stepsDone = 0;
   gSetMemberCap = limits.setMembers;
   gTextByteCap = limits.textBytes;
+  gShapeCellCap = limits.shapeCells;
 }
 
 void checkSetMembers(int64_t count) {
@@ -35,6 +37,12 @@ void checkTextBytes(size_t bytes) {
   if (gTextByteCap > 0 && bytes > static_cast<size_t>(gTextByteCap))
     raise(ErrorKind::RuntimeError, "work limit reached: a string of more than {} bytes",
           gTextByteCap);
+}
+
+void checkShapeCells(int64_t cells) {
+  if (gShapeCellCap > 0 && cells > gShapeCellCap)
+    raise(ErrorKind::RuntimeError, "work limit reached: a shape of more than {} cells",
+          gShapeCellCap);
 }
 
 }  // namespace core

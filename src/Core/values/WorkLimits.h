@@ -1,6 +1,7 @@
 // Caps on the work model text may do, for hosts that must bound every run
 // (a fuzzing harness). Nothing is capped unless a host sets a cap.
-//   core::setWorkLimits({.steps = 100000, .setMembers = 10000, .textBytes = 1 << 20});
+//   core::setWorkLimits({.steps = 100000, .setMembers = 10000, .textBytes = 1 << 20,
+//                        .shapeCells = 100000});
 //   model.eval(text);  // a run past a cap ends in RuntimeError "work limit reached: ..."
 #pragma once
 
@@ -18,6 +19,8 @@ struct WorkLimits {
   int64_t setMembers = 0;
   // Bytes of any one string built by concatenation or repetition; 0: no cap.
   int64_t textBytes = 0;
+  // Cells of any one shape (a tensor, a shaped variable); 0: no cap.
+  int64_t shapeCells = 0;
 };
 
 // Replaces the process-wide limits and restarts the count of work steps.
@@ -39,5 +42,7 @@ inline void countWorkSteps(int64_t steps = 1) {
 void checkSetMembers(int64_t count);
 // RuntimeError when a string of `bytes` bytes exceeds the cap on string sizes.
 void checkTextBytes(size_t bytes);
+// RuntimeError when a shape of `cells` cells exceeds the cap on shape cells.
+void checkShapeCells(int64_t cells);
 
 }  // namespace core
