@@ -136,8 +136,12 @@ void tightenVariable(Var& var, int32_t code, double a, double c) {
 // left - right, in left's own term when that is a temporary.
 TermPtr differenceOf(const NodePtr& left, const TermPtr& l, const NodePtr& right,
                      const TermPtr& r) {
-  if (left->copyOnUse()) return l->minus(r);
-  l->subtract(*r, right->copyOnUse());
+  if (left->copyOnUse()) {
+    TermPtr difference = mustCopy(left) ? l->clone() : l;
+    difference->subtract(*r, mustCopy(right));
+    return difference;
+  }
+  l->subtract(*r, mustCopy(right));
   return l;
 }
 
@@ -209,7 +213,7 @@ void buildRange(const NodePtr& node, const NodePtr& lower, const NodePtr& middle
                 middle->kindName(true));
   const double low = rangeSide(node, lower, "lower");
   const double high = rangeSide(node, upper, "upper");
-  TermPtr t = middle->copyOnUse() ? middle->asTerm()->clone() : middle->asTerm();
+  TermPtr t = mustCopy(middle) ? middle->asTerm()->clone() : middle->asTerm();
   const double v = low - t->constant();
   const double w = high - t->constant();
   if (t->monoCount() == 0) {

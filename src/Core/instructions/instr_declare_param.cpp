@@ -70,7 +70,7 @@ void assignByKey(const NodePtr& node, Symbol& symbol, const List& list, const Se
   const auto dim = static_cast<size_t>(indexSet.dim());
   for (size_t position = 0; position < list.size(); ++position) {
     const EntryPtr& entry = entryItem(node, list, position);
-    const Tuple& key = *entry->key();
+    const Tuple& key = entry->key();
     checkIndexTuple(node, key, indexSet, reference.get());
     if (!pseudo) {
       bool member = false;
@@ -127,7 +127,7 @@ void addListValue(const NodePtr& node, Symbol& symbol, const TuplePtr& member,
 SetPtr paramEntryKeySet(ModelInstance* instance, const ListPtr& entries) {
   if (entries->empty()) return {};
   const auto* first = std::get_if<EntryPtr>(&(*entries)[0]);
-  if (!first || !*first || (*first)->key()->empty()) return {};
+  if (!first || !*first || (*first)->key().empty()) return {};
   return makeSetFromList(instance, entries, kKeepDuplicates);
 }
 
@@ -185,7 +185,7 @@ const NodePtr& i_newsym_para1(const NodePtr& node) {
   if (indexSet->count() == 0) node->raise(ErrorKind::IndexError, "empty index set for parameter");
   SymbolPtr symbol = declareSymbol(node, name, 0, indexSet, static_cast<int64_t>(list->size()),
                                    defaultEntry);
-  if (list->size() >= 2 && first.key()->empty() && indexSet->dim() >= 1) {
+  if (list->size() >= 2 && first.key().empty() && indexSet->dim() >= 1) {
     assignInOrder(node, *symbol, *list, *indexSet, description->pattern);
   } else {
     assignByKey(node, *symbol, *list, *indexSet);

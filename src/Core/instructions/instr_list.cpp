@@ -29,7 +29,7 @@ ModelInstance* instanceOf(const NodePtr& node) {
 std::pair<int32_t, ListItem> valueToListItem(const NodePtr& value) {
   switch (value->kind()) {
     case ValueKind::Number:
-      return {List::kElem, makeElem(value->asNumber())};
+      return {List::kElem, sharedNumberElem(value->asNumber())};
     case ValueKind::String:
       return {List::kElem, makeElem(value->asString())};
     case ValueKind::Name:
@@ -103,8 +103,25 @@ void appendHeadItems(const NodePtr& head, const List& from, Sort sort, List& int
 // node (or in any node whose value is a list), in source order, without
 // recursing through the chain: items are appended last first and the list is
 // reversed once at the end.
+// The list the chain node's previous run made, emptied for refilling, when
+// nothing but the node holds it; else a new list.
+ListPtr reusableList(const NodePtr& node) {
+  if (node->kind() == ValueKind::List) {
+    ListPtr& held = node->asList();
+    if (held && held.use_count() == 1) {
+      ListPtr list = std::move(held);
+      list->clear();
+      list->itemKinds.clear();
+      list->listKind = List::kNone;
+      list->blockLayout = List::kNoLayout;
+      return list;
+    }
+  }
+  return std::make_shared<List>();
+}
+
 ListPtr collectChain(const NodePtr& node, Instruction add, Instruction create, Sort sort) {
-  auto collected = std::make_shared<List>();
+  ListPtr collected = reusableList(node);
   auto [listKind, item] = chainItem(node, 1, sort);
   collected->append(listKind, std::move(item));
   NodePtr current = node->child(0);
@@ -113,7 +130,7 @@ ListPtr collectChain(const NodePtr& node, Instruction add, Instruction create, S
     collected->append(kind, std::move(next));
     current = current->child(0);
   }
-  ListPtr head;
+  const ListPtr* head = nullptr;
   if (current->instruction() == create) {
     auto [kind, last] = chainItem(current, 0, sort);
     collected->append(kind, std::move(last));
@@ -122,14 +139,14 @@ ListPtr collectChain(const NodePtr& node, Instruction add, Instruction create, S
     if (value->kind() != ValueKind::List || !value->asList())
       value->raise(ErrorKind::TypeError, "a list must start with a list, not '{}'",
                    value->kindName(true));
-    head = value->asList();
+    head = &value->asList();
   }
   collected->reverse();
   collected->listKind = listKind;
   if (!head) return collected;
   auto list = std::make_shared<List>();
-  list->reserve(head->size() + collected->size());
-  appendHeadItems(node, *head, sort, *list);
+  list->reserve((*head)->size() + collected->size());
+  appendHeadItems(node, **head, sort, *list);
   for (size_t i = 0; i < collected->size(); ++i)
     list->append(collected->itemKinds[i], (*collected)[i]);
   list->listKind = listKind;

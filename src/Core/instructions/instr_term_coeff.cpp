@@ -121,7 +121,7 @@ const NodePtr& i_term_sum(const NodePtr& node) {
   forEachQualifying(node, *idx, [&](const TuplePtr&) {
     NodePtr body = evalChildOf(node, 1, ValueKind::Term, "body of sum");
     // A temporary body term is spliced in; a stored one is copied.
-    sum->add(*body->asTerm(), body->copyOnUse());
+    sum->add(*body->asTerm(), mustCopy(body));
     return true;
   });
   node->setTerm(std::move(sum));

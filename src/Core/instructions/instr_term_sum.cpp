@@ -106,15 +106,20 @@ void combineTensorValues(const NodePtr& result, Op op, const NodePtr& left,
 
 // --- terms -----------------------------------------------------------------------
 
+// The copy-on-use marks choose which operand's term the result extends (the
+// order of the monomials); a fresh term (see mustCopy) is taken over instead
+// of copied.
 void addTerms(const NodePtr& result, const NodePtr& left, const NodePtr& right) {
   const TermPtr& a = left->asTerm();
   const TermPtr& b = right->asTerm();
   if (left->copyOnUse() && right->copyOnUse()) {
-    result->setTerm(a->plus(b));
+    TermPtr sum = mustCopy(left) ? a->clone() : a;
+    sum->add(*b, mustCopy(right));
+    result->setTerm(std::move(sum));
   } else if (left->copyOnUse()) {
-    result->setTerm(b->plusAssign(a, true));
+    result->setTerm(b->plusAssign(a, mustCopy(left)));
   } else {
-    result->setTerm(a->plusAssign(b, right->copyOnUse()));
+    result->setTerm(a->plusAssign(b, mustCopy(right)));
   }
 }
 
@@ -122,14 +127,16 @@ void subtractTerms(const NodePtr& result, const NodePtr& left, const NodePtr& ri
   const TermPtr& a = left->asTerm();
   const TermPtr& b = right->asTerm();
   if (left->copyOnUse() && right->copyOnUse()) {
-    result->setTerm(a->minus(b));
+    TermPtr difference = mustCopy(left) ? a->clone() : a;
+    difference->subtract(*b, mustCopy(right));
+    result->setTerm(std::move(difference));
   } else if (left->copyOnUse()) {
     TermPtr negated = b;
     negated->scale(-1.0);
-    negated->add(*a, true);
+    negated->add(*a, mustCopy(left));
     result->setTerm(std::move(negated));
   } else {
-    a->subtract(*b, right->copyOnUse());
+    a->subtract(*b, mustCopy(right));
     result->setTerm(a);
   }
 }

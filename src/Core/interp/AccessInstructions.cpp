@@ -82,6 +82,13 @@ void setEntryValue(const NodePtr& node, const Symbol& symbol, const EntryPtr& en
       node->setSet(entry->asSet());
       return;
     case SymbolKind::Var: {
+      // The term of the previous run is refilled when nothing but this node holds it.
+      if (node->kind() == ValueKind::Term && node->asTerm() && node->asTerm().use_count() == 1) {
+        Term& term = *node->asTerm();
+        term.clear();
+        term.addMono(entry, 1, kProduct);
+        return;
+      }
       auto term = std::make_shared<Term>();
       term->addMono(entry, 1, kProduct);
       node->setTerm(std::move(term));
@@ -239,19 +246,20 @@ const NodePtr& i_symbol_deref(const NodePtr& node) {
       node->raise(ErrorKind::NameError, "name '{}' is not defined", name);
     }
   }
-  NodePtr symbolNode = node->evalChild(0);
-  SymbolPtr symbol = symbolNode->asSymbol();
-  TuplePtr key = node->childTuple(1);
-  for (const ElemPtr& elem : key->elems()) {
+  // The symbol leaf holds the symbol while the key is evaluated.
+  const NodePtr& symbolNode = node->evalChild(0);
+  const SymbolPtr& symbol = symbolNode->asSymbol();
+  const Tuple& key = *node->childTuple(1);
+  for (const ElemPtr& elem : key.elems()) {
     if (elem->isName()) node->raise(ErrorKind::NameError, "unknown symbol '{}'", elem->asName());
   }
-  EntryPtr entry = symbol->findEntry(*key);
-  if (!key->empty() || entry) {
+  const EntryPtr* entry = symbol->lookupEntry(key);
+  if (!key.empty() || entry) {
     if (!entry) {
       node->raise(ErrorKind::IndexError, "unknown index {} for symbol \"{}\"",
-                  key->toString(0, false), symbol->name());
+                  key.toString(0, false), symbol->name());
     }
-    setEntryValue(node, *symbol, entry);
+    setEntryValue(node, *symbol, *entry);
   } else {
     setWholeSymbol(node, symbolNode, symbol);
   }

@@ -53,7 +53,7 @@ const Elem& firstComponent(const ListItem& item) {
   if (const auto* held = std::get_if<TuplePtr>(&item))
     tuple = held->get();
   else if (const auto* entry = std::get_if<EntryPtr>(&item))
-    tuple = (*entry)->key().get();
+    tuple = &(*entry)->key();
   else
     raise(ErrorKind::TypeError, "set members must be elements, tuples or entries");
   if (tuple->empty()) raise(ErrorKind::ValueError, "set member without components");

@@ -1,6 +1,8 @@
 // Empty, pseudo, range and product sets and their iterators.
 #include "sets/SimpleSets.h"
 
+#include <cmath>
+
 #include "values/Elem.h"
 #include "values/Exception.h"
 #include "values/Numbers.h"
@@ -248,6 +250,39 @@ SetIteratorPtr SetProd::makeBegin(const TuplePtr& pattern, int32_t offset) const
 
 SetIteratorPtr SetProd::makeEnd(const TuplePtr& pattern, int32_t offset) const {
   return std::make_unique<SetProdIterator>(this, pattern, offset, true);
+}
+
+// ---------------------------------------------------------------------------
+// Computed positions
+
+bool hasComputedPositions(const Set& set) {
+  if (set.kind() == SetKind::Range) return true;
+  if (set.kind() != SetKind::Prod) return false;
+  const auto& product = static_cast<const SetProd&>(set);
+  return hasComputedPositions(*product.left()) && hasComputedPositions(*product.right());
+}
+
+int64_t exactPositionOf(const Set& set, const Tuple& tuple, int32_t offset) {
+  if (set.kind() == SetKind::Prod) {
+    const auto& product = static_cast<const SetProd&>(set);
+    const int64_t l = exactPositionOf(*product.left(), tuple, offset);
+    if (l < 0) return -1;
+    const int64_t r = exactPositionOf(*product.right(), tuple, offset + product.left()->dim());
+    return r < 0 ? -1 : l * product.right()->count() + r;
+  }
+  const auto& range = static_cast<const SetRange&>(set);
+  if (offset < 0 || static_cast<size_t>(offset) >= tuple.size()) return -1;
+  const Elem& component = *tuple[static_cast<size_t>(offset)];
+  if (!component.isNumber()) return -1;
+  const double value = component.asNumber();
+  // Members are whole numbers of 32 bits; -0.0 is not the member 0 bit for bit.
+  if (!(value >= -2147483648.0 && value <= 2147483647.0)) return -1;
+  const auto whole = static_cast<int64_t>(value);
+  if (static_cast<double>(whole) != value || (value == 0 && std::signbit(value))) return -1;
+  const int64_t distance = whole - range.start();
+  if (distance % range.step() != 0) return -1;
+  const int64_t position = distance / range.step();
+  return position >= 0 && position < range.count() ? position : -1;
 }
 
 }  // namespace core

@@ -84,4 +84,11 @@ class SetProd final : public Set {
   SetPtr right_;
 };
 
+// Sets whose member positions follow from the members' values: ranges and
+// products of such sets.
+bool hasComputedPositions(const Set& set);
+// For such a set: the position of the member whose components are, bit for
+// bit, tuple's components [offset, offset + dim); -1 for any other tuple.
+int64_t exactPositionOf(const Set& set, const Tuple& tuple, int32_t offset);
+
 }  // namespace core

@@ -1,6 +1,7 @@
 // Elements: construction, comparison, text and hash.
 #include "values/Elem.h"
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -33,7 +34,43 @@ Elem::Elem(const Elem& other) {
   }
 }
 
+namespace {
+
+// Whole numbers in [kSharedLow, kSharedHigh) have one shared element each,
+// made on first use and kept for the life of the process. Their pointers
+// carry no reference count (use_count() is 0), so copying them costs nothing
+// and Tuple::setNumber never changes one in place.
+constexpr int64_t kSharedLow = -1024;
+constexpr int64_t kSharedHigh = int64_t{1} << 20;
+std::atomic<Elem*> sharedNumbers[kSharedHigh - kSharedLow];
+
+ElemPtr sharedNumber(int64_t whole) {
+  std::atomic<Elem*>& slot = sharedNumbers[whole - kSharedLow];
+  Elem* elem = slot.load(std::memory_order_acquire);
+  if (!elem) {
+    auto* made = new Elem(static_cast<double>(whole));
+    if (slot.compare_exchange_strong(elem, made, std::memory_order_acq_rel)) {
+      elem = made;
+    } else {
+      delete made;  // another thread was first; `elem` holds its element
+    }
+  }
+  return ElemPtr(ElemPtr(), elem);
+}
+
+}  // namespace
+
 ElemPtr makeElem(double value) { return std::make_shared<Elem>(value); }
+
+ElemPtr sharedNumberElem(double value) {
+  if (value >= static_cast<double>(kSharedLow) && value < static_cast<double>(kSharedHigh)) {
+    const auto whole = static_cast<int64_t>(value);
+    // -0.0 keeps an element of its own: it hashes differently from 0.
+    if (static_cast<double>(whole) == value && !(value == 0 && std::signbit(value)))
+      return sharedNumber(whole);
+  }
+  return std::make_shared<Elem>(value);
+}
 ElemPtr makeElem(const std::string& text) { return std::make_shared<Elem>(text); }
 ElemPtr makeElem(std::string_view name) { return std::make_shared<Elem>(name); }
 ElemPtr makeElem(const SymbolPtr& symbol) { return std::make_shared<Elem>(symbol); }

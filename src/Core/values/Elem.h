@@ -54,6 +54,10 @@ class Elem {
 };
 
 ElemPtr makeElem(double value);
+// An element of the number that may be shared, for holders that never change
+// their elements: whole numbers of moderate size come from a table made once
+// (no allocation, no reference count), other numbers get a new element.
+ElemPtr sharedNumberElem(double value);
 ElemPtr makeElem(const std::string& text);
 ElemPtr makeElem(std::string_view name);
 ElemPtr makeElem(const SymbolPtr& symbol);

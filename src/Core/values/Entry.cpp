@@ -16,7 +16,7 @@
 namespace core {
 
 Entry::Entry(const TuplePtr& key, SymbolKind type, Value value)
-    : key_(key ? makeTuple(*key) : std::make_shared<Tuple>()),
+    : key_(key ? *key : Tuple()),
       type_(static_cast<int32_t>(type)),
       value_(std::move(value)) {}
 
@@ -64,7 +64,7 @@ std::string_view Entry::typeName(int32_t code) {
   return kNames[static_cast<size_t>(code)];
 }
 
-int Entry::compareKey(const Tuple& key) const { return key_->compare(key); }
+int Entry::compareKey(const Tuple& key) const { return key_.compare(key); }
 
 // ---------------------------------------------------------------------------
 // Text
@@ -98,8 +98,8 @@ std::string Entry::toString(int32_t mode) const {
 
 std::string Entry::keyedText(int32_t mode) const {
   std::string key;
-  if (!key_->empty())
-    key = mode == 1 ? key_->toString(1, true) + " -> " : key_->toString(0, false) + ": ";
+  if (!key_.empty())
+    key = mode == 1 ? key_.toString(1, true) + " -> " : key_.toString(0, false) + ": ";
   switch (static_cast<SymbolKind>(type_)) {
     case SymbolKind::Numb:
       return key + shortNumberText(asNumber());

@@ -10,6 +10,7 @@
 
 #include "Forward.h"
 #include "values/Symbol.h"
+#include "values/Tuple.h"
 
 namespace core {
 
@@ -20,8 +21,8 @@ class Entry : public std::enable_shared_from_this<Entry> {
   using Value =
       std::variant<std::monostate, double, std::string, SetPtr, VarPtr, ConsPtr, ObjPtr, ListPtr>;
 
-  // Entries are made by makeEntry; the key is a new tuple sharing the given
-  // tuple's elements (an empty key when none is given).
+  // Entries are made by makeEntry; the key is the entry's own tuple sharing
+  // the given tuple's elements (an empty key when none is given).
   Entry(const TuplePtr& key, double value);
   Entry(const TuplePtr& key, const std::string& text);
   Entry(const TuplePtr& key, const SetPtr& set);
@@ -34,7 +35,7 @@ class Entry : public std::enable_shared_from_this<Entry> {
   // A new shared pointer to this entry.
   EntryPtr shared() { return shared_from_this(); }
 
-  const TuplePtr& key() const { return key_; }
+  const Tuple& key() const { return key_; }
   // A SymbolKind code: 1 number, 2 string, 3 set, 6 variable, 11 constraint, 12 objective.
   int32_t type() const { return type_; }
   std::string_view typeName() const { return typeName(type_); }
@@ -67,7 +68,7 @@ class Entry : public std::enable_shared_from_this<Entry> {
   std::string keyedText(int32_t mode) const;
   std::string valueText(int32_t mode) const;
 
-  TuplePtr key_;
+  Tuple key_;
   int32_t type_;
   Value value_;
 };

@@ -33,7 +33,7 @@ void Tuple::setNumber(size_t i, double value) {
   if (elem && elem.use_count() == 1 && elem->isNumber())
     elem->asNumber() = value;
   else
-    elem = makeElem(value);
+    elem = sharedNumberElem(value);
 }
 
 void Tuple::setFrom(size_t i, const ElemPtr& source) {

@@ -35,8 +35,8 @@ class Tuple {
 
   // Refilling a tuple that an iterator reuses for each member (0 <= i < size()).
   // Element i becomes a Number: changed in place when this tuple alone holds
-  // a Number there, else a new element, so that no holder of the old one sees
-  // a change.
+  // a Number there, else a new or shared element (sharedNumberElem), so that
+  // no holder of the old one sees a change.
   void setNumber(size_t i, double value);
   // Element i takes `source`'s value: numbers as setNumber, other kinds by
   // sharing `source` (elements are not changed once shared).
