@@ -76,7 +76,7 @@ class RecordMap {
   // `made` tells which.
   Ptr obtain(const std::string& name, bool& made) {
     makeRoomForOne();
-    const uint64_t hash = hashOf(name);
+    const uint32_t hash = hashOf(name);
     size_t at = 0;
     const uint32_t found = probe(name, hash, at);
     made = found == kNone;
@@ -87,6 +87,7 @@ class RecordMap {
     new (block.slot(block.count)) Record(name);
     ++block.count;
     const uint32_t handle = arenaCount_++;
+    arenaHashes_.push_back(hash);
     table_[at] = slotOf(handle, hash);
     ++count_;
     return share(handle);
@@ -102,6 +103,7 @@ class RecordMap {
     if (foreign_.size() >= kForeign) raise(ErrorKind::RuntimeError, "too many records of one kind");
     foreign_.reserve(foreign_.size() + 1);
     const auto handle = static_cast<uint32_t>(foreign_.size()) | kForeign;
+    foreignHashes_.push_back(hashOf(record->name()));
     foreign_.push_back(std::move(record));
     placeHandle(handle);
     ++count_;
@@ -172,20 +174,25 @@ class RecordMap {
     return value_type{recordOf(handle)->name(), share(handle)};
   }
 
-  static uint64_t hashOf(std::string_view name) {
-    uint64_t h = 1469598103934665603ull;  // FNV-1a
-    for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
+  // 32-bit FNV-1a, mixed so that names differing in their last characters
+  // spread: the low bits choose the slot, the top five the tag.
+  static uint32_t hashOf(std::string_view name) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : name) h = (h ^ c) * 16777619u;
+    h ^= h >> 16;
+    h *= 0x85ebca6bu;
+    h ^= h >> 13;
     return h;
   }
 
-  static uint32_t slotOf(uint32_t handle, uint64_t hash) {
-    return (handle + 1) | (static_cast<uint32_t>(hash >> 59) << kHandleBits);
+  static uint32_t slotOf(uint32_t handle, uint32_t hash) {
+    return (handle + 1) | ((hash >> 27) << kHandleBits);
   }
   static uint32_t handleOf(uint32_t slot) { return (slot & kHandleMask) - 1; }
 
   // Open addressing with linear probing; 0 marks an empty slot. Answers the
   // handle of `name`, or kNone with `at` at the empty slot that ended the search.
-  uint32_t probe(std::string_view name, uint64_t hash, size_t& at) const {
+  uint32_t probe(std::string_view name, uint32_t hash, size_t& at) const {
     const size_t mask = table_.size() - 1;
     const uint32_t tag = slotOf(0, hash) & ~kHandleMask;
     for (at = hash & mask;; at = (at + 1) & mask) {
@@ -204,9 +211,13 @@ class RecordMap {
   void makeRoomForOne() {
     if ((count_ + 1) * 2 > table_.size()) grow();
   }
+  // Record hashes are kept, so that growing reads no record.
+  uint32_t storedHash(uint32_t handle) const {
+    return handle >= kForeign ? foreignHashes_[handle - kForeign] : arenaHashes_[handle];
+  }
   void placeHandle(uint32_t handle) {
     const size_t mask = table_.size() - 1;
-    const uint64_t hash = hashOf(recordOf(handle)->name());
+    const uint32_t hash = storedHash(handle);
     size_t at = hash & mask;
     while (table_[at] != 0) at = (at + 1) & mask;
     table_[at] = slotOf(handle, hash);
@@ -240,6 +251,8 @@ class RecordMap {
   std::vector<std::shared_ptr<Block>> blocks_;
   std::vector<Ptr> foreign_;
   std::vector<uint32_t> table_;
+  std::vector<uint32_t> arenaHashes_;
+  std::vector<uint32_t> foreignHashes_;
   uint32_t arenaCount_ = 0;
   size_t count_ = 0;
   mutable std::vector<uint32_t> sorted_;

@@ -60,8 +60,7 @@ void ModelInstance::addBuiltinSymbols() {
 
 void ModelInstance::registerConstraint(const ConsPtr& constraint) {
   const auto number = static_cast<double>(constraints_.count());
-  auto key = std::make_shared<Tuple>(std::vector<ElemPtr>{makeElem(number)});
-  conSymbol_->addEntry(makeEntry(key, constraint));
+  conSymbol_->addEntry(makeEntry(Tuple(std::vector<ElemPtr>{sharedNumberElem(number)}), constraint));
   nconsEntry_->setNumber(number);
 }
 

@@ -39,12 +39,13 @@ const Mono* singleVariableMono(const Term& term) {
 
 // Adds a row for the current name; a start-value violation only reports.
 void addRow(const NodePtr& node, const std::string& name, int32_t kind, int32_t bits,
-            const TermPtr& term, double lower, double upper) {
+            const TermPtr& term, double lower, double upper, ConsPtr* stored = nullptr) {
   BaseParser& parser = *node->parser();
   bool violated = false;
   locateErrors(node, [&] {
     violated = parser.model()->addConstraint(parser.instance(), name, kind,
-                                             static_cast<uint32_t>(bits), term, lower, upper);
+                                             static_cast<uint32_t>(bits), term, lower, upper,
+                                             stored);
   });
   if (violated) node->printDiagnostic("");
 }
@@ -54,8 +55,8 @@ void addRegisteredRow(const NodePtr& node, int32_t kind, int32_t bits, const Ter
                       double lower, double upper) {
   BaseParser& parser = *node->parser();
   const std::string name = parser.currentName();
-  addRow(node, name, kind, bits, term, lower, upper);
-  ConsPtr row = parser.model()->getConstraint(name);
+  ConsPtr row;
+  addRow(node, name, kind, bits, term, lower, upper, &row);
   row->setIndexTuple(parser.valuesTuple());
   registerConstraintRecord(parser, row, row->indexTuple());
 }

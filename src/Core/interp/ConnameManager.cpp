@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
+
 #include "algebra/FlatModel.h"
 
 namespace core {
@@ -20,7 +22,9 @@ int32_t ConnameManager::setBaseName(const FlatModel* model, const std::string& n
 std::string ConnameManager::currentName(const LocalManager& /*locals*/) { return currentName(); }
 
 std::string ConnameManager::currentName() {
-  current_ = fmt::format("{}_{}", base_, counter_);
+  current_.assign(base_);
+  current_ += '_';
+  fmt::format_to(std::back_inserter(current_), "{}", counter_);
   return current_;
 }
 

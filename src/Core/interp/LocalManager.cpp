@@ -59,7 +59,12 @@ TuplePtr LocalManager::valuesTuple() const {
   auto tuple = std::make_shared<Tuple>();
   for (const Binding& binding : bindings_) {
     if (binding.name.empty()) continue;
-    tuple->push_back(binding.value ? makeElem(*binding.value) : ElemPtr{});
+    if (!binding.value)
+      tuple->push_back(ElemPtr{});
+    else if (binding.value->isNumber())
+      tuple->push_back(sharedNumberElem(binding.value->asNumber()));
+    else
+      tuple->push_back(makeElem(*binding.value));
   }
   return tuple;
 }

@@ -5,6 +5,8 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -113,6 +115,20 @@ int compareElems(const Elem& a, const Elem& b) {
     default:
       return 0;
   }
+}
+
+void Elem::appendText(std::string& out, bool quote) const {
+  if (isNumber()) {
+    const double x = asNumber();
+    // Whole numbers other than the infinities print as integers (numberText).
+    if (x > -kInfinity && x < kInfinity) {
+      if (std::optional<int64_t> whole = exactInt64(x)) {
+        fmt::format_to(std::back_inserter(out), "{}", *whole);
+        return;
+      }
+    }
+  }
+  out += toString(quote);
 }
 
 std::string Elem::toString(bool quote) const {

@@ -48,6 +48,8 @@ class Elem {
 
   const Value& value() const { return value_; }
   std::string toString(bool quote) const;
+  // Appends toString's text to `out`.
+  void appendText(std::string& out, bool quote) const;
 
  private:
   Value value_;

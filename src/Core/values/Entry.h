@@ -29,6 +29,10 @@ class Entry : public std::enable_shared_from_this<Entry> {
   Entry(const TuplePtr& key, const VarPtr& var);
   Entry(const TuplePtr& key, const ConsPtr& cons);
   Entry(const TuplePtr& key, const ObjPtr& obj);
+  // The same with the key tuple given as the entry's own.
+  Entry(Tuple key, double value);
+  Entry(Tuple key, const VarPtr& var);
+  Entry(Tuple key, const ConsPtr& cons);
   Entry(const Entry&) = delete;
   Entry& operator=(const Entry&) = delete;
 
@@ -63,7 +67,7 @@ class Entry : public std::enable_shared_from_this<Entry> {
   std::string toString(int32_t mode) const;
 
  private:
-  Entry(const TuplePtr& key, SymbolKind type, Value value);
+  Entry(Tuple key, SymbolKind type, Value value);
 
   std::string keyedText(int32_t mode) const;
   std::string valueText(int32_t mode) const;
@@ -79,5 +83,8 @@ EntryPtr makeEntry(const TuplePtr& key, const SetPtr& set);
 EntryPtr makeEntry(const TuplePtr& key, const VarPtr& var);
 EntryPtr makeEntry(const TuplePtr& key, const ConsPtr& cons);
 EntryPtr makeEntry(const TuplePtr& key, const ObjPtr& obj);
+EntryPtr makeEntry(Tuple key, double value);
+EntryPtr makeEntry(Tuple key, const VarPtr& var);
+EntryPtr makeEntry(Tuple key, const ConsPtr& cons);
 
 }  // namespace core

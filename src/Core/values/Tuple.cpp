@@ -68,15 +68,20 @@ Tuple Tuple::concat(const Tuple& other) const {
 }
 
 std::string Tuple::toString(int32_t bracketMode, bool quote) const {
-  if (elems_.empty()) return {};
-  const bool brackets = bracketMode == 1 || elems_.size() > 1;
-  std::string text = brackets ? "[" : "";
-  for (size_t i = 0; i < elems_.size(); ++i) {
-    if (i > 0) text += ", ";
-    text += elems_[i]->toString(quote);
-  }
-  if (brackets) text += "]";
+  std::string text;
+  appendText(text, bracketMode, quote);
   return text;
+}
+
+void Tuple::appendText(std::string& out, int32_t bracketMode, bool quote) const {
+  if (elems_.empty()) return;
+  const bool brackets = bracketMode == 1 || elems_.size() > 1;
+  if (brackets) out += '[';
+  for (size_t i = 0; i < elems_.size(); ++i) {
+    if (i > 0) out += ", ";
+    elems_[i]->appendText(out, quote);
+  }
+  if (brackets) out += ']';
 }
 
 uint32_t Tuple::hash() const {

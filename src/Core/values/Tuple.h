@@ -49,6 +49,8 @@ class Tuple {
   Tuple concat(const Tuple& other) const;
   // Bracket mode 1 always brackets; mode 0 only tuples of two or more elements.
   std::string toString(int32_t bracketMode, bool quote) const;
+  // Appends toString's text to `out`.
+  void appendText(std::string& out, int32_t bracketMode, bool quote) const;
   uint32_t hash() const;
 
  private:
