@@ -238,9 +238,9 @@ void buildRange(const NodePtr& node, const NodePtr& lower, const NodePtr& middle
 }  // namespace
 
 const NodePtr& i_constraint(const NodePtr& node) {
-  NodePtr left = node->evalChild(0);
+  const NodePtr& left = node->evalChild(0);
   const int32_t code = node->childConType(1);
-  NodePtr right = node->evalChild(2);
+  const NodePtr& right = node->evalChild(2);
   const int32_t bits = node->childBits(3);
   if (left->kind() == ValueKind::NdExpr || right->kind() == ValueKind::NdExpr) {
     buildTensorConstraint(node, left, code, right);
@@ -259,9 +259,9 @@ const NodePtr& i_rangeconst(const NodePtr& node) {
   // A range written from the upper side down (>=) has its lower side last.
   const bool descending = node->child(4)->asConType() == kGreaterEqual;
   const int32_t bits = node->childBits(5);
-  NodePtr lower = node->evalChild(descending ? 2 : 0);
-  NodePtr upper = node->evalChild(descending ? 0 : 2);
-  NodePtr middle = node->evalChild(1);
+  const NodePtr& lower = node->evalChild(descending ? 2 : 0);
+  const NodePtr& upper = node->evalChild(descending ? 0 : 2);
+  const NodePtr& middle = node->evalChild(1);
   if (middle->kind() == ValueKind::NmTerm)
     return buildRangeTensorConstraint(node, middle, lower, upper, bits);
   buildRange(node, lower, middle, upper, bits);

@@ -46,7 +46,7 @@ struct MemberBound {
 };
 
 MemberBound evalBound(const NodePtr& node, int32_t index) {
-  NodePtr value = node->evalChild(index);
+  const NodePtr& value = node->evalChild(index);
   if (value->kind() == ValueKind::Bound) return {value->asBound(), nullptr};
   if (value->kind() == ValueKind::NdBound) return {Bound{}, &value->asNdBound()};
   node->raise(ErrorKind::TypeError, "unsupported type on variable bounds");

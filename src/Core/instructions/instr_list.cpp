@@ -158,21 +158,120 @@ ListPtr collectChain(const NodePtr& node, Instruction add, Instruction create, S
 // ---------------------------------------------------------------------------
 // Element, tuple and entry lists
 
-const NodePtr& i_elem_list_new(const NodePtr& node) {
-  NodePtr value = node->evalChild(0);
+namespace {
+
+// What i_elem_list_new makes of its evaluated child.
+void setOneItemValue(const NodePtr& node, const NodePtr& value) {
   if (value->kind() == ValueKind::NdNumber && value->asNdNumber()) {
     node->setNdNumber(copyNumericMatrix(*value->asNdNumber()));
-    return node;
+    return;
   }
   if (value->kind() == ValueKind::NmTerm && value->asNmTerm()) {
     node->setNmTerm(cloneTermMatrix(*value->asNmTerm()));
-    return node;
+    return;
   }
   auto [kind, item] = valueToListItem(value);
   auto list = std::make_shared<List>();
   list->append(kind, std::move(item));
   list->blockLayout = layoutOf(*node);
   node->setList(std::move(list));
+}
+
+// A tuple component read from an evaluated item: a number, or a text.
+struct Component {
+  double number = 0;
+  const std::string* text = nullptr;
+};
+
+bool readComponent(const NodePtr& value, Component& out) {
+  if (value->kind() == ValueKind::Number) {
+    out = {value->asNumber(), nullptr};
+    return true;
+  }
+  if (value->kind() == ValueKind::String) {
+    out = {0, &value->asString()};
+    return true;
+  }
+  return false;
+}
+
+// The tuple node's own tuple, refilled when nothing else holds it, with
+// `count` components taken from `components` last first.
+void fillTuple(const NodePtr& tupleNode, const Component* components, size_t count) {
+  TuplePtr tuple;
+  if (tupleNode->kind() == ValueKind::Tuple && tupleNode->asTuple() &&
+      tupleNode->asTuple().use_count() == 1 && tupleNode->asTuple()->size() == count) {
+    tuple = tupleNode->asTuple();
+  } else {
+    tuple = std::make_shared<Tuple>(std::vector<ElemPtr>(count));
+    tupleNode->setTuple(tuple);
+  }
+  for (size_t i = 0; i < count; ++i) {
+    const Component& c = components[count - 1 - i];
+    if (c.text)
+      tuple->set(static_cast<int32_t>(i), makeElem(*c.text));
+    else
+      tuple->setNumber(i, c.number);
+  }
+}
+
+}  // namespace
+
+TupleItems evalTupleItems(const NodePtr& tupleNode) {
+  const NodePtr& listNode = tupleNode->child(0);
+  if (listNode->instruction() == i_elem_list_new) {
+    const NodePtr& value = listNode->evalChild(0);
+    Component component;
+    if (!readComponent(value, component)) {
+      setOneItemValue(listNode, value);
+      return TupleItems::ListMade;
+    }
+    fillTuple(tupleNode, &component, 1);
+    return TupleItems::Filled;
+  }
+  if (listNode->instruction() != i_elem_list_add) return TupleItems::NotElemList;
+
+  // The items in the order the chain evaluates them: last first.
+  constexpr size_t kMaxItems = 8;
+  const NodePtr* items[kMaxItems];
+  size_t count = 0;
+  const CodeNode* current = listNode.get();
+  while (current->instruction() == i_elem_list_add) {
+    if (count + 1 >= kMaxItems) return TupleItems::NotElemList;
+    items[count++] = &current->child(1);
+    current = current->child(0).get();
+  }
+  if (current->instruction() != i_elem_list_new) return TupleItems::NotElemList;
+  items[count++] = &current->child(0);
+
+  Component components[kMaxItems];
+  for (size_t k = 0; k < count; ++k) {
+    const NodePtr& value = evalNode(*items[k]);
+    if (readComponent(value, components[k])) continue;
+    // Another kind of item: the list is made as i_elem_list_add makes it.
+    ListPtr list = reusableList(listNode);
+    int32_t firstKind = List::kElem;
+    for (size_t j = 0; j < k; ++j) {
+      const Component& c = components[j];
+      list->append(List::kElem, c.text ? makeElem(*c.text) : sharedNumberElem(c.number));
+    }
+    for (size_t j = k; j < count; ++j) {
+      auto [kind, item] = valueToListItem(j == k ? value : evalNode(*items[j]));
+      if (j == 0) firstKind = kind;
+      list->append(kind, std::move(item));
+    }
+    list->reverse();
+    list->listKind = firstKind;
+    list->blockLayout = layoutOf(*listNode);
+    listNode->setList(std::move(list));
+    return TupleItems::ListMade;
+  }
+  fillTuple(tupleNode, components, count);
+  return TupleItems::Filled;
+}
+
+const NodePtr& i_elem_list_new(const NodePtr& node) {
+  setOneItemValue(node, node->evalChild(0));
   return node;
 }
 

@@ -167,7 +167,14 @@ const NodePtr& i_tuple_combine(const NodePtr& node) {
 }
 
 const NodePtr& i_tuple_new(const NodePtr& node) {
-  const ListPtr& list = requireList(node, 0, "components of a tuple");
+  constexpr std::string_view kWhat = "components of a tuple";
+  const TupleItems items = evalTupleItems(node);
+  if (items == TupleItems::Filled) return node;
+  const NodePtr& listNode = node->child(0);
+  if (items == TupleItems::NotElemList) evalNode(listNode);
+  if (listNode->kind() != ValueKind::List) raiseWrongKind(node, listNode, ValueKind::List, kWhat);
+  const ListPtr& list = listNode->asList();
+  if (!list) node->raise(ErrorKind::TypeError, "{} must be a list, not an empty value", kWhat);
   for (const ListItem& item : *list) {
     const auto* elem = std::get_if<ElemPtr>(&item);
     if (!elem || !*elem)

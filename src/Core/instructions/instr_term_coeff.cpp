@@ -53,8 +53,8 @@ void scaleTensor(const NodePtr& node, const NodePtr& tensor, const NodePtr& othe
 }  // namespace
 
 const NodePtr& i_term_coeff(const NodePtr& node) {
-  NodePtr left = node->evalChild(0);
-  NodePtr right = node->evalChild(1);
+  const NodePtr& left = node->evalChild(0);
+  const NodePtr& right = node->evalChild(1);
   const ValueKind a = left->kind();
   const ValueKind b = right->kind();
   if (a == ValueKind::NdExpr && b == ValueKind::NdExpr) {
@@ -85,7 +85,7 @@ const NodePtr& i_term_coeff(const NodePtr& node) {
 }
 
 const NodePtr& i_term_neg(const NodePtr& node) {
-  NodePtr operand = node->evalChild(0);
+  const NodePtr& operand = node->evalChild(0);
   switch (operand->kind()) {
     case ValueKind::NdExpr: {
       auto negated = std::make_shared<NDExpr>();
@@ -119,7 +119,7 @@ const NodePtr& i_term_sum(const NodePtr& node) {
   TermPtr sum = makeTerm();
   checkFixedIndexTuple(node->child(0), idx->pattern);
   forEachQualifying(node, *idx, [&](const TuplePtr&) {
-    NodePtr body = evalChildOf(node, 1, ValueKind::Term, "body of sum");
+    const NodePtr& body = evalChildOf(node, 1, ValueKind::Term, "body of sum");
     // A temporary body term is spliced in; a stored one is copied.
     sum->add(*body->asTerm(), mustCopy(body));
     return true;
@@ -129,7 +129,7 @@ const NodePtr& i_term_sum(const NodePtr& node) {
 }
 
 const NodePtr& i_term_expr(const NodePtr& node) {
-  NodePtr operand = node->evalChild(0);
+  const NodePtr& operand = node->evalChild(0);
   switch (operand->kind()) {
     case ValueKind::Number: {
       TermPtr term = makeTerm();

@@ -245,16 +245,17 @@ const NodePtr& walkChain(const NodePtr& node) {
   }
   if (pending.size() > kLargeChain && node->parser()) node->parser()->markLargeTree(true);
 
-  NodePtr left = (*pending.back())->child(0)->eval();
+  // `left` points at the slot of the node holding the running value.
+  const NodePtr* left = &evalNode((*pending.back())->child(0));
   while (!pending.empty()) {
     const NodePtr& step = *pending.back();
     pending.pop_back();
-    NodePtr right = step->evalChild(1);
+    const NodePtr& right = step->evalChild(1);
     if (step->instruction() == i_term_add)
-      addTermValues(step, left, right);
+      addTermValues(step, *left, right);
     else
-      subtractTermValues(step, left, right);
-    left = step;
+      subtractTermValues(step, *left, right);
+    left = &step;
   }
   return node;
 }
