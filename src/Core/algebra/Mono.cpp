@@ -7,6 +7,7 @@
 
 #include "algebra/Var.h"
 #include "values/Entry.h"
+#include "values/ChunkPool.h"
 #include "values/Exception.h"
 #include "values/Numbers.h"
 
@@ -82,7 +83,7 @@ Mono::Mono(double coef, const std::vector<VarPtr>& factors, int32_t type)
   for (const VarPtr& var : factors) insertFactor(checkedVar(var));
 }
 
-MonoPtr Mono::clone() const { return std::make_shared<Mono>(*this); }
+MonoPtr Mono::clone() const { return makePooled<Mono>(*this); }
 
 // Product rule: v goes right after the first factor that is the same
 // variable, or to the end.

@@ -152,6 +152,8 @@ class RecordMap {
   static constexpr uint32_t kNone = ~0u;
 
   struct Block {
+    // The storage is left uninitialized: records are built in it one by one.
+    Block() {}
     alignas(Record) std::byte storage[kBlockSize * sizeof(Record)];
     uint32_t count = 0;
     void* slot(uint32_t i) { return storage + i * sizeof(Record); }

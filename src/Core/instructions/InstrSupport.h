@@ -10,6 +10,7 @@
 
 #include "Forward.h"
 #include "interp/CodeNode.h"
+#include "interp/TupleItems.h"
 
 namespace core {
 
@@ -68,17 +69,6 @@ std::string requireString(const NodePtr& node, int32_t index, std::string_view w
 const SetPtr& requireSet(const NodePtr& node, int32_t index, std::string_view what);
 const TuplePtr& requireTuple(const NodePtr& node, int32_t index, std::string_view what);
 const ListPtr& requireList(const NodePtr& node, int32_t index, std::string_view what);
-
-// How evalTupleItems left a tuple node whose child is an element list.
-enum class TupleItems {
-  Filled,      // the tuple node holds the tuple of the items
-  ListMade,    // the list node holds the value its instruction makes
-  NotElemList  // nothing evaluated: the list is of another form
-};
-// Evaluates the element list under an i_tuple_new node as its list
-// instructions would, item by item from the last; numbers and texts go
-// straight into the tuple node's tuple (refilled when nothing else holds it).
-TupleItems evalTupleItems(const NodePtr& tupleNode);
 
 // The printed name of an element kind: "(none)", "bool", "number", ...
 std::string_view elementKindName(int32_t kind);

@@ -177,13 +177,7 @@ void setOneItemValue(const NodePtr& node, const NodePtr& value) {
   node->setList(std::move(list));
 }
 
-// A tuple component read from an evaluated item: a number, or a text.
-struct Component {
-  double number = 0;
-  const std::string* text = nullptr;
-};
-
-bool readComponent(const NodePtr& value, Component& out) {
+bool readComponent(const NodePtr& value, TupleComponents::Component& out) {
   if (value->kind() == ValueKind::Number) {
     out = {value->asNumber(), nullptr};
     return true;
@@ -195,9 +189,16 @@ bool readComponent(const NodePtr& value, Component& out) {
   return false;
 }
 
-// The tuple node's own tuple, refilled when nothing else holds it, with
-// `count` components taken from `components` last first.
-void fillTuple(const NodePtr& tupleNode, const Component* components, size_t count) {
+}  // namespace
+
+bool TupleComponents::allNumbers() const {
+  for (size_t k = 0; k < count; ++k)
+    if (items[k].text) return false;
+  return true;
+}
+
+void fillTuple(const NodePtr& tupleNode, const TupleComponents& components) {
+  const size_t count = components.count;
   TuplePtr tuple;
   if (tupleNode->kind() == ValueKind::Tuple && tupleNode->asTuple() &&
       tupleNode->asTuple().use_count() == 1 && tupleNode->asTuple()->size() == count) {
@@ -207,7 +208,7 @@ void fillTuple(const NodePtr& tupleNode, const Component* components, size_t cou
     tupleNode->setTuple(tuple);
   }
   for (size_t i = 0; i < count; ++i) {
-    const Component& c = components[count - 1 - i];
+    const TupleComponents::Component& c = components.items[count - 1 - i];
     if (c.text)
       tuple->set(static_cast<int32_t>(i), makeElem(*c.text));
     else
@@ -215,24 +216,22 @@ void fillTuple(const NodePtr& tupleNode, const Component* components, size_t cou
   }
 }
 
-}  // namespace
-
-TupleItems evalTupleItems(const NodePtr& tupleNode) {
+TupleItems evalTupleItems(const NodePtr& tupleNode, TupleComponents& out) {
+  out.count = 0;
   const NodePtr& listNode = tupleNode->child(0);
   if (listNode->instruction() == i_elem_list_new) {
     const NodePtr& value = listNode->evalChild(0);
-    Component component;
-    if (!readComponent(value, component)) {
+    if (!readComponent(value, out.items[0])) {
       setOneItemValue(listNode, value);
       return TupleItems::ListMade;
     }
-    fillTuple(tupleNode, &component, 1);
-    return TupleItems::Filled;
+    out.count = 1;
+    return TupleItems::Components;
   }
   if (listNode->instruction() != i_elem_list_add) return TupleItems::NotElemList;
 
   // The items in the order the chain evaluates them: last first.
-  constexpr size_t kMaxItems = 8;
+  constexpr size_t kMaxItems = TupleComponents::kMax;
   const NodePtr* items[kMaxItems];
   size_t count = 0;
   const CodeNode* current = listNode.get();
@@ -244,15 +243,14 @@ TupleItems evalTupleItems(const NodePtr& tupleNode) {
   if (current->instruction() != i_elem_list_new) return TupleItems::NotElemList;
   items[count++] = &current->child(0);
 
-  Component components[kMaxItems];
   for (size_t k = 0; k < count; ++k) {
     const NodePtr& value = evalNode(*items[k]);
-    if (readComponent(value, components[k])) continue;
+    if (readComponent(value, out.items[k])) continue;
     // Another kind of item: the list is made as i_elem_list_add makes it.
     ListPtr list = reusableList(listNode);
     int32_t firstKind = List::kElem;
     for (size_t j = 0; j < k; ++j) {
-      const Component& c = components[j];
+      const TupleComponents::Component& c = out.items[j];
       list->append(List::kElem, c.text ? makeElem(*c.text) : sharedNumberElem(c.number));
     }
     for (size_t j = k; j < count; ++j) {
@@ -266,8 +264,8 @@ TupleItems evalTupleItems(const NodePtr& tupleNode) {
     listNode->setList(std::move(list));
     return TupleItems::ListMade;
   }
-  fillTuple(tupleNode, components, count);
-  return TupleItems::Filled;
+  out.count = count;
+  return TupleItems::Components;
 }
 
 const NodePtr& i_elem_list_new(const NodePtr& node) {

@@ -167,9 +167,15 @@ const NodePtr& i_tuple_combine(const NodePtr& node) {
 }
 
 const NodePtr& i_tuple_new(const NodePtr& node) {
+  TupleComponents components;
+  const TupleItems items = evalTupleItems(node, components);
+  if (items != TupleItems::Components) return tupleFromList(node, items);
+  fillTuple(node, components);
+  return node;
+}
+
+const NodePtr& tupleFromList(const NodePtr& node, TupleItems items) {
   constexpr std::string_view kWhat = "components of a tuple";
-  const TupleItems items = evalTupleItems(node);
-  if (items == TupleItems::Filled) return node;
   const NodePtr& listNode = node->child(0);
   if (items == TupleItems::NotElemList) evalNode(listNode);
   if (listNode->kind() != ValueKind::List) raiseWrongKind(node, listNode, ValueKind::List, kWhat);
@@ -201,6 +207,10 @@ const NodePtr& i_tuple_new(const NodePtr& node) {
 }
 
 const NodePtr& i_tuple_empty(const NodePtr& node) {
+  // The empty tuple of the previous run serves again when nothing else holds it.
+  if (node->kind() == ValueKind::Tuple && node->asTuple() && node->asTuple().use_count() == 1 &&
+      node->asTuple()->empty())
+    return node;
   node->setTuple(std::make_shared<Tuple>());
   return node;
 }

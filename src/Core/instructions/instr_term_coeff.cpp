@@ -53,6 +53,9 @@ void scaleTensor(const NodePtr& node, const NodePtr& tensor, const NodePtr& othe
 }  // namespace
 
 const NodePtr& i_term_coeff(const NodePtr& node) {
+  // The result of the previous run goes first, so that an operand's term
+  // that nothing else holds any more can be refilled in place.
+  if (node->kind() == ValueKind::Term) node->setUninitialized();
   const NodePtr& left = node->evalChild(0);
   const NodePtr& right = node->evalChild(1);
   const ValueKind a = left->kind();

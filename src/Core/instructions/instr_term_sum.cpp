@@ -233,14 +233,44 @@ void subtractMatrixValues(const NodePtr& result, const NodePtr& left, const Node
   });
 }
 
-// The instruction's own node and the + and - nodes down its left spine,
-// kept on the heap as pointers into their parents' child lists.
+// The nodes a chain walk has still to combine, newest last: a few in place,
+// a longer chain on the heap, so that no chain length can exhaust the stack.
+class PendingSteps {
+ public:
+  void push(const NodePtr* step) {
+    if (size_ < kInPlace)
+      inPlace_[size_] = step;
+    else
+      spilled_.push_back(step);
+    ++size_;
+  }
+  const NodePtr* pop() {
+    --size_;
+    if (size_ < kInPlace) return inPlace_[size_];
+    const NodePtr* step = spilled_.back();
+    spilled_.pop_back();
+    return step;
+  }
+  const NodePtr* back() const { return size_ <= kInPlace ? inPlace_[size_ - 1] : spilled_.back(); }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+ private:
+  static constexpr size_t kInPlace = 16;
+  const NodePtr* inPlace_[kInPlace];
+  std::vector<const NodePtr*> spilled_;
+  size_t size_ = 0;
+};
+
+// The instruction's own node and the + and - nodes down its left spine, as
+// pointers into their parents' child lists.
 const NodePtr& walkChain(const NodePtr& node) {
-  std::vector<const NodePtr*> pending{&node};
+  PendingSteps pending;
+  pending.push(&node);
   for (const NodePtr* current = &node;;) {
     const NodePtr& next = (*current)->child(0);
     if (next->instruction() != i_term_add && next->instruction() != i_term_sub) break;
-    pending.push_back(&next);
+    pending.push(&next);
     current = &next;
   }
   if (pending.size() > kLargeChain && node->parser()) node->parser()->markLargeTree(true);
@@ -248,8 +278,7 @@ const NodePtr& walkChain(const NodePtr& node) {
   // `left` points at the slot of the node holding the running value.
   const NodePtr* left = &evalNode((*pending.back())->child(0));
   while (!pending.empty()) {
-    const NodePtr& step = *pending.back();
-    pending.pop_back();
+    const NodePtr& step = *pending.pop();
     const NodePtr& right = step->evalChild(1);
     if (step->instruction() == i_term_add)
       addTermValues(step, *left, right);

@@ -19,8 +19,10 @@
 #include "algebra/Var.h"
 #include "frontend/BaseParser.h"
 #include "interp/TermMatrixOps.h"
+#include "interp/TupleItems.h"
 #include "interp/CodeNode.h"
 #include "values/AtSigned.h"
+#include "values/ChunkPool.h"
 #include "values/Elem.h"
 #include "values/Entry.h"
 #include "values/Exception.h"
@@ -89,7 +91,7 @@ void setEntryValue(const NodePtr& node, const Symbol& symbol, const EntryPtr& en
         term.addMono(entry, 1, kProduct);
         return;
       }
-      auto term = std::make_shared<Term>();
+      auto term = makePooled<Term>();
       term->addMono(entry, 1, kProduct);
       node->setTerm(std::move(term));
       return;
@@ -249,7 +251,30 @@ const NodePtr& i_symbol_deref(const NodePtr& node) {
   // The symbol leaf holds the symbol while the key is evaluated.
   const NodePtr& symbolNode = node->evalChild(0);
   const SymbolPtr& symbol = symbolNode->asSymbol();
-  const Tuple& key = *node->childTuple(1);
+  const NodePtr& keyNode = node->child(1);
+  if (keyNode->instruction() == i_tuple_new) {
+    // A key of numbers that is a member of the symbol's index set may be
+    // found from its components alone, without filling the key tuple.
+    TupleComponents components;
+    const TupleItems items = evalTupleItems(keyNode, components);
+    if (items != TupleItems::Components) {
+      tupleFromList(keyNode, items);
+    } else {
+      if (components.allNumbers() && components.count > 0) {
+        double values[TupleComponents::kMax];
+        for (size_t k = 0; k < components.count; ++k)
+          values[k] = components.items[components.count - 1 - k].number;
+        if (const EntryPtr* entry = symbol->entryAtMember(values, components.count)) {
+          setEntryValue(node, *symbol, *entry);
+          return node;
+        }
+      }
+      fillTuple(keyNode, components);
+    }
+  } else {
+    evalNode(keyNode);
+  }
+  const Tuple& key = *keyNode->asTuple();
   for (const ElemPtr& elem : key.elems()) {
     if (elem->isName()) node->raise(ErrorKind::NameError, "unknown symbol '{}'", elem->asName());
   }
@@ -358,14 +383,14 @@ const NodePtr& i_object_getter(const NodePtr& node) {
 }
 
 const NodePtr& i_object_access(const NodePtr& node) {
-  const std::string op = node->childString(0);
+  const std::string& op = node->childString(0);
   const NodePtr& object = node->evalChild(1);
   if (op == "[]") {
-    TuplePtr indexes = node->childTuple(2);
+    const TuplePtr& indexes = node->childTuple(2);
     if (indexes->empty()) return object;
     evalIndexAccess(object, indexes, node);
   } else if (op == ".") {
-    const std::string attribute = node->childString(2);
+    const std::string& attribute = node->childString(2);
     evalAttributeAccess(object, attribute, node);
   }
   return node;

@@ -12,6 +12,7 @@
 
 #include "algebra/Term.h"
 #include "algebra/TermMatrix.h"
+#include "values/ChunkPool.h"
 #include "values/Exception.h"
 #include "values/Numbers.h"
 #include "values/Symbol.h"
@@ -62,7 +63,7 @@ ElemPtr sharedNumber(int64_t whole) {
 
 }  // namespace
 
-ElemPtr makeElem(double value) { return std::make_shared<Elem>(value); }
+ElemPtr makeElem(double value) { return makePooled<Elem>(value); }
 
 ElemPtr sharedNumberElem(double value) {
   if (value >= static_cast<double>(kSharedLow) && value < static_cast<double>(kSharedHigh)) {
@@ -71,15 +72,15 @@ ElemPtr sharedNumberElem(double value) {
     if (static_cast<double>(whole) == value && !(value == 0 && std::signbit(value)))
       return sharedNumber(whole);
   }
-  return std::make_shared<Elem>(value);
+  return makePooled<Elem>(value);
 }
-ElemPtr makeElem(const std::string& text) { return std::make_shared<Elem>(text); }
-ElemPtr makeElem(std::string_view name) { return std::make_shared<Elem>(name); }
-ElemPtr makeElem(const SymbolPtr& symbol) { return std::make_shared<Elem>(symbol); }
-ElemPtr makeElem(const TermPtr& term) { return std::make_shared<Elem>(term); }
-ElemPtr makeElem(const TermMatrixPtr& matrix) { return std::make_shared<Elem>(matrix); }
-ElemPtr makeElem(const Elem& other) { return std::make_shared<Elem>(other); }
-ElemPtr makeBoolElem(bool value) { return std::make_shared<Elem>(value); }
+ElemPtr makeElem(const std::string& text) { return makePooled<Elem>(text); }
+ElemPtr makeElem(std::string_view name) { return makePooled<Elem>(name); }
+ElemPtr makeElem(const SymbolPtr& symbol) { return makePooled<Elem>(symbol); }
+ElemPtr makeElem(const TermPtr& term) { return makePooled<Elem>(term); }
+ElemPtr makeElem(const TermMatrixPtr& matrix) { return makePooled<Elem>(matrix); }
+ElemPtr makeElem(const Elem& other) { return makePooled<Elem>(other); }
+ElemPtr makeBoolElem(bool value) { return makePooled<Elem>(value); }
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "algebra/Obj.h"
 #include "algebra/Var.h"
 #include "sets/Set.h"
+#include "values/ChunkPool.h"
 #include "values/Exception.h"
 #include "values/Numbers.h"
 #include "values/Tuple.h"
@@ -39,29 +40,29 @@ Entry::Entry(Tuple key, const ConsPtr& cons)
     : Entry(std::move(key), SymbolKind::Constraint, cons) {}
 
 EntryPtr makeEntry(const TuplePtr& key, double value) {
-  return std::make_shared<Entry>(key, value);
+  return makePooled<Entry>(key, value);
 }
 EntryPtr makeEntry(const TuplePtr& key, const std::string& text) {
-  return std::make_shared<Entry>(key, text);
+  return makePooled<Entry>(key, text);
 }
 EntryPtr makeEntry(const TuplePtr& key, const SetPtr& set) {
-  return std::make_shared<Entry>(key, set);
+  return makePooled<Entry>(key, set);
 }
 EntryPtr makeEntry(const TuplePtr& key, const VarPtr& var) {
-  return std::make_shared<Entry>(key, var);
+  return makePooled<Entry>(key, var);
 }
 EntryPtr makeEntry(const TuplePtr& key, const ConsPtr& cons) {
-  return std::make_shared<Entry>(key, cons);
+  return makePooled<Entry>(key, cons);
 }
 EntryPtr makeEntry(const TuplePtr& key, const ObjPtr& obj) {
-  return std::make_shared<Entry>(key, obj);
+  return makePooled<Entry>(key, obj);
 }
-EntryPtr makeEntry(Tuple key, double value) { return std::make_shared<Entry>(std::move(key), value); }
+EntryPtr makeEntry(Tuple key, double value) { return makePooled<Entry>(std::move(key), value); }
 EntryPtr makeEntry(Tuple key, const VarPtr& var) {
-  return std::make_shared<Entry>(std::move(key), var);
+  return makePooled<Entry>(std::move(key), var);
 }
 EntryPtr makeEntry(Tuple key, const ConsPtr& cons) {
-  return std::make_shared<Entry>(std::move(key), cons);
+  return makePooled<Entry>(std::move(key), cons);
 }
 
 std::string_view Entry::typeName(int32_t code) {

@@ -33,9 +33,14 @@ Symbol::Symbol(std::string name, int32_t kind, SetPtr indexSet, int64_t capacity
       indexSet_(std::move(indexSet)),
       defaultEntry_(std::move(defaultEntry)),
       indexBuckets_(HashIndex::bucketCountFor(capacity > 0 ? static_cast<uint64_t>(capacity) : 0)),
-      computedPositions_(indexSet_ && hasComputedPositions(*indexSet_)) {}
+      positions_(positionsOf(indexSet_)) {}
 
 Symbol::~Symbol() = default;
+
+std::unique_ptr<MemberPositions> Symbol::positionsOf(const SetPtr& indexSet) {
+  if (!indexSet || !hasComputedPositions(*indexSet)) return nullptr;
+  return std::make_unique<MemberPositions>(*indexSet);
+}
 
 // ---------------------------------------------------------------------------
 // Entries
@@ -45,24 +50,20 @@ void Symbol::addEntry(const EntryPtr& entry) {
   if (kind_ == static_cast<int32_t>(SymbolKind::None) && entries_.empty()) kind_ = entry->type();
   entries_.push_back(entry);
   growIndexIfCrowded();
-  if (computedPositions_ && inOrder_ + 1 == entries_.size()) extendInOrder();
+  if (positions_ && inOrder_ + 1 == entries_.size()) extendInOrder();
 }
 
 void Symbol::setIndexSet(SetPtr indexSet) {
   indexSet_ = std::move(indexSet);
-  computedPositions_ = indexSet_ && hasComputedPositions(*indexSet_);
+  positions_ = positionsOf(indexSet_);
   inOrder_ = 0;
-  if (computedPositions_) extendInOrder();
+  if (positions_) extendInOrder();
 }
 
 void Symbol::extendInOrder() {
-  const auto dim = static_cast<size_t>(indexSet_->dim());
-  while (inOrder_ < entries_.size()) {
-    const Tuple& key = entries_[inOrder_]->key();
-    if (key.size() != dim || exactPositionOf(*indexSet_, key, 0) != static_cast<int64_t>(inOrder_))
-      return;
+  while (inOrder_ < entries_.size() &&
+         positions_->of(entries_[inOrder_]->key()) == static_cast<int64_t>(inOrder_))
     ++inOrder_;
-  }
 }
 
 void Symbol::rebuildIndex() {
@@ -106,11 +107,19 @@ EntryPtr Symbol::findEntry(const Tuple& key) const {
   return found ? *found : EntryPtr{};
 }
 
+const EntryPtr* Symbol::entryAtMember(const double* values, size_t count) const {
+  if (inOrder_ == 0 || shape_ || count != positions_->dim()) return nullptr;
+  const int64_t position = positions_->of(values);
+  return position >= 0 && static_cast<size_t>(position) < inOrder_
+             ? &entries_[static_cast<size_t>(position)]
+             : nullptr;
+}
+
 const EntryPtr* Symbol::lookupEntry(const Tuple& key) const {
-  if (inOrder_ > 0 && !shape_ && key.size() == static_cast<size_t>(indexSet_->dim())) {
+  if (inOrder_ > 0 && !shape_) {
     // The entry at the member's position has that very key, and the entries
     // before it have other members' keys: the hash index would find it too.
-    const int64_t position = exactPositionOf(*indexSet_, key, 0);
+    const int64_t position = positions_->of(key);
     if (position >= 0 && static_cast<size_t>(position) < inOrder_)
       return &entries_[static_cast<size_t>(position)];
   }

@@ -14,6 +14,7 @@
 namespace core {
 
 class Shape;
+class MemberPositions;
 
 // The kind of a symbol and, with the same codes, the type of an entry.
 enum class SymbolKind : int32_t {
@@ -79,6 +80,10 @@ class Symbol {
   // findEntry without a new shared pointer: the stored pointer (or null),
   // valid until the next entry is added.
   const EntryPtr* lookupEntry(const Tuple& key) const;
+  // The entry lookupEntry finds for a key of these numbers when the member
+  // positions tell it at once (see inOrder_); null when they do not, and the
+  // key has to be looked up.
+  const EntryPtr* entryAtMember(const double* values, size_t count) const;
 
   // Symbol-level suffixes: "row", "col", "count" (numbers) and "shape" (text).
   SuffixValue suffix(std::string_view name) const;
@@ -94,6 +99,7 @@ class Symbol {
   const HashIndex& syncedIndex() const;
   // Advances inOrder_ over the entries that continue the member order.
   void extendInOrder();
+  static std::unique_ptr<MemberPositions> positionsOf(const SetPtr& indexSet);
 
   std::string name_;
   int32_t kind_;
@@ -112,7 +118,7 @@ class Symbol {
   // (hasComputedPositions), entries [0, inOrder_) are those of the members
   // at the same positions, in order: a key that is a member bit for bit is
   // found at its position without the hash index.
-  bool computedPositions_ = false;
+  std::unique_ptr<MemberPositions> positions_;  // null for other index sets
   size_t inOrder_ = 0;
 };
 

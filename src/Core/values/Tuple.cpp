@@ -5,13 +5,14 @@
 #include <new>
 #include <stdexcept>
 
+#include "values/ChunkPool.h"
 #include "values/Elem.h"
 
 namespace core {
 
 Tuple::Tuple(size_t count) {
   reserve(count);
-  for (size_t i = 0; i < count; ++i) push_back(std::make_shared<Elem>());
+  for (size_t i = 0; i < count; ++i) push_back(makePooled<Elem>());
 }
 
 Tuple::Tuple(const std::vector<int>& numbers) {
@@ -165,13 +166,13 @@ uint32_t Tuple::hash() const {
   return h;
 }
 
-TuplePtr makeTuple(const Tuple& tuple) { return std::make_shared<Tuple>(tuple); }
+TuplePtr makeTuple(const Tuple& tuple) { return makePooled<Tuple>(tuple); }
 
 TuplePtr concatTuples(const TuplePtr& a, const TuplePtr& b) {
-  if (a && b) return std::make_shared<Tuple>(a->concat(*b));
+  if (a && b) return makePooled<Tuple>(a->concat(*b));
   if (a) return makeTuple(*a);
   if (b) return makeTuple(*b);
-  return std::make_shared<Tuple>();
+  return makePooled<Tuple>();
 }
 
 }  // namespace core
