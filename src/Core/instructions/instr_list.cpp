@@ -12,6 +12,7 @@
 #include "interp/TermMatrixOps.h"
 #include "sets/Set.h"
 #include "sets/SetAlgebra.h"
+#include "values/ChunkPool.h"
 #include "values/Elem.h"
 #include "values/Entry.h"
 #include "values/List.h"
@@ -204,7 +205,7 @@ void fillTuple(const NodePtr& tupleNode, const TupleComponents& components) {
       tupleNode->asTuple().use_count() == 1 && tupleNode->asTuple()->size() == count) {
     tuple = tupleNode->asTuple();
   } else {
-    tuple = std::make_shared<Tuple>(std::vector<ElemPtr>(count));
+    tuple = makePooled<Tuple>(count, ElemPtr());
     tupleNode->setTuple(tuple);
   }
   for (size_t i = 0; i < count; ++i) {

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "values/ChunkPool.h"
+#include "values/Elem.h"
 #include "values/Tuple.h"
 
 namespace core {
@@ -22,7 +23,7 @@ const TuplePtr& SetIterator::peek() {
   const auto dim = static_cast<size_t>(set_->dim());
   bool refill = false;
   if (!scratch_ || scratch_.use_count() != 1 || scratch_->size() != dim) {
-    scratch_ = makePooled<Tuple>(dim);
+    scratch_ = makePooled<Tuple>(dim, sharedNoneElem());
     refill = true;
   }
   if (!fillCurrent(*scratch_, 0, refill)) scratch_.reset();

@@ -3,10 +3,9 @@
 
 #include <atomic>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
-#include <iterator>
-#include <optional>
 
 #include <fmt/format.h>
 
@@ -74,6 +73,11 @@ ElemPtr sharedNumberElem(double value) {
   }
   return makePooled<Elem>(value);
 }
+const ElemPtr& sharedNoneElem() {
+  static const ElemPtr none(ElemPtr(), new Elem());
+  return none;
+}
+
 ElemPtr makeElem(const std::string& text) { return makePooled<Elem>(text); }
 ElemPtr makeElem(std::string_view name) { return makePooled<Elem>(name); }
 ElemPtr makeElem(const SymbolPtr& symbol) { return makePooled<Elem>(symbol); }
@@ -120,11 +124,14 @@ int compareElems(const Elem& a, const Elem& b) {
 
 void Elem::appendText(std::string& out, bool quote) const {
   if (isNumber()) {
+    // Whole numbers print as integers (numberText); those of 32 bits directly.
     const double x = asNumber();
-    // Whole numbers other than the infinities print as integers (numberText).
-    if (x > -kInfinity && x < kInfinity) {
-      if (std::optional<int64_t> whole = exactInt64(x)) {
-        fmt::format_to(std::back_inserter(out), "{}", *whole);
+    if (x >= -2147483648.0 && x <= 2147483647.0) {
+      const auto whole = static_cast<int64_t>(x);
+      if (static_cast<double>(whole) == x) {
+        char digits[16];
+        const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, whole);
+        out.append(digits, end.ptr);
         return;
       }
     }

@@ -60,6 +60,9 @@ ElemPtr makeElem(double value);
 // their elements: whole numbers of moderate size come from a table made once
 // (no allocation, no reference count), other numbers get a new element.
 ElemPtr sharedNumberElem(double value);
+// One None element shared by every holder (no reference count): a placeholder
+// for slots that are filled right after.
+const ElemPtr& sharedNoneElem();
 ElemPtr makeElem(const std::string& text);
 ElemPtr makeElem(std::string_view name);
 ElemPtr makeElem(const SymbolPtr& symbol);

@@ -19,21 +19,17 @@ namespace core {
 Entry::Entry(Tuple key, SymbolKind type, Value value)
     : key_(std::move(key)), type_(static_cast<int32_t>(type)), value_(std::move(value)) {}
 
-namespace {
+Entry::Entry(const TuplePtr& key, SymbolKind type, Value value)
+    : key_(key ? Tuple(*key) : Tuple()),
+      type_(static_cast<int32_t>(type)),
+      value_(std::move(value)) {}
 
-Tuple keyOf(const TuplePtr& key) { return key ? *key : Tuple(); }
-
-}  // namespace
-
-Entry::Entry(const TuplePtr& key, double value) : Entry(keyOf(key), SymbolKind::Numb, value) {}
-Entry::Entry(const TuplePtr& key, const std::string& text)
-    : Entry(keyOf(key), SymbolKind::Strg, text) {}
-Entry::Entry(const TuplePtr& key, const SetPtr& set) : Entry(keyOf(key), SymbolKind::Set, set) {}
-Entry::Entry(const TuplePtr& key, const VarPtr& var) : Entry(keyOf(key), SymbolKind::Var, var) {}
-Entry::Entry(const TuplePtr& key, const ConsPtr& cons)
-    : Entry(keyOf(key), SymbolKind::Constraint, cons) {}
-Entry::Entry(const TuplePtr& key, const ObjPtr& obj)
-    : Entry(keyOf(key), SymbolKind::Objective, obj) {}
+Entry::Entry(const TuplePtr& key, double value) : Entry(key, SymbolKind::Numb, value) {}
+Entry::Entry(const TuplePtr& key, const std::string& text) : Entry(key, SymbolKind::Strg, text) {}
+Entry::Entry(const TuplePtr& key, const SetPtr& set) : Entry(key, SymbolKind::Set, set) {}
+Entry::Entry(const TuplePtr& key, const VarPtr& var) : Entry(key, SymbolKind::Var, var) {}
+Entry::Entry(const TuplePtr& key, const ConsPtr& cons) : Entry(key, SymbolKind::Constraint, cons) {}
+Entry::Entry(const TuplePtr& key, const ObjPtr& obj) : Entry(key, SymbolKind::Objective, obj) {}
 Entry::Entry(Tuple key, double value) : Entry(std::move(key), SymbolKind::Numb, value) {}
 Entry::Entry(Tuple key, const VarPtr& var) : Entry(std::move(key), SymbolKind::Var, var) {}
 Entry::Entry(Tuple key, const ConsPtr& cons)

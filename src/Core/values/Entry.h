@@ -68,6 +68,7 @@ class Entry : public std::enable_shared_from_this<Entry> {
 
  private:
   Entry(Tuple key, SymbolKind type, Value value);
+  Entry(const TuplePtr& key, SymbolKind type, Value value);
 
   std::string keyedText(int32_t mode) const;
   std::string valueText(int32_t mode) const;

@@ -2,6 +2,7 @@
 #include "values/Tuple.h"
 
 #include <algorithm>
+#include <bit>
 #include <new>
 #include <stdexcept>
 
@@ -13,6 +14,11 @@ namespace core {
 Tuple::Tuple(size_t count) {
   reserve(count);
   for (size_t i = 0; i < count; ++i) push_back(makePooled<Elem>());
+}
+
+Tuple::Tuple(size_t count, const ElemPtr& fill) {
+  reserve(count);
+  for (size_t i = 0; i < count; ++i) push_back(fill);
 }
 
 Tuple::Tuple(const std::vector<int>& numbers) {
@@ -106,6 +112,10 @@ void Tuple::set(int32_t i, ElemPtr elem) {
 
 void Tuple::setNumber(size_t i, double value) {
   ElemPtr& elem = data()[i];
+  // The same number, bit for bit, is already there: nothing changes.
+  if (elem && elem->isNumber() &&
+      std::bit_cast<uint64_t>(elem->asNumber()) == std::bit_cast<uint64_t>(value))
+    return;
   if (elem && elem.use_count() == 1 && elem->isNumber())
     elem->asNumber() = value;
   else

@@ -16,6 +16,8 @@ class Tuple {
   Tuple() {}
   // n fresh None elements, each its own object.
   explicit Tuple(size_t count);
+  // n copies of `fill` (which may be empty, for slots filled right after).
+  Tuple(size_t count, const ElemPtr& fill);
   // One Number element per integer.
   explicit Tuple(const std::vector<int>& numbers);
   explicit Tuple(const std::vector<ElemPtr>& elems);
