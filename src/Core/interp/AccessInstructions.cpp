@@ -67,6 +67,20 @@ void setSuffixValue(const NodePtr& node, const SuffixValue& value) {
 
 // --- symbol references -------------------------------------------------------
 
+// The term 1 x of a variable x.
+void setVariableTerm(const NodePtr& node, const VarPtr& var) {
+  // The term of the previous run is refilled when nothing but this node holds it.
+  if (node->kind() == ValueKind::Term && node->asTerm() && node->asTerm().use_count() == 1) {
+    Term& term = *node->asTerm();
+    term.clear();
+    term.addProduct(var, 1, kProduct);
+    return;
+  }
+  auto term = makePooled<Term>();
+  term->addProduct(var, 1, kProduct);
+  node->setTerm(std::move(term));
+}
+
 // The value of one entry of `symbol`, by the symbol's kind.
 void setEntryValue(const NodePtr& node, const Symbol& symbol, const EntryPtr& entry) {
   switch (static_cast<SymbolKind>(symbol.kind())) {
@@ -83,19 +97,9 @@ void setEntryValue(const NodePtr& node, const Symbol& symbol, const EntryPtr& en
     case SymbolKind::Set:
       node->setSet(entry->asSet());
       return;
-    case SymbolKind::Var: {
-      // The term of the previous run is refilled when nothing but this node holds it.
-      if (node->kind() == ValueKind::Term && node->asTerm() && node->asTerm().use_count() == 1) {
-        Term& term = *node->asTerm();
-        term.clear();
-        term.addMono(entry, 1, kProduct);
-        return;
-      }
-      auto term = makePooled<Term>();
-      term->addMono(entry, 1, kProduct);
-      node->setTerm(std::move(term));
+    case SymbolKind::Var:
+      setVariableTerm(node, entry->asVar());
       return;
-    }
     case SymbolKind::VarSolved:
       node->setNumber(entry->asVar()->value());
       return;
@@ -264,6 +268,12 @@ const NodePtr& i_symbol_deref(const NodePtr& node) {
         double values[TupleComponents::kMax];
         for (size_t k = 0; k < components.count; ++k)
           values[k] = components.items[components.count - 1 - k].number;
+        if (symbol->isKind(SymbolKind::Var)) {
+          if (const VarPtr* var = symbol->variableAtMember(values, components.count)) {
+            setVariableTerm(node, *var);
+            return node;
+          }
+        }
         if (const EntryPtr* entry = symbol->entryAtMember(values, components.count)) {
           setEntryValue(node, *symbol, *entry);
           return node;

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "algebra/Shape.h"
+#include "algebra/Var.h"
 #include "sets/Set.h"
 #include "sets/SimpleSets.h"
 #include "values/Elem.h"
@@ -57,13 +58,18 @@ void Symbol::setIndexSet(SetPtr indexSet) {
   indexSet_ = std::move(indexSet);
   positions_ = positionsOf(indexSet_);
   inOrder_ = 0;
+  inOrderVars_.clear();
   if (positions_) extendInOrder();
 }
 
 void Symbol::extendInOrder() {
-  while (inOrder_ < entries_.size() &&
-         positions_->of(entries_[inOrder_]->key()) == static_cast<int64_t>(inOrder_))
+  while (inOrder_ < entries_.size()) {
+    const Entry& entry = *entries_[inOrder_];
+    if (positions_->of(entry.key()) != static_cast<int64_t>(inOrder_)) return;
+    if (inOrderVars_.size() == inOrder_ && entry.type() == static_cast<int32_t>(SymbolKind::Var))
+      inOrderVars_.push_back(entry.asVar());
     ++inOrder_;
+  }
 }
 
 void Symbol::rebuildIndex() {
@@ -112,6 +118,14 @@ const EntryPtr* Symbol::entryAtMember(const double* values, size_t count) const 
   const int64_t position = positions_->of(values);
   return position >= 0 && static_cast<size_t>(position) < inOrder_
              ? &entries_[static_cast<size_t>(position)]
+             : nullptr;
+}
+
+const VarPtr* Symbol::variableAtMember(const double* values, size_t count) const {
+  if (inOrderVars_.empty() || shape_ || count != positions_->dim()) return nullptr;
+  const int64_t position = positions_->of(values);
+  return position >= 0 && static_cast<size_t>(position) < inOrderVars_.size()
+             ? &inOrderVars_[static_cast<size_t>(position)]
              : nullptr;
 }
 

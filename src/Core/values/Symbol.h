@@ -84,6 +84,10 @@ class Symbol {
   // positions tell it at once (see inOrder_); null when they do not, and the
   // key has to be looked up.
   const EntryPtr* entryAtMember(const double* values, size_t count) const;
+  // The same for the variable such an entry holds, read without the entry;
+  // null where entryAtMember would be, or where the entries before are not
+  // all variables.
+  const VarPtr* variableAtMember(const double* values, size_t count) const;
 
   // Symbol-level suffixes: "row", "col", "count" (numbers) and "shape" (text).
   SuffixValue suffix(std::string_view name) const;
@@ -120,6 +124,9 @@ class Symbol {
   // found at its position without the hash index.
   std::unique_ptr<MemberPositions> positions_;  // null for other index sets
   size_t inOrder_ = 0;
+  // The variables of the first entries in order while each holds one, side
+  // by side: references to variables read them without the entries.
+  std::vector<VarPtr> inOrderVars_;
 };
 
 }  // namespace core
