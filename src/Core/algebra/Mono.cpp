@@ -134,7 +134,8 @@ uint64_t hashFactorId(uint64_t hash, uint64_t id) {
 
 uint64_t Mono::factorHash() const {
   constexpr uint64_t kBasis = 14695981039346656037ULL;
-  if (factors_.size() == 1) return hashFactorId(kBasis, reinterpret_cast<uintptr_t>(factors_[0].get()));
+  if (factors_.size() == 1)
+    return hashFactorId(kBasis, reinterpret_cast<uintptr_t>(factors_[0].get()));
   std::vector<uint64_t> ids;
   ids.reserve(factors_.size());
   for (const VarPtr& var : factors_) ids.push_back(reinterpret_cast<uintptr_t>(var.get()));
