@@ -246,22 +246,38 @@ class RecordMap {
     return tie < 0;
   }
   // Records the name with its family; answers whether a record may have it
-  // already (the name does not pass the family's greatest).
+  // already (the name does not pass the family's greatest). A family keeps
+  // the rest of its greatest name after the stem.
   bool noteStem(std::string_view name) {
     const std::string_view stem = stemOf(name);
+    const std::string_view rest = name.substr(stem.size());
     auto at = greatestOfStem_.find(stem);
     if (at == greatestOfStem_.end()) {
-      greatestOfStem_.emplace(std::string(stem), std::string(name));
+      greatestOfStem_.emplace(std::string(stem), std::string(rest));
       return false;
     }
-    if (!digitsAwareLess(at->second, name)) return true;
-    at->second.assign(name);
+    if (!restLess(at->second, rest)) return true;
+    at->second.assign(rest);
     return false;
   }
   // Whether a record may have that name.
   bool mayHave(std::string_view name) const {
-    auto at = greatestOfStem_.find(stemOf(name));
-    return at != greatestOfStem_.end() && !digitsAwareLess(at->second, name);
+    const std::string_view stem = stemOf(name);
+    auto at = greatestOfStem_.find(stem);
+    return at != greatestOfStem_.end() && !restLess(at->second, name.substr(stem.size()));
+  }
+  // digitsAwareLess, at once for rests that are one run of digits without
+  // leading zeros (the counters of row names).
+  static bool restLess(std::string_view a, std::string_view b) {
+    if (isPlainNumber(a) && isPlainNumber(b))
+      return a.size() != b.size() ? a.size() < b.size() : a < b;
+    return digitsAwareLess(a, b);
+  }
+  static bool isPlainNumber(std::string_view text) {
+    if (text.empty() || (text[0] == '0' && text.size() > 1)) return false;
+    for (char c : text)
+      if (c < '0' || c > '9') return false;
+    return true;
   }
 
   // Open addressing with linear probing; 0 marks an empty slot. Answers the

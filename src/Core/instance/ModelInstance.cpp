@@ -60,7 +60,9 @@ void ModelInstance::addBuiltinSymbols() {
 
 void ModelInstance::registerConstraint(const ConsPtr& constraint) {
   const auto number = static_cast<double>(constraints_.count());
-  conSymbol_->addEntry(makeEntry(Tuple(std::vector<ElemPtr>{sharedNumberElem(number)}), constraint));
+  Tuple key;
+  key.push_back(sharedNumberElem(number));
+  conSymbol_->addEntry(makeEntry(std::move(key), constraint));
   nconsEntry_->setNumber(number);
 }
 

@@ -3,7 +3,7 @@
 
 #include <fmt/format.h>
 
-#include <iterator>
+#include <charconv>
 
 #include "algebra/FlatModel.h"
 
@@ -22,9 +22,11 @@ int32_t ConnameManager::setBaseName(const FlatModel* model, const std::string& n
 std::string ConnameManager::currentName(const LocalManager& /*locals*/) { return currentName(); }
 
 std::string ConnameManager::currentName() {
+  char digits[24];
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, counter_);
   current_.assign(base_);
   current_ += '_';
-  fmt::format_to(std::back_inserter(current_), "{}", counter_);
+  current_.append(digits, end.ptr);
   return current_;
 }
 

@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "values/ChunkPool.h"
 #include "values/Elem.h"
 #include "values/Tuple.h"
 
@@ -56,7 +57,11 @@ void LocalManager::bind(const Tuple& names, const Tuple& values) {
 }
 
 TuplePtr LocalManager::valuesTuple() const {
-  auto tuple = std::make_shared<Tuple>();
+  size_t count = 0;
+  for (const Binding& binding : bindings_)
+    if (!binding.name.empty()) ++count;
+  auto tuple = makePooled<Tuple>();
+  tuple->reserve(count);
   for (const Binding& binding : bindings_) {
     if (binding.name.empty()) continue;
     if (!binding.value)
