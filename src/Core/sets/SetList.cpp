@@ -39,8 +39,10 @@ class SetList::SetListIterator final : public SetIterator {
 SetList::SetList(int64_t capacity, int32_t flags)
     : Set(1, 0, SetKind::List), capacity_(capacity > 0 ? capacity : 0) {
   items_.reserve(static_cast<size_t>(capacity_));
-  if (capacity_ >= kIndexedCapacity && (flags & 1) == 0)
+  if (capacity_ >= kIndexedCapacity && (flags & 1) == 0) {
     index_ = std::make_unique<HashIndex>(HashItemKind::Elem, static_cast<uint64_t>(capacity_));
+    index_->reserve(static_cast<uint64_t>(capacity_));
+  }
 }
 
 namespace {
@@ -64,7 +66,6 @@ const Elem& firstComponent(const ListItem& item) {
 
 SetList::SetList(ModelInstance* instance, const List& list, int32_t policy)
     : SetList(static_cast<int64_t>(list.size()), 0) {
-  if (index_) index_->reserve(list.size());
   for (const ListItem& item : list) add(instance, firstComponent(item), policy);
 }
 
