@@ -319,8 +319,8 @@ TEST_F(FlatModelTest, AuxiliaryVariables) {
                                         Bound::finite(1));
   EXPECT_EQ(entry->asVar()->name(), "@@c_b_8");
   EXPECT_EQ(entry->asVar()->upper(), 1);
-  ASSERT_EQ(entry->key()->size(), 1u);
-  EXPECT_EQ((*entry->key())[0]->asString(), "c_b_8");
+  ASSERT_EQ(entry->key().size(), 1u);
+  EXPECT_EQ(entry->key()[0]->asString(), "c_b_8");
   EXPECT_EQ(model.auxVariableCounter(), 9);
 }
 

@@ -59,6 +59,43 @@ TEST(RecordMapTest, FindsByNameAndWalksInNameOrder) {
   EXPECT_EQ(visited, 1202u);
 }
 
+// Names of one family past the greatest so far are made without a look into
+// the table; every other name is looked up, so no name ever gets two records.
+TEST(RecordMapTest, FamiliesMadeInAnyOrderKeepOneRecordPerName) {
+  RecordMap<Var> map;
+  for (int i = 1; i <= 300; ++i) map.create("c_" + std::to_string(i));
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 8; j <= 11; ++j)
+      map.create("x@@[" + std::to_string(i) + ", " + std::to_string(j) + "]");
+  const struct {
+    const char* name;
+    bool made;
+  } cases[] = {
+      {"c_7", false},        {"c_300", false},      {"c_301", true},      {"c_007", true},
+      {"c_7", false},        {"c_0", true},         {"c_", true},         {"c_", false},
+      {"x@@[1, 10]", false}, {"x@@[3, 11]", false}, {"x@@[1, 12]", true}, {"x@@[-1, 1]", true},
+      {"x@@[4, 1]", true},   {"x@@[1, 12]", false}, {"x", true},          {"@@x_1_a_0", true},
+      {"@@x_1_a_0", false},  {"c_301", false},
+  };
+  for (const auto& c : cases) {
+    bool made = !c.made;
+    VarPtr var = map.obtain(c.name, made);
+    EXPECT_EQ(made, c.made) << c.name;
+    EXPECT_EQ(map.get(c.name), var) << c.name;
+  }
+  EXPECT_EQ(map.size(), 300u + 12u + 9u);
+  EXPECT_FALSE(map.contains("c_302"));
+  EXPECT_FALSE(map.contains("c_8x"));
+  EXPECT_FALSE(map.contains("x@@[2, 7]"));
+  EXPECT_TRUE(map.contains("x@@[2, 9]"));
+
+  auto outside = std::make_shared<Var>("c_1000");
+  map.enter(outside);
+  bool made = true;
+  EXPECT_EQ(map.obtain("c_1000", made), outside);
+  EXPECT_FALSE(made);
+}
+
 TEST(RecordMapTest, RecordsOutliveTheMapWhileShared) {
   VarPtr kept;
   {

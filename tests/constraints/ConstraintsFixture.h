@@ -64,7 +64,7 @@ class ModelTest : public ::testing::Test {
   std::vector<std::string> keys(const std::string& name) {
     std::vector<std::string> texts;
     for (const EntryPtr& entry : symbol(name)->entries())
-      texts.push_back(entry->key()->toString(1, false));
+      texts.push_back(entry->key().toString(1, false));
     return texts;
   }
   // The node an assignment statement bound to `name`.

@@ -34,7 +34,7 @@ TEST_F(ObjectiveSosTest, Objectives) {
   ASSERT_TRUE(profit);
   EXPECT_TRUE(profit->isKind(SymbolKind::Objective));
   ASSERT_EQ(profit->entries().size(), 1u);
-  EXPECT_TRUE(profit->entries()[0]->key()->empty());
+  EXPECT_TRUE(profit->entries()[0]->key().empty());
   EXPECT_EQ(objective("five").sense(), Obj::kMinimize);
   EXPECT_EQ(objective("five").constant(), 5);
   EXPECT_EQ(objective("cell").toString(), "minimize W[0, 0]");

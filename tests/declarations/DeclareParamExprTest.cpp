@@ -126,7 +126,7 @@ TEST_F(DeclareParamExprTest, TablesGiveThePlainPathsValues) {
   for (int64_t m = 0; m < 9; ++m) {
     const EntryPtr& fast = symbol("P")->entries()[static_cast<size_t>(m)];
     const EntryPtr& plain = symbol("Q")->entries()[static_cast<size_t>(m)];
-    EXPECT_TRUE(fast->key()->equals(*plain->key()));
+    EXPECT_TRUE(fast->key().equals(plain->key()));
     EXPECT_EQ(fast->asNumber(), plain->asNumber()) << fast->toString(1);
   }
   EXPECT_EQ(run("param P2{i in 1..2, j in 1..2} := sum {k in 1..3} A[i, k] * B[k, j];"

@@ -57,7 +57,7 @@ class DeclareVarTest : public ::testing::Test {
   std::vector<std::string> keys(const std::string& name) {
     std::vector<std::string> texts;
     for (const EntryPtr& entry : symbol(name)->entries())
-      texts.push_back(entry->key()->toString(1, false));
+      texts.push_back(entry->key().toString(1, false));
     return texts;
   }
 

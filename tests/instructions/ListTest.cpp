@@ -93,7 +93,7 @@ TEST_F(ListTest, SubsetsAndPowerSets) {
   };
   ListPtr pairs = subsets(2, -1);
   ASSERT_EQ(pairs->size(), 3u);
-  EXPECT_EQ(std::get<EntryPtr>((*pairs)[2])->key()->toString(0, false), "2");
+  EXPECT_EQ(std::get<EntryPtr>((*pairs)[2])->key().toString(0, false), "2");
   EXPECT_EQ(subsets(1, 3)->size(), 7u);
   expectStmtError([&] { subsets(4, -1); }, ErrorKind::RuntimeError,
                   "illegal size for subsets 4, should be between 1 and 3");
@@ -113,7 +113,7 @@ TEST_F(ListTest, SubsetsAndPowerSets) {
   ListPtr power = op(i_entry_list_powerset, {range(1, 2)})->eval()->asList();
   ASSERT_EQ(power->size(), 4u);
   EXPECT_EQ(std::get<EntryPtr>((*power)[0])->asSet()->count(), 0);
-  EXPECT_EQ(std::get<EntryPtr>((*power)[3])->key()->toString(0, false), "3");
+  EXPECT_EQ(std::get<EntryPtr>((*power)[3])->key().toString(0, false), "3");
   expectStmtError([&] { op(i_entry_list_powerset, {empty})->eval(); }, ErrorKind::RuntimeError,
                   "tried to build power-set of empty set");
 }

@@ -186,6 +186,31 @@ TEST_F(ModelTextTest, UserMistakesAreLocatedErrors) {
   for (const Case& c : cases) expectFailure(c.statement, c.kind, c.message);
 }
 
+// Index tuples take numbers and texts straight from their items; any other
+// kind of item still reaches the checks of the list and tuple instructions.
+TEST_F(ModelTextTest, IndexTuplesOfComputedAndMixedItems) {
+  instance_.eval(
+      "param p{i in 1..3, s in {'a', 'b'}} := 10 * i + (if s == 'a' then 1 else 2 end);");
+  instance_.eval("param q := 2;");
+  for (const char* condition :
+       {"p[2, 'b'] == 22", "p[q + 1, 'a'] == 31", "p[1, 'a'] + p[q, 'b'] == 33"})
+    expectTrue(condition);
+  struct Case {
+    const char* statement;
+    ErrorKind kind;
+    const char* message;
+  } cases[] = {
+      {"print p[1, [1, 2]];", ErrorKind::TypeError,
+       "tuple components must be single values, not lists"},
+      {"print p[[1, 2], 'a'];", ErrorKind::TypeError,
+       "tuple components must be single values, not lists"},
+      {"print p[4, 'a'];", ErrorKind::IndexError, "unknown index [4, a] for symbol \"p\""},
+      {"print p[2, 'c'];", ErrorKind::IndexError, "unknown index [2, c] for symbol \"p\""},
+      {"print p[1.5, 'a'];", ErrorKind::IndexError, "unknown index [1.5, a] for symbol \"p\""},
+  };
+  for (const Case& c : cases) expectFailure(c.statement, c.kind, c.message);
+}
+
 // Long expressions are left-deep chains of binary nodes, one chain per
 // precedence level; evaluating them must not deepen the call stack with
 // their length, whatever operators of the level they mix.

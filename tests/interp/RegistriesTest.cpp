@@ -73,7 +73,7 @@ TEST(ModelInstanceSymbolsTest, BuiltinSymbolsAndDisplayOrder) {
   EXPECT_EQ(symbols.find("_con")->kind(), static_cast<int32_t>(SymbolKind::Constraint));
   SymbolPtr count = symbols.find("_ncons");
   ASSERT_EQ(count->entries().size(), 1u);
-  EXPECT_TRUE(count->entries()[0]->key()->empty());
+  EXPECT_TRUE(count->entries()[0]->key().empty());
   EXPECT_EQ(count->entries()[0]->asNumber(), 0);
 
   auto pseudo = std::make_shared<SetPseudo>();
@@ -100,7 +100,7 @@ TEST(ModelInstanceSymbolsTest, RegisteredConstraintsAreNumberedUnderTheBuiltins)
   SymbolPtr all = instance.symbols().find("_con");
   ASSERT_EQ(all->entries().size(), 3u);
   for (size_t i = 0; i < made.size(); ++i) {
-    EXPECT_EQ(all->entries()[i]->key()->toString(0, false), std::to_string(i + 1));
+    EXPECT_EQ(all->entries()[i]->key().toString(0, false), std::to_string(i + 1));
     EXPECT_EQ(all->findEntry(Tuple(std::vector<int>{static_cast<int>(i + 1)}))->asCons(), made[i]);
   }
   SymbolPtr count = instance.symbols().find("_ncons");

@@ -84,11 +84,11 @@ TEST(EntryTest, TypeNames) {
 TEST(EntryTest, KeyIsANewTupleSharingTheElements) {
   TuplePtr k = key({makeElem(1.0), text("a")});
   EntryPtr entry = makeEntry(k, 1.0);
-  EXPECT_NE(entry->key().get(), k.get());
-  EXPECT_EQ((*entry->key())[1].get(), (*k)[1].get());
+  EXPECT_NE(&entry->key(), k.get());
+  EXPECT_EQ(entry->key()[1].get(), (*k)[1].get());
   EXPECT_EQ(entry->compareKey(key({makeElem(1.0), text("a")})), 0);
   EXPECT_NE(entry->compareKey(key({makeElem(1.0)})), 0);
-  EXPECT_TRUE(makeEntry(nullptr, 1.0)->key()->empty());
+  EXPECT_TRUE(makeEntry(nullptr, 1.0)->key().empty());
   EXPECT_EQ(entry->shared(), entry);
 }
 

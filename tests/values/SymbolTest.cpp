@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "TestSupport.h"
 #include "algebra/Shape.h"
 #include "sets/SimpleSets.h"
@@ -68,6 +72,61 @@ TEST(SymbolTest, LookupsStayCorrectAsTheIndexGrows) {
   p->rebuildIndex();
   EXPECT_EQ(p->findEntry(key({19999, 19999 % 7}))->asNumber(), 19999);
   EXPECT_EQ(p->entries().front()->asNumber(), 0);  // order of addition kept
+}
+
+// Over ranges an entry is found at its member's position; every answer must
+// be the hash index's: the same symbol without an index set gives it.
+TEST(SymbolTest, MemberPositionsAnswerAsTheIndexDoes) {
+  auto members = [] {
+    return std::make_shared<SetProd>(std::make_shared<SetRange>(0, 3, 1),
+                                     std::make_shared<SetRange>(-2, 4, 2));
+  };
+  auto made = [&](bool reversed) {
+    auto positional = std::make_shared<Symbol>("p", SymbolKind::Numb, members(), 12, nullptr);
+    auto hashed = std::make_shared<Symbol>("p", SymbolKind::Numb, nullptr, 12, nullptr);
+    std::vector<TuplePtr> keys;
+    for (double i = 0; i <= 3; ++i)
+      for (double j = -2; j <= 4; j += 2) keys.push_back(key({i, j}));
+    if (reversed) std::reverse(keys.begin(), keys.end());
+    keys.push_back(key({1, 2}));  // a second entry for (1, 2)
+    keys.push_back(key({7, 2}));  // not a member
+    double value = 0;
+    for (const TuplePtr& k : keys) {
+      positional->addEntry(makeEntry(k, value));
+      hashed->addEntry(makeEntry(k, value++));
+    }
+    return std::make_pair(positional, hashed);
+  };
+  const std::vector<std::vector<double>> queries = {
+      {0, -2}, {3, 4}, {1, 2}, {2, 0}, {7, 2}, {-0.0, 0}, {0, -0.0}, {1, 1}, {4, 0},
+      {1.0000000000000002, 2}, {1, 2.5}, {1e12, 2}, {-1, -2}, {2}, {1, 2, 3}};
+  for (bool reversed : {false, true}) {
+    auto [positional, hashed] = made(reversed);
+    for (const std::vector<double>& q : queries) {
+      Tuple k;
+      for (double v : q) k.push_back(makeElem(v));
+      const EntryPtr expected = hashed->findEntry(k);
+      EXPECT_EQ(positional->findEntry(k) ? positional->findEntry(k)->asNumber() : -1.0,
+                expected ? expected->asNumber() : -1.0)
+          << k.toString(1, false) << (reversed ? " reversed" : "");
+    }
+  }
+  auto [positional, hashed] = made(false);
+  const double member[] = {2, 0};
+  ASSERT_TRUE(positional->entryAtMember(member, 2));
+  EXPECT_EQ((*positional->entryAtMember(member, 2))->asNumber(), 9.0);
+  const double outside[] = {2, 1};
+  EXPECT_FALSE(positional->entryAtMember(outside, 2));
+  EXPECT_FALSE(positional->variableAtMember(member, 2));  // entries of numbers
+
+  // A new index set over the same entries: positions follow it.
+  positional->setIndexSet(std::make_shared<SetProd>(std::make_shared<SetRange>(0, 1, 1),
+                                                    std::make_shared<SetRange>(-2, 4, 2)));
+  const double second[] = {1, -2};
+  ASSERT_TRUE(positional->entryAtMember(second, 2));
+  EXPECT_EQ((*positional->entryAtMember(second, 2))->asNumber(), 4.0);
+  EXPECT_FALSE(positional->entryAtMember(member, 2));
+  EXPECT_EQ(positional->findEntry(key({2, 0}))->asNumber(), 9.0);
 }
 
 TEST(SymbolTest, Suffixes) {

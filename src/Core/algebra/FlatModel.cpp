@@ -151,7 +151,8 @@ VarPtr FlatModel::addVariable(const std::string& name, int32_t varClass, const B
 }
 
 bool FlatModel::addConstraint(ModelInstance* instance, const std::string& name, int32_t boundKind,
-                              uint32_t flags, const TermPtr& term, double lower, double upper) {
+                              uint32_t flags, const TermPtr& term, double lower, double upper,
+                              ConsPtr* stored) {
   if (boundKind < kLowerOnly || boundKind > kEqualBounds)
     raise(ErrorKind::ValueError, "unsupported bound kind {} for constraint {}", boundKind, name);
   // A linear term is stored as it is, without a simplified copy.
@@ -160,6 +161,7 @@ bool FlatModel::addConstraint(ModelInstance* instance, const std::string& name, 
       plainLinear ? TermPtr{} : term ? term->simplify(presolveLevel_) : std::make_shared<Term>();
 
   ConsPtr cons = newCons(name);
+  if (stored) *stored = cons;
   if (boundKind != kUpperOnly) cons->setLower(lower);
   if (boundKind != kLowerOnly) cons->setUpper(upper);
   cons->addFlags(flags);

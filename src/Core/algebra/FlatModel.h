@@ -85,9 +85,11 @@ class FlatModel : public TensorModel {
   // Stores the simplified term as row, quadratic entries and indicator (degree
   // at most 2, polynomial) or with a nonlinear part; the term's constant is
   // not kept. A bound kind other than 1-4 raises ValueError before anything is
-  // made. Answers whether the start-value check reported a violation.
+  // made. Answers whether the start-value check reported a violation;
+  // `stored`, when given, receives the row's record.
   bool addConstraint(ModelInstance* instance, const std::string& name, int32_t boundKind,
-                     uint32_t flags, const TermPtr& term, double lower, double upper);
+                     uint32_t flags, const TermPtr& term, double lower, double upper,
+                     ConsPtr* stored = nullptr);
   // Sense minimise. An indicator monomial in a polynomial objective raises
   // FatalError "indicator not allowed" before the record is made. The term's
   // constant goes to the objective's constant only.

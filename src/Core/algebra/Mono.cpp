@@ -7,6 +7,7 @@
 
 #include "algebra/Var.h"
 #include "values/Entry.h"
+#include "values/ChunkPool.h"
 #include "values/Exception.h"
 #include "values/Numbers.h"
 
@@ -55,6 +56,19 @@ std::string functionText(int32_t type, const std::string& p) {
 
 }  // namespace
 
+void Factors::insert(size_t at, const VarPtr& var) {
+  if (many_.empty()) {
+    if (!first_) {
+      first_ = var;
+      return;
+    }
+    many_.reserve(2);
+    many_.push_back(std::move(first_));
+    first_.reset();
+  }
+  many_.insert(many_.begin() + static_cast<std::ptrdiff_t>(at), var);
+}
+
 Mono::Mono(double coef, VarPtr var, int32_t type) : type_(type), coef_(coef) {
   factors_.push_back(checkedVar(var));
 }
@@ -69,14 +83,14 @@ Mono::Mono(double coef, const std::vector<VarPtr>& factors, int32_t type)
   for (const VarPtr& var : factors) insertFactor(checkedVar(var));
 }
 
-MonoPtr Mono::clone() const { return std::make_shared<Mono>(*this); }
+MonoPtr Mono::clone() const { return makePooled<Mono>(*this); }
 
 // Product rule: v goes right after the first factor that is the same
 // variable, or to the end.
 void Mono::insertFactor(const VarPtr& var) {
-  auto same = std::find(factors_.begin(), factors_.end(), var);
+  const VarPtr* same = std::find(factors_.begin(), factors_.end(), var);
   if (same == factors_.end()) factors_.push_back(var);
-  else factors_.insert(same + 1, var);
+  else factors_.insert(static_cast<size_t>(same - factors_.begin()) + 1, var);
 }
 
 MonoPtr Mono::times(const Mono& a, const Mono& b) {
@@ -88,7 +102,7 @@ MonoPtr Mono::times(const Mono& a, const Mono& b) {
 void Mono::multiplyBy(const Mono& b) {
   coef_ *= b.coef_;
   if (&b == this) {
-    const std::vector<VarPtr> right = factors_;
+    const std::vector<VarPtr> right(factors_.begin(), factors_.end());
     for (const VarPtr& var : right) insertFactor(var);
     return;
   }
@@ -106,18 +120,28 @@ bool Mono::isLinear() const {
                                   type_ == kIndicatorZero);
 }
 
+namespace {
+
+uint64_t hashFactorId(uint64_t hash, uint64_t id) {
+  for (int byte = 0; byte < 8; ++byte) {
+    hash ^= (id >> (8 * byte)) & 0xffU;
+    hash *= 1099511628211ULL;
+  }
+  return hash;
+}
+
+}  // namespace
+
 uint64_t Mono::factorHash() const {
+  constexpr uint64_t kBasis = 14695981039346656037ULL;
+  if (factors_.size() == 1)
+    return hashFactorId(kBasis, reinterpret_cast<uintptr_t>(factors_[0].get()));
   std::vector<uint64_t> ids;
   ids.reserve(factors_.size());
   for (const VarPtr& var : factors_) ids.push_back(reinterpret_cast<uintptr_t>(var.get()));
   std::sort(ids.begin(), ids.end());
-  uint64_t hash = 14695981039346656037ULL;
-  for (uint64_t id : ids) {
-    for (int byte = 0; byte < 8; ++byte) {
-      hash ^= (id >> (8 * byte)) & 0xffU;
-      hash *= 1099511628211ULL;
-    }
-  }
+  uint64_t hash = kBasis;
+  for (uint64_t id : ids) hash = hashFactorId(hash, id);
   return hash;
 }
 

@@ -2,6 +2,7 @@
 // optionally wrapped in a function or marked as an indicator.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +45,33 @@ enum MonoType : int32_t {
   kLog1p = 39,
 };
 
+// The factors of a monomial, in order: a single factor is held in place
+// (most monomials have one), two or more in a vector.
+class Factors {
+ public:
+  size_t size() const { return many_.empty() ? (first_ ? 1 : 0) : many_.size(); }
+  bool empty() const { return size() == 0; }
+  const VarPtr* begin() const { return many_.empty() ? &first_ : many_.data(); }
+  const VarPtr* end() const { return begin() + size(); }
+  VarPtr* begin() { return many_.empty() ? &first_ : many_.data(); }
+  VarPtr* end() { return begin() + size(); }
+  const VarPtr& operator[](size_t i) const { return begin()[i]; }
+
+  // Inserts `var` before position `at` (0 <= at <= size()).
+  void insert(size_t at, const VarPtr& var);
+  void push_back(const VarPtr& var) { insert(size(), var); }
+  void reserve(size_t n) {
+    if (n > 1) many_.reserve(n);
+  }
+  friend bool operator==(const Factors& a, const std::vector<VarPtr>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+
+ private:
+  VarPtr first_;              // the only factor while many_ is empty
+  std::vector<VarPtr> many_;  // every factor once there are two or more
+};
+
 class Mono {
  public:
   // A one-factor monomial. A null variable raises ValueError.
@@ -70,7 +98,7 @@ class Mono {
   int32_t type() const { return type_; }
   // Factor i; std::out_of_range unless 0 <= i < size().
   const VarPtr& factor(int32_t i) const;
-  const std::vector<VarPtr>& factors() const { return factors_; }
+  const Factors& factors() const { return factors_; }
 
   // Exactly one factor and type 0, 1 or 2.
   bool isLinear() const;
@@ -87,7 +115,7 @@ class Mono {
 
   int32_t type_;
   double coef_;
-  std::vector<VarPtr> factors_;
+  Factors factors_;
 };
 
 }  // namespace core

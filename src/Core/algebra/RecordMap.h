@@ -5,6 +5,13 @@
 // handles; walks visit the records in name order (byte-wise), the order being
 // worked out when a walk asks for it.
 //
+// Names fall into families by their stem (x@@ for x@@[1, 2], c_ for c_12),
+// and each family keeps its greatest name in an order that compares runs of
+// digits by their numbers. A name past its family's greatest is certainly
+// new: families made in order (c_1, c_2, ... or x@@[1, 9], x@@[1, 10], ...)
+// need no look into the table, and records join the table only when a name
+// that may be present is looked for.
+//
 //   RecordMap<Var> vars;
 //   VarPtr x = vars.create("x");          // or vars.enter(madeElsewhere)
 //   for (const auto& [name, var] : vars) use(name, var);
@@ -19,6 +26,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "values/Exception.h"
@@ -76,19 +84,23 @@ class RecordMap {
   // The record of that name, made in the map's blocks when there is none;
   // `made` tells which.
   Ptr obtain(const std::string& name, bool& made) {
-    makeRoomForOne();
-    const uint64_t hash = hashOf(name);
-    size_t at = 0;
-    const uint32_t found = probe(name, hash, at);
-    made = found == kNone;
-    if (!made) return share(found);
+    const uint32_t hash = hashOf(name);
+    if (noteStem(name)) {
+      const uint32_t found = lookUp(name, hash);
+      if (found != kNone) {
+        made = false;
+        return share(found);
+      }
+    }
+    made = true;
     if (arenaCount_ >= kForeign) raise(ErrorKind::RuntimeError, "too many records of one kind");
     if (arenaCount_ == blocks_.size() * kBlockSize) blocks_.push_back(std::make_shared<Block>());
     Block& block = *blocks_.back();
     new (block.slot(block.count)) Record(name);
     ++block.count;
     const uint32_t handle = arenaCount_++;
-    table_[at] = slotOf(handle, hash);
+    arenaHashes_.push_back(hash);
+    unplaced_.push_back(handle);
     ++count_;
     return share(handle);
   }
@@ -99,12 +111,15 @@ class RecordMap {
   }
   // Enters a record made elsewhere under its name, which must not be present.
   void enter(Ptr record) {
-    makeRoomForOne();
     if (foreign_.size() >= kForeign) raise(ErrorKind::RuntimeError, "too many records of one kind");
     foreign_.reserve(foreign_.size() + 1);
+    foreignHashes_.reserve(foreignHashes_.size() + 1);
+    unplaced_.reserve(unplaced_.size() + 1);
+    noteStem(record->key());
     const auto handle = static_cast<uint32_t>(foreign_.size()) | kForeign;
+    foreignHashes_.push_back(hashOf(record->key()));
     foreign_.push_back(std::move(record));
-    placeHandle(handle);
+    unplaced_.push_back(handle);
     ++count_;
   }
 
@@ -151,6 +166,8 @@ class RecordMap {
   static constexpr uint32_t kNone = ~0u;
 
   struct Block {
+    // The storage is left uninitialized: records are built in it one by one.
+    Block() {}
     alignas(Record) std::byte storage[kBlockSize * sizeof(Record)];
     uint32_t count = 0;
     void* slot(uint32_t i) { return storage + i * sizeof(Record); }
@@ -173,48 +190,144 @@ class RecordMap {
     return value_type{recordOf(handle)->key(), share(handle)};
   }
 
-  static uint64_t hashOf(std::string_view name) {
-    uint64_t h = 1469598103934665603ull;  // FNV-1a
-    for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
+  // 32-bit FNV-1a, mixed so that names differing in their last characters
+  // spread: the low bits choose the slot, the top five the tag.
+  static uint32_t hashOf(std::string_view name) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : name) h = (h ^ c) * 16777619u;
+    h ^= h >> 16;
+    h *= 0x85ebca6bu;
+    h ^= h >> 13;
     return h;
   }
 
-  static uint32_t slotOf(uint32_t handle, uint64_t hash) {
-    return (handle + 1) | (static_cast<uint32_t>(hash >> 59) << kHandleBits);
+  static uint32_t slotOf(uint32_t handle, uint32_t hash) {
+    return (handle + 1) | ((hash >> 27) << kHandleBits);
   }
   static uint32_t handleOf(uint32_t slot) { return (slot & kHandleMask) - 1; }
 
+  // The family of a name: up to "@@" when the name has a symbol name
+  // before it, else the name without its last digits.
+  static std::string_view stemOf(std::string_view name) {
+    const size_t at = name.find("@@");
+    if (at != std::string_view::npos && at > 0) return name.substr(0, at + 2);
+    size_t end = name.size();
+    while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9') --end;
+    return name.substr(0, end);
+  }
+  // A strict total order on names that compares runs of digits by their
+  // numbers (leading zeros only break ties): x@@[1, 9] before x@@[1, 10].
+  static bool digitsAwareLess(std::string_view a, std::string_view b) {
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    int tie = 0;
+    size_t i = 0;
+    size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+      if (isDigit(a[i]) && isDigit(b[j])) {
+        size_t ai = i;
+        size_t bj = j;
+        while (i < a.size() && isDigit(a[i])) ++i;
+        while (j < b.size() && isDigit(b[j])) ++j;
+        std::string_view x = a.substr(ai, i - ai);
+        std::string_view y = b.substr(bj, j - bj);
+        if (tie == 0 && x != y) tie = x < y ? -1 : 1;
+        while (x.size() > 1 && x[0] == '0') x.remove_prefix(1);
+        while (y.size() > 1 && y[0] == '0') y.remove_prefix(1);
+        if (x.size() != y.size()) return x.size() < y.size();
+        if (x != y) return x < y;
+        continue;
+      }
+      const auto ca = static_cast<unsigned char>(a[i]);
+      const auto cb = static_cast<unsigned char>(b[j]);
+      if (ca != cb) return ca < cb;
+      ++i;
+      ++j;
+    }
+    if (i < a.size() || j < b.size()) return j < b.size();
+    return tie < 0;
+  }
+  // Records the name with its family; answers whether a record may have it
+  // already (the name does not pass the family's greatest). A family keeps
+  // the rest of its greatest name after the stem.
+  bool noteStem(std::string_view name) {
+    const std::string_view stem = stemOf(name);
+    const std::string_view rest = name.substr(stem.size());
+    auto at = greatestOfStem_.find(stem);
+    if (at == greatestOfStem_.end()) {
+      greatestOfStem_.emplace(std::string(stem), std::string(rest));
+      return false;
+    }
+    if (!restLess(at->second, rest)) return true;
+    at->second.assign(rest);
+    return false;
+  }
+  // Whether a record may have that name.
+  bool mayHave(std::string_view name) const {
+    const std::string_view stem = stemOf(name);
+    auto at = greatestOfStem_.find(stem);
+    return at != greatestOfStem_.end() && !restLess(at->second, name.substr(stem.size()));
+  }
+  // digitsAwareLess, at once for rests that are one run of digits without
+  // leading zeros (the counters of row names).
+  static bool restLess(std::string_view a, std::string_view b) {
+    if (isPlainNumber(a) && isPlainNumber(b))
+      return a.size() != b.size() ? a.size() < b.size() : a < b;
+    return digitsAwareLess(a, b);
+  }
+  static bool isPlainNumber(std::string_view text) {
+    if (text.empty() || (text[0] == '0' && text.size() > 1)) return false;
+    for (char c : text)
+      if (c < '0' || c > '9') return false;
+    return true;
+  }
+
   // Open addressing with linear probing; 0 marks an empty slot. Answers the
-  // handle of `name`, or kNone with `at` at the empty slot that ended the search.
-  uint32_t probe(std::string_view name, uint64_t hash, size_t& at) const {
+  // handle of `name`, or kNone.
+  uint32_t probe(std::string_view name, uint32_t hash) const {
     const size_t mask = table_.size() - 1;
     const uint32_t tag = slotOf(0, hash) & ~kHandleMask;
-    for (at = hash & mask;; at = (at + 1) & mask) {
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
       const uint32_t slot = table_[at];
       if (slot == 0) return kNone;
       if ((slot & ~kHandleMask) == tag && recordOf(handleOf(slot))->key() == name)
         return handleOf(slot);
     }
   }
+  // The table with every record, then the probe.
+  uint32_t lookUp(std::string_view name, uint32_t hash) const {
+    placeAll();
+    return table_.empty() ? kNone : probe(name, hash);
+  }
   uint32_t findHandle(std::string_view name) const {
-    if (table_.empty()) return kNone;
-    size_t at = 0;
-    return probe(name, hashOf(name), at);
+    if (!mayHave(name)) return kNone;
+    return lookUp(name, hashOf(name));
   }
-  // The table stays at most half full.
-  void makeRoomForOne() {
-    if ((count_ + 1) * 2 > table_.size()) grow();
+  // Places the records made since the last lookup; the table stays at most half full.
+  void placeAll() const {
+    if (unplaced_.empty()) return;
+    placed_ += unplaced_.size();
+    if (placed_ * 2 > table_.size()) {
+      size_t size = std::max<size_t>(16, table_.size());
+      while (placed_ * 2 > size) size *= 2;
+      grow(size);
+    }
+    for (uint32_t handle : unplaced_) placeHandle(handle);
+    unplaced_.clear();
   }
-  void placeHandle(uint32_t handle) {
+  // Record hashes are kept, so that growing reads no record.
+  uint32_t storedHash(uint32_t handle) const {
+    return handle >= kForeign ? foreignHashes_[handle - kForeign] : arenaHashes_[handle];
+  }
+  void placeHandle(uint32_t handle) const {
     const size_t mask = table_.size() - 1;
-    const uint64_t hash = hashOf(recordOf(handle)->key());
+    const uint32_t hash = storedHash(handle);
     size_t at = hash & mask;
     while (table_[at] != 0) at = (at + 1) & mask;
     table_[at] = slotOf(handle, hash);
   }
-  void grow() {
+  void grow(size_t size) const {
     std::vector<uint32_t> old = std::move(table_);
-    table_.assign(std::max<size_t>(16, old.size() * 2), 0);
+    table_.assign(size, 0);
     for (uint32_t slot : old)
       if (slot != 0) placeHandle(handleOf(slot));
   }
@@ -240,7 +353,16 @@ class RecordMap {
 
   std::vector<std::shared_ptr<Block>> blocks_;
   std::vector<Ptr> foreign_;
-  std::vector<uint32_t> table_;
+  struct StemHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view stem) const { return std::hash<std::string_view>{}(stem); }
+  };
+  std::unordered_map<std::string, std::string, StemHash, std::equal_to<>> greatestOfStem_;
+  mutable std::vector<uint32_t> table_;
+  mutable std::vector<uint32_t> unplaced_;  // records not yet in the table
+  mutable size_t placed_ = 0;
+  std::vector<uint32_t> arenaHashes_;
+  std::vector<uint32_t> foreignHashes_;
   uint32_t arenaCount_ = 0;
   size_t count_ = 0;
   mutable std::vector<uint32_t> sorted_;

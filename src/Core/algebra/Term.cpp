@@ -8,6 +8,7 @@
 
 #include "algebra/Var.h"
 #include "values/Entry.h"
+#include "values/ChunkPool.h"
 #include "values/Exception.h"
 #include "values/HashIndex.h"
 #include "values/Numbers.h"
@@ -17,23 +18,23 @@ namespace core {
 // --- appending -----------------------------------------------------------------
 
 void Term::addVar(const EntryPtr& entry) {
-  monos_.push_back(std::make_shared<Mono>(1.0, entry->asVar(), kProduct));
+  monos_.push_back(makePooled<Mono>(1.0, entry->asVar(), kProduct));
 }
 
 void Term::addMono(const EntryPtr& entry, double coef, int32_t type) {
-  monos_.push_back(std::make_shared<Mono>(coef, entry->asVar(), type));
+  monos_.push_back(makePooled<Mono>(coef, entry->asVar(), type));
 }
 
 void Term::addProduct(const VarPtr& var, double coef, int32_t type) {
-  monos_.push_back(std::make_shared<Mono>(coef, var, type));
+  monos_.push_back(makePooled<Mono>(coef, var, type));
 }
 
 void Term::addProduct(const std::vector<VarPtr>& factors, double coef, int32_t type) {
-  monos_.push_back(std::make_shared<Mono>(coef, factors, type));
+  monos_.push_back(makePooled<Mono>(coef, factors, type));
 }
 
 TermPtr Term::clone() const {
-  auto copy = std::make_shared<Term>();
+  auto copy = makePooled<Term>();
   copy->constant_ = constant_;
   copy->monos_.reserve(monos_.size());
   for (const MonoPtr& mono : monos_) copy->monos_.push_back(mono->clone());
@@ -106,7 +107,7 @@ TermPtr Term::minus(const TermPtr& other) const {
 }
 
 TermPtr Term::multiply(const TermPtr& other) const {
-  auto product = std::make_shared<Term>();
+  auto product = makePooled<Term>();
   product->monos_.reserve(monos_.size() * other->monos_.size() + monos_.size() +
                           other->monos_.size());
   for (const MonoPtr& m : monos_)
@@ -140,7 +141,7 @@ TermPtr Term::simplify(int32_t mode) {
   if (mode == 3) return shared_from_this();
   if (mode == 2) return clone();
 
-  auto result = std::make_shared<Term>();
+  auto result = makePooled<Term>();
   result->constant_ = constant_;
   result->monos_.reserve(monos_.size());
   HashIndex index(HashItemKind::Mono, monos_.size());

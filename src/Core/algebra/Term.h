@@ -30,6 +30,11 @@ class Term : public std::enable_shared_from_this<Term> {
   int32_t monoCount() const { return static_cast<int32_t>(monos_.size()); }
   const std::vector<MonoPtr>& monos() const { return monos_; }
 
+  // Back to the empty term: constant 0, no monomials.
+  void clear() {
+    constant_ = 0;
+    monos_.clear();
+  }
   // Appends 1 x (the entry's variable), type 0.
   void addVar(const EntryPtr& entry);
   // Appends coef x (the entry's variable) with that type.

@@ -61,8 +61,9 @@ void ModelInstance::addBuiltinSymbols() {
 
 void ModelInstance::registerConstraint(const ConsPtr& constraint) {
   const auto number = static_cast<double>(constraints_.count());
-  auto key = std::make_shared<Tuple>(std::vector<ElemPtr>{makeElem(number)});
-  conSymbol_->addEntry(makeEntry(key, constraint));
+  Tuple key;
+  key.push_back(sharedNumberElem(number));
+  conSymbol_->addEntry(makeEntry(std::move(key), constraint));
   nconsEntry_->setNumber(number);
 }
 

@@ -66,20 +66,20 @@ std::string requireString(const NodePtr& node, int32_t index, std::string_view w
   return evalChildOf(node, index, ValueKind::String, what)->asString();
 }
 
-SetPtr requireSet(const NodePtr& node, int32_t index, std::string_view what) {
-  SetPtr set = evalChildOf(node, index, ValueKind::Set, what)->asSet();
+const SetPtr& requireSet(const NodePtr& node, int32_t index, std::string_view what) {
+  const SetPtr& set = evalChildOf(node, index, ValueKind::Set, what)->asSet();
   if (!set) node->raise(ErrorKind::TypeError, "{} must be a set, not an empty value", what);
   return set;
 }
 
-TuplePtr requireTuple(const NodePtr& node, int32_t index, std::string_view what) {
-  TuplePtr tuple = evalChildOf(node, index, ValueKind::Tuple, what)->asTuple();
+const TuplePtr& requireTuple(const NodePtr& node, int32_t index, std::string_view what) {
+  const TuplePtr& tuple = evalChildOf(node, index, ValueKind::Tuple, what)->asTuple();
   if (!tuple) node->raise(ErrorKind::TypeError, "{} must be a tuple, not an empty value", what);
   return tuple;
 }
 
-ListPtr requireList(const NodePtr& node, int32_t index, std::string_view what) {
-  ListPtr list = evalChildOf(node, index, ValueKind::List, what)->asList();
+const ListPtr& requireList(const NodePtr& node, int32_t index, std::string_view what) {
+  const ListPtr& list = evalChildOf(node, index, ValueKind::List, what)->asList();
   if (!list) node->raise(ErrorKind::TypeError, "{} must be a list, not an empty value", what);
   return list;
 }

@@ -10,6 +10,7 @@
 
 #include "Forward.h"
 #include "interp/CodeNode.h"
+#include "interp/TupleItems.h"
 
 namespace core {
 
@@ -64,9 +65,10 @@ inline bool requireBool(const NodePtr& node, int32_t index, std::string_view wha
   return evalChildOf(node, index, ValueKind::Bool, what)->asBool();
 }
 std::string requireString(const NodePtr& node, int32_t index, std::string_view what);
-SetPtr requireSet(const NodePtr& node, int32_t index, std::string_view what);
-TuplePtr requireTuple(const NodePtr& node, int32_t index, std::string_view what);
-ListPtr requireList(const NodePtr& node, int32_t index, std::string_view what);
+// The value held by the evaluated child (read it before evaluating that child again).
+const SetPtr& requireSet(const NodePtr& node, int32_t index, std::string_view what);
+const TuplePtr& requireTuple(const NodePtr& node, int32_t index, std::string_view what);
+const ListPtr& requireList(const NodePtr& node, int32_t index, std::string_view what);
 
 // The printed name of an element kind: "(none)", "bool", "number", ...
 std::string_view elementKindName(int32_t kind);

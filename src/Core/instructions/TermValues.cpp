@@ -38,9 +38,14 @@ const TermPtr& productCell(const TermMatrix& m, int64_t row, int64_t column) {
 
 }  // namespace
 
+bool mustCopy(const NodePtr& operand) {
+  return operand->copyOnUse() &&
+         !(operand->instruction() == i_symbol_deref && operand->childCount() == 2);
+}
+
 TermPtr ownTerm(const NodePtr& operand) {
   const TermPtr& term = operand->asTerm();
-  return operand->copyOnUse() ? term->clone() : term;
+  return mustCopy(operand) ? term->clone() : term;
 }
 
 NDVarPtr makeTensorAuxVar(const NodePtr& node, const NDExprPtr& expression) {

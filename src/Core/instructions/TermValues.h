@@ -11,8 +11,12 @@
 
 namespace core {
 
-// The operand's term ready to be changed: a deep copy when the node is
-// copy-on-use (it stores a value for later use), else the node's own term.
+// Whether the operand's term must be copied before it is changed: the node
+// is copy-on-use (it stores a value for later use), unless its term is made
+// anew by each run (a variable entry referenced through an index).
+bool mustCopy(const NodePtr& operand);
+// The operand's term ready to be changed: a deep copy when it must be
+// copied, else the node's own term.
 TermPtr ownTerm(const NodePtr& operand);
 
 // A tensor variable defined by `expression`, marked auxiliary and entered in

@@ -368,7 +368,7 @@ const NodePtr& i_expr_mod(const NodePtr& node) {
 
 const NodePtr& i_expr_pow(const NodePtr& node) {
   double exponent = requireNumber(node, 1, "exponent");
-  NodePtr base = node->evalChild(0);
+  const NodePtr& base = node->evalChild(0);
   if (isNumber(base)) {
     node->setNumber(std::pow(base->asNumber(), exponent));
     return node;
@@ -386,7 +386,7 @@ const NodePtr& i_expr_pow(const NodePtr& node) {
 }
 
 const NodePtr& i_expr_neg(const NodePtr& node) {
-  NodePtr operand = node->evalChild(0);
+  const NodePtr& operand = node->evalChild(0);
   if (isNumber(operand)) {
     node->setNumber(-operand->asNumber());
   } else if (operand->kind() == ValueKind::NmTerm && operand->asNmTerm()) {

@@ -140,8 +140,8 @@ int compareBytes(std::string_view a, std::string_view b) {
 }
 
 bool compareValues(const NodePtr& node, Relation relation) {
-  NodePtr left = node->evalChild(0);
-  NodePtr right = node->evalChild(1);
+  const NodePtr& left = node->evalChild(0);
+  const NodePtr& right = node->evalChild(1);
   if (left->kind() != right->kind()) raiseMismatch(node, relation, left, right);
   switch (left->kind()) {
     case ValueKind::Number: {

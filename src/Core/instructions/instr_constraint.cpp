@@ -39,12 +39,13 @@ const Mono* singleVariableMono(const Term& term) {
 
 // Adds a row for the current name; a start-value violation only reports.
 void addRow(const NodePtr& node, const std::string& name, int32_t kind, int32_t bits,
-            const TermPtr& term, double lower, double upper) {
+            const TermPtr& term, double lower, double upper, ConsPtr* stored = nullptr) {
   BaseParser& parser = *node->parser();
   bool violated = false;
   locateErrors(node, [&] {
     violated = parser.model()->addConstraint(parser.instance(), name, kind,
-                                             static_cast<uint32_t>(bits), term, lower, upper);
+                                             static_cast<uint32_t>(bits), term, lower, upper,
+                                             stored);
   });
   if (violated) node->printDiagnostic("");
 }
@@ -54,8 +55,8 @@ void addRegisteredRow(const NodePtr& node, int32_t kind, int32_t bits, const Ter
                       double lower, double upper) {
   BaseParser& parser = *node->parser();
   const std::string name = parser.currentName();
-  addRow(node, name, kind, bits, term, lower, upper);
-  ConsPtr row = parser.model()->getConstraint(name);
+  ConsPtr row;
+  addRow(node, name, kind, bits, term, lower, upper, &row);
   row->setIndexTuple(parser.valuesTuple());
   registerConstraintRecord(parser, row, row->indexTuple());
 }
@@ -136,8 +137,12 @@ void tightenVariable(Var& var, int32_t code, double a, double c) {
 // left - right, in left's own term when that is a temporary.
 TermPtr differenceOf(const NodePtr& left, const TermPtr& l, const NodePtr& right,
                      const TermPtr& r) {
-  if (left->copyOnUse()) return l->minus(r);
-  l->subtract(*r, right->copyOnUse());
+  if (left->copyOnUse()) {
+    TermPtr difference = mustCopy(left) ? l->clone() : l;
+    difference->subtract(*r, mustCopy(right));
+    return difference;
+  }
+  l->subtract(*r, mustCopy(right));
   return l;
 }
 
@@ -209,7 +214,7 @@ void buildRange(const NodePtr& node, const NodePtr& lower, const NodePtr& middle
                 middle->kindName(true));
   const double low = rangeSide(node, lower, "lower");
   const double high = rangeSide(node, upper, "upper");
-  TermPtr t = middle->copyOnUse() ? middle->asTerm()->clone() : middle->asTerm();
+  TermPtr t = mustCopy(middle) ? middle->asTerm()->clone() : middle->asTerm();
   const double v = low - t->constant();
   const double w = high - t->constant();
   if (t->monoCount() == 0) {
@@ -233,9 +238,9 @@ void buildRange(const NodePtr& node, const NodePtr& lower, const NodePtr& middle
 }  // namespace
 
 const NodePtr& i_constraint(const NodePtr& node) {
-  NodePtr left = node->evalChild(0);
+  const NodePtr& left = node->evalChild(0);
   const int32_t code = node->childConType(1);
-  NodePtr right = node->evalChild(2);
+  const NodePtr& right = node->evalChild(2);
   const int32_t bits = node->childBits(3);
   if (left->kind() == ValueKind::NdExpr || right->kind() == ValueKind::NdExpr) {
     buildTensorConstraint(node, left, code, right);
@@ -254,9 +259,9 @@ const NodePtr& i_rangeconst(const NodePtr& node) {
   // A range written from the upper side down (>=) has its lower side last.
   const bool descending = node->child(4)->asConType() == kGreaterEqual;
   const int32_t bits = node->childBits(5);
-  NodePtr lower = node->evalChild(descending ? 2 : 0);
-  NodePtr upper = node->evalChild(descending ? 0 : 2);
-  NodePtr middle = node->evalChild(1);
+  const NodePtr& lower = node->evalChild(descending ? 2 : 0);
+  const NodePtr& upper = node->evalChild(descending ? 0 : 2);
+  const NodePtr& middle = node->evalChild(1);
   if (middle->kind() == ValueKind::NmTerm)
     return buildRangeTensorConstraint(node, middle, lower, upper, bits);
   buildRange(node, lower, middle, upper, bits);

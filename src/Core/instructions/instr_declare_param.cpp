@@ -63,16 +63,35 @@ void assignInOrder(const NodePtr& node, Symbol& symbol, const List& list, const 
   }
 }
 
-// Keyed values: each key must index the declared set; the first value fixes the type.
-void assignByKey(const NodePtr& node, Symbol& symbol, const List& list, const Set& indexSet) {
+// Whether every item is an entry whose key has the reference's length and
+// component kinds.
+bool keysMatchReference(const List& list, const Tuple* reference) {
+  if (!reference) return false;
+  for (const ListItem& item : list) {
+    const auto* entry = std::get_if<EntryPtr>(&item);
+    if (!entry || !*entry) return false;
+    const Tuple& key = (*entry)->key();
+    if (key.size() != reference->size()) return false;
+    for (size_t i = 0; i < key.size(); ++i)
+      if (key[i]->kind() != (*reference)[i]->kind()) return false;
+  }
+  return true;
+}
+
+// Keyed values: each key must index the declared set; the first value fixes
+// the type. A set made of the list's own keys holds every key: when the keys
+// also agree in kind, neither the kinds nor the membership need checking.
+void assignByKey(const NodePtr& node, Symbol& symbol, const List& list, const Set& indexSet,
+                 bool keysFromList) {
   const TuplePtr reference = indexTupleReference(indexSet);
   const bool pseudo = indexSet.kind() == SetKind::Pseudo;
   const auto dim = static_cast<size_t>(indexSet.dim());
+  const bool checked = keysFromList && keysMatchReference(list, reference.get());
   for (size_t position = 0; position < list.size(); ++position) {
     const EntryPtr& entry = entryItem(node, list, position);
-    const Tuple& key = *entry->key();
-    checkIndexTuple(node, key, indexSet, reference.get());
-    if (!pseudo) {
+    const Tuple& key = entry->key();
+    if (!checked) checkIndexTuple(node, key, indexSet, reference.get());
+    if (!pseudo && !checked) {
       bool member = false;
       locateErrors(node, [&] { member = dim == key.size() && indexSet.indexOf(key, 0) >= 0; });
       if (!member)
@@ -127,7 +146,7 @@ void addListValue(const NodePtr& node, Symbol& symbol, const TuplePtr& member,
 SetPtr paramEntryKeySet(ModelInstance* instance, const ListPtr& entries) {
   if (entries->empty()) return {};
   const auto* first = std::get_if<EntryPtr>(&(*entries)[0]);
-  if (!first || !*first || (*first)->key()->empty()) return {};
+  if (!first || !*first || (*first)->key().empty()) return {};
   return makeSetFromList(instance, entries, kKeepDuplicates);
 }
 
@@ -170,10 +189,14 @@ const NodePtr& i_newsym_para1(const NodePtr& node) {
 
   if (!list->isEntryList() || list->empty())
     node->raise(ErrorKind::ValueError, "values in parameter list missing, probably wrong read template");
+  bool keysFromList = false;
   if (indexSet->kind() == SetKind::Pseudo) {
     SetPtr keys;
     locateErrors(node, [&] { keys = paramEntryKeySet(instance, list); });
-    if (keys) indexSet = keys;
+    if (keys) {
+      indexSet = keys;
+      keysFromList = true;
+    }
   }
   const Entry& first = *entryItem(node, *list, 0);
   if (first.type() == static_cast<int32_t>(SymbolKind::Set)) {
@@ -185,10 +208,10 @@ const NodePtr& i_newsym_para1(const NodePtr& node) {
   if (indexSet->count() == 0) node->raise(ErrorKind::IndexError, "empty index set for parameter");
   SymbolPtr symbol = declareSymbol(node, name, 0, indexSet, static_cast<int64_t>(list->size()),
                                    defaultEntry);
-  if (list->size() >= 2 && first.key()->empty() && indexSet->dim() >= 1) {
+  if (list->size() >= 2 && first.key().empty() && indexSet->dim() >= 1) {
     assignInOrder(node, *symbol, *list, *indexSet, description->pattern);
   } else {
-    assignByKey(node, *symbol, *list, *indexSet);
+    assignByKey(node, *symbol, *list, *indexSet, keysFromList);
   }
   node->setVoid();
   return node;

@@ -90,7 +90,7 @@ const NodePtr& i_newsym_set2(const NodePtr& node) {
   while (cursor < entries->size()) {
     EntryPtr entry = entries->nextEntry(cursor);
     if (!entry) node->raise(ErrorKind::TypeError, "set entries must be keyed sets");
-    const Tuple& key = *entry->key();
+    const Tuple& key = entry->key();
     checkIndexTuple(node, key, *indexSet);
     bool member = false;
     locateErrors(node, [&] {

@@ -46,7 +46,7 @@ struct MemberBound {
 };
 
 MemberBound evalBound(const NodePtr& node, int32_t index) {
-  NodePtr value = node->evalChild(index);
+  const NodePtr& value = node->evalChild(index);
   if (value->kind() == ValueKind::Bound) return {value->asBound(), nullptr};
   if (value->kind() == ValueKind::NdBound) return {Bound{}, &value->asNdBound()};
   node->raise(ErrorKind::TypeError, "unsupported type on variable bounds");
@@ -64,11 +64,13 @@ struct Declaration {
   bool vectorMode = false;
 };
 
-// The name of a member's variable: the symbol name, and for a non-empty
-// member "@@" and the member in brackets (x@@[1, a]).
-std::string memberVariableName(const std::string& name, const Tuple& member) {
-  if (member.empty()) return name;
-  return name + "@@" + member.toString(1, false);
+// The name of a member's variable into `out`: the symbol name, and for a
+// non-empty member "@@" and the member in brackets (x@@[1, a]).
+void memberVariableName(const std::string& name, const Tuple& member, std::string& out) {
+  out.assign(name);
+  if (member.empty()) return;
+  out += "@@";
+  member.appendText(out, 1, false);
 }
 
 void addScalarVariable(const Declaration& d, const TuplePtr& member, const std::string& varName,
@@ -107,8 +109,8 @@ void addShapedVariables(const Declaration& d, const Tuple& member, const std::st
 }
 
 // Evaluates the member's bounds, priority and start value (the member's
-// index names are bound) and adds its variables.
-void declareMember(const Declaration& d, const TuplePtr& member) {
+// index names are bound) and adds its variables; `varName` is room for the name.
+void declareMember(const Declaration& d, const TuplePtr& member, std::string& varName) {
   const NodePtr& node = d.node;
   const MemberBound lower = evalBound(node, kLower);
   const MemberBound upper = evalBound(node, kUpper);
@@ -116,7 +118,7 @@ void declareMember(const Declaration& d, const TuplePtr& member) {
   const double start = node->childNumber(kStart);
   if (!lower.cells && !upper.cells) checkScalarBounds(node, d.varClass, lower.scalar, upper.scalar);
 
-  const std::string varName = memberVariableName(d.name, *member);
+  memberVariableName(d.name, *member, varName);
   if (!d.shape) {
     addScalarVariable(d, member, varName, lower, upper, priority, start);
   } else if (d.vectorMode) {
@@ -154,14 +156,13 @@ void declareVariables(const NodePtr& node) {
   // The pseudo set of an index over a set without components has no
   // positions for the pattern's names.
   const TuplePtr pattern = members->dim() == 0 ? std::make_shared<Tuple>() : indexSet->pattern;
-  SetIteratorPtr it = members->begin(pattern);
-  SetIteratorPtr stop = members->end(pattern);
-  for (; !(*it == *stop); it->next()) {
-    TuplePtr member = it->current();
-    if (!member) break;
-    LocalFrame frame(parser, *pattern, *member);
-    declareMember(d, member);
-  }
+  // A member the variables keep is not refilled (SetIterator::peek).
+  LoopFrame frame(parser, *pattern);
+  std::string varName;
+  forEachMember(*members, pattern, [&](const TuplePtr& member) {
+    frame.bind(*member);
+    declareMember(d, member, varName);
+  });
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "interp/TermMatrixOps.h"
 #include "sets/Set.h"
 #include "sets/SetAlgebra.h"
+#include "values/ChunkPool.h"
 #include "values/Elem.h"
 #include "values/Entry.h"
 #include "values/List.h"
@@ -29,7 +30,7 @@ ModelInstance* instanceOf(const NodePtr& node) {
 std::pair<int32_t, ListItem> valueToListItem(const NodePtr& value) {
   switch (value->kind()) {
     case ValueKind::Number:
-      return {List::kElem, makeElem(value->asNumber())};
+      return {List::kElem, sharedNumberElem(value->asNumber())};
     case ValueKind::String:
       return {List::kElem, makeElem(value->asString())};
     case ValueKind::Name:
@@ -103,8 +104,25 @@ void appendHeadItems(const NodePtr& head, const List& from, Sort sort, List& int
 // node (or in any node whose value is a list), in source order, without
 // recursing through the chain: items are appended last first and the list is
 // reversed once at the end.
+// The list the chain node's previous run made, emptied for refilling, when
+// nothing but the node holds it; else a new list.
+ListPtr reusableList(const NodePtr& node) {
+  if (node->kind() == ValueKind::List) {
+    ListPtr& held = node->asList();
+    if (held && held.use_count() == 1) {
+      ListPtr list = std::move(held);
+      list->clear();
+      list->itemKinds.clear();
+      list->listKind = List::kNone;
+      list->blockLayout = List::kNoLayout;
+      return list;
+    }
+  }
+  return std::make_shared<List>();
+}
+
 ListPtr collectChain(const NodePtr& node, Instruction add, Instruction create, Sort sort) {
-  auto collected = std::make_shared<List>();
+  ListPtr collected = reusableList(node);
   auto [listKind, item] = chainItem(node, 1, sort);
   collected->append(listKind, std::move(item));
   NodePtr current = node->child(0);
@@ -113,7 +131,7 @@ ListPtr collectChain(const NodePtr& node, Instruction add, Instruction create, S
     collected->append(kind, std::move(next));
     current = current->child(0);
   }
-  ListPtr head;
+  const ListPtr* head = nullptr;
   if (current->instruction() == create) {
     auto [kind, last] = chainItem(current, 0, sort);
     collected->append(kind, std::move(last));
@@ -122,14 +140,14 @@ ListPtr collectChain(const NodePtr& node, Instruction add, Instruction create, S
     if (value->kind() != ValueKind::List || !value->asList())
       value->raise(ErrorKind::TypeError, "a list must start with a list, not '{}'",
                    value->kindName(true));
-    head = value->asList();
+    head = &value->asList();
   }
   collected->reverse();
   collected->listKind = listKind;
   if (!head) return collected;
   auto list = std::make_shared<List>();
-  list->reserve(head->size() + collected->size());
-  appendHeadItems(node, *head, sort, *list);
+  list->reserve((*head)->size() + collected->size());
+  appendHeadItems(node, **head, sort, *list);
   for (size_t i = 0; i < collected->size(); ++i)
     list->append(collected->itemKinds[i], (*collected)[i]);
   list->listKind = listKind;
@@ -141,21 +159,118 @@ ListPtr collectChain(const NodePtr& node, Instruction add, Instruction create, S
 // ---------------------------------------------------------------------------
 // Element, tuple and entry lists
 
-const NodePtr& i_elem_list_new(const NodePtr& node) {
-  NodePtr value = node->evalChild(0);
+namespace {
+
+// What i_elem_list_new makes of its evaluated child.
+void setOneItemValue(const NodePtr& node, const NodePtr& value) {
   if (value->kind() == ValueKind::NdNumber && value->asNdNumber()) {
     node->setNdNumber(copyNumericMatrix(*value->asNdNumber()));
-    return node;
+    return;
   }
   if (value->kind() == ValueKind::NmTerm && value->asNmTerm()) {
     node->setNmTerm(cloneTermMatrix(*value->asNmTerm()));
-    return node;
+    return;
   }
   auto [kind, item] = valueToListItem(value);
   auto list = std::make_shared<List>();
   list->append(kind, std::move(item));
   list->blockLayout = layoutOf(*node);
   node->setList(std::move(list));
+}
+
+bool readComponent(const NodePtr& value, TupleComponents::Component& out) {
+  if (value->kind() == ValueKind::Number) {
+    out = {value->asNumber(), nullptr};
+    return true;
+  }
+  if (value->kind() == ValueKind::String) {
+    out = {0, &value->asString()};
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool TupleComponents::allNumbers() const {
+  for (size_t k = 0; k < count; ++k)
+    if (items[k].text) return false;
+  return true;
+}
+
+void fillTuple(const NodePtr& tupleNode, const TupleComponents& components) {
+  const size_t count = components.count;
+  TuplePtr tuple;
+  if (tupleNode->kind() == ValueKind::Tuple && tupleNode->asTuple() &&
+      tupleNode->asTuple().use_count() == 1 && tupleNode->asTuple()->size() == count) {
+    tuple = tupleNode->asTuple();
+  } else {
+    tuple = makePooled<Tuple>(count, ElemPtr());
+    tupleNode->setTuple(tuple);
+  }
+  for (size_t i = 0; i < count; ++i) {
+    const TupleComponents::Component& c = components.items[count - 1 - i];
+    if (c.text)
+      tuple->set(static_cast<int32_t>(i), makeElem(*c.text));
+    else
+      tuple->setNumber(i, c.number);
+  }
+}
+
+TupleItems evalTupleItems(const NodePtr& tupleNode, TupleComponents& out) {
+  out.count = 0;
+  const NodePtr& listNode = tupleNode->child(0);
+  if (listNode->instruction() == i_elem_list_new) {
+    const NodePtr& value = listNode->evalChild(0);
+    if (!readComponent(value, out.items[0])) {
+      setOneItemValue(listNode, value);
+      return TupleItems::ListMade;
+    }
+    out.count = 1;
+    return TupleItems::Components;
+  }
+  if (listNode->instruction() != i_elem_list_add) return TupleItems::NotElemList;
+
+  // The items in the order the chain evaluates them: last first.
+  constexpr size_t kMaxItems = TupleComponents::kMax;
+  const NodePtr* items[kMaxItems];
+  size_t count = 0;
+  const CodeNode* current = listNode.get();
+  while (current->instruction() == i_elem_list_add) {
+    if (count + 1 >= kMaxItems) return TupleItems::NotElemList;
+    items[count++] = &current->child(1);
+    current = current->child(0).get();
+  }
+  if (current->instruction() != i_elem_list_new) return TupleItems::NotElemList;
+  items[count++] = &current->child(0);
+
+  for (size_t k = 0; k < count; ++k) {
+    const NodePtr& value = evalNode(*items[k]);
+    if (readComponent(value, out.items[k])) continue;
+    // Another kind of item: the list is made as i_elem_list_add makes it.
+    ListPtr list = reusableList(listNode);
+    int32_t firstKind = List::kElem;
+    for (size_t j = 0; j < k; ++j) {
+      const TupleComponents::Component& c = out.items[j];
+      list->append(List::kElem, c.text ? makeElem(*c.text) : sharedNumberElem(c.number));
+    }
+    for (size_t j = k; j < count; ++j) {
+      auto [kind, item] = valueToListItem(j == k ? value : evalNode(*items[j]));
+      if (j == 0) firstKind = kind;
+      list->append(kind, std::move(item));
+    }
+    list->reverse();
+    list->listKind = firstKind;
+    list->blockLayout = layoutOf(*listNode);
+    listNode->setList(std::move(list));
+    return TupleItems::ListMade;
+  }
+  out.count = count;
+  return TupleItems::Components;
+}
+
+const NodePtr& i_elem_list_new(const NodePtr& node) {
+  setOneItemValue(node, node->evalChild(0));
   return node;
 }
 

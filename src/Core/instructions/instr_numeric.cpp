@@ -18,7 +18,7 @@ const NodePtr& i_expr_card(const NodePtr& node) {
 
 const NodePtr& i_expr_if_else(const NodePtr& node) {
   bool condition = requireBool(node, 0, "condition of if");
-  NodePtr chosen = node->evalChild(condition ? 1 : 2);
+  const NodePtr& chosen = node->evalChild(condition ? 1 : 2);
   node->copyValueFrom(chosen);
   return node;
 }

@@ -51,18 +51,17 @@ const NodePtr& i_newsym_para2(const NodePtr& node) {
     return node;
   }
 
+  // The entries copy the members' elements: each member is read in place.
   SetIteratorPtr it = indexSet->begin(description->pattern);
   SetIteratorPtr stop = indexSet->end(description->pattern);
+  LoopFrame frame(node->parser(), *description->pattern);
   for (bool first = true; !(*it == *stop); it->next(), first = false) {
-    TuplePtr member = it->current();
+    const TuplePtr& member = it->peek();
     if (!member) break;
-    EntryPtr entry;
-    {
-      LocalFrame frame(node->parser(), *description->pattern, *member);
-      NodePtr value = node->evalChild(2);
-      entry = memberEntry(node, value, member);
-      if (!entry) return initParamFromList(node, name, value->asList(), description);
-    }
+    frame.bind(*member);
+    const NodePtr& value = node->evalChild(2);
+    EntryPtr entry = memberEntry(node, value, member);
+    if (!entry) return initParamFromList(node, name, value->asList(), description);
     if (!first && entry->type() != symbol->kind())
       node->raise(ErrorKind::TypeError, "illegal type in element for symbol: '{}'", entry->type());
     symbol->addEntry(entry);

@@ -12,6 +12,7 @@
 #include "sets/SetList.h"
 #include "sets/SimpleSets.h"
 #include "values/Elem.h"
+#include "values/ChunkPool.h"
 #include "values/Entry.h"
 #include "values/List.h"
 #include "values/Symbol.h"
@@ -86,7 +87,7 @@ class KeySetBuilder {
   }
 
   TuplePtr add(const LiteralRow& row) {
-    auto key = std::make_shared<Tuple>();
+    auto key = makePooled<Tuple>();
     key->reserve(keyCells_);
     if (single_) {
       const LiteralValue& cell = row[0];

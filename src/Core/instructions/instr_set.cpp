@@ -167,20 +167,50 @@ const NodePtr& i_tuple_combine(const NodePtr& node) {
 }
 
 const NodePtr& i_tuple_new(const NodePtr& node) {
-  ListPtr list = requireList(node, 0, "components of a tuple");
-  auto tuple = std::make_shared<Tuple>();
-  tuple->reserve(list->size());
+  TupleComponents components;
+  const TupleItems items = evalTupleItems(node, components);
+  if (items != TupleItems::Components) return tupleFromList(node, items);
+  fillTuple(node, components);
+  return node;
+}
+
+const NodePtr& tupleFromList(const NodePtr& node, TupleItems items) {
+  constexpr std::string_view kWhat = "components of a tuple";
+  const NodePtr& listNode = node->child(0);
+  if (items == TupleItems::NotElemList) evalNode(listNode);
+  if (listNode->kind() != ValueKind::List) raiseWrongKind(node, listNode, ValueKind::List, kWhat);
+  const ListPtr& list = listNode->asList();
+  if (!list) node->raise(ErrorKind::TypeError, "{} must be a list, not an empty value", kWhat);
   for (const ListItem& item : *list) {
     const auto* elem = std::get_if<ElemPtr>(&item);
     if (!elem || !*elem)
       node->raise(ErrorKind::TypeError, "tuple components must be single values, not lists");
-    tuple->push_back(makeElem(**elem));
   }
+  // The tuple of the previous run is refilled when nothing but this node holds it.
+  if (node->kind() == ValueKind::Tuple && node->asTuple() && node->asTuple().use_count() == 1 &&
+      node->asTuple()->size() == list->size()) {
+    Tuple& tuple = *node->asTuple();
+    for (size_t i = 0; i < list->size(); ++i) {
+      const Elem& elem = *std::get<ElemPtr>((*list)[i]);
+      if (elem.isNumber())
+        tuple.setNumber(i, elem.asNumber());
+      else
+        tuple.set(static_cast<int32_t>(i), makeElem(elem));
+    }
+    return node;
+  }
+  auto tuple = std::make_shared<Tuple>();
+  tuple->reserve(list->size());
+  for (const ListItem& item : *list) tuple->push_back(makeElem(*std::get<ElemPtr>(item)));
   node->setTuple(std::move(tuple));
   return node;
 }
 
 const NodePtr& i_tuple_empty(const NodePtr& node) {
+  // The empty tuple of the previous run serves again when nothing else holds it.
+  if (node->kind() == ValueKind::Tuple && node->asTuple() && node->asTuple().use_count() == 1 &&
+      node->asTuple()->empty())
+    return node;
   node->setTuple(std::make_shared<Tuple>());
   return node;
 }

@@ -237,9 +237,10 @@ SetPtr argMinMaxOverSet(const NodePtr& node, EntryHeap& heap, int32_t dim, int64
     reportWarning(node, 206, "Warning: argmin/argmax over empty set", node->child(0));
     return std::make_shared<SetEmpty>(dim);
   }
-  auto keys = std::make_shared<List>(heap.pop()->key());
+  auto keys = std::make_shared<List>();
+  keys->append(List::kTuple, makeTuple(heap.pop()->key()));
   for (int64_t taken = 1; !heap.empty() && taken < count; ++taken) {
-    keys->append(List::kTuple, makeTuple(*heap.pop()->key()));
+    keys->append(List::kTuple, makeTuple(heap.pop()->key()));
   }
   return buildSet(node, keys);
 }

@@ -53,8 +53,11 @@ void scaleTensor(const NodePtr& node, const NodePtr& tensor, const NodePtr& othe
 }  // namespace
 
 const NodePtr& i_term_coeff(const NodePtr& node) {
-  NodePtr left = node->evalChild(0);
-  NodePtr right = node->evalChild(1);
+  // The result of the previous run goes first, so that an operand's term
+  // that nothing else holds any more can be refilled in place.
+  if (node->kind() == ValueKind::Term) node->setUninitialized();
+  const NodePtr& left = node->evalChild(0);
+  const NodePtr& right = node->evalChild(1);
   const ValueKind a = left->kind();
   const ValueKind b = right->kind();
   if (a == ValueKind::NdExpr && b == ValueKind::NdExpr) {
@@ -85,7 +88,7 @@ const NodePtr& i_term_coeff(const NodePtr& node) {
 }
 
 const NodePtr& i_term_neg(const NodePtr& node) {
-  NodePtr operand = node->evalChild(0);
+  const NodePtr& operand = node->evalChild(0);
   switch (operand->kind()) {
     case ValueKind::NdExpr: {
       auto negated = std::make_shared<NDExpr>();
@@ -119,9 +122,9 @@ const NodePtr& i_term_sum(const NodePtr& node) {
   TermPtr sum = makeTerm();
   checkFixedIndexTuple(node->child(0), idx->pattern);
   forEachQualifying(node, *idx, [&](const TuplePtr&) {
-    NodePtr body = evalChildOf(node, 1, ValueKind::Term, "body of sum");
+    const NodePtr& body = evalChildOf(node, 1, ValueKind::Term, "body of sum");
     // A temporary body term is spliced in; a stored one is copied.
-    sum->add(*body->asTerm(), body->copyOnUse());
+    sum->add(*body->asTerm(), mustCopy(body));
     return true;
   });
   node->setTerm(std::move(sum));
@@ -129,7 +132,7 @@ const NodePtr& i_term_sum(const NodePtr& node) {
 }
 
 const NodePtr& i_term_expr(const NodePtr& node) {
-  NodePtr operand = node->evalChild(0);
+  const NodePtr& operand = node->evalChild(0);
   switch (operand->kind()) {
     case ValueKind::Number: {
       TermPtr term = makeTerm();

@@ -11,7 +11,7 @@ namespace {
 
 // Any other kind of operand leaves the node's value as it was.
 const NodePtr& coerceToTerm(const NodePtr& node) {
-  NodePtr operand = node->child(0)->eval();
+  const NodePtr& operand = evalNode(node->child(0));
   if (operand->kind() == ValueKind::Term) {
     node->setTerm(operand->asTerm()->clone());
   } else if (operand->kind() == ValueKind::NmTerm) {

@@ -52,8 +52,8 @@ void multiplyMatrices(const NodePtr& node, const NodePtr& left, const NodePtr& r
 }  // namespace
 
 const NodePtr& i_term_mul(const NodePtr& node) {
-  NodePtr left = node->evalChild(0);
-  NodePtr right = node->evalChild(1);
+  const NodePtr& left = node->evalChild(0);
+  const NodePtr& right = node->evalChild(1);
   const ValueKind a = left->kind();
   const ValueKind b = right->kind();
   if (a == ValueKind::NdExpr && b == ValueKind::NdExpr) {

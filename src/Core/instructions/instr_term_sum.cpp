@@ -106,15 +106,20 @@ void combineTensorValues(const NodePtr& result, Op op, const NodePtr& left,
 
 // --- terms -----------------------------------------------------------------------
 
+// The copy-on-use marks choose which operand's term the result extends (the
+// order of the monomials); a fresh term (see mustCopy) is taken over instead
+// of copied.
 void addTerms(const NodePtr& result, const NodePtr& left, const NodePtr& right) {
   const TermPtr& a = left->asTerm();
   const TermPtr& b = right->asTerm();
   if (left->copyOnUse() && right->copyOnUse()) {
-    result->setTerm(a->plus(b));
+    TermPtr sum = mustCopy(left) ? a->clone() : a;
+    sum->add(*b, mustCopy(right));
+    result->setTerm(std::move(sum));
   } else if (left->copyOnUse()) {
-    result->setTerm(b->plusAssign(a, true));
+    result->setTerm(b->plusAssign(a, mustCopy(left)));
   } else {
-    result->setTerm(a->plusAssign(b, right->copyOnUse()));
+    result->setTerm(a->plusAssign(b, mustCopy(right)));
   }
 }
 
@@ -122,14 +127,16 @@ void subtractTerms(const NodePtr& result, const NodePtr& left, const NodePtr& ri
   const TermPtr& a = left->asTerm();
   const TermPtr& b = right->asTerm();
   if (left->copyOnUse() && right->copyOnUse()) {
-    result->setTerm(a->minus(b));
+    TermPtr difference = mustCopy(left) ? a->clone() : a;
+    difference->subtract(*b, mustCopy(right));
+    result->setTerm(std::move(difference));
   } else if (left->copyOnUse()) {
     TermPtr negated = b;
     negated->scale(-1.0);
-    negated->add(*a, true);
+    negated->add(*a, mustCopy(left));
     result->setTerm(std::move(negated));
   } else {
-    a->subtract(*b, right->copyOnUse());
+    a->subtract(*b, mustCopy(right));
     result->setTerm(a);
   }
 }
@@ -226,28 +233,58 @@ void subtractMatrixValues(const NodePtr& result, const NodePtr& left, const Node
   });
 }
 
-// The instruction's own node and the + and - nodes down its left spine,
-// kept on the heap as pointers into their parents' child lists.
+// The nodes a chain walk has still to combine, newest last: a few in place,
+// a longer chain on the heap, so that no chain length can exhaust the stack.
+class PendingSteps {
+ public:
+  void push(const NodePtr* step) {
+    if (size_ < kInPlace)
+      inPlace_[size_] = step;
+    else
+      spilled_.push_back(step);
+    ++size_;
+  }
+  const NodePtr* pop() {
+    --size_;
+    if (size_ < kInPlace) return inPlace_[size_];
+    const NodePtr* step = spilled_.back();
+    spilled_.pop_back();
+    return step;
+  }
+  const NodePtr* back() const { return size_ <= kInPlace ? inPlace_[size_ - 1] : spilled_.back(); }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+ private:
+  static constexpr size_t kInPlace = 16;
+  const NodePtr* inPlace_[kInPlace];
+  std::vector<const NodePtr*> spilled_;
+  size_t size_ = 0;
+};
+
+// The instruction's own node and the + and - nodes down its left spine, as
+// pointers into their parents' child lists.
 const NodePtr& walkChain(const NodePtr& node) {
-  std::vector<const NodePtr*> pending{&node};
+  PendingSteps pending;
+  pending.push(&node);
   for (const NodePtr* current = &node;;) {
     const NodePtr& next = (*current)->child(0);
     if (next->instruction() != i_term_add && next->instruction() != i_term_sub) break;
-    pending.push_back(&next);
+    pending.push(&next);
     current = &next;
   }
   if (pending.size() > kLargeChain && node->parser()) node->parser()->markLargeTree(true);
 
-  NodePtr left = (*pending.back())->child(0)->eval();
+  // `left` points at the slot of the node holding the running value.
+  const NodePtr* left = &evalNode((*pending.back())->child(0));
   while (!pending.empty()) {
-    const NodePtr& step = *pending.back();
-    pending.pop_back();
-    NodePtr right = step->evalChild(1);
+    const NodePtr& step = *pending.pop();
+    const NodePtr& right = step->evalChild(1);
     if (step->instruction() == i_term_add)
-      addTermValues(step, left, right);
+      addTermValues(step, *left, right);
     else
-      subtractTermValues(step, left, right);
-    left = step;
+      subtractTermValues(step, *left, right);
+    left = &step;
   }
   return node;
 }

@@ -19,8 +19,10 @@
 #include "algebra/Var.h"
 #include "frontend/BaseParser.h"
 #include "interp/TermMatrixOps.h"
+#include "interp/TupleItems.h"
 #include "interp/CodeNode.h"
 #include "values/AtSigned.h"
+#include "values/ChunkPool.h"
 #include "values/Elem.h"
 #include "values/Entry.h"
 #include "values/Exception.h"
@@ -65,6 +67,20 @@ void setSuffixValue(const NodePtr& node, const SuffixValue& value) {
 
 // --- symbol references -------------------------------------------------------
 
+// The term 1 x of a variable x.
+void setVariableTerm(const NodePtr& node, const VarPtr& var) {
+  // The term of the previous run is refilled when nothing but this node holds it.
+  if (node->kind() == ValueKind::Term && node->asTerm() && node->asTerm().use_count() == 1) {
+    Term& term = *node->asTerm();
+    term.clear();
+    term.addProduct(var, 1, kProduct);
+    return;
+  }
+  auto term = makePooled<Term>();
+  term->addProduct(var, 1, kProduct);
+  node->setTerm(std::move(term));
+}
+
 // The value of one entry of `symbol`, by the symbol's kind.
 void setEntryValue(const NodePtr& node, const Symbol& symbol, const EntryPtr& entry) {
   switch (static_cast<SymbolKind>(symbol.kind())) {
@@ -81,12 +97,9 @@ void setEntryValue(const NodePtr& node, const Symbol& symbol, const EntryPtr& en
     case SymbolKind::Set:
       node->setSet(entry->asSet());
       return;
-    case SymbolKind::Var: {
-      auto term = std::make_shared<Term>();
-      term->addMono(entry, 1, kProduct);
-      node->setTerm(std::move(term));
+    case SymbolKind::Var:
+      setVariableTerm(node, entry->asVar());
       return;
-    }
     case SymbolKind::VarSolved:
       node->setNumber(entry->asVar()->value());
       return;
@@ -239,19 +252,49 @@ const NodePtr& i_symbol_deref(const NodePtr& node) {
       node->raise(ErrorKind::NameError, "name '{}' is not defined", name);
     }
   }
-  NodePtr symbolNode = node->evalChild(0);
-  SymbolPtr symbol = symbolNode->asSymbol();
-  TuplePtr key = node->childTuple(1);
-  for (const ElemPtr& elem : key->elems()) {
+  // The symbol leaf holds the symbol while the key is evaluated.
+  const NodePtr& symbolNode = node->evalChild(0);
+  const SymbolPtr& symbol = symbolNode->asSymbol();
+  const NodePtr& keyNode = node->child(1);
+  if (keyNode->instruction() == i_tuple_new) {
+    // A key of numbers that is a member of the symbol's index set may be
+    // found from its components alone, without filling the key tuple.
+    TupleComponents components;
+    const TupleItems items = evalTupleItems(keyNode, components);
+    if (items != TupleItems::Components) {
+      tupleFromList(keyNode, items);
+    } else {
+      if (components.allNumbers() && components.count > 0) {
+        double values[TupleComponents::kMax];
+        for (size_t k = 0; k < components.count; ++k)
+          values[k] = components.items[components.count - 1 - k].number;
+        if (symbol->isKind(SymbolKind::Var)) {
+          if (const VarPtr* var = symbol->variableAtMember(values, components.count)) {
+            setVariableTerm(node, *var);
+            return node;
+          }
+        }
+        if (const EntryPtr* entry = symbol->entryAtMember(values, components.count)) {
+          setEntryValue(node, *symbol, *entry);
+          return node;
+        }
+      }
+      fillTuple(keyNode, components);
+    }
+  } else {
+    evalNode(keyNode);
+  }
+  const Tuple& key = *keyNode->asTuple();
+  for (const ElemPtr& elem : key.elems()) {
     if (elem->isName()) node->raise(ErrorKind::NameError, "unknown symbol '{}'", elem->asName());
   }
-  EntryPtr entry = symbol->findEntry(*key);
-  if (!key->empty() || entry) {
+  const EntryPtr* entry = symbol->lookupEntry(key);
+  if (!key.empty() || entry) {
     if (!entry) {
       node->raise(ErrorKind::IndexError, "unknown index {} for symbol \"{}\"",
-                  key->toString(0, false), symbol->name());
+                  key.toString(0, false), symbol->name());
     }
-    setEntryValue(node, *symbol, entry);
+    setEntryValue(node, *symbol, *entry);
   } else {
     setWholeSymbol(node, symbolNode, symbol);
   }
@@ -350,14 +393,14 @@ const NodePtr& i_object_getter(const NodePtr& node) {
 }
 
 const NodePtr& i_object_access(const NodePtr& node) {
-  const std::string op = node->childString(0);
+  const std::string& op = node->childString(0);
   const NodePtr& object = node->evalChild(1);
   if (op == "[]") {
-    TuplePtr indexes = node->childTuple(2);
+    const TuplePtr& indexes = node->childTuple(2);
     if (indexes->empty()) return object;
     evalIndexAccess(object, indexes, node);
   } else if (op == ".") {
-    const std::string attribute = node->childString(2);
+    const std::string& attribute = node->childString(2);
     evalAttributeAccess(object, attribute, node);
   }
   return node;

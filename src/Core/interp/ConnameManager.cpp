@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
+
 #include "algebra/FlatModel.h"
 
 namespace core {
@@ -20,7 +22,11 @@ int32_t ConnameManager::setBaseName(const FlatModel* model, const std::string& n
 std::string ConnameManager::currentName(const LocalManager& /*locals*/) { return currentName(); }
 
 std::string ConnameManager::currentName() {
-  current_ = fmt::format("{}_{}", base_, counter_);
+  char digits[24];
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, counter_);
+  current_.assign(base_);
+  current_ += '_';
+  current_.append(digits, end.ptr);
   return current_;
 }
 

@@ -28,7 +28,7 @@ class ConnameManager {
   std::string currentName(const LocalManager& locals);
   std::string currentName();
   void advance() { ++counter_; }
-  std::string baseName() const { return base_; }
+  const std::string& baseName() const { return base_; }
   // Empties the current and base names (closing a name scope).
   void clearNames();
 

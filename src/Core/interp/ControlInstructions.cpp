@@ -46,7 +46,7 @@ void checkFixedIndexTuple(const NodePtr& node, const TuplePtr& pattern) {
 
 const NodePtr& i_control_if(const NodePtr& node) {
   bool condition = node->childBool(0);
-  NodePtr branch = node->evalChild(condition ? 1 : 2);
+  const NodePtr& branch = node->evalChild(condition ? 1 : 2);
   if (isControl(branch->kind()))
     node->copyValueFrom(branch);
   else
@@ -113,7 +113,7 @@ const NodePtr& i_forall(const NodePtr& node) {
 const NodePtr& i_assign(const NodePtr& node) {
   std::string name = node->childString(0);
   ConnameScope names(node->parser(), name, node->roleCode() == kVariableNameKind);
-  NodePtr value = node->evalChild(1);
+  const NodePtr& value = node->evalChild(1);
   value->setCopyOnUse(true);
   node->parser()->assign(name, value);
   node->setVoid();

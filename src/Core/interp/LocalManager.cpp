@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "values/ChunkPool.h"
 #include "values/Elem.h"
 #include "values/Tuple.h"
 
@@ -56,10 +57,19 @@ void LocalManager::bind(const Tuple& names, const Tuple& values) {
 }
 
 TuplePtr LocalManager::valuesTuple() const {
-  auto tuple = std::make_shared<Tuple>();
+  size_t count = 0;
+  for (const Binding& binding : bindings_)
+    if (!binding.name.empty()) ++count;
+  auto tuple = makePooled<Tuple>();
+  tuple->reserve(count);
   for (const Binding& binding : bindings_) {
     if (binding.name.empty()) continue;
-    tuple->push_back(binding.value ? makeElem(*binding.value) : ElemPtr{});
+    if (!binding.value)
+      tuple->push_back(ElemPtr{});
+    else if (binding.value->isNumber())
+      tuple->push_back(sharedNumberElem(binding.value->asNumber()));
+    else
+      tuple->push_back(makeElem(*binding.value));
   }
   return tuple;
 }

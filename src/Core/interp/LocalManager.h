@@ -50,7 +50,8 @@ class LocalManager {
   // element at the same position of `values`; other components bind nothing.
   void bind(const Tuple& names, const Tuple& values);
 
-  // Copies of the bound values of all open frames, oldest first (markers skipped).
+  // Copies of the bound values of all open frames, oldest first (markers
+  // skipped); numbers may be shared elements (sharedNumberElem).
   TuplePtr valuesTuple() const;
 
   // One line per binding, newest first: "name = value" or "Frame Bottom".

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "values/ChunkPool.h"
 #include "algebra/NumericMatrix.h"
 #include "algebra/Shape.h"
 #include "algebra/Term.h"
@@ -74,7 +75,7 @@ int64_t checkedCellCount(const std::vector<int64_t>& dims) {
   return cells;
 }
 
-TermPtr makeTerm() { return std::make_shared<Term>(); }
+TermPtr makeTerm() { return makePooled<Term>(); }
 
 TermMatrixPtr makeTermMatrix(const std::vector<int64_t>& dims) {
   checkedCellCount(dims);

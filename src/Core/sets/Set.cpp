@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "values/ChunkPool.h"
+#include "values/Elem.h"
 #include "values/TextSink.h"
 #include "values/Tuple.h"
 
@@ -22,7 +24,7 @@ const TuplePtr& SetIterator::peek() {
   const auto dim = static_cast<size_t>(set_->dim());
   bool refill = false;
   if (!scratch_ || scratch_.use_count() != 1 || scratch_->size() != dim) {
-    scratch_ = std::make_shared<Tuple>(dim);
+    scratch_ = makePooled<Tuple>(dim, sharedNoneElem());
     refill = true;
   }
   if (!fillCurrent(*scratch_, 0, refill)) scratch_.reset();
@@ -38,7 +40,7 @@ bool SetIterator::fillCurrent(Tuple& out, size_t offset, bool) {
 }
 
 TuplePtr Set::memberAt(int64_t position) const {
-  auto member = std::make_shared<Tuple>(static_cast<size_t>(dim_));
+  auto member = makePooled<Tuple>(static_cast<size_t>(dim_));
   fillTuple(position, member, 0);
   return member;
 }

@@ -27,7 +27,7 @@ SetPtr makeSetFromList(ModelInstance* instance, const ListPtr& list, int32_t pol
   if (const auto* held = std::get_if<TuplePtr>(&first))
     tuple = held->get();
   else if (const auto* entry = std::get_if<EntryPtr>(&first))
-    tuple = (*entry)->key().get();
+    tuple = &(*entry)->key();
   if (tuple && tuple->size() != 1) return std::make_shared<SetMulti>(instance, *list, policy);
   return std::make_shared<SetList>(instance, *list, policy);
 }

@@ -40,45 +40,59 @@ class SetList::SetListIterator final : public SetIterator {
 SetList::SetList(int64_t capacity, int32_t flags)
     : Set(1, 0, SetKind::List), capacity_(capacity > 0 ? capacity : 0) {
   items_.reserve(static_cast<size_t>(capacity_));
-  if (capacity_ >= kIndexedCapacity && (flags & 1) == 0)
+  if (capacity_ >= kIndexedCapacity && (flags & 1) == 0) {
     index_ = std::make_unique<HashIndex>(HashItemKind::Elem, static_cast<uint64_t>(capacity_));
+  }
 }
 
 namespace {
 
 // The element a list item contributes to a one-column set: the element
 // itself, or the first component of a tuple or of an entry's key.
-const Elem& firstComponent(const ListItem& item) {
+const ElemPtr& firstComponent(const ListItem& item) {
   const Tuple* tuple = nullptr;
-  if (const auto* elem = std::get_if<ElemPtr>(&item)) return **elem;
+  if (const auto* elem = std::get_if<ElemPtr>(&item)) return *elem;
   if (const auto* held = std::get_if<TuplePtr>(&item))
     tuple = held->get();
   else if (const auto* entry = std::get_if<EntryPtr>(&item))
-    tuple = (*entry)->key().get();
+    tuple = &(*entry)->key();
   else
     raise(ErrorKind::TypeError, "set members must be elements, tuples or entries");
   if (tuple->empty()) raise(ErrorKind::ValueError, "set member without components");
-  return *(*tuple)[0];
+  return (*tuple)[0];
 }
 
 }  // namespace
 
 SetList::SetList(ModelInstance* instance, const List& list, int32_t policy)
     : SetList(static_cast<int64_t>(list.size()), 0) {
-  if (index_) index_->reserve(list.size());
-  for (const ListItem& item : list) add(instance, firstComponent(item), policy);
+  for (const ListItem& item : list) addShared(instance, firstComponent(item), policy);
 }
 
 SetList::~SetList() = default;
 
 int64_t SetList::find(const Elem& elem) const {
-  if (index_) return index_->findElem(elem);
+  if (index_) {
+    syncIndex();
+    return index_->findElem(elem);
+  }
   for (int64_t p = 0; p < count_; ++p)
     if (compareElems(*items_[static_cast<size_t>(p)], elem) == 0) return p;
   return -1;
 }
 
 int64_t SetList::add(ModelInstance* instance, const Elem& elem, int32_t policy) {
+  return add(instance, elem, nullptr, policy);
+}
+
+// Numbers and texts never change, so the set may hold the element itself.
+int64_t SetList::addShared(ModelInstance* instance, const ElemPtr& elem, int32_t policy) {
+  const bool shareable = elem->isNumber() || elem->isString();
+  return add(instance, *elem, shareable ? &elem : nullptr, policy);
+}
+
+int64_t SetList::add(ModelInstance* instance, const Elem& elem, const ElemPtr* shared,
+                     int32_t policy) {
   if (policy != kKeepDuplicates) {
     int64_t found = find(elem);
     if (found >= 0) {
@@ -92,13 +106,21 @@ int64_t SetList::add(ModelInstance* instance, const Elem& elem, int32_t policy) 
     }
   }
   checkSetMembers(count_ + 1);
-  ElemPtr copy = makeElem(elem);
+  ElemPtr copy = shared ? *shared : makeElem(elem);
   const int64_t position = count_;
   items_.push_back(copy);
-  if (index_) index_->addElem(copy, position);
+
   ++count_;
   if (count_ > capacity_) capacity_ = count_;
   return position;
+}
+
+// The members join the index, in order, when a lookup needs it; the room for
+// the members expected is taken the first time.
+void SetList::syncIndex() const {
+  if (indexed_ == 0 && count_ > 0) index_->reserve(static_cast<uint64_t>(capacity_));
+  for (; indexed_ < count_; ++indexed_)
+    index_->addElem(items_[static_cast<size_t>(indexed_)], indexed_);
 }
 
 void SetList::shrinkToFit() {

@@ -54,10 +54,17 @@ class SetList final : public Set {
 
  private:
   SetIteratorPtr make(const TuplePtr& pattern, int32_t offset, bool atEnd) const;
+  // add, holding `elem` itself where it cannot change.
+  int64_t addShared(ModelInstance* instance, const ElemPtr& elem, int32_t policy);
+  // add with the element to hold given (null: a copy of `elem`).
+  int64_t add(ModelInstance* instance, const Elem& elem, const ElemPtr* shared, int32_t policy);
+
+  void syncIndex() const;
 
   int64_t capacity_;
   std::vector<ElemPtr> items_;
   std::unique_ptr<HashIndex> index_;
+  mutable int64_t indexed_ = 0;  // members [0, indexed_) are in the index
 };
 
 }  // namespace core

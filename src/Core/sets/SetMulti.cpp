@@ -21,7 +21,7 @@ namespace {
 // The tuple a list item contributes: a tuple item, or an entry's key.
 const Tuple& memberTuple(const ListItem& item) {
   if (const auto* tuple = std::get_if<TuplePtr>(&item)) return **tuple;
-  if (const auto* entry = std::get_if<EntryPtr>(&item)) return *(*entry)->key();
+  if (const auto* entry = std::get_if<EntryPtr>(&item)) return (*entry)->key();
   raise(ErrorKind::TypeError, "multi-column set members must be tuples or entries");
 }
 

@@ -1,6 +1,8 @@
 // Empty, pseudo, range and product sets and their iterators.
 #include "sets/SimpleSets.h"
 
+#include <cmath>
+
 #include "values/Elem.h"
 #include "values/Exception.h"
 #include "values/Numbers.h"
@@ -252,6 +254,71 @@ SetIteratorPtr SetProd::makeBegin(const TuplePtr& pattern, int32_t offset) const
 
 SetIteratorPtr SetProd::makeEnd(const TuplePtr& pattern, int32_t offset) const {
   return std::make_unique<SetProdIterator>(this, pattern, offset, true);
+}
+
+// ---------------------------------------------------------------------------
+// Computed positions
+
+bool hasComputedPositions(const Set& set) {
+  if (set.kind() == SetKind::Range) return true;
+  if (set.kind() != SetKind::Prod) return false;
+  const auto& product = static_cast<const SetProd&>(set);
+  return hasComputedPositions(*product.left()) && hasComputedPositions(*product.right());
+}
+
+MemberPositions::MemberPositions(const Set& set) {
+  if (!hasComputedPositions(set)) return;
+  addAxes(set);
+  int64_t stride = 1;
+  for (size_t k = axes_.size(); k-- > 0;) {
+    axes_[k].stride = stride;
+    stride *= axes_[k].count;
+  }
+}
+
+void MemberPositions::addAxes(const Set& set) {
+  if (set.kind() == SetKind::Prod) {
+    const auto& product = static_cast<const SetProd&>(set);
+    addAxes(*product.left());
+    addAxes(*product.right());
+    return;
+  }
+  const auto& range = static_cast<const SetRange&>(set);
+  axes_.push_back({range.start(), range.step(), range.count(), 0});
+}
+
+// Members are whole numbers of 32 bits; -0.0 is not the member 0 bit for bit.
+int64_t MemberPositions::axisPosition(const Axis& axis, double value) {
+  if (!(value >= -2147483648.0 && value <= 2147483647.0)) return -1;
+  const auto whole = static_cast<int64_t>(value);
+  if (static_cast<double>(whole) != value || (value == 0 && std::signbit(value))) return -1;
+  const int64_t distance = whole - axis.start;
+  if (distance % axis.step != 0) return -1;
+  const int64_t position = distance / axis.step;
+  return position >= 0 && position < axis.count ? position : -1;
+}
+
+int64_t MemberPositions::of(const double* values) const {
+  int64_t position = 0;
+  for (size_t k = 0; k < axes_.size(); ++k) {
+    const int64_t p = axisPosition(axes_[k], values[k]);
+    if (p < 0) return -1;
+    position += p * axes_[k].stride;
+  }
+  return position;
+}
+
+int64_t MemberPositions::of(const Tuple& tuple) const {
+  if (tuple.size() != axes_.size()) return -1;
+  int64_t position = 0;
+  for (size_t k = 0; k < axes_.size(); ++k) {
+    const Elem& component = *tuple[k];
+    if (!component.isNumber()) return -1;
+    const int64_t p = axisPosition(axes_[k], component.asNumber());
+    if (p < 0) return -1;
+    position += p * axes_[k].stride;
+  }
+  return position;
 }
 
 }  // namespace core

@@ -1,6 +1,8 @@
 // The four computed kinds of set: empty, pseudo, integer range and product.
 #pragma once
 
+#include <vector>
+
 #include "sets/Set.h"
 
 namespace core {
@@ -82,6 +84,38 @@ class SetProd final : public Set {
 
   SetPtr left_;
   SetPtr right_;
+};
+
+// Sets whose member positions follow from the members' values: ranges and
+// products of such sets.
+bool hasComputedPositions(const Set& set);
+
+// The member positions of such a set, computed from the components: a
+// product's right part varies fastest. Empty (no axes) for other sets.
+class MemberPositions {
+ public:
+  MemberPositions() = default;
+  explicit MemberPositions(const Set& set);
+
+  bool empty() const { return axes_.empty(); }
+  size_t dim() const { return axes_.size(); }
+  // The position of the member whose components are, bit for bit, `values`
+  // (dim() of them), or -1.
+  int64_t of(const double* values) const;
+  // The same for a tuple of dim() components; -1 when one is not a number.
+  int64_t of(const Tuple& tuple) const;
+
+ private:
+  struct Axis {
+    int64_t start;
+    int64_t step;
+    int64_t count;
+    int64_t stride;
+  };
+  void addAxes(const Set& set);
+  static int64_t axisPosition(const Axis& axis, double value);
+
+  std::vector<Axis> axes_;
 };
 
 }  // namespace core

@@ -1,7 +1,9 @@
 // Elements: construction, comparison, text and hash.
 #include "values/Elem.h"
 
+#include <atomic>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -9,6 +11,7 @@
 
 #include "algebra/Term.h"
 #include "algebra/TermMatrix.h"
+#include "values/ChunkPool.h"
 #include "values/Exception.h"
 #include "values/Numbers.h"
 #include "values/Symbol.h"
@@ -33,14 +36,55 @@ Elem::Elem(const Elem& other) {
   }
 }
 
-ElemPtr makeElem(double value) { return std::make_shared<Elem>(value); }
-ElemPtr makeElem(const std::string& text) { return std::make_shared<Elem>(text); }
-ElemPtr makeElem(std::string_view name) { return std::make_shared<Elem>(name); }
-ElemPtr makeElem(const SymbolPtr& symbol) { return std::make_shared<Elem>(symbol); }
-ElemPtr makeElem(const TermPtr& term) { return std::make_shared<Elem>(term); }
-ElemPtr makeElem(const TermMatrixPtr& matrix) { return std::make_shared<Elem>(matrix); }
-ElemPtr makeElem(const Elem& other) { return std::make_shared<Elem>(other); }
-ElemPtr makeBoolElem(bool value) { return std::make_shared<Elem>(value); }
+namespace {
+
+// Whole numbers in [kSharedLow, kSharedHigh) have one shared element each,
+// made on first use and kept for the life of the process. Their pointers
+// carry no reference count (use_count() is 0), so copying them costs nothing
+// and Tuple::setNumber never changes one in place.
+constexpr int64_t kSharedLow = -1024;
+constexpr int64_t kSharedHigh = int64_t{1} << 20;
+std::atomic<Elem*> sharedNumbers[kSharedHigh - kSharedLow];
+
+ElemPtr sharedNumber(int64_t whole) {
+  std::atomic<Elem*>& slot = sharedNumbers[whole - kSharedLow];
+  Elem* elem = slot.load(std::memory_order_acquire);
+  if (!elem) {
+    auto* made = new Elem(static_cast<double>(whole));
+    if (slot.compare_exchange_strong(elem, made, std::memory_order_acq_rel)) {
+      elem = made;
+    } else {
+      delete made;  // another thread was first; `elem` holds its element
+    }
+  }
+  return ElemPtr(ElemPtr(), elem);
+}
+
+}  // namespace
+
+ElemPtr makeElem(double value) { return makePooled<Elem>(value); }
+
+ElemPtr sharedNumberElem(double value) {
+  if (value >= static_cast<double>(kSharedLow) && value < static_cast<double>(kSharedHigh)) {
+    const auto whole = static_cast<int64_t>(value);
+    // -0.0 keeps an element of its own: it hashes differently from 0.
+    if (static_cast<double>(whole) == value && !(value == 0 && std::signbit(value)))
+      return sharedNumber(whole);
+  }
+  return makePooled<Elem>(value);
+}
+const ElemPtr& sharedNoneElem() {
+  static const ElemPtr none(ElemPtr(), new Elem());
+  return none;
+}
+
+ElemPtr makeElem(const std::string& text) { return makePooled<Elem>(text); }
+ElemPtr makeElem(std::string_view name) { return makePooled<Elem>(name); }
+ElemPtr makeElem(const SymbolPtr& symbol) { return makePooled<Elem>(symbol); }
+ElemPtr makeElem(const TermPtr& term) { return makePooled<Elem>(term); }
+ElemPtr makeElem(const TermMatrixPtr& matrix) { return makePooled<Elem>(matrix); }
+ElemPtr makeElem(const Elem& other) { return makePooled<Elem>(other); }
+ElemPtr makeBoolElem(bool value) { return makePooled<Elem>(value); }
 
 namespace {
 
@@ -76,6 +120,23 @@ int compareElems(const Elem& a, const Elem& b) {
     default:
       return 0;
   }
+}
+
+void Elem::appendText(std::string& out, bool quote) const {
+  if (isNumber()) {
+    // Whole numbers print as integers (numberText); those of 32 bits directly.
+    const double x = asNumber();
+    if (x >= -2147483648.0 && x <= 2147483647.0) {
+      const auto whole = static_cast<int64_t>(x);
+      if (static_cast<double>(whole) == x) {
+        char digits[16];
+        const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, whole);
+        out.append(digits, end.ptr);
+        return;
+      }
+    }
+  }
+  out += toString(quote);
 }
 
 std::string Elem::toString(bool quote) const {

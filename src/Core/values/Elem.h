@@ -48,12 +48,21 @@ class Elem {
 
   const Value& value() const { return value_; }
   std::string toString(bool quote) const;
+  // Appends toString's text to `out`.
+  void appendText(std::string& out, bool quote) const;
 
  private:
   Value value_;
 };
 
 ElemPtr makeElem(double value);
+// An element of the number that may be shared, for holders that never change
+// their elements: whole numbers of moderate size come from a table made once
+// (no allocation, no reference count), other numbers get a new element.
+ElemPtr sharedNumberElem(double value);
+// One None element shared by every holder (no reference count): a placeholder
+// for slots that are filled right after.
+const ElemPtr& sharedNoneElem();
 ElemPtr makeElem(const std::string& text);
 ElemPtr makeElem(std::string_view name);
 ElemPtr makeElem(const SymbolPtr& symbol);

@@ -9,6 +9,7 @@
 #include "algebra/Obj.h"
 #include "algebra/Var.h"
 #include "sets/Set.h"
+#include "values/ChunkPool.h"
 #include "values/Exception.h"
 #include "values/Numbers.h"
 #include "values/TextSink.h"
@@ -16,8 +17,11 @@
 
 namespace core {
 
+Entry::Entry(Tuple key, SymbolKind type, Value value)
+    : key_(std::move(key)), type_(static_cast<int32_t>(type)), value_(std::move(value)) {}
+
 Entry::Entry(const TuplePtr& key, SymbolKind type, Value value)
-    : key_(key ? makeTuple(*key) : std::make_shared<Tuple>()),
+    : key_(key ? Tuple(*key) : Tuple()),
       type_(static_cast<int32_t>(type)),
       value_(std::move(value)) {}
 
@@ -27,24 +31,35 @@ Entry::Entry(const TuplePtr& key, const SetPtr& set) : Entry(key, SymbolKind::Se
 Entry::Entry(const TuplePtr& key, const VarPtr& var) : Entry(key, SymbolKind::Var, var) {}
 Entry::Entry(const TuplePtr& key, const ConsPtr& cons) : Entry(key, SymbolKind::Constraint, cons) {}
 Entry::Entry(const TuplePtr& key, const ObjPtr& obj) : Entry(key, SymbolKind::Objective, obj) {}
+Entry::Entry(Tuple key, double value) : Entry(std::move(key), SymbolKind::Numb, value) {}
+Entry::Entry(Tuple key, const VarPtr& var) : Entry(std::move(key), SymbolKind::Var, var) {}
+Entry::Entry(Tuple key, const ConsPtr& cons)
+    : Entry(std::move(key), SymbolKind::Constraint, cons) {}
 
 EntryPtr makeEntry(const TuplePtr& key, double value) {
-  return std::make_shared<Entry>(key, value);
+  return makePooled<Entry>(key, value);
 }
 EntryPtr makeEntry(const TuplePtr& key, const std::string& text) {
-  return std::make_shared<Entry>(key, text);
+  return makePooled<Entry>(key, text);
 }
 EntryPtr makeEntry(const TuplePtr& key, const SetPtr& set) {
-  return std::make_shared<Entry>(key, set);
+  return makePooled<Entry>(key, set);
 }
 EntryPtr makeEntry(const TuplePtr& key, const VarPtr& var) {
-  return std::make_shared<Entry>(key, var);
+  return makePooled<Entry>(key, var);
 }
 EntryPtr makeEntry(const TuplePtr& key, const ConsPtr& cons) {
-  return std::make_shared<Entry>(key, cons);
+  return makePooled<Entry>(key, cons);
 }
 EntryPtr makeEntry(const TuplePtr& key, const ObjPtr& obj) {
-  return std::make_shared<Entry>(key, obj);
+  return makePooled<Entry>(key, obj);
+}
+EntryPtr makeEntry(Tuple key, double value) { return makePooled<Entry>(std::move(key), value); }
+EntryPtr makeEntry(Tuple key, const VarPtr& var) {
+  return makePooled<Entry>(std::move(key), var);
+}
+EntryPtr makeEntry(Tuple key, const ConsPtr& cons) {
+  return makePooled<Entry>(std::move(key), cons);
 }
 
 std::string_view Entry::typeName(int32_t code) {
@@ -65,7 +80,7 @@ std::string_view Entry::typeName(int32_t code) {
   return kNames[static_cast<size_t>(code)];
 }
 
-int Entry::compareKey(const Tuple& key) const { return key_->compare(key); }
+int Entry::compareKey(const Tuple& key) const { return key_.compare(key); }
 
 // ---------------------------------------------------------------------------
 // Text
@@ -107,8 +122,8 @@ void Entry::writeText(TextSink& sink, int32_t mode) const {
 }
 
 std::string Entry::keyText(int32_t mode) const {
-  if (key_->empty()) return {};
-  return mode == 1 ? key_->toString(1, true) + " -> " : key_->toString(0, false) + ": ";
+  if (key_.empty()) return {};
+  return mode == 1 ? key_.toString(1, true) + " -> " : key_.toString(0, false) + ": ";
 }
 
 std::string Entry::keyedText(int32_t mode) const {

@@ -10,6 +10,7 @@
 
 #include "Forward.h"
 #include "values/Symbol.h"
+#include "values/Tuple.h"
 
 namespace core {
 
@@ -22,21 +23,25 @@ class Entry : public std::enable_shared_from_this<Entry> {
   using Value =
       std::variant<std::monostate, double, std::string, SetPtr, VarPtr, ConsPtr, ObjPtr, ListPtr>;
 
-  // Entries are made by makeEntry; the key is a new tuple sharing the given
-  // tuple's elements (an empty key when none is given).
+  // Entries are made by makeEntry; the key is the entry's own tuple sharing
+  // the given tuple's elements (an empty key when none is given).
   Entry(const TuplePtr& key, double value);
   Entry(const TuplePtr& key, const std::string& text);
   Entry(const TuplePtr& key, const SetPtr& set);
   Entry(const TuplePtr& key, const VarPtr& var);
   Entry(const TuplePtr& key, const ConsPtr& cons);
   Entry(const TuplePtr& key, const ObjPtr& obj);
+  // The same with the key tuple given as the entry's own.
+  Entry(Tuple key, double value);
+  Entry(Tuple key, const VarPtr& var);
+  Entry(Tuple key, const ConsPtr& cons);
   Entry(const Entry&) = delete;
   Entry& operator=(const Entry&) = delete;
 
   // A new shared pointer to this entry.
   EntryPtr shared() { return shared_from_this(); }
 
-  const TuplePtr& key() const { return key_; }
+  const Tuple& key() const { return key_; }
   // A SymbolKind code: 1 number, 2 string, 3 set, 6 variable, 11 constraint, 12 objective.
   int32_t type() const { return type_; }
   std::string_view typeName() const { return typeName(type_); }
@@ -66,6 +71,7 @@ class Entry : public std::enable_shared_from_this<Entry> {
   void writeText(TextSink& sink, int32_t mode) const;
 
  private:
+  Entry(Tuple key, SymbolKind type, Value value);
   Entry(const TuplePtr& key, SymbolKind type, Value value);
 
   // The key part of the keyed text: "[k] -> " (mode 1), "k: " (mode 2) or nothing.
@@ -73,7 +79,7 @@ class Entry : public std::enable_shared_from_this<Entry> {
   std::string keyedText(int32_t mode) const;
   std::string valueText(int32_t mode) const;
 
-  TuplePtr key_;
+  Tuple key_;
   int32_t type_;
   Value value_;
 };
@@ -84,5 +90,8 @@ EntryPtr makeEntry(const TuplePtr& key, const SetPtr& set);
 EntryPtr makeEntry(const TuplePtr& key, const VarPtr& var);
 EntryPtr makeEntry(const TuplePtr& key, const ConsPtr& cons);
 EntryPtr makeEntry(const TuplePtr& key, const ObjPtr& obj);
+EntryPtr makeEntry(Tuple key, double value);
+EntryPtr makeEntry(Tuple key, const VarPtr& var);
+EntryPtr makeEntry(Tuple key, const ConsPtr& cons);
 
 }  // namespace core

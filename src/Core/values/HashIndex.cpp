@@ -147,7 +147,7 @@ void HashIndex::addTuple(const TuplePtr& tuple) {
 }
 
 void HashIndex::addEntry(const EntryPtr& entry) {
-  entries_.add(bucketOf(entry->key()->hash()), entry);
+  entries_.add(bucketOf(entry->key().hash()), entry);
   ++itemCount_;
 }
 
@@ -173,9 +173,13 @@ bool HashIndex::containsTuple(const Tuple& tuple) const {
 }
 
 EntryPtr HashIndex::findEntry(const Tuple& key) const {
-  const EntryPtr* found = entries_.find(
-      bucketOf(key.hash()), [&](const EntryPtr& stored) { return stored->compareKey(key) == 0; });
+  const EntryPtr* found = lookupEntry(key);
   return found ? *found : EntryPtr{};
+}
+
+const EntryPtr* HashIndex::lookupEntry(const Tuple& key) const {
+  return entries_.find(bucketOf(key.hash()),
+                       [&](const EntryPtr& stored) { return stored->compareKey(key) == 0; });
 }
 
 int64_t HashIndex::findElem(const Elem& elem) const {

@@ -131,6 +131,8 @@ class HashIndex {
   bool containsTuple(const TuplePtr& tuple) const { return containsTuple(*tuple); }
   bool containsKey(const TuplePtr& key) const { return findEntry(*key) != nullptr; }
   EntryPtr findEntry(const Tuple& key) const;
+  // The stored pointer of findEntry's entry, or null; valid until the next insertion.
+  const EntryPtr* lookupEntry(const Tuple& key) const;
   EntryPtr findEntry(const TuplePtr& key) const { return findEntry(*key); }
   // The position stored with the first equal element, or -1.
   int64_t findElem(const Elem& elem) const;

@@ -7,7 +7,9 @@
 #include <array>
 
 #include "algebra/Shape.h"
+#include "algebra/Var.h"
 #include "sets/Set.h"
+#include "sets/SimpleSets.h"
 #include "values/Elem.h"
 #include "values/Entry.h"
 #include "values/Exception.h"
@@ -32,10 +34,15 @@ Symbol::Symbol(std::string name, int32_t kind, SetPtr indexSet, int64_t capacity
       kind_(kind),
       indexSet_(std::move(indexSet)),
       defaultEntry_(std::move(defaultEntry)),
-      index_(std::make_unique<HashIndex>(HashItemKind::Entry,
-                                         capacity > 0 ? static_cast<uint64_t>(capacity) : 0)) {}
+      indexBuckets_(HashIndex::bucketCountFor(capacity > 0 ? static_cast<uint64_t>(capacity) : 0)),
+      positions_(positionsOf(indexSet_)) {}
 
 Symbol::~Symbol() = default;
+
+std::unique_ptr<MemberPositions> Symbol::positionsOf(const SetPtr& indexSet) {
+  if (!indexSet || !hasComputedPositions(*indexSet)) return nullptr;
+  return std::make_unique<MemberPositions>(*indexSet);
+}
 
 // ---------------------------------------------------------------------------
 // Entries
@@ -43,17 +50,32 @@ Symbol::~Symbol() = default;
 void Symbol::addEntry(const EntryPtr& entry) {
   if (!entry) raise(ErrorKind::ValueError, "no entry to add to symbol {}", name_);
   if (kind_ == static_cast<int32_t>(SymbolKind::None) && entries_.empty()) kind_ = entry->type();
-  index_->addEntry(entry);
   entries_.push_back(entry);
   growIndexIfCrowded();
+  if (positions_ && inOrder_ + 1 == entries_.size()) extendInOrder();
+}
+
+void Symbol::setIndexSet(SetPtr indexSet) {
+  indexSet_ = std::move(indexSet);
+  positions_ = positionsOf(indexSet_);
+  inOrder_ = 0;
+  inOrderVars_.clear();
+  if (positions_) extendInOrder();
+}
+
+void Symbol::extendInOrder() {
+  while (inOrder_ < entries_.size()) {
+    const Entry& entry = *entries_[inOrder_];
+    if (positions_->of(entry.key()) != static_cast<int64_t>(inOrder_)) return;
+    if (inOrderVars_.size() == inOrder_ && entry.type() == static_cast<int32_t>(SymbolKind::Var))
+      inOrderVars_.push_back(entry.asVar());
+    ++inOrder_;
+  }
 }
 
 void Symbol::rebuildIndex() {
   if (entries_.empty()) return;
-  auto index = std::make_unique<HashIndex>(HashItemKind::Entry, entries_.size());
-  index->reserve(entries_.size());
-  for (const EntryPtr& entry : entries_) index->addEntry(entry);
-  index_ = std::move(index);
+  indexBuckets_ = HashIndex::bucketCountFor(entries_.size());
 }
 
 // An index that holds more entries than buckets is replaced by one with
@@ -61,13 +83,19 @@ void Symbol::rebuildIndex() {
 // least doubles the bucket count, so the rebuilding stays linear in the
 // number of entries.
 void Symbol::growIndexIfCrowded() {
-  const uint64_t buckets = index_->bucketCount();
-  if (buckets >= HashIndex::kMaxBucketCount) return;
-  if (static_cast<uint64_t>(index_->itemCount()) <= buckets) return;
-  auto index = std::make_unique<HashIndex>(HashItemKind::Entry, 2 * entries_.size());
-  index->reserve(entries_.size());
-  for (const EntryPtr& entry : entries_) index->addEntry(entry);
-  index_ = std::move(index);
+  if (indexBuckets_ >= HashIndex::kMaxBucketCount) return;
+  if (entries_.size() <= indexBuckets_) return;
+  indexBuckets_ = HashIndex::bucketCountFor(2 * entries_.size());
+}
+
+const HashIndex& Symbol::syncedIndex() const {
+  if (!index_ || index_->bucketCount() != indexBuckets_) {
+    index_ = std::make_unique<HashIndex>(HashItemKind::Entry, indexBuckets_);
+    index_->reserve(entries_.size());
+    indexed_ = 0;
+  }
+  for (; indexed_ < entries_.size(); ++indexed_) index_->addEntry(entries_[indexed_]);
+  return *index_;
 }
 
 namespace {
@@ -82,19 +110,47 @@ bool isColumnVectorVariable(int32_t kind, const Shape* shape) {
 }  // namespace
 
 EntryPtr Symbol::findEntry(const Tuple& key) const {
-  EntryPtr found;
+  const EntryPtr* found = lookupEntry(key);
+  return found ? *found : EntryPtr{};
+}
+
+const EntryPtr* Symbol::entryAtMember(const double* values, size_t count) const {
+  if (inOrder_ == 0 || shape_ || count != positions_->dim()) return nullptr;
+  const int64_t position = positions_->of(values);
+  return position >= 0 && static_cast<size_t>(position) < inOrder_
+             ? &entries_[static_cast<size_t>(position)]
+             : nullptr;
+}
+
+const VarPtr* Symbol::variableAtMember(const double* values, size_t count) const {
+  if (inOrderVars_.empty() || shape_ || count != positions_->dim()) return nullptr;
+  const int64_t position = positions_->of(values);
+  return position >= 0 && static_cast<size_t>(position) < inOrderVars_.size()
+             ? &inOrderVars_[static_cast<size_t>(position)]
+             : nullptr;
+}
+
+const EntryPtr* Symbol::lookupEntry(const Tuple& key) const {
+  if (inOrder_ > 0 && !shape_) {
+    // The entry at the member's position has that very key, and the entries
+    // before it have other members' keys: the hash index would find it too.
+    const int64_t position = positions_->of(key);
+    if (position >= 0 && static_cast<size_t>(position) < inOrder_)
+      return &entries_[static_cast<size_t>(position)];
+  }
+  const EntryPtr* found = nullptr;
   if (key.size() == 1 && isColumnVectorVariable(kind_, shape_.get())) {
     // (i) stands for (i, 0) in a column vector.
     Tuple widened({key[0], makeElem(0.0)});
-    found = index_->findEntry(widened);
+    found = syncedIndex().lookupEntry(widened);
   } else {
-    found = index_->findEntry(key);
+    found = syncedIndex().lookupEntry(key);
   }
   if (found) return found;
   if (defaultEntry_ && indexSet_ && key.size() == static_cast<size_t>(indexSet_->dim()) &&
       indexSet_->indexOf(key, 0) != -1)
-    return defaultEntry_;
-  return {};
+    return &defaultEntry_;
+  return nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -16,6 +16,7 @@ namespace core {
 class TextSink;
 
 class Shape;
+class MemberPositions;
 
 // The kind of a symbol and, with the same codes, the type of an entry.
 enum class SymbolKind : int32_t {
@@ -61,7 +62,7 @@ class Symbol {
   void setShape(std::shared_ptr<Shape> shape) { shape_ = std::move(shape); }
 
   const SetPtr& indexSet() const { return indexSet_; }
-  void setIndexSet(SetPtr indexSet) { indexSet_ = std::move(indexSet); }
+  void setIndexSet(SetPtr indexSet);
   const EntryPtr& defaultEntry() const { return defaultEntry_; }
 
   // The entries in order of addition.
@@ -78,6 +79,17 @@ class Symbol {
   // the default entry. Empty when there is neither.
   EntryPtr findEntry(const Tuple& key) const;
   EntryPtr findEntry(const TuplePtr& key) const { return findEntry(*key); }
+  // findEntry without a new shared pointer: the stored pointer (or null),
+  // valid until the next entry is added.
+  const EntryPtr* lookupEntry(const Tuple& key) const;
+  // The entry lookupEntry finds for a key of these numbers when the member
+  // positions tell it at once (see inOrder_); null when they do not, and the
+  // key has to be looked up.
+  const EntryPtr* entryAtMember(const double* values, size_t count) const;
+  // The same for the variable such an entry holds, read without the entry;
+  // null where entryAtMember would be, or where the entries before are not
+  // all variables.
+  const VarPtr* variableAtMember(const double* values, size_t count) const;
 
   // Symbol-level suffixes: "row", "col", "count" (numbers) and "shape" (text).
   SuffixValue suffix(std::string_view name) const;
@@ -91,14 +103,34 @@ class Symbol {
 
  private:
   void growIndexIfCrowded();
+  // The entry index holding every entry, built or completed on demand.
+  const HashIndex& syncedIndex() const;
+  // Advances inOrder_ over the entries that continue the member order.
+  void extendInOrder();
+  static std::unique_ptr<MemberPositions> positionsOf(const SetPtr& indexSet);
 
   std::string name_;
   int32_t kind_;
   std::shared_ptr<Shape> shape_;
   SetPtr indexSet_;
   EntryPtr defaultEntry_;
-  std::unique_ptr<HashIndex> index_;
   std::vector<EntryPtr> entries_;
+  // The entry index is filled when a lookup needs it: entries [0, indexed_)
+  // are in it. indexBuckets_ is its bucket count, kept as if every entry
+  // went in when added: sized from the capacity, grown to twice the entries
+  // when they outnumber the buckets, resized by rebuildIndex().
+  mutable std::unique_ptr<HashIndex> index_;
+  mutable size_t indexed_ = 0;
+  uint64_t indexBuckets_;
+  // With an index set whose member positions are computed from their values
+  // (hasComputedPositions), entries [0, inOrder_) are those of the members
+  // at the same positions, in order: a key that is a member bit for bit is
+  // found at its position without the hash index.
+  std::unique_ptr<MemberPositions> positions_;  // null for other index sets
+  size_t inOrder_ = 0;
+  // The variables of the first entries in order while each holds one, side
+  // by side: references to variables read them without the entries.
+  std::vector<VarPtr> inOrderVars_;
 };
 
 }  // namespace core

@@ -1,8 +1,9 @@
-// core::Tuple: an ordered vector of shared elements; keys, members and patterns.
+// core::Tuple: an ordered sequence of shared elements; keys, members and patterns.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,36 +13,41 @@ namespace core {
 
 class Tuple {
  public:
-  Tuple() = default;
+  Tuple() {}
   // n fresh None elements, each its own object.
   explicit Tuple(size_t count);
+  // n copies of `fill` (which may be empty, for slots filled right after).
+  Tuple(size_t count, const ElemPtr& fill);
   // One Number element per integer.
   explicit Tuple(const std::vector<int>& numbers);
-  explicit Tuple(std::vector<ElemPtr> elems) : elems_(std::move(elems)) {}
+  explicit Tuple(const std::vector<ElemPtr>& elems);
   // Shares the other tuple's elements.
-  Tuple(const Tuple& other) = default;
-  Tuple& operator=(const Tuple& other) = default;
+  Tuple(const Tuple& other);
+  Tuple(Tuple&& other) noexcept;
+  Tuple& operator=(const Tuple& other);
+  Tuple& operator=(Tuple&& other) noexcept;
+  ~Tuple();
 
-  size_t size() const { return elems_.size(); }
-  bool empty() const { return elems_.empty(); }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
   // Element i, or an empty pointer outside the tuple.
   ElemPtr get(int32_t i) const;
   // Replaces element i; std::out_of_range outside the tuple.
   void set(int32_t i, ElemPtr elem);
   // Unchecked access for loops over 0..size()-1.
-  const ElemPtr& operator[](size_t i) const { return elems_[i]; }
-  const std::vector<ElemPtr>& elems() const { return elems_; }
-  void push_back(ElemPtr elem) { elems_.push_back(std::move(elem)); }
+  const ElemPtr& operator[](size_t i) const { return data()[i]; }
+  std::span<const ElemPtr> elems() const { return {data(), size_}; }
+  void push_back(ElemPtr elem);
 
   // Refilling a tuple that an iterator reuses for each member (0 <= i < size()).
   // Element i becomes a Number: changed in place when this tuple alone holds
-  // a Number there, else a new element, so that no holder of the old one sees
-  // a change.
+  // a Number there, else a new or shared element (sharedNumberElem), so that
+  // no holder of the old one sees a change.
   void setNumber(size_t i, double value);
   // Element i takes `source`'s value: numbers as setNumber, other kinds by
   // sharing `source` (elements are not changed once shared).
   void setFrom(size_t i, const ElemPtr& source);
-  void reserve(size_t n) { elems_.reserve(n); }
+  void reserve(size_t n);
 
   bool equals(const Tuple& other) const;
   int compare(const Tuple& other) const;
@@ -49,10 +55,29 @@ class Tuple {
   Tuple concat(const Tuple& other) const;
   // Bracket mode 1 always brackets; mode 0 only tuples of two or more elements.
   std::string toString(int32_t bracketMode, bool quote) const;
+  // Appends toString's text to `out`.
+  void appendText(std::string& out, int32_t bracketMode, bool quote) const;
   uint32_t hash() const;
 
  private:
-  std::vector<ElemPtr> elems_;
+  // Up to kInline elements are held in place (most keys have one or two
+  // components); longer tuples keep them in an array of their own.
+  static constexpr uint32_t kInline = 2;
+
+  ElemPtr* data() { return capacity_ > kInline ? heap_ : inline_; }
+  const ElemPtr* data() const { return capacity_ > kInline ? heap_ : inline_; }
+  // Room for at least n elements.
+  void grow(size_t n);
+  void destroy();
+  // Takes other's elements into this empty tuple; other is left empty.
+  void takeFrom(Tuple& other) noexcept;
+
+  uint32_t size_ = 0;
+  uint32_t capacity_ = kInline;
+  union {
+    ElemPtr inline_[kInline];
+    ElemPtr* heap_;
+  };
 };
 
 TuplePtr makeTuple(const Tuple& tuple);

@@ -1,0 +1,79 @@
+// Chunk pools: one free list per chunk size and thread, blocks shared by all
+// threads and kept until the process ends.
+#include "values/ChunkPool.h"
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace core::chunk_pool {
+
+#if defined(__SANITIZE_ADDRESS__)
+
+void* take(size_t bytes) { return ::operator new(bytes); }
+void give(void* chunk, size_t /*bytes*/) noexcept { ::operator delete(chunk); }
+
+#else
+
+namespace {
+
+constexpr size_t kClasses = kLargest / kGranule;
+constexpr size_t kBlockBytes = size_t{64} << 10;
+
+struct FreeChunk {
+  FreeChunk* next;
+};
+
+// The blocks stay reachable from here until the process ends.
+std::mutex blocksMutex;
+std::vector<void*>& blocks() {
+  static auto* held = new std::vector<void*>();
+  return *held;
+}
+
+void* newBlock() {
+  void* block = ::operator new(kBlockBytes);
+  std::lock_guard<std::mutex> lock(blocksMutex);
+  blocks().push_back(block);
+  return block;
+}
+
+// Per thread: the free list of each size class and the block being carved.
+struct ThreadPools {
+  FreeChunk* free[kClasses] = {};
+  std::byte* carve = nullptr;
+  size_t carveLeft = 0;
+};
+thread_local ThreadPools pools;
+
+size_t classOf(size_t bytes) { return (bytes + kGranule - 1) / kGranule - 1; }
+
+}  // namespace
+
+void* take(size_t bytes) {
+  const size_t k = classOf(bytes);
+  if (FreeChunk* chunk = pools.free[k]) {
+    pools.free[k] = chunk->next;
+    return chunk;
+  }
+  const size_t size = (k + 1) * kGranule;
+  if (pools.carveLeft < size) {
+    pools.carve = static_cast<std::byte*>(newBlock());
+    pools.carveLeft = kBlockBytes;
+  }
+  void* chunk = pools.carve;
+  pools.carve += size;
+  pools.carveLeft -= size;
+  return chunk;
+}
+
+void give(void* chunk, size_t bytes) noexcept {
+  const size_t k = classOf(bytes);
+  auto* freed = static_cast<FreeChunk*>(chunk);
+  freed->next = pools.free[k];
+  pools.free[k] = freed;
+}
+
+#endif
+
+}  // namespace core::chunk_pool

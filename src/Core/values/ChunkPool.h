@@ -1,0 +1,64 @@
+// core::ChunkAllocator: memory for the small objects made and released by
+// the million while a model is built (monomials, terms, entries, tuples,
+// elements). Chunks of one size come from large blocks and go back to a free
+// list of the releasing thread, so taking and giving one costs a few
+// instructions. Blocks are kept for the life of the process and serve again
+// for later objects of the same size. Under AddressSanitizer every chunk is
+// an allocation of its own, so that misuse is still reported.
+//
+//   auto term = makePooled<Term>();   // as std::make_shared<Term>()
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <utility>
+
+namespace core {
+
+namespace chunk_pool {
+
+// Chunk sizes are multiples of 16 bytes up to kLargest; larger requests and
+// arrays go to operator new.
+inline constexpr size_t kGranule = 16;
+inline constexpr size_t kLargest = 256;
+
+void* take(size_t bytes);
+void give(void* chunk, size_t bytes) noexcept;
+
+}  // namespace chunk_pool
+
+template <typename T>
+class ChunkAllocator {
+ public:
+  using value_type = T;
+
+  ChunkAllocator() = default;
+  template <typename U>
+  ChunkAllocator(const ChunkAllocator<U>&) noexcept {}
+
+  T* allocate(size_t n) {
+    if (n == 1 && sizeof(T) <= chunk_pool::kLargest && alignof(T) <= chunk_pool::kGranule)
+      return static_cast<T*>(chunk_pool::take(sizeof(T)));
+    return static_cast<T*>(::operator new(n * sizeof(T)));
+  }
+  void deallocate(T* p, size_t n) noexcept {
+    if (n == 1 && sizeof(T) <= chunk_pool::kLargest && alignof(T) <= chunk_pool::kGranule)
+      chunk_pool::give(p, sizeof(T));
+    else
+      ::operator delete(p);
+  }
+
+  template <typename U>
+  bool operator==(const ChunkAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+// std::make_shared with the object and its reference count in one pooled chunk.
+template <typename T, typename... Args>
+std::shared_ptr<T> makePooled(Args&&... args) {
+  return std::allocate_shared<T>(ChunkAllocator<T>(), std::forward<Args>(args)...);
+}
+
+}  // namespace core
