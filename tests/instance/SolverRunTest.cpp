@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 using qarn_test::expectError;
 
-const std::string kProbe = std::string(QARN_STANDIN_DIR) + "/solverprobe";
+const std::string kSolverProbe = std::string(QARN_STANDIN_DIR) + "/solverprobe";
 
 TEST(SolverRunTest, OptionWordsSplitAtBlanksAndGroupByQuotes) {
   struct Case {
@@ -69,7 +69,7 @@ class SolverProgramTest : public qarn_test::TempDirTest {
   // `name` in directory `sub`, linked to the probe program.
   std::string linkProbe(const std::string& sub, const std::string& name) {
     fs::create_directories(dir_ / sub);
-    fs::create_symlink(kProbe, dir_ / sub / name);
+    fs::create_symlink(kSolverProbe, dir_ / sub / name);
     return path(sub + "/" + name);
   }
   std::string recorded() const { return readFile(path("argv.txt")); }

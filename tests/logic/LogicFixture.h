@@ -88,7 +88,7 @@ class LogicTest : public ModelTest {
   std::vector<std::string> collected() {
     std::vector<std::string> names;
     for (const EntryPtr& entry : symbol("@@")->entries())
-      names.push_back(entry->key()->toString(0, false));
+      names.push_back(entry->key().toString(0, false));
     return names;
   }
   // The variable of the last "@@" entry: the result of the last logical construction.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "SetMembers.h"
 #include "TestSupport.h"
 #include "instance/ModelInstance.h"
 #include "sets/IdxSet.h"
@@ -14,9 +15,9 @@
 namespace core {
 namespace {
 
-ElemPtr num(double v) { return makeElem(v); }
-ElemPtr str(const char* s) { return makeElem(std::string(s)); }
-TuplePtr tuple(std::vector<ElemPtr> elems) { return std::make_shared<Tuple>(std::move(elems)); }
+using qarn_test::num;
+using qarn_test::str;
+using qarn_test::tuple;
 
 SetPtr numberSet(std::initializer_list<double> values) {
   auto list = std::make_shared<List>();

@@ -17,10 +17,10 @@
 namespace core {
 namespace {
 
-ElemPtr num(double v) { return makeElem(v); }
-ElemPtr str(const char* s) { return makeElem(std::string(s)); }
-ElemPtr freeName() { return makeElem(std::string_view("i")); }
-TuplePtr tuple(std::vector<ElemPtr> elems) { return std::make_shared<Tuple>(std::move(elems)); }
+using qarn_test::freeName;
+using qarn_test::num;
+using qarn_test::str;
+using qarn_test::tuple;
 
 ListPtr elemList(std::vector<ElemPtr> elems) {
   auto list = std::make_shared<List>();

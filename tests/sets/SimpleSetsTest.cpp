@@ -12,7 +12,7 @@ namespace {
 using qarn_test::members;
 
 TuplePtr pattern(std::vector<ElemPtr> elems) { return std::make_shared<Tuple>(std::move(elems)); }
-ElemPtr freeName() { return makeElem(std::string_view("i")); }
+using qarn_test::freeName;
 
 TEST(SetRangeTest, MembersAndCounts) {
   struct Case {

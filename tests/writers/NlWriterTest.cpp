@@ -17,17 +17,17 @@ using qarn_test::linearTerm;
 
 namespace {
 
-const Bound kFree = Bound::minusInfinity();
-const Bound kPlus = Bound::plusInfinity();
+const Bound kNoLower = Bound::minusInfinity();
+const Bound kNoUpper = Bound::plusInfinity();
 
 VarPtr addVar(FlatModel& m, const std::string& name, int32_t varClass = kContinuous) {
   const bool binary = varClass == kBinary;
-  return m.addVariable(name, varClass, binary ? Bound::finite(0) : kFree,
-                       binary ? Bound::finite(1) : kPlus, 0, 0);
+  return m.addVariable(name, varClass, binary ? Bound::finite(0) : kNoLower,
+                       binary ? Bound::finite(1) : kNoUpper, 0, 0);
 }
 
 VarPtr addAux(FlatModel& m, const std::string& name, TermPtr definition) {
-  VarPtr aux = m.addVariable(name, kAuxiliary, kFree, kPlus, 0, 0);
+  VarPtr aux = m.addVariable(name, kAuxiliary, kNoLower, kNoUpper, 0, 0);
   aux->setDefinition(std::move(definition));
   return aux;
 }

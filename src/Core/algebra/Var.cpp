@@ -13,7 +13,7 @@ namespace core {
 
 namespace {
 
-double boundNumber(const Bound& bound) {
+double boundAsNumber(const Bound& bound) {
   if (bound.kind == Bound::MinusInfinity) return -kInfinity;
   if (bound.kind == Bound::PlusInfinity) return kInfinity;
   return bound.value;
@@ -116,7 +116,7 @@ void Var::markUsed() {
 }
 
 void Var::tightenLowerBound(const Bound& bound, bool force) {
-  const double b = boundNumber(bound);
+  const double b = boundAsNumber(bound);
   if (lower_ == -kInfinity || force || lower_ < b) {
     lower_ = std::max(b, -kInfinity);
     updateBoundKind();
@@ -124,7 +124,7 @@ void Var::tightenLowerBound(const Bound& bound, bool force) {
 }
 
 void Var::tightenUpperBound(const Bound& bound, bool force) {
-  const double b = boundNumber(bound);
+  const double b = boundAsNumber(bound);
   if (upper_ == kInfinity || force || upper_ > b) {
     upper_ = std::min(b, kInfinity);
     updateBoundKind();

@@ -29,7 +29,7 @@ bool endsInGz(const std::string& name) {
   return name.size() > 3 && name.compare(name.size() - 3, 3, ".gz") == 0;
 }
 
-bool isDirectory(const std::string& name) {
+bool namesDirectory(const std::string& name) {
   struct stat status {};
   return stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
@@ -105,7 +105,7 @@ InputFile::~InputFile() {
 void InputFile::openFile(const std::string& name, const std::string& defaultExtension) {
   name_ = name;
   if (!readable(name) && readable(name + defaultExtension)) name_ = name + defaultExtension;
-  if (isDirectory(name_)) failOpening(EISDIR, name_);
+  if (namesDirectory(name_)) failOpening(EISDIR, name_);
   if (endsInGz(name_)) {
     errno = 0;
     gzip_ = gzopen(name_.c_str(), "rb");

@@ -13,7 +13,7 @@ namespace {
 
 bool isItemSeparator(char c) { return c == ' ' || c == ',' || c == '<' || c == '>'; }
 bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
 // One item at `at`: an optionally signed decimal integer, optional white space
 // and one type character (read as "%d %c" would).
@@ -24,7 +24,7 @@ ReadItem parseItem(const CodeNode& node, const std::string& text, size_t at) {
   if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
   const size_t digitsStart = p;
   int64_t value = 0;
-  while (p < text.size() && isDigit(text[p])) {
+  while (p < text.size() && isDecimalDigit(text[p])) {
     if (value <= INT32_MAX) value = value * 10 + (text[p] - '0');
     ++p;
   }

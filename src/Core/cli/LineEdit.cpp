@@ -36,7 +36,7 @@ enum Key : int {
   kCtrlT = 20,
   kCtrlU = 21,
   kCtrlW = 23,
-  kEscape = 27,
+  kEscapeKey = 27,
   kBackspace = 127,
 };
 
@@ -244,7 +244,7 @@ int completeLine(LineEditState& state, char bytes[4], int& code) {
       if (shown == count) ringBell();
       continue;
     }
-    if (code == kEscape) {
+    if (code == kEscapeKey) {
       if (shown < count) refreshLine(state);
       return read;
     }
@@ -315,7 +315,7 @@ std::optional<int> handleKey(LineEditState& state, int code, const char* bytes, 
     case kCtrlW:
       deletePreviousWord(state);
       break;
-    case kEscape:
+    case kEscapeKey:
       handleEscapeSequence(state);
       break;
     default:

@@ -1,23 +1,17 @@
 // Defaults of the variable properties a declaration leaves out.
 #include "frontend/VarProperties.h"
 
+#include "algebra/BoundKind.h"
 #include "frontend/GrammarActions.h"
 #include "interp/Bound.h"
 
 namespace core {
 
-namespace {
-
-constexpr int32_t kRealClass = 0;
-constexpr int32_t kBinaryClass = 2;
-
-}  // namespace
-
 std::shared_ptr<VarProperties> VarProperties::fillDefaults() {
   std::shared_ptr<VarProperties> self = shared_from_this();
-  if (!varClass) varClass = CodeNode::createVarClass(parser, kRealClass);
+  if (!varClass) varClass = CodeNode::createVarClass(parser, kContinuous);
   const bool binary =
-      varClass->kind() == ValueKind::VarClass && varClass->asVarClass() == kBinaryClass;
+      varClass->kind() == ValueKind::VarClass && varClass->asVarClass() == kBinary;
   if (!lower) {
     lower = binary ? node(*parser, i_bound_new, numberLeaf(*parser, 0))
                    : CodeNode::createBound(parser, Bound::MinusInfinity);

@@ -20,16 +20,16 @@ namespace {
 // The source-text format writes the statement sources and has no writer code.
 constexpr int32_t kSourceText = -1;
 
-struct FileFormat {
+struct FormatWord {
   const char* word;
   int32_t code;
 };
 
-constexpr FileFormat kFormats[] = {
+constexpr FormatWord kFormats[] = {
     {"qrn", kSourceText}, {"nl", kWriteNl}, {"mps", kWriteMps}, {"lp", kWriteLp}, {"flat", kWriteFlat}};
 
-const FileFormat* findFormat(const std::string& word) {
-  for (const FileFormat& format : kFormats)
+const FormatWord* findFormat(const std::string& word) {
+  for (const FormatWord& format : kFormats)
     if (word == format.word || word == std::string(".") + format.word) return &format;
   return nullptr;
 }
@@ -64,7 +64,7 @@ std::string outputDirectory(std::string directory) {
 
 void ModelInstance::write(const std::string& directory, const std::string& formatWord) {
   if (modelName_.empty()) raise(ErrorKind::RuntimeError, "model name is not specify");
-  const FileFormat* format = findFormat(formatWord);
+  const FormatWord* format = findFormat(formatWord);
   if (!format) raise(ErrorKind::ValueError, "format not support");
   const bool sourceText = format->code == kSourceText;
   if (!sourceText) {

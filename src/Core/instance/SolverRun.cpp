@@ -19,7 +19,7 @@ namespace core {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 bool isExecutableFile(const std::string& path) {
   struct stat status {};
@@ -56,7 +56,7 @@ std::vector<std::string> splitOptionWords(std::string_view text) {
     } else if (c == '\'' || c == '"') {
       quote = c;
       inWord = true;
-    } else if (isBlank(c)) {
+    } else if (isWhiteSpace(c)) {
       if (inWord) words.push_back(std::move(word));
       word.clear();
       inWord = false;

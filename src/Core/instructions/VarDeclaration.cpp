@@ -19,10 +19,6 @@
 namespace core {
 namespace {
 
-constexpr int32_t kContinuousClass = 0;
-constexpr int32_t kIntegerClass = 1;
-constexpr int32_t kBinaryClass = 2;
-
 std::string extentsText(const std::vector<int64_t>& extents) {
   std::string text = "(";
   for (size_t i = 0; i < extents.size(); ++i) {
@@ -42,7 +38,7 @@ Bound cellBound(const NdBound* cells, const Bound& scalar, int64_t k, int32_t va
                 double (*round)(double)) {
   if (!cells) return scalar;
   Bound bound = cells->cells[static_cast<size_t>(k)];
-  if (varClass != kContinuousClass && bound.isFinite()) bound.value = round(bound.value);
+  if (varClass != kContinuous && bound.isFinite()) bound.value = round(bound.value);
   return bound;
 }
 
@@ -99,10 +95,10 @@ void checkScalarBounds(const NodePtr& node, int32_t varClass, const Bound& lower
                        const Bound& upper) {
   const double low = boundNumber(lower);
   const double high = boundNumber(upper);
-  if (varClass == kIntegerClass) {
+  if (varClass == kInteger) {
     if ((lower.isFinite() && !isIntegral(low)) || (upper.isFinite() && !isIntegral(high)))
       node->raise(ErrorKind::ValueError, "integer var cannot assigned with floating-point value");
-  } else if (varClass == kBinaryClass) {
+  } else if (varClass == kBinary) {
     if (!isIntegral(low) || !isIntegral(high))
       node->raise(ErrorKind::ValueError, "binary var cannot assigned with floating-point value");
     if (!isZeroOrOne(low) || !isZeroOrOne(high))

@@ -22,11 +22,11 @@ namespace core {
 namespace {
 
 // Relation codes of a constraint.
-constexpr int32_t kGreaterEqual = 1;
-constexpr int32_t kLessEqual = 2;
-constexpr int32_t kRange = 3;
-constexpr int32_t kEqual = 4;
-constexpr int32_t kNotEqual = 5;
+constexpr int32_t kRowGreaterEqual = 1;
+constexpr int32_t kRowLessEqual = 2;
+constexpr int32_t kRowRange = 3;
+constexpr int32_t kRowEqual = 4;
+constexpr int32_t kRowNotEqual = 5;
 
 bool isOne(double a) { return std::fabs(a - 1) < 1e-15; }
 
@@ -82,7 +82,7 @@ double constantBesideMatrix(const NodePtr& node, const NodePtr& side, const char
 
 void buildMatrixRows(const NodePtr& node, const NodePtr& left, int32_t code, const NodePtr& right,
                      int32_t bits) {
-  if (code == kNotEqual) rejectUnequal(node);
+  if (code == kRowNotEqual) rejectUnequal(node);
   TermMatrixPtr rows;
   if (left->kind() == ValueKind::NmTerm && right->kind() == ValueKind::NmTerm) {
     locateErrors(node, [&] { rows = subtractTermMatrices(*left->asNmTerm(), *right->asNmTerm()); });
@@ -94,10 +94,10 @@ void buildMatrixRows(const NodePtr& node, const NodePtr& left, int32_t code, con
     const double c = constantBesideMatrix(node, left, "left");
     rows = cloneTermMatrix(*right->asNmTerm());
     for (const TermPtr& cell : rows->cells()) cell->subtractConstant(c);
-    if (code == kGreaterEqual)
-      code = kLessEqual;
-    else if (code == kLessEqual)
-      code = kGreaterEqual;
+    if (code == kRowGreaterEqual)
+      code = kRowLessEqual;
+    else if (code == kRowLessEqual)
+      code = kRowGreaterEqual;
   }
   BaseParser& parser = *node->parser();
   for (const TermPtr& cell : rows->cells()) {
@@ -112,10 +112,10 @@ void buildMatrixRows(const NodePtr& node, const NodePtr& left, int32_t code, con
 
 bool violatedWithoutVariables(int32_t code, double c) {
   switch (code) {
-    case kEqual: return c != 0;
-    case kGreaterEqual: return c > 0;
-    case kLessEqual: return c < 0;
-    case kNotEqual: return c == 0;
+    case kRowEqual: return c != 0;
+    case kRowGreaterEqual: return c > 0;
+    case kRowLessEqual: return c < 0;
+    case kRowNotEqual: return c == 0;
     default: return false;
   }
 }
@@ -124,10 +124,10 @@ bool violatedWithoutVariables(int32_t code, double c) {
 void tightenVariable(Var& var, int32_t code, double a, double c) {
   if (!isOne(a)) c /= a;
   const Bound bound = Bound::finite(c);
-  if (code == kEqual) {
+  if (code == kRowEqual) {
     var.tightenUpperBound(bound, false);
     var.tightenLowerBound(bound, false);
-  } else if ((code == kGreaterEqual) == (a > 0)) {
+  } else if ((code == kRowGreaterEqual) == (a > 0)) {
     var.tightenLowerBound(bound, false);
   } else {
     var.tightenUpperBound(bound, false);
@@ -159,13 +159,13 @@ void buildRelation(const NodePtr& node, const NodePtr& left, int32_t code, const
   }
   BaseParser& parser = *node->parser();
   const Mono* single = singleVariableMono(*d);
-  if (parser.presolveLevel() == 0 && code != kNotEqual && single &&
+  if (parser.presolveLevel() == 0 && code != kRowNotEqual && single &&
       !single->factor(0)->isAuxiliary()) {
     if (single->coef() != 0) tightenVariable(*single->factor(0), code, single->coef(), c);
     return;
   }
   d->addConstant(c);
-  if (code == kNotEqual)
+  if (code == kRowNotEqual)
     buildUnequalConstraint(node, d, c);
   else
     addRegisteredRow(node, code, bits, d, c, c);
@@ -230,7 +230,7 @@ void buildRange(const NodePtr& node, const NodePtr& lower, const NodePtr& middle
     if (numberGreater(v, w))
       node->raise(ErrorKind::BoundError, "LHS/RHS contradiction, constraint trivially violated");
     t->setConstant(0);
-    addRegisteredRow(node, kRange, bits, t, v, w);
+    addRegisteredRow(node, kRowRange, bits, t, v, w);
   }
   node->parser()->advance();
 }
@@ -257,7 +257,7 @@ const NodePtr& i_constraint(const NodePtr& node) {
 
 const NodePtr& i_rangeconst(const NodePtr& node) {
   // A range written from the upper side down (>=) has its lower side last.
-  const bool descending = node->child(4)->asConType() == kGreaterEqual;
+  const bool descending = node->child(4)->asConType() == kRowGreaterEqual;
   const int32_t bits = node->childBits(5);
   const NodePtr& lower = node->evalChild(descending ? 2 : 0);
   const NodePtr& upper = node->evalChild(descending ? 0 : 2);

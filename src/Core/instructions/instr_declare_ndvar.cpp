@@ -26,7 +26,7 @@ namespace core {
 namespace {
 
 // Children of an i_newsym_ndvar node.
-enum : int32_t { kNames = 0, kClass = 1, kLower = 2, kUpper = 3, kPriority = 4, kStart = 5 };
+enum : int32_t { kNdNames = 0, kNdClass = 1, kNdLower = 2, kNdUpper = 3, kNdPriority = 4, kNdStart = 5 };
 
 // The entry capacity of a symbol without an index set.
 constexpr int32_t kUnindexedCapacity = 16;
@@ -45,15 +45,15 @@ struct SharedProperties {
 
 SharedProperties evalProperties(const NodePtr& node) {
   SharedProperties p;
-  p.varClass = node->childVarClass(kClass);
-  makeBound(node->evalChild(kLower), p.lower, p.lowerCells);
-  makeBound(node->evalChild(kUpper), p.upper, p.upperCells);
+  p.varClass = node->childVarClass(kNdClass);
+  makeBound(node->evalChild(kNdLower), p.lower, p.lowerCells);
+  makeBound(node->evalChild(kNdUpper), p.upper, p.upperCells);
   if (!p.lower && !p.lowerCells)
     node->raise(ErrorKind::TypeError, "unsupported type on variable bounds");
   if (!p.upper && !p.upperCells)
     node->raise(ErrorKind::TypeError, "unsupported type on variable bounds");
-  p.priority = node->childNumber(kPriority);
-  p.start = node->childNumber(kStart);
+  p.priority = node->childNumber(kNdPriority);
+  p.start = node->childNumber(kNdStart);
   return p;
 }
 
@@ -125,7 +125,7 @@ void declare(const NodePtr& node, const VarIdentifier& declarator, SharedPropert
 }  // namespace
 
 const NodePtr& i_newsym_ndvar(const NodePtr& node) {
-  auto declarators = std::dynamic_pointer_cast<VarIdentifierList>(node->child(kNames)->hirNode());
+  auto declarators = std::dynamic_pointer_cast<VarIdentifierList>(node->child(kNdNames)->hirNode());
   if (!declarators) node->raise(ErrorKind::TypeError, "variable declaration without its names");
   // Errors of the value helpers reach the user located at the statement.
   locateErrors(node, [&] {

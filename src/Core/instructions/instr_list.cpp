@@ -22,7 +22,7 @@ namespace core {
 
 namespace {
 
-ModelInstance* instanceOf(const NodePtr& node) {
+ModelInstance* instanceOfNode(const NodePtr& node) {
   return node->parser() ? node->parser()->instance() : nullptr;
 }
 
@@ -338,7 +338,7 @@ void appendSubsets(const NodePtr& node, const SetPtr& set, int64_t from, int64_t
   int64_t counter = 0;
   locateErrors(node, [&] {
     for (int64_t k = from; k <= to; ++k)
-      setSubsets(instanceOf(node), set, static_cast<uint32_t>(k), list, counter);
+      setSubsets(instanceOfNode(node), set, static_cast<uint32_t>(k), list, counter);
   });
 }
 

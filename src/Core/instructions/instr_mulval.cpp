@@ -35,20 +35,20 @@ namespace {
 
 // Children of an i_newsym_mulval_var node.
 enum : int32_t {
-  kName = 0,
-  kIndexSet = 1,
-  kClass = 2,
-  kLower = 3,
-  kUpper = 4,
-  kPriority = 5,
-  kStart = 6,
-  kValues = 7
+  kMulvalName = 0,
+  kMulvalIndexSet = 1,
+  kMulvalClass = 2,
+  kMulvalLower = 3,
+  kMulvalUpper = 4,
+  kMulvalPriority = 5,
+  kMulvalStart = 6,
+  kMulvalValues = 7
 };
 
 constexpr const char* kSelectorPrefix = "QARN_aux_var_mulval_";
 constexpr const char* kRowPrefix = "QARN_aux_con_mulval_";
 
-struct Declaration {
+struct MulvalDeclaration {
   NodePtr node;
   std::string name;
   int32_t varClass = 0;
@@ -67,7 +67,7 @@ std::vector<TuplePtr> selectorKeys(const TuplePtr& member, int64_t count) {
   return keys;
 }
 
-SymbolPtr selectorSymbol(BaseParser& parser, const Declaration& d,
+SymbolPtr selectorSymbol(BaseParser& parser, const MulvalDeclaration& d,
                          const std::vector<TuplePtr>& keys) {
   auto list = std::make_shared<List>();
   for (const TuplePtr& key : keys) list->append(List::kTuple, key);
@@ -79,14 +79,14 @@ SymbolPtr selectorSymbol(BaseParser& parser, const Declaration& d,
 
 // The variable of one member (the member's index names are bound), its
 // selectors and its two rows.
-void declareInstance(const Declaration& d, const TuplePtr& member) {
+void declareInstance(const MulvalDeclaration& d, const TuplePtr& member) {
   const NodePtr& node = d.node;
   BaseParser& parser = *node->parser();
   FlatModel& model = *parser.model();
-  const Bound lower = node->childBound(kLower);
-  const Bound upper = node->childBound(kUpper);
-  const double priority = node->childNumber(kPriority);
-  const double start = node->childNumber(kStart);
+  const Bound lower = node->childBound(kMulvalLower);
+  const Bound upper = node->childBound(kMulvalUpper);
+  const double priority = node->childNumber(kMulvalPriority);
+  const double start = node->childNumber(kMulvalStart);
   const std::string varName = member->empty() ? d.name : d.name + "@@" + member->toString(0, false);
   VarPtr x = model.addVariable(varName, d.varClass, lower, upper, priority, start);
   x->setIndexTuple(member);
@@ -117,12 +117,12 @@ void declareInstance(const Declaration& d, const TuplePtr& member) {
 void declareValueSetVariables(const NodePtr& node) {
   BaseParser& parser = *node->parser();
   ModelInstance* instance = parser.instance();
-  Declaration d;
+  MulvalDeclaration d;
   d.node = node;
-  d.name = std::string(node->childName(kName));
-  IdxSetPtr indexSet = node->childIdxSet(kIndexSet);
-  d.varClass = node->childVarClass(kClass);
-  d.values = node->childSet(kValues);
+  d.name = std::string(node->childName(kMulvalName));
+  IdxSetPtr indexSet = node->childIdxSet(kMulvalIndexSet);
+  d.varClass = node->childVarClass(kMulvalClass);
+  d.values = node->childSet(kMulvalValues);
   if (d.values->count() == 0)
     node->raise(ErrorKind::ValueError, "variable '{}' has an empty set of values", d.name);
 
@@ -131,7 +131,7 @@ void declareValueSetVariables(const NodePtr& node) {
       d.name, static_cast<int32_t>(SymbolKind::Var), members,
       static_cast<int32_t>(std::min<int64_t>(members->count(), INT32_MAX)), nullptr);
   d.symbol = symbol.get();
-  checkFixedIndexTuple(node->child(kIndexSet), indexSet->pattern);
+  checkFixedIndexTuple(node->child(kMulvalIndexSet), indexSet->pattern);
   std::cout << members->toString(1) << '\n' << std::flush;
 
   const TuplePtr pattern = members->dim() == 0 ? std::make_shared<Tuple>() : indexSet->pattern;

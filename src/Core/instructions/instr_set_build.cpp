@@ -14,7 +14,7 @@ namespace core {
 
 namespace {
 
-ModelInstance* instanceOf(const NodePtr& node) {
+ModelInstance* owningInstance(const NodePtr& node) {
   return node->parser() ? node->parser()->instance() : nullptr;
 }
 
@@ -28,7 +28,7 @@ void checkMemberElem(const NodePtr& node, const Elem& elem) {
 
 SetPtr buildSet(const NodePtr& node, const ListPtr& list) {
   SetPtr set;
-  locateErrors(node, [&] { set = makeSetFromList(instanceOf(node), list, kReportDuplicates); });
+  locateErrors(node, [&] { set = makeSetFromList(owningInstance(node), list, kReportDuplicates); });
   return set;
 }
 
@@ -122,7 +122,7 @@ class UnionBuilder {
     if (!members_) return first_;
     if (members_->empty()) return std::make_shared<SetEmpty>(first_->dim());
     SetPtr set;
-    locateErrors(node, [&] { set = makeSetFromList(instanceOf(node), members_, kDropDuplicates); });
+    locateErrors(node, [&] { set = makeSetFromList(owningInstance(node), members_, kDropDuplicates); });
     return set;
   }
 
@@ -167,7 +167,7 @@ const NodePtr& i_set_inter2(const NodePtr& node) {
       return true;
     }
     checkSetOperands(node, *accumulated, *body, "Intersection");
-    locateErrors(node, [&] { accumulated = setIntersection(instanceOf(node), accumulated, body); });
+    locateErrors(node, [&] { accumulated = setIntersection(owningInstance(node), accumulated, body); });
     return true;
   });
   node->setSet(accumulated

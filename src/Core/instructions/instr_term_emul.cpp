@@ -23,7 +23,7 @@ namespace {
 constexpr int32_t kTransposeOp = 26;
 constexpr int32_t kElementwiseOp = 33;
 
-std::vector<int64_t> dimsOf(const TermMatrix& m) {
+std::vector<int64_t> extentsOf(const TermMatrix& m) {
   return m.shape() ? std::vector<int64_t>(*m.shape()) : std::vector<int64_t>{};
 }
 
@@ -67,7 +67,7 @@ void multiplyCells(const NodePtr& node, const NodePtr& left, const NodePtr& righ
   if (a->cellCount() != b->cellCount())
     node->raise(ErrorKind::TypeError, "shapes of two operand are not matched when call .* ");
   TermMatrixPtr product;
-  locateErrors(node, [&] { product = makeTermMatrix(dimsOf(*a)); });
+  locateErrors(node, [&] { product = makeTermMatrix(extentsOf(*a)); });
   for (size_t i = 0; i < product->cells().size(); ++i)
     product->cells()[i] = a->cells()[i]->multiply(b->cells()[i]);
   node->setNmTerm(std::move(product));
@@ -76,7 +76,7 @@ void multiplyCells(const NodePtr& node, const NodePtr& left, const NodePtr& righ
 }  // namespace
 
 TermMatrixPtr transposeTermMatrixCopy(const TermMatrix& m) {
-  TermMatrixPtr copy = makeTermMatrix(dimsOf(m));
+  TermMatrixPtr copy = makeTermMatrix(extentsOf(m));
   copy->cells() = m.cells();
   return copy;
 }

@@ -50,7 +50,7 @@ void shiftCells(TermMatrix& matrix, double c) {
   for (const TermPtr& cell : matrix.cells()) cell->addConstant(c);
 }
 
-void scaleCells(TermMatrix& matrix, double factor) {
+void scaleAllCells(TermMatrix& matrix, double factor) {
   for (const TermPtr& cell : matrix.cells()) cell->scale(factor);
 }
 
@@ -79,7 +79,7 @@ void combineTensorValues(const NodePtr& result, Op op, const NodePtr& left,
     NDExprPtr expression;
     if (leftTensor) {
       expression = NDExpr::shallowCopy(*tensor->asNdExpr());
-      if (op == Op::Subtract) scaleCells(*converted, -1.0);
+      if (op == Op::Subtract) scaleAllCells(*converted, -1.0);
     } else {
       expression = std::make_shared<NDExpr>();
       if (op == Op::Add)
@@ -94,7 +94,7 @@ void combineTensorValues(const NodePtr& result, Op op, const NodePtr& left,
   TermMatrixPtr expanded = expandTensor(result, *tensor->asNdExpr());
   locateErrors(result, [&] {
     if (op == Op::Add || leftTensor) {
-      if (op == Op::Subtract) scaleCells(*converted, -1.0);
+      if (op == Op::Subtract) scaleAllCells(*converted, -1.0);
       addTermMatrices(*expanded, *converted);
       result->setNmTerm(std::move(expanded));
     } else {

@@ -18,7 +18,7 @@ namespace core {
 namespace {
 
 // Relation codes: lhs versus rhs.
-enum Relation : int32_t { kLess, kLessOrEqual, kEqual, kUnequal, kGreaterOrEqual, kGreater };
+enum TermRelation : int32_t { kLess, kLessOrEqual, kEqual, kUnequal, kGreaterOrEqual, kGreater };
 
 constexpr int32_t kEmptyLhsWarning = 176;
 constexpr int32_t kDecidedWarning = 178;

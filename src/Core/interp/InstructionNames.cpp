@@ -7,11 +7,11 @@ namespace core {
 
 namespace {
 
-using NameTable = std::unordered_map<Instruction, const char*>;
+using InstructionNameTable = std::unordered_map<Instruction, const char*>;
 
-const NameTable& dumpNames() {
-  static const NameTable table = [] {
-    NameTable names;
+const InstructionNameTable& dumpNames() {
+  static const InstructionNameTable table = [] {
+    InstructionNameTable names;
 #define QARN_NAMED(name) names.emplace(&name, #name);
 #define QARN_UNNAMED(name)
     QARN_INSTRUCTIONS(QARN_NAMED, QARN_UNNAMED)
@@ -22,9 +22,9 @@ const NameTable& dumpNames() {
   return table;
 }
 
-const NameTable& allNames() {
-  static const NameTable table = [] {
-    NameTable names;
+const InstructionNameTable& allNames() {
+  static const InstructionNameTable table = [] {
+    InstructionNameTable names;
 #define QARN_ANY(name) names.emplace(&name, #name);
     QARN_INSTRUCTIONS(QARN_ANY, QARN_ANY)
 #undef QARN_ANY

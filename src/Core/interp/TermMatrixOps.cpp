@@ -32,13 +32,13 @@ std::string shapeText(const std::vector<int64_t>& dims) {
   return fmt::format("({})", fmt::join(dims, ","));
 }
 
-std::vector<int64_t> dimsOf(const TermMatrix& m) {
+std::vector<int64_t> shapeOf(const TermMatrix& m) {
   return m.shape() ? std::vector<int64_t>(*m.shape()) : std::vector<int64_t>{};
 }
 
 bool sameShape(const TermMatrix& a, const TermMatrix& b) {
   if (!b.shape()) return false;
-  return dimsOf(a) == dimsOf(b);
+  return shapeOf(a) == shapeOf(b);
 }
 
 bool hasVariable(const TermMatrix& m) {
@@ -271,7 +271,7 @@ TermMatrixPtr toTermMatrix(const NodePtr& operand) {
 
 NumericMatrixPtr termMatrixToNumericMatrix(const TermMatrix& matrix) {
   if (hasVariable(matrix)) return {};
-  auto tensor = std::make_shared<NumericMatrix>(dimsOf(matrix));
+  auto tensor = std::make_shared<NumericMatrix>(shapeOf(matrix));
   std::vector<double>& data = tensor->data();
   const std::vector<TermPtr>& cells = matrix.cells();
   for (size_t i = 0; i < cells.size() && i < data.size(); ++i) data[i] = cells[i]->constant();
@@ -310,7 +310,7 @@ void addTermMatrices(TermMatrix& a, const TermMatrix& b) {
       spread.push_back(std::move(term));
     }
     a.cells() = std::move(spread);  // before reshape, which then adds no cells
-    a.reshape(dimsOf(b));
+    a.reshape(shapeOf(b));
     if (b.indexShape()) *a.indexShape() = *b.indexShape();
     a.setTransposed(b.transposed());
     return;
@@ -392,7 +392,7 @@ void elementwiseMultiply(TermMatrix& a, const TermMatrix& b) {
 // Transposition, copies and negation
 
 void transposeTermMatrix(TermMatrix& a) {
-  const std::vector<int64_t> dims = dimsOf(a);
+  const std::vector<int64_t> dims = shapeOf(a);
   const size_t rank = dims.size();
   std::vector<int64_t> reversed(dims.rbegin(), dims.rend());
   std::vector<TermPtr>& cells = a.cells();

@@ -107,7 +107,7 @@ constexpr std::array<uint64_t, 13> kBucketCounts = {53,
                                                     10000019,
                                                     HashIndex::kMaxBucketCount};
 
-bool numbersEqual(double a, double b) {
+bool nearlyEqual(double a, double b) {
   if (a == 0 || b == 0) return a == 0 && b == 0;
   return std::fabs(a - b) < 1e-15;
 }
@@ -191,7 +191,7 @@ int64_t HashIndex::findElem(const Elem& elem) const {
 
 bool HashIndex::containsNumber(double value) const {
   return numbers_.find(bucketOf(hashDouble(value)),
-                       [&](double stored) { return numbersEqual(stored, value); }) != nullptr;
+                       [&](double stored) { return nearlyEqual(stored, value); }) != nullptr;
 }
 
 MonoPtr HashIndex::findMono(const MonoPtr& mono) const {

@@ -230,7 +230,7 @@ std::pair<int64_t, int64_t> leafBlockShape(const ListItem& item) {
 }
 
 // A block matrix being combined: its list, the next block, the sizes so far.
-struct BlockLevel {
+struct ListBlockLevel {
   const List* list;
   size_t next = 0;
   int64_t rows = 0;
@@ -258,9 +258,9 @@ struct BlockLevel {
 std::shared_ptr<std::vector<int64_t>> List::combinePartitioned() const {
   // Nested block matrices are combined first; each one's shape then counts
   // as the shape of the block it stands for.
-  std::vector<BlockLevel> levels{{this}};
+  std::vector<ListBlockLevel> levels{{this}};
   for (;;) {
-    BlockLevel& level = levels.back();
+    ListBlockLevel& level = levels.back();
     if (level.next == level.list->size()) {
       const std::pair<int64_t, int64_t> shape{level.rows, level.columns};
       levels.pop_back();

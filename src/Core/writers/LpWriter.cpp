@@ -16,7 +16,7 @@ namespace core {
 
 namespace {
 
-constexpr int kLpPrecision = 15;
+constexpr int kLpDigits = 15;
 constexpr std::string_view kDefaultObjective = "_QARN_default_zero_obj";
 
 bool isWritten(const Cons& cons) {
@@ -143,7 +143,7 @@ class LpWriter {
 
   void rowEnd(std::string_view relation, double value) {
     out_.put(relation);
-    out_.general(value, kLpPrecision);
+    out_.general(value, kLpDigits);
     out_.put('\n');
   }
 
@@ -157,19 +157,19 @@ class LpWriter {
       if (kind == kEqualBounds) {
         out_.put(column);
         out_.put(" = ");
-        out_.general(var->lower(), kLpPrecision);
+        out_.general(var->lower(), kLpDigits);
         out_.put('\n');
         continue;
       }
       if (kind == kLowerOnly || kind == kRangeBounds)
-        out_.general(var->lower(), kLpPrecision);
+        out_.general(var->lower(), kLpDigits);
       else
         out_.put("-inf");
       out_.put(" <= ");
       out_.put(column);
       out_.put(" <= ");
       if (kind == kUpperOnly || kind == kRangeBounds)
-        out_.general(var->upper(), kLpPrecision);
+        out_.general(var->upper(), kLpDigits);
       else
         out_.put("+inf");
       out_.put('\n');
@@ -200,7 +200,7 @@ class LpWriter {
         out_.put(' ');
         out_.put(text_.varName(*member.var));
         out_.put(':');
-        out_.general(member.weight, kLpPrecision);
+        out_.general(member.weight, kLpDigits);
         if (++onLine == 6) {
           out_.put('\n');
           onLine = 0;

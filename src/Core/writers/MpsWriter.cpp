@@ -49,7 +49,7 @@ struct ColumnFacts {
   bool defined = false;
 };
 
-bool isIntegral(double x) { return std::ceil(x) == std::floor(x); }
+bool isWholeNumber(double x) { return std::ceil(x) == std::floor(x); }
 
 // The degree a part that a linear file leaves out contributes.
 void noteDegree(std::optional<int32_t>& degree, int32_t d) {
@@ -336,7 +336,7 @@ class MpsWriter {
         }
         return;
       case kEqualBounds:
-        if ((integer || binary) && !isIntegral(var.lower)) {
+        if ((integer || binary) && !isWholeNumber(var.lower)) {
           std::fprintf(stderr,
                        "Warning: var value is fixed to %.12g(non-integral) but declared as "
                        "integer/binary.\n",

@@ -47,7 +47,7 @@ enum ColumnClass : int32_t {
 constexpr int32_t kNonlinearRow = 0;
 constexpr int32_t kLinearRow = 3;
 
-bool isDiscrete(const Var& var) { return var.varClass() == kInteger || var.varClass() == kBinary; }
+bool isDiscreteVar(const Var& var) { return var.varClass() == kInteger || var.varClass() == kBinary; }
 
 // The records ordered by (class, model index), ties kept in their order.
 // Classes are small (0-8), so a counting sort by class over the records in
@@ -358,7 +358,7 @@ void NlFile::classifyColumns() {
   std::unordered_map<const Var*, int32_t> nonlinearClass;
   auto assign = [&](const VarSet& set, int32_t continuous, int32_t discrete) {
     for (const VarPtr& var : set)
-      if (!var->isAuxiliary()) nonlinearClass[var.get()] = isDiscrete(*var) ? discrete : continuous;
+      if (!var->isAuxiliary()) nonlinearClass[var.get()] = isDiscreteVar(*var) ? discrete : continuous;
   };
   assign(inConstraints_, kConsContinuous, kConsDiscrete);
   assign(inObjectives_, kObjContinuous, kObjDiscrete);

@@ -2,6 +2,7 @@
 // for-loops that constraint families become.
 #include <algorithm>
 
+#include "algebra/BoundKind.h"
 #include "interp/Bound.h"
 #include "interp/CodeNode.h"
 #include "writers/PyomoGen.h"
@@ -12,8 +13,6 @@ namespace core {
 
 namespace {
 
-constexpr int32_t kIntegerClass = 1;
-constexpr int32_t kBinaryClass = 2;
 // Child 4 of a range, the relation written second: ">=" means the range
 // was written from its upper side down.
 constexpr int32_t kWrittenDownward = 1;
@@ -21,8 +20,8 @@ constexpr int32_t kWrittenDownward = 1;
 constexpr size_t kShapeChild = 7;
 
 std::string domainText(int32_t varClass) {
-  if (varClass == kBinaryClass) return ",domain = pyo.Binary";
-  if (varClass == kIntegerClass) return ",domain = pyo.Integers";
+  if (varClass == kBinary) return ",domain = pyo.Binary";
+  if (varClass == kInteger) return ",domain = pyo.Integers";
   return {};
 }
 
