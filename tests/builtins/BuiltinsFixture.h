@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "ScratchDir.h"
 #include "TestSupport.h"
 #include "frontend/Stmt.h"
 #include "instance/ModelInstance.h"
@@ -17,15 +18,6 @@ namespace core {
 
 class BuiltinsTest : public ::testing::Test {
  protected:
-  BuiltinsTest() {
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::path(testing::TempDir()) /
-           ("qarn_builtins_" + std::string(test->test_suite_name()) + "_" + test->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  ~BuiltinsTest() override { std::filesystem::remove_all(dir_); }
-
   ModelInstance& model() { return model_; }
   BaseParser& parser() { return model_.parser(); }
 
@@ -45,7 +37,8 @@ class BuiltinsTest : public ::testing::Test {
     return qarn_test::captureStdout([&] { run(text); });
   }
 
-  std::filesystem::path dir_;
+  qarn_test::ScratchDir scratch_{"qarn_builtins"};
+  std::filesystem::path dir_ = scratch_.path();
 
  private:
   ModelInstance model_;

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "TestSupport.h"
+#include "WorkingDirectory.h"
 #include "cli/CommandLine.h"
 #include "instance/HelpText.h"
 
@@ -101,19 +103,18 @@ TEST(CommandLineTest, EachRunParsesItsOwnOptions) {
 }
 
 TEST(CommandLineTest, WriteAfterOutputNlEndsTheRunAndReturns) {
-  const fs::path dir = fs::path(testing::TempDir()) / "qarn_cli_write_nl";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const qarn_test::ScratchDir scratch{"qarn_cli_write_nl"};
+  const fs::path& dir = scratch.path();
   std::ofstream(dir / "m.run") << "var x >= 0;\nwrite lp;\nprint \"after\";\n";
-  const fs::path saved = fs::current_path();
-  fs::current_path(dir);
-  Arguments arguments{"qarn", "-o", "nl", "-f", "m.run"};
-  const CliRun result = runCli(arguments);
-  fs::current_path(saved);
+  CliRun result;
+  {
+    const qarn_test::WorkingDirectoryGuard inside(dir);
+    Arguments arguments{"qarn", "-o", "nl", "-f", "m.run"};
+    result = runCli(arguments);
+  }
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_TRUE(fs::is_regular_file(dir / "qarn_default_name.lp"));
-  fs::remove_all(dir);
 }
 
 TEST(CommandLineTest, SplitPath) {

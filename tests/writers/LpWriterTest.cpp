@@ -26,7 +26,8 @@ class LpWriterTest : public ::testing::Test {
   }
 
   FlatModel model{"m"};
-  std::string dir = scratchDir();
+  qarn_test::ScratchDir scratch{"mpslp"};
+  std::string dir = withSlash(scratch);
   std::string path;
   std::string trace;
 };

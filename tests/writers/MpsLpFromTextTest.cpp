@@ -53,7 +53,8 @@ class MpsLpFromTextTest : public ::testing::Test {
     return names;
   }
 
-  std::string dir = scratchDir();
+  qarn_test::ScratchDir scratch{"mpslp"};
+  std::string dir = withSlash(scratch);
   std::unique_ptr<ModelInstance> instance;
   std::string path;
 };

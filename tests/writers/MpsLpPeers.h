@@ -15,20 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "WriterTestSupport.h"
 #include "algebra/FlatModel.h"
 
 namespace mpslp_test {
 
-// A fresh directory for one test's files.
-inline std::string scratchDir() {
-  std::string pattern = ::testing::TempDir() + "mpslpXXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  const char* made = mkdtemp(buffer.data());
-  if (!made) ADD_FAILURE() << "cannot make a scratch directory";
-  return std::string(made ? made : ".") + "/";
-}
+// The scratch directory's path with a trailing slash, ready for a file name.
+inline std::string withSlash(const qarn_test::ScratchDir& dir) { return dir.path().string() + "/"; }
 
 inline std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -23,7 +23,8 @@ class MpsWriterTest : public ::testing::Test {
   }
 
   FlatModel model{"m"};
-  std::string dir = scratchDir();
+  qarn_test::ScratchDir scratch{"mpslp"};
+  std::string dir = withSlash(scratch);
   std::string path;
 };
 
