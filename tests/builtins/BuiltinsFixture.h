@@ -12,7 +12,9 @@
 #include "TestSupport.h"
 #include "frontend/Stmt.h"
 #include "instance/ModelInstance.h"
+#include "values/Entry.h"
 #include "values/Exception.h"
+#include "values/Symbol.h"
 
 namespace core {
 
@@ -38,6 +40,23 @@ class BuiltinsTest : public ::testing::Test {
   }
 
   qarn_test::ScratchDir scratch_{"qarn_builtins"};
+  // The symbol's entries in bracketed form, "(none)" without the symbol.
+  std::string entries(const char* name) {
+    SymbolPtr symbol = model_.symbols().find(name);
+    if (!symbol) return "(none)";
+    std::string out;
+    for (const EntryPtr& entry : symbol->entries()) out += (out.empty() ? "" : " ") + entry->toString(1);
+    return out;
+  }
+  // The symbol's shape as "2x3", "none" when it has none.
+  std::string shape(const char* name) {
+    const auto& held = model_.symbols().find(name)->shape();
+    if (!held) return "none";
+    std::string out;
+    for (int64_t size : *held) out += (out.empty() ? "" : "x") + std::to_string(size);
+    return out;
+  }
+
   std::filesystem::path dir_ = scratch_.path();
 
  private:
