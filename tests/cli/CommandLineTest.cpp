@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "EnvironmentGuard.h"
 #include "ScratchDir.h"
 #include "TestSupport.h"
 #include "WorkingDirectory.h"
@@ -56,20 +56,6 @@ CliRun runCli(Arguments& arguments) {
   result.err = testing::internal::GetCapturedStderr();
   return result;
 }
-
-// Sets an environment variable (or unsets it for nullptr) for its lifetime.
-class EnvironmentGuard {
- public:
-  EnvironmentGuard(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) saved_ = old;
-    value ? ::setenv(name, value, 1) : ::unsetenv(name);
-  }
-  ~EnvironmentGuard() { saved_ ? ::setenv(name_, saved_->c_str(), 1) : ::unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
 
 TEST(CommandLineTest, BannerText) { EXPECT_EQ(buildBanner(), kBanner); }
 
@@ -144,17 +130,17 @@ TEST(CommandLineTest, SplitPath) {
 TEST(CommandLineTest, DefaultSolverPathSearchesTheWorkingDirectoryLast) {
   std::string path = "stale";
   {
-    EnvironmentGuard guard("PATH", "/usr/bin:/bin");
+    qarn_test::EnvironmentGuard guard("PATH", "/usr/bin:/bin");
     defaultSolverPath(path);
     EXPECT_EQ(path, "/usr/bin;/bin;./");
   }
   {
-    EnvironmentGuard guard("PATH", "C:\\tools");
+    qarn_test::EnvironmentGuard guard("PATH", "C:\\tools");
     defaultSolverPath(path);
     EXPECT_EQ(path, "C;/tools;./");
   }
   {
-    EnvironmentGuard guard("PATH", nullptr);
+    qarn_test::EnvironmentGuard guard("PATH", nullptr);
     defaultSolverPath(path);
     EXPECT_EQ(path, "./");
   }
