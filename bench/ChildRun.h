@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,25 @@ inline ChildResult runChild(const std::vector<std::string>& arguments, bool quie
   result.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
   result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return result;
+}
+
+// Ends the line a child case printed with the figures of its process.
+inline void printProcessFigures(const ChildResult& child) {
+  std::printf(", process %6.3f s, peak %5.0f MiB%s\n", child.seconds, child.peakMiB,
+              child.ok ? "" : " FAILED");
+  std::fflush(stdout);
+}
+
+// The exit status of a case run on the child side: what `body` answers, or 1
+// after printing the message of an exception that escaped it.
+template <class Body>
+int caseStatus(Body&& body) {
+  try {
+    return body();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
 }
 
 // The path of the running program, for running one of its own cases as a child.

@@ -1,7 +1,6 @@
 // Data input at scale: the read statement over a file of 10^6 lines (plain
 // and gzip), alone and as a parameter declaration, and a read_csv declaration
 // over 10^6 rows. Each case runs in its own process, so its peak memory is its own.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -35,6 +34,7 @@ void writeFile(const fs::path& file, const std::function<std::string(int64_t)>& 
 // not setting up or releasing the model).
 void measure(const char* what, uint64_t bytes, const std::function<size_t(double&)>& run) {
   struct Figures {
+    bool sent = false;
     double seconds = 0;
     double peakMiB = 0;
     size_t items = 0;
@@ -42,28 +42,18 @@ void measure(const char* what, uint64_t bytes, const std::function<size_t(double
   } best;
   best.seconds = -1;
   for (int round = 0; round < 3; ++round) {
-    int ends[2];
-    if (pipe(ends) != 0) return;
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0) {
-      close(ends[0]);
-      Figures figures;
+    const Figures figures = qarn_bench::figuresFromChild<Figures>([&] {
+      Figures own;
+      own.sent = true;
       try {
-        figures.items = run(figures.seconds);
+        own.items = run(own.seconds);
       } catch (const std::exception& e) {
-        std::snprintf(figures.error, sizeof figures.error, "%s", e.what());
+        std::snprintf(own.error, sizeof own.error, "%s", e.what());
       }
-      figures.peakMiB = qarn_bench::peakMemoryMiB();
-      if (write(ends[1], &figures, sizeof figures) != static_cast<ssize_t>(sizeof figures)) std::_Exit(1);
-      std::_Exit(0);
-    }
-    close(ends[1]);
-    Figures figures;
-    const bool received = read(ends[0], &figures, sizeof figures) == static_cast<ssize_t>(sizeof figures);
-    close(ends[0]);
-    waitpid(child, nullptr, 0);
-    if (!received) return;
+      own.peakMiB = qarn_bench::peakMemoryMiB();
+      return own;
+    });
+    if (!figures.sent) return;
     if (figures.error[0]) {
       std::printf("%-34s failed: %s\n", what, figures.error);
       return;

@@ -26,7 +26,7 @@ void writeModel(const std::string& path, int64_t pairs) {
 }
 
 int runModel(const char* path, int64_t pairs) {
-  try {
+  return qarn_bench::caseStatus([&] {
     core::ModelInstance model;
     model.loadSource(path);
     Stopwatch dataClock;
@@ -39,11 +39,8 @@ int runModel(const char* path, int64_t pairs) {
     std::printf("pairs n = %8lld: data section %6.3f s, var x{(i, j) in E} %6.3f s (%4.0f ns/var)",
                 static_cast<long long>(pairs), dataSeconds, varSeconds, varSeconds / pairs * 1e9);
     std::fflush(stdout);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
-  return 0;
+    return 0;
+  });
 }
 
 }  // namespace
@@ -58,9 +55,7 @@ int main(int argc, char** argv) {
     writeModel(file, pairs);
     const qarn_bench::ChildResult child =
         qarn_bench::runChild({qarn_bench::selfPath(), "load", file, std::to_string(pairs)}, false);
-    std::printf(", process %6.3f s, peak %5.0f MiB%s\n", child.seconds, child.peakMiB,
-                child.ok ? "" : " FAILED");
-    std::fflush(stdout);
+    qarn_bench::printProcessFigures(child);
   }
   std::remove(file.c_str());
   rmdir(directory);

@@ -42,7 +42,7 @@ void writeMathProgModel(const std::string& path, int64_t rows, bool names) {
 
 // Child side: loads the model file and checks that every row arrived.
 int loadModel(const char* path, int64_t rows) {
-  try {
+  return qarn_bench::caseStatus([&] {
     core::ModelInstance model;
     qarn_bench::Stopwatch clock;
     model.loadSource(path);
@@ -54,11 +54,8 @@ int loadModel(const char* path, int64_t rows) {
                    static_cast<long long>(p ? p->entryCount() : -1), static_cast<long long>(rows));
       return 1;
     }
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
-  return 0;
+    return 0;
+  });
 }
 
 void compare(const std::string& directory, int64_t rows, bool names) {

@@ -7,9 +7,6 @@
 // is timed. Each size runs in a fresh child process (so one size's heap does
 // not slow the next); its figure is the best of three runs. The ratio to the
 // previous size shows the scaling (10 means linear).
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -86,28 +83,19 @@ double timeInProcess(const Case& c, int64_t n, bool& correct) {
 
 // Runs timeInProcess in a child process; a negative time reports a wrong result.
 double timeCase(const Case& c, int64_t n) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
+  struct Timing {
+    bool sent = false;
+    double seconds = -1;
+    double peakMiB = 0;
+  };
+  const Timing timing = qarn_bench::figuresFromChild<Timing>([&] {
     bool correct = true;
-    double seconds = timeInProcess(c, n, correct);
-    if (!correct) seconds = -1;
-    double peak = qarn_bench::peakMemoryMiB();
-    double figures[2] = {seconds, peak};
-    ssize_t written = write(fds[1], figures, sizeof figures);
-    _exit(written == static_cast<ssize_t>(sizeof figures) ? 0 : 1);
-  }
-  close(fds[1]);
-  double figures[2] = {-1, 0};
-  ssize_t got = read(fds[0], figures, sizeof figures);
-  close(fds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (got != static_cast<ssize_t>(sizeof figures)) return -1;
-  lastPeakMiB = figures[1];
-  return figures[0];
+    const double seconds = timeInProcess(c, n, correct);
+    return Timing{true, correct ? seconds : -1, qarn_bench::peakMemoryMiB()};
+  });
+  if (!timing.sent) return -1;
+  lastPeakMiB = timing.peakMiB;
+  return timing.seconds;
 }
 
 }  // namespace

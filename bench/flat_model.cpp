@@ -13,8 +13,6 @@
 // (three for 10^6) is shown with the peak memory and the time ratio between
 // consecutive sizes.
 #include <malloc.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -110,11 +108,7 @@ int64_t buildModel(int32_t n, double& storeSeconds, double& storeBytes) {
 }
 
 Figures measureInChild(int32_t n) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
+  return qarn_bench::figuresFromChild<Figures>([&] {
     // Keep freed memory in the process so that the warm build reuses it.
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     Figures f;
@@ -126,16 +120,8 @@ Figures measureInChild(int32_t n) {
     buildModel(n, f.storeSeconds, ignored);
     f.warm = warm.seconds();
     f.peakMiB = qarn_bench::peakMemoryMiB();
-    const bool written = write(fds[1], &f, sizeof f) == static_cast<ssize_t>(sizeof f);
-    _exit(written ? 0 : 1);
-  }
-  close(fds[1]);
-  Figures f;
-  const bool read_ok = read(fds[0], &f, sizeof f) == static_cast<ssize_t>(sizeof f);
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return read_ok ? f : Figures{};
+    return f;
+  });
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 // switch into a file under /tmp; the best time is shown as ns per row
 // nonzero and MB/s, with the time of the switch's renumbering alone and the
 // peak memory of the process after building and after writing.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -104,11 +103,7 @@ double timeWrite(core::FlatModel& model, int32_t code, int runs, long& bytes) {
 }
 
 Figures measureInChild(int64_t nonzeros, int runs) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
+  return qarn_bench::figuresFromChild<Figures>([&] {
     Figures f;
     core::FlatModel model("bench");
     buildModel(model, nonzeros);
@@ -123,16 +118,8 @@ Figures measureInChild(int64_t nonzeros, int runs) {
     f.mpsSeconds = timeWrite(model, core::kWriteMps, runs, f.mpsBytes);
     f.lpSeconds = timeWrite(model, core::kWriteLp, runs, f.lpBytes);
     f.peakMiB = qarn_bench::peakMemoryMiB();
-    const bool written = write(fds[1], &f, sizeof f) == static_cast<ssize_t>(sizeof f);
-    _exit(written ? 0 : 1);
-  }
-  close(fds[1]);
-  Figures f;
-  const bool readOk = read(fds[0], &f, sizeof f) == static_cast<ssize_t>(sizeof f);
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return readOk ? f : Figures{};
+    return f;
+  });
 }
 
 }  // namespace

@@ -7,9 +7,6 @@
 // writing the file several times (the first write also numbers the
 // records); the best write is shown as ns per written entry (Jacobian plus gradient), MB/s
 // of NL text and the child's peak memory, with the time ratio between sizes.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -88,22 +85,7 @@ Figures measure(int64_t nonzeros, bool nonlinear) {
 }
 
 Figures measureInChild(int64_t nonzeros, bool nonlinear) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    const Figures f = measure(nonzeros, nonlinear);
-    const bool written = write(fds[1], &f, sizeof f) == static_cast<ssize_t>(sizeof f);
-    _exit(written ? 0 : 1);
-  }
-  close(fds[1]);
-  Figures f;
-  const bool readOk = read(fds[0], &f, sizeof f) == static_cast<ssize_t>(sizeof f);
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return readOk ? f : Figures{};
+  return qarn_bench::figuresFromChild<Figures>([&] { return measure(nonzeros, nonlinear); });
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ std::string entryList(int64_t n) {
 }
 
 int runSize(int64_t n) {
-  try {
+  return qarn_bench::caseStatus([&] {
     core::ModelInstance model;
     const std::string set = setLiteral(n);
     const std::string parameter = entryList(n);
@@ -45,11 +45,8 @@ int runSize(int64_t n) {
                 static_cast<long long>(n), setSeconds, setSeconds / n * 1e9, parameterSeconds,
                 parameterSeconds / n * 1e9);
     std::fflush(stdout);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
-  return 0;
+    return 0;
+  });
 }
 
 }  // namespace
@@ -59,9 +56,7 @@ int main(int argc, char** argv) {
   for (const int64_t n : {10000, 100000, 1000000}) {
     const qarn_bench::ChildResult child =
         qarn_bench::runChild({qarn_bench::selfPath(), "size", std::to_string(n)}, false);
-    std::printf(", process %6.3f s, peak %5.0f MiB%s\n", child.seconds, child.peakMiB,
-                child.ok ? "" : " FAILED");
-    std::fflush(stdout);
+    qarn_bench::printProcessFigures(child);
   }
   return 0;
 }

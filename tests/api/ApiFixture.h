@@ -103,4 +103,20 @@ class ApiModel {
   std::vector<core::VarPtr> y;
 };
 
+// The model above with its handles looked up by name, as a user's code finds them.
+class ApiHandlesTest : public ::testing::Test {
+ protected:
+  qarn::Constraint constraint(const std::string& name) {
+    return qarn::findConstraint(model_.instance, name);
+  }
+  qarn::Objective objective(const std::string& name) {
+    return qarn::findObjective(model_.instance, name);
+  }
+  qarn::Variable variable(const std::string& name) {
+    return qarn::findVariable(model_.instance, name);
+  }
+
+  ApiModel model_;
+};
+
 }  // namespace qarn_test

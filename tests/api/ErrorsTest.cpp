@@ -59,7 +59,7 @@ void expectRaises(const ErrorCase& c) {
   }
 }
 
-class ErrorsTest : public ::testing::Test {
+class ErrorsTest : public qarn_test::ApiHandlesTest {
  protected:
   ErrorsTest() {
     // A variable symbol holding a number entry, and symbols whose entries
@@ -70,18 +70,6 @@ class ErrorsTest : public ::testing::Test {
         model_.symbolFor("v", core::SymbolKind::Objective, model_.range(2));
     oddObjective->addEntry(core::makeEntry(qarn_test::key({1}), 1.0));
   }
-
-  qarn::Constraint constraint(const std::string& name) {
-    return qarn::findConstraint(model_.instance, name);
-  }
-  qarn::Objective objective(const std::string& name) {
-    return qarn::findObjective(model_.instance, name);
-  }
-  qarn::Variable variable(const std::string& name) {
-    return qarn::findVariable(model_.instance, name);
-  }
-
-  qarn_test::ApiModel model_;
 };
 
 TEST_F(ErrorsTest, EveryCallRaisesItsError) {

@@ -11,25 +11,14 @@ namespace {
 using core::ErrorKind;
 using qarn_test::expectError;
 
-class HandlesTest : public ::testing::Test {
+class HandlesTest : public qarn_test::ApiHandlesTest {
  protected:
-  qarn::Constraint constraint(const std::string& name) {
-    return qarn::findConstraint(model_.instance, name);
-  }
-  qarn::Objective objective(const std::string& name) {
-    return qarn::findObjective(model_.instance, name);
-  }
-  qarn::Variable variable(const std::string& name) {
-    return qarn::findVariable(model_.instance, name);
-  }
   template <typename Handle>
   static std::vector<std::string> namesOf(const std::vector<Handle>& handles) {
     std::vector<std::string> names;
     for (const Handle& handle : handles) names.push_back(handle.name());
     return names;
   }
-
-  qarn_test::ApiModel model_;
 };
 
 TEST_F(HandlesTest, ScalarSymbolsBindTheirInstanceAndIndexedOnesDoNot) {

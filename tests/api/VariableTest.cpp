@@ -64,11 +64,11 @@ TEST(VariableBoundTest, ABoundSetThroughTheHandleReachesTheSolver) {
   core::VarPtr f = instance.model().variables().at("f");
   instance.model().addObjective("of", qarn_test::ApiModel::term({{1, f}}));
   qarn::findVariable(instance, "f").lb(2.0);
-  const std::string dir = mpslp_test::scratchDir();
+  const qarn_test::ScratchDir scratch{"qarn_api_variable"};
+  const std::string dir = mpslp_test::withSlash(scratch);
   instance.write(dir, "lp");
   const mpslp_test::PeerAnswer answer =
       mpslp_test::solveWith(mpslp_test::Peer::Cbc, dir + instance.modelName() + ".lp");
-  std::filesystem::remove_all(dir);
   ASSERT_TRUE(answer.optimal) << answer.report;
   EXPECT_EQ(answer.objective, 2);
 }

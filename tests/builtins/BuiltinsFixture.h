@@ -8,24 +8,18 @@
 #include <fstream>
 #include <string>
 
+#include "ScratchDir.h"
 #include "TestSupport.h"
 #include "frontend/Stmt.h"
 #include "instance/ModelInstance.h"
+#include "values/Entry.h"
 #include "values/Exception.h"
+#include "values/Symbol.h"
 
 namespace core {
 
 class BuiltinsTest : public ::testing::Test {
  protected:
-  BuiltinsTest() {
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::path(testing::TempDir()) /
-           ("qarn_builtins_" + std::string(test->test_suite_name()) + "_" + test->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  ~BuiltinsTest() override { std::filesystem::remove_all(dir_); }
-
   ModelInstance& model() { return model_; }
   BaseParser& parser() { return model_.parser(); }
 
@@ -45,7 +39,25 @@ class BuiltinsTest : public ::testing::Test {
     return qarn_test::captureStdout([&] { run(text); });
   }
 
-  std::filesystem::path dir_;
+  qarn_test::ScratchDir scratch_{"qarn_builtins"};
+  // The symbol's entries in bracketed form, "(none)" without the symbol.
+  std::string entries(const char* name) {
+    SymbolPtr symbol = model_.symbols().find(name);
+    if (!symbol) return "(none)";
+    std::string out;
+    for (const EntryPtr& entry : symbol->entries()) out += (out.empty() ? "" : " ") + entry->toString(1);
+    return out;
+  }
+  // The symbol's shape as "2x3", "none" when it has none.
+  std::string shape(const char* name) {
+    const auto& held = model_.symbols().find(name)->shape();
+    if (!held) return "none";
+    std::string out;
+    for (int64_t size : *held) out += (out.empty() ? "" : "x") + std::to_string(size);
+    return out;
+  }
+
+  std::filesystem::path dir_ = scratch_.path();
 
  private:
   ModelInstance model_;

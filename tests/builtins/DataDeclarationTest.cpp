@@ -12,19 +12,6 @@ namespace {
 
 class DataDeclarationTest : public BuiltinsTest {
  protected:
-  std::string entries(const char* name) {
-    SymbolPtr symbol = model().symbols().find(name);
-    if (!symbol) return "(none)";
-    std::string out;
-    for (const EntryPtr& entry : symbol->entries()) out += (out.empty() ? "" : " ") + entry->toString(1);
-    return out;
-  }
-  std::string shape(const char* name) {
-    const auto& held = model().symbols().find(name)->shape();
-    std::string out;
-    for (int64_t size : *held) out += (out.empty() ? "" : "x") + std::to_string(size);
-    return out;
-  }
   // Runs a statement that must fail with the located error; returns what
   // went to standard error.
   std::string failing(const std::string& text, ErrorKind kind, const std::string& message) {

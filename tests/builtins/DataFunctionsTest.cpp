@@ -61,21 +61,6 @@ class DataFunctionsTest : public BuiltinsTest {
                          const CSVReader& reader) {
     return qarn_test::captureStderr([&] { load(setName, params, reader); });
   }
-
-  std::string entries(const char* name) {
-    SymbolPtr symbol = model().symbols().find(name);
-    if (!symbol) return "(none)";
-    std::string out;
-    for (const EntryPtr& entry : symbol->entries()) out += (out.empty() ? "" : " ") + entry->toString(1);
-    return out;
-  }
-  std::string shape(const char* name) {
-    const auto& held = model().symbols().find(name)->shape();
-    if (!held) return "none";
-    std::string out;
-    for (int64_t size : *held) out += (out.empty() ? "" : "x") + std::to_string(size);
-    return out;
-  }
 };
 
 TEST_F(DataFunctionsTest, RegistryFindsFunctionsByExactName) {

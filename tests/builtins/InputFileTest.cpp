@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BuiltinsFixture.h"
+#include "WorkingDirectory.h"
 #include "builtins/InputFile.h"
 
 namespace core {
@@ -26,18 +27,6 @@ std::vector<std::string> allLines(const std::string& name, Commands commands) {
   return allLines(file);
 }
 
-// Runs the test body from inside a directory, for names without a directory part.
-class WorkingDirectory {
- public:
-  explicit WorkingDirectory(const std::filesystem::path& dir)
-      : saved_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir);
-  }
-  ~WorkingDirectory() { std::filesystem::current_path(saved_); }
-
- private:
-  std::filesystem::path saved_;
-};
 
 using InputFileTest = BuiltinsTest;
 
@@ -55,7 +44,7 @@ TEST_F(InputFileTest, DefaultExtensionGzipAndOpenErrors) {
   // The name ".gz" alone is a plain file.
   write(".gz", "plain\n");
   {
-    WorkingDirectory inside(dir_);
+    qarn_test::WorkingDirectoryGuard inside(dir_);
     EXPECT_EQ(allLines(".gz", Commands::Refused), std::vector<std::string>{"plain\n"});
   }
 

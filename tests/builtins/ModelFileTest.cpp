@@ -4,6 +4,7 @@
 #include <string>
 
 #include "BuiltinsFixture.h"
+#include "WorkingDirectory.h"
 
 namespace core {
 namespace {
@@ -61,11 +62,11 @@ TEST_F(ModelFileTest, EndlessDevicesEndAtTheirFirstNulByte) {
 
 TEST_F(ModelFileTest, ModelNamesNeverRunCommands) {
   write("#model.qrn", "print 7;\n");
-  const auto saved = std::filesystem::current_path();
-  std::filesystem::current_path(dir_);
   std::string printed;
-  EXPECT_NO_THROW(printed = output("include \"#model\";"));
-  std::filesystem::current_path(saved);
+  {
+    const qarn_test::WorkingDirectoryGuard inside(dir_);
+    EXPECT_NO_THROW(printed = output("include \"#model\";"));
+  }
   EXPECT_EQ(printed, "7\n");
   qarn_test::expectError([&] { model().loadSource("#echo print 1;"); }, ErrorKind::IOReadError,
                          "No such file or directory: #echo print 1;");

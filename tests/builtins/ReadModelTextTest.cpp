@@ -13,13 +13,6 @@ namespace {
 
 class ReadModelTextTest : public BuiltinsTest {
  protected:
-  std::string entries(const char* name) {
-    SymbolPtr symbol = model().symbols().find(name);
-    if (!symbol) return "(none)";
-    std::string out;
-    for (const EntryPtr& entry : symbol->entries()) out += (out.empty() ? "" : " ") + entry->toString(1);
-    return out;
-  }
   // `read "<file>"` for model text.
   std::string quoted(const std::string& file) { return "\"" + file + "\""; }
 };

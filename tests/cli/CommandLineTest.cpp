@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "EnvironmentGuard.h"
+#include "ScratchDir.h"
 #include "TestSupport.h"
+#include "WorkingDirectory.h"
 #include "cli/CommandLine.h"
 #include "instance/HelpText.h"
 
@@ -55,20 +57,6 @@ CliRun runCli(Arguments& arguments) {
   return result;
 }
 
-// Sets an environment variable (or unsets it for nullptr) for its lifetime.
-class EnvironmentGuard {
- public:
-  EnvironmentGuard(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) saved_ = old;
-    value ? ::setenv(name, value, 1) : ::unsetenv(name);
-  }
-  ~EnvironmentGuard() { saved_ ? ::setenv(name_, saved_->c_str(), 1) : ::unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
-
 TEST(CommandLineTest, BannerText) { EXPECT_EQ(buildBanner(), kBanner); }
 
 TEST(CommandLineTest, HelpAndVersionReturnInsteadOfEndingTheProcess) {
@@ -101,19 +89,18 @@ TEST(CommandLineTest, EachRunParsesItsOwnOptions) {
 }
 
 TEST(CommandLineTest, WriteAfterOutputNlEndsTheRunAndReturns) {
-  const fs::path dir = fs::path(testing::TempDir()) / "qarn_cli_write_nl";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const qarn_test::ScratchDir scratch{"qarn_cli_write_nl"};
+  const fs::path& dir = scratch.path();
   std::ofstream(dir / "m.run") << "var x >= 0;\nwrite lp;\nprint \"after\";\n";
-  const fs::path saved = fs::current_path();
-  fs::current_path(dir);
-  Arguments arguments{"qarn", "-o", "nl", "-f", "m.run"};
-  const CliRun result = runCli(arguments);
-  fs::current_path(saved);
+  CliRun result;
+  {
+    const qarn_test::WorkingDirectoryGuard inside(dir);
+    Arguments arguments{"qarn", "-o", "nl", "-f", "m.run"};
+    result = runCli(arguments);
+  }
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_TRUE(fs::is_regular_file(dir / "qarn_default_name.lp"));
-  fs::remove_all(dir);
 }
 
 TEST(CommandLineTest, SplitPath) {
@@ -143,17 +130,17 @@ TEST(CommandLineTest, SplitPath) {
 TEST(CommandLineTest, DefaultSolverPathSearchesTheWorkingDirectoryLast) {
   std::string path = "stale";
   {
-    EnvironmentGuard guard("PATH", "/usr/bin:/bin");
+    qarn_test::EnvironmentGuard guard("PATH", "/usr/bin:/bin");
     defaultSolverPath(path);
     EXPECT_EQ(path, "/usr/bin;/bin;./");
   }
   {
-    EnvironmentGuard guard("PATH", "C:\\tools");
+    qarn_test::EnvironmentGuard guard("PATH", "C:\\tools");
     defaultSolverPath(path);
     EXPECT_EQ(path, "C;/tools;./");
   }
   {
-    EnvironmentGuard guard("PATH", nullptr);
+    qarn_test::EnvironmentGuard guard("PATH", nullptr);
     defaultSolverPath(path);
     EXPECT_EQ(path, "./");
   }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "ScratchDir.h"
 #include "cli/LineEditor.h"
 
 namespace core {
@@ -147,7 +148,8 @@ TEST_F(LineEditTest, ReadErrorIsAQuit) {
 }
 
 TEST_F(LineEditTest, HistoryFileLinesLoseControlCharacters) {
-  const fs::path file = fs::path(testing::TempDir()) / "qarn_history_test";
+  const qarn_test::ScratchDir scratch{"qarn_history"};
+  const fs::path file = scratch / "history";
   std::ofstream(file, std::ios::binary) << "print 1;\r\n\tx\x1b[31my\x07\n\xc2\x9b"
                                            "2J\xc3\xa9\nprint 1;\n";
   ASSERT_TRUE(readHistoryFile(file.c_str()));

@@ -12,7 +12,9 @@
 #include <typeinfo>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "TestSupport.h"
+#include "WorkingDirectory.h"
 #include "instance/ModelInstance.h"
 #include "values/Exception.h"
 
@@ -177,19 +179,8 @@ std::string randomTokens(std::mt19937& random) {
 class FuzzTest : public ::testing::Test {
  protected:
   // Statements may write output files: they land in a directory of their own.
-  FuzzTest() : saved_(fs::current_path()) {
-    dir_ = fs::path(testing::TempDir()) / "qarn_fuzz";
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-  }
-  ~FuzzTest() override {
-    fs::current_path(saved_);
-    fs::remove_all(dir_);
-  }
-
-  fs::path saved_;
-  fs::path dir_;
+  qarn_test::ScratchDir dir_{"qarn_fuzz"};
+  qarn_test::WorkingDirectoryGuard inside_{dir_.path()};
 };
 
 TEST_F(FuzzTest, MalformedStatementsRaiseOnlyCoreExceptions) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "FrontendFixture.h"
+#include "ScratchDir.h"
 
 namespace core {
 namespace {
@@ -33,14 +34,7 @@ std::string gzipStored(const std::string& text) {
 
 class IncludeTest : public FrontendTest {
  protected:
-  IncludeTest() {
-    dir_ = fs::path(testing::TempDir()) /
-           ("qarn_include_" +
-            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "sub");
-  }
-  ~IncludeTest() override { fs::remove_all(dir_); }
+  IncludeTest() { fs::create_directories(dir_ / "sub"); }
 
   std::string write(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / name, std::ios::binary) << text;
@@ -51,7 +45,8 @@ class IncludeTest : public FrontendTest {
   }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
-  fs::path dir_;
+  qarn_test::ScratchDir scratch_{"qarn_include"};
+  fs::path dir_ = scratch_.path();
 };
 
 TEST_F(IncludeTest, IncludeLinesSpliceFilesInPlace) {

@@ -63,6 +63,13 @@ void setUp(Spawning spawning) {
   if (!std::freopen("/dev/null", "r", stdin)) finding("cannot close standard input");
 }
 
+void tolerateCoreErrors(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const core::Exception&) {
+  }
+}
+
 std::string scratchDirectory() { return gScratch.string(); }
 
 void runInput(const std::function<void()>& body) {

@@ -29,6 +29,10 @@ void setUp(Spawning spawning = Spawning::Finding);
 // escaped, when anything but a core::Exception leaves it.
 void runInput(const std::function<void()>& body);
 
+// Runs one step of an input where a core::Exception is an expected outcome:
+// it ends the step and the input goes on; anything else passes on to runInput.
+void tolerateCoreErrors(const std::function<void()>& step);
+
 // The scratch directory inputs run in.
 std::string scratchDirectory();
 

@@ -62,12 +62,11 @@ void configure(core::CSVReader& reader, const std::string& line) {
 
 void declare(const core::CSVReader& table, const std::string& setName,
              const std::vector<std::string>& names) {
-  try {
+  qarn_fuzz::tolerateCoreErrors([&] {
     core::ModelInstance model;
     model.setData(setName, names, table);
     model.display("");
-  } catch (const core::Exception&) {
-  }
+  });
 }
 
 }  // namespace

@@ -15,12 +15,11 @@
 namespace {
 
 void declare(const std::string& statement) {
-  try {
+  qarn_fuzz::tolerateCoreErrors([&] {
     core::ModelInstance model;
     model.eval(statement);
     model.display("");
-  } catch (const core::Exception&) {
-  }
+  });
 }
 
 }  // namespace

@@ -14,10 +14,7 @@
 namespace {
 
 void runStatement(core::ModelInstance& model, const std::string& statement) {
-  try {
-    model.eval(statement);
-  } catch (const core::Exception&) {
-  }
+  qarn_fuzz::tolerateCoreErrors([&] { model.eval(statement); });
 }
 
 }  // namespace

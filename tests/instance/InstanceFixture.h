@@ -12,7 +12,9 @@
 #include <sstream>
 #include <string>
 
+#include "ScratchDir.h"
 #include "TestSupport.h"
+#include "WorkingDirectory.h"
 #include "algebra/FlatModel.h"
 #include "algebra/Term.h"
 #include "instance/ModelInstance.h"
@@ -26,15 +28,6 @@ namespace fs = std::filesystem;
 // A directory of its own for each test, removed afterwards.
 class TempDirTest : public ::testing::Test {
  protected:
-  TempDirTest() {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::path(testing::TempDir()) /
-           ("qarn_" + std::string(info->test_suite_name()) + "_" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  ~TempDirTest() override { fs::remove_all(dir_); }
-
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
   std::string writeFile(const std::string& name, const std::string& text) const {
     fs::create_directories((dir_ / name).parent_path());
@@ -48,19 +41,8 @@ class TempDirTest : public ::testing::Test {
     return text.str();
   }
 
-  fs::path dir_;
-};
-
-// Changes the working directory for its lifetime.
-class WorkingDirectoryGuard {
- public:
-  explicit WorkingDirectoryGuard(const fs::path& dir) : saved_(fs::current_path()) {
-    fs::current_path(dir);
-  }
-  ~WorkingDirectoryGuard() { fs::current_path(saved_); }
-
- private:
-  fs::path saved_;
+  ScratchDir scratch_{"qarn_instance"};
+  fs::path dir_ = scratch_.path();
 };
 
 // What `action` writes to standard output; when it throws, the capture

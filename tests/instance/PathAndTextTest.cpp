@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "instance/KnownSolvers.h"
 #include "instance/PathFunctions.h"
 #include "instance/TextSplit.h"
@@ -41,9 +42,8 @@ TEST(PathFunctionsTest, JoinNormalizeAndStrip) {
 }
 
 TEST(PathFunctionsTest, ExistenceAndKindTests) {
-  const fs::path dir = fs::path(testing::TempDir()) / "qarn_paths";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const qarn_test::ScratchDir scratch{"qarn_paths"};
+  const fs::path& dir = scratch.path();
   std::ofstream(dir / "file") << "x";
   fs::create_symlink(dir / "missing", dir / "dangling");
 
@@ -57,7 +57,6 @@ TEST(PathFunctionsTest, ExistenceAndKindTests) {
   EXPECT_FALSE(pathExists((dir / "file" / "below").string()));
   EXPECT_TRUE(isDirectory(dir.string()));
   EXPECT_FALSE(isRegularFile(dir.string()));
-  fs::remove_all(dir);
 }
 
 TEST(TextSplitTest, SplitReplaceAndTrim) {

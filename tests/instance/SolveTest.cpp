@@ -4,6 +4,7 @@
 // stand-in solvers where a model is really solved.
 #include <cstdlib>
 
+#include "EnvironmentGuard.h"
 #include "InstanceFixture.h"
 
 namespace core {
@@ -14,16 +15,6 @@ using Strings = std::vector<std::string>;
 using qarn_test::expectError;
 
 const std::string kProbe = std::string(QARN_STANDIN_DIR) + "/solverprobe";
-
-// Sets an environment variable for the lifetime of the guard.
-class EnvGuard {
- public:
-  EnvGuard(const char* name, const std::string& value) : name_(name) { setenv(name, value.c_str(), 1); }
-  ~EnvGuard() { unsetenv(name_); }
-
- private:
-  const char* name_;
-};
 
 // maximize z: x + 2y; c: x + y <= 4; x >= 0; 0 <= y <= 3. Its solution in
 // the AMPL layout: columns x, y; row c; the values 1 and 3, the dual 1.
@@ -66,8 +57,8 @@ class SolveTest : public qarn_test::TempDirTest {
 TEST_F(SolveTest, ArgumentVectorsPerSolver) {
   instance_.write("", "nl");
   for (const char* name : {"palvionampl", "cbc", "scip", "xpress"}) linkProbe(name);
-  EnvGuard argv("QARN_PROBE_ARGV", path("argv.txt"));
-  EnvGuard canned("QARN_PROBE_SOLUTION", solution_);
+  qarn_test::EnvironmentGuard argv("QARN_PROBE_ARGV", path("argv.txt"));
+  qarn_test::EnvironmentGuard canned("QARN_PROBE_SOLUTION", solution_);
   qarn_test::WorkingDirectoryGuard cwd(dir_);
 
   instance_.setOption("solver_options", "print=1 log='a b.txt'");
@@ -93,9 +84,9 @@ TEST_F(SolveTest, ArgumentVectorsPerSolver) {
 TEST_F(SolveTest, MpsFilesGoToTheSolverWithItsOtherArguments) {
   instance_.write("", "mps");
   linkProbe("palvion");
-  EnvGuard argv("QARN_PROBE_ARGV", path("argv.txt"));
-  EnvGuard canned("QARN_PROBE_SOLUTION",
-                  writeFile("canned.txt", "head\nVARIABLES\nx 1\ny 3\n\nCONSTRAINTS\n\n"));
+  qarn_test::EnvironmentGuard argv("QARN_PROBE_ARGV", path("argv.txt"));
+  qarn_test::EnvironmentGuard canned("QARN_PROBE_SOLUTION",
+                                     writeFile("canned.txt", "head\nVARIABLES\nx 1\ny 3\n\nCONSTRAINTS\n\n"));
   solveQuietly();
   instance_.setOption("solver_options", "print=1");
   solveQuietly();
@@ -107,8 +98,8 @@ TEST_F(SolveTest, MpsFilesGoToTheSolverWithItsOtherArguments) {
 TEST_F(SolveTest, OptionsReachTheSolverAsWordsWithoutAShell) {
   instance_.write("", "nl");
   linkProbe("palvionampl");
-  EnvGuard argv("QARN_PROBE_ARGV", path("argv.txt"));
-  EnvGuard canned("QARN_PROBE_SOLUTION", solution_);
+  qarn_test::EnvironmentGuard argv("QARN_PROBE_ARGV", path("argv.txt"));
+  qarn_test::EnvironmentGuard canned("QARN_PROBE_SOLUTION", solution_);
   qarn_test::WorkingDirectoryGuard cwd(dir_);
   instance_.setOption("solver_options", "a;b '$(touch f)' >g");
   const std::string output = solveQuietly();
@@ -131,8 +122,8 @@ TEST_F(SolveTest, FailuresReadNothing) {
   instance_.setOption("solver", "palvion");
 
   {
-    EnvGuard canned("QARN_PROBE_SOLUTION", solution_);
-    EnvGuard status("QARN_PROBE_EXIT", "1");
+    qarn_test::EnvironmentGuard canned("QARN_PROBE_SOLUTION", solution_);
+    qarn_test::EnvironmentGuard status("QARN_PROBE_EXIT", "1");
     expectError([&] { solveQuietly(); }, ErrorKind::Warning, "some error occurred when running solver");
     EXPECT_EQ(x_->value(), 0);
   }
@@ -146,7 +137,7 @@ TEST_F(SolveTest, FailuresReadNothing) {
 TEST_F(SolveTest, QuietSolverOutput) {
   instance_.write("", "nl");
   linkProbe("palvionampl");
-  EnvGuard canned("QARN_PROBE_SOLUTION", solution_);
+  qarn_test::EnvironmentGuard canned("QARN_PROBE_SOLUTION", solution_);
   instance_.setOption("solver", "palvion");
   instance_.setOption("solver_output", "0");
   std::string out, err;
@@ -160,8 +151,8 @@ TEST_F(SolveTest, EverySolveWritesTheModelAgainAsLastWritten) {
   fs::create_directories(dir_ / "out");
   instance_.write(path("out"), "nl");
   linkProbe("palvionampl");
-  EnvGuard argv("QARN_PROBE_ARGV", path("argv.txt"));
-  EnvGuard canned("QARN_PROBE_SOLUTION", solution_);
+  qarn_test::EnvironmentGuard argv("QARN_PROBE_ARGV", path("argv.txt"));
+  qarn_test::EnvironmentGuard canned("QARN_PROBE_SOLUTION", solution_);
   instance_.setOption("solver", "palvion");
   solveQuietly();
   const std::string first = readFile(path("out/m.nl"));

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "TestSupport.h"
 #include "instance/ModelInstance.h"
 #include "values/Exception.h"
@@ -49,18 +50,7 @@ inline std::string shellQuoted(const fs::path& path) { return "'" + path.string(
 // script() is compiled with python's py_compile when the test ends.
 class PyomoTest : public ::testing::Test {
  protected:
-  PyomoTest() {
-    std::string pattern = ::testing::TempDir() + "qarn_pyomoXXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const char* made = mkdtemp(buffer.data());
-    dir_ = made ? fs::path(made) : fs::temp_directory_path();
-    resetModel();
-  }
-  ~PyomoTest() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  PyomoTest() { resetModel(); }
 
   void TearDown() override { compileScripts(); }
 
@@ -122,7 +112,8 @@ class PyomoTest : public ::testing::Test {
     scripts_.clear();
   }
 
-  fs::path dir_;
+  qarn_test::ScratchDir scratch_{"qarn_pyomo"};
+  fs::path dir_ = scratch_.path();
   std::unique_ptr<core::ModelInstance> model_;
   std::vector<std::string> scripts_;
 };

@@ -27,6 +27,7 @@ class ScratchDir {
 
   const std::filesystem::path& path() const { return path_; }
   operator const std::filesystem::path&() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
  private:
   std::filesystem::path path_;

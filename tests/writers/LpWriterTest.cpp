@@ -26,7 +26,8 @@ class LpWriterTest : public ::testing::Test {
   }
 
   FlatModel model{"m"};
-  std::string dir = scratchDir();
+  qarn_test::ScratchDir scratch{"mpslp"};
+  std::string dir = withSlash(scratch);
   std::string path;
   std::string trace;
 };
@@ -38,17 +39,7 @@ TEST_F(LpWriterTest, ObjectiveConstantIsTheLastLinearTerm) {
   model.addObjective("o", linearTerm({{2, x}, {1, y}}, -3));
   subto(model, "c1", kLowerOnly, linearTerm({{1, x}, {1, y}}), 1);
   expectGolden("lp-objective-constant", "model.lp", write());
-
-  // cbc finds the optimum point but reports the value without the constant.
-  const PeerAnswer cbc = solveWith(Peer::Cbc, path);
-  ASSERT_TRUE(cbc.optimal) << cbc.report;
-  EXPECT_DOUBLE_EQ(cbc.objective, 1);
-  EXPECT_DOUBLE_EQ(cbc.values.at("x@@0"), 0);
-  EXPECT_DOUBLE_EQ(cbc.values.at("y@@1"), 1);
-  // glpsol refuses any objective constant.
-  const PeerAnswer glpk = solveWith(Peer::Glpsol, path);
-  EXPECT_FALSE(glpk.optimal);
-  EXPECT_NE(glpk.report.find("CPLEX LP file processing error"), std::string::npos) << glpk.report;
+  expectObjectiveConstantLpAnswers(path);
 
   // Without the constant both read the same model.
   model.getObjective("o")->setConstant(0);

@@ -53,7 +53,8 @@ class MpsLpFromTextTest : public ::testing::Test {
     return names;
   }
 
-  std::string dir = scratchDir();
+  qarn_test::ScratchDir scratch{"mpslp"};
+  std::string dir = withSlash(scratch);
   std::unique_ptr<ModelInstance> instance;
   std::string path;
 };
@@ -62,33 +63,14 @@ class MpsLpFromTextTest : public ::testing::Test {
 // subto r: 1 <= x + y <= 4; minimize o: 3 + 2*x + y;
 TEST_F(MpsLpFromTextTest, MixedIntegerModelAsMps) {
   expectGolden("mps-mixed-integer", "from-text.mps", writeFromText("mps-mixed-integer", "mps"));
-
-  const PeerAnswer cbc = solveWith(Peer::Cbc, path);
-  ASSERT_TRUE(cbc.optimal) << cbc.report;
-  EXPECT_DOUBLE_EQ(cbc.objective, 4);
-  EXPECT_DOUBLE_EQ(cbc.values.at("x"), 0);
-  EXPECT_DOUBLE_EQ(cbc.values.at("y"), 1);
-  // glpsol reads the objective row's right-hand side with the other sign.
-  const PeerAnswer glpk = solveWith(Peer::Glpsol, path);
-  ASSERT_TRUE(glpk.optimal) << glpk.report;
-  EXPECT_DOUBLE_EQ(glpk.objective, -2);
-  EXPECT_DOUBLE_EQ(glpk.values.at("y"), 1);
+  expectMixedIntegerMpsOptimum(path);
 }
 
 // var x >= 0 <= 10; var y; minimize o: 2*x + y - 3; subto c1: x + y >= 1;
 TEST_F(MpsLpFromTextTest, ObjectiveConstantAsLp) {
   expectGolden("lp-objective-constant", "from-text.lp",
                writeFromText("lp-objective-constant", "lp"));
-
-  // cbc finds the optimum point and reports the value without the constant.
-  const PeerAnswer cbc = solveWith(Peer::Cbc, path);
-  ASSERT_TRUE(cbc.optimal) << cbc.report;
-  EXPECT_DOUBLE_EQ(cbc.objective, 1);
-  EXPECT_DOUBLE_EQ(cbc.values.at("x@@0"), 0);
-  EXPECT_DOUBLE_EQ(cbc.values.at("y@@1"), 1);
-  const PeerAnswer glpk = solveWith(Peer::Glpsol, path);
-  EXPECT_FALSE(glpk.optimal);
-  EXPECT_NE(glpk.report.find("CPLEX LP file processing error"), std::string::npos) << glpk.report;
+  expectObjectiveConstantLpAnswers(path);
 }
 
 // Each model's file against its golden text, then solved by cbc and, where

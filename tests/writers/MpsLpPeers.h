@@ -15,20 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "WriterTestSupport.h"
 #include "algebra/FlatModel.h"
 
 namespace mpslp_test {
 
-// A fresh directory for one test's files.
-inline std::string scratchDir() {
-  std::string pattern = ::testing::TempDir() + "mpslpXXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  const char* made = mkdtemp(buffer.data());
-  if (!made) ADD_FAILURE() << "cannot make a scratch directory";
-  return std::string(made ? made : ".") + "/";
-}
+// The scratch directory's path with a trailing slash, ready for a file name.
+inline std::string withSlash(const qarn_test::ScratchDir& dir) { return dir.path().string() + "/"; }
 
 inline std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -206,6 +200,37 @@ inline PeerAnswer solveWith(Peer peer, const std::string& path, bool maximise = 
   answer.report = output + readFile(report);
   if (status == 0) readGlpsolReport(readFile(report), answer);
   return answer;
+}
+
+// The MPS file of the mixed-integer model (minimize o: 3 + 2*x + y over
+// x integer in [0, 5], y binary, x + y in [1, 4]) in both solvers.
+inline void expectMixedIntegerMpsOptimum(const std::string& path) {
+  const PeerAnswer cbc = solveWith(Peer::Cbc, path);
+  ASSERT_TRUE(cbc.optimal) << cbc.report;
+  EXPECT_DOUBLE_EQ(cbc.objective, 4);
+  EXPECT_DOUBLE_EQ(cbc.values.at("x"), 0);
+  EXPECT_DOUBLE_EQ(cbc.values.at("y"), 1);
+  // glpsol takes the right-hand side of the objective row as the constant
+  // itself, where cbc takes its negation: the same point, 1 - 3 instead of 1 + 3.
+  const PeerAnswer glpk = solveWith(Peer::Glpsol, path);
+  ASSERT_TRUE(glpk.optimal) << glpk.report;
+  EXPECT_DOUBLE_EQ(glpk.objective, -2);
+  EXPECT_DOUBLE_EQ(glpk.values.at("y"), 1);
+}
+
+// The LP file of minimize o: 2*x + y - 3 subject to x + y >= 1 over
+// x in [0, 10] and a free y, in both solvers.
+inline void expectObjectiveConstantLpAnswers(const std::string& path) {
+  // cbc finds the optimum point but reports the value without the constant.
+  const PeerAnswer cbc = solveWith(Peer::Cbc, path);
+  ASSERT_TRUE(cbc.optimal) << cbc.report;
+  EXPECT_DOUBLE_EQ(cbc.objective, 1);
+  EXPECT_DOUBLE_EQ(cbc.values.at("x@@0"), 0);
+  EXPECT_DOUBLE_EQ(cbc.values.at("y@@1"), 1);
+  // glpsol refuses any objective constant.
+  const PeerAnswer glpk = solveWith(Peer::Glpsol, path);
+  EXPECT_FALSE(glpk.optimal);
+  EXPECT_NE(glpk.report.find("CPLEX LP file processing error"), std::string::npos) << glpk.report;
 }
 
 }  // namespace mpslp_test

@@ -23,26 +23,15 @@ class MpsWriterTest : public ::testing::Test {
   }
 
   FlatModel model{"m"};
-  std::string dir = scratchDir();
+  qarn_test::ScratchDir scratch{"mpslp"};
+  std::string dir = withSlash(scratch);
   std::string path;
 };
 
 TEST_F(MpsWriterTest, MixedIntegerModelMatchesItsGoldenFileAndBothSolversReadIt) {
   buildMixedIntegerModel(model);
   expectGolden("mps-mixed-integer", "model.mps", write());
-
-  const PeerAnswer cbc = solveWith(Peer::Cbc, path);
-  ASSERT_TRUE(cbc.optimal) << cbc.report;
-  EXPECT_DOUBLE_EQ(cbc.objective, 4);
-  EXPECT_DOUBLE_EQ(cbc.values.at("x"), 0);
-  EXPECT_DOUBLE_EQ(cbc.values.at("y"), 1);
-
-  // glpsol takes the right-hand side of the objective row as the constant
-  // itself, where cbc takes its negation: the same point, 1 - 3 instead of 1 + 3.
-  const PeerAnswer glpk = solveWith(Peer::Glpsol, path);
-  ASSERT_TRUE(glpk.optimal) << glpk.report;
-  EXPECT_DOUBLE_EQ(glpk.objective, -2);
-  EXPECT_DOUBLE_EQ(glpk.values.at("y"), 1);
+  expectMixedIntegerMpsOptimum(path);
 }
 
 // Every line of the bounds table, each variable pinned by its bounds or by

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 
 #include "NlTestSupport.h"
 #include "algebra/FlatModel.h"
@@ -97,6 +98,9 @@ struct GoldenCase {
   std::function<void(FlatModel&)> build;
   std::vector<std::string> pieces;  // texts the file must hold, for a reader of this test
 };
+
+// Names the case in test listings and failure reports instead of its bytes.
+void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.name; }
 
 class NlGoldenTest : public ::testing::TestWithParam<GoldenCase> {};
 

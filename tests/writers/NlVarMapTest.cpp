@@ -6,6 +6,7 @@
 
 #include "NlTestSupport.h"
 #include "TestSupport.h"
+#include "WorkingDirectory.h"
 #include "algebra/FlatModel.h"
 #include "writers/NlWriter.h"
 
@@ -16,16 +17,10 @@ namespace {
 // Runs the test inside a scratch directory, the map file's home.
 class NlVarMapTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.path());
-  }
-  void TearDown() override { std::filesystem::current_path(saved_); }
-
   std::string mapText() const { return qarn_test::readText(dir_ / kNlVarMapFile); }
 
   qarn_test::ScratchDir dir_;
-  std::filesystem::path saved_;
+  qarn_test::WorkingDirectoryGuard inside_{dir_.path()};
 };
 
 TEST_F(NlVarMapTest, ListsColumnsInOrderWithoutAuxiliaries) {

@@ -15,6 +15,15 @@ void makeAuxVariable(FlatModel& model, const std::string& base, const char* suff
   out = model.addVariable(name, varClass, lower, upper, 0, 0);
 }
 
+VarPtr makeDefinedAuxVariable(FlatModel& model, const std::string& base, const char* suffix,
+                              TermPtr definition) {
+  VarPtr var;
+  makeAuxVariable(model, base, suffix, kAuxiliary, Bound::minusInfinity(), Bound::plusInfinity(),
+                  var);
+  var->setDefinition(std::move(definition));
+  return var;
+}
+
 EntryPtr makeAuxVariableEntry(FlatModel& model, const std::string& base, const char* suffix,
                               int32_t varClass, const Bound& lower, const Bound& upper) {
   VarPtr var;

@@ -15,6 +15,10 @@ namespace core {
 void makeAuxVariable(FlatModel& model, const std::string& base, const char* suffix,
                      int32_t varClass, const Bound& lower, const Bound& upper, VarPtr& out);
 
+// A free auxiliary variable (class kAuxiliary) defined by `definition`.
+VarPtr makeDefinedAuxVariable(FlatModel& model, const std::string& base, const char* suffix,
+                              TermPtr definition);
+
 // The same variable wrapped in a variable entry whose key is a one-element
 // tuple holding the name without its leading "@@" as a String element.
 EntryPtr makeAuxVariableEntry(FlatModel& model, const std::string& base, const char* suffix,

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "instance/TextSplit.h"
 #include "values/Exception.h"
 
 extern char** environ;
@@ -43,31 +44,9 @@ gzFile asGzip(void* handle) { return static_cast<gzFile>(handle); }
 }  // namespace
 
 std::vector<std::string> splitCommandWords(const std::string& command) {
-  std::vector<std::string> words;
-  std::string word;
-  bool inWord = false;
-  char quote = 0;
-  for (char c : command) {
-    if (quote) {
-      if (c == quote)
-        quote = 0;
-      else
-        word += c;
-    } else if (c == '\'' || c == '"') {
-      quote = c;
-      inWord = true;
-    } else if (c == ' ' || c == '\t') {
-      if (inWord) words.push_back(std::move(word));
-      word.clear();
-      inWord = false;
-    } else {
-      word += c;
-      inWord = true;
-    }
-  }
-  if (quote) raise(ErrorKind::IOReadError, "unmatched quote in command: {}", command);
-  if (inWord) words.push_back(std::move(word));
-  return words;
+  std::optional<std::vector<std::string>> words = splitQuotedWords(command, " \t");
+  if (!words) raise(ErrorKind::IOReadError, "unmatched quote in command: {}", command);
+  return std::move(*words);
 }
 
 InputFile::InputFile(const std::string& name, const std::string& defaultExtension,

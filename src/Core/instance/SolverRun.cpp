@@ -19,8 +19,6 @@ namespace core {
 
 namespace {
 
-bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
 bool isExecutableFile(const std::string& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
@@ -43,32 +41,10 @@ class SpawnActions {
 }  // namespace
 
 std::vector<std::string> splitOptionWords(std::string_view text) {
-  std::vector<std::string> words;
-  std::string word;
-  bool inWord = false;
-  char quote = 0;
-  for (char c : text) {
-    if (quote) {
-      if (c == quote)
-        quote = 0;
-      else
-        word += c;
-    } else if (c == '\'' || c == '"') {
-      quote = c;
-      inWord = true;
-    } else if (isWhiteSpace(c)) {
-      if (inWord) words.push_back(std::move(word));
-      word.clear();
-      inWord = false;
-    } else {
-      word += c;
-      inWord = true;
-    }
-  }
+  std::optional<std::vector<std::string>> words = splitQuotedWords(text, " \t\n\r\f\v");
   // The option text itself stays out of the message: it may hold a licence key.
-  if (quote) raise(ErrorKind::ValueError, "unclosed quote in a solver option");
-  if (inWord) words.push_back(std::move(word));
-  return words;
+  if (!words) raise(ErrorKind::ValueError, "unclosed quote in a solver option");
+  return std::move(*words);
 }
 
 SolverLaunch solverLaunch(const std::string& solver, int32_t writeFormat,

@@ -40,6 +40,35 @@ std::string replaceAll(const std::string& text, const std::string& pattern,
   return result;
 }
 
+std::optional<std::vector<std::string>> splitQuotedWords(std::string_view text,
+                                                         std::string_view separators) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false;
+  char quote = 0;
+  for (char c : text) {
+    if (quote) {
+      if (c == quote)
+        quote = 0;
+      else
+        word += c;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+      inWord = true;
+    } else if (separators.find(c) != std::string_view::npos) {
+      if (inWord) words.push_back(std::move(word));
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (quote) return std::nullopt;
+  if (inWord) words.push_back(std::move(word));
+  return words;
+}
+
 void rtrim(std::string& text) {
   const size_t last = text.find_last_not_of(kWhiteSpace);
   text.erase(last == std::string::npos ? 0 : last + 1);

@@ -2,7 +2,9 @@
 // the trimming functions is blank, \n, \r, \t, \f and \v, nothing else.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace core {
@@ -15,6 +17,13 @@ std::vector<std::string> splitString(const std::string& text, char delimiter, bo
 // without overlap, replaced by `replacement`.
 std::string replaceAll(const std::string& text, const std::string& pattern,
                        const std::string& replacement);
+
+// The words of `text` cut at runs of the characters in `separators`. A part
+// in single or double quotes belongs to its word without the quotes and may
+// hold separators; '' alone makes an empty word. Nothing when a quote stays
+// open at the end.
+std::optional<std::vector<std::string>> splitQuotedWords(std::string_view text,
+                                                         std::string_view separators);
 
 void rtrim(std::string& text);
 void ltrim(std::string& text);

@@ -14,15 +14,6 @@ int32_t summandCount(const Term& term) {
   return term.monoCount() + (term.constant() != 0 ? 1 : 0);
 }
 
-VarPtr definedVariable(FlatModel& model, const std::string& base, const char* suffix,
-                       TermPtr definition) {
-  VarPtr var;
-  makeAuxVariable(model, base, suffix, kAuxiliary, Bound::minusInfinity(), Bound::plusInfinity(),
-                  var);
-  var->setDefinition(std::move(definition));
-  return var;
-}
-
 TermPtr termOf(MonoPtr mono) {
   auto term = std::make_shared<Term>();
   term->appendMono(std::move(mono));
@@ -41,25 +32,25 @@ TermPtr reformulateProduct(FlatModel& model, const std::string& base, const Term
     }
     return a->multiply(b);
   }
-  VarPtr left = definedVariable(model, base, "_a", a);
-  VarPtr right = definedVariable(model, base, "_b", b);
+  VarPtr left = makeDefinedAuxVariable(model, base, "_a", a);
+  VarPtr right = makeDefinedAuxVariable(model, base, "_b", b);
   return termOf(std::make_shared<Mono>(1.0, std::vector<VarPtr>{left, right}, kProduct));
 }
 
 TermPtr reformulateQuotient(FlatModel& model, const std::string& base, const TermPtr& a,
                             const TermPtr& b) {
-  VarPtr numerator = definedVariable(model, base, "_a", a);
-  VarPtr denominator = definedVariable(model, base, "_b", b);
+  VarPtr numerator = makeDefinedAuxVariable(model, base, "_a", a);
+  VarPtr denominator = makeDefinedAuxVariable(model, base, "_b", b);
   TermPtr reciprocal = termOf(std::make_shared<Mono>(1.0, denominator, kReciprocal));
-  VarPtr fraction = definedVariable(model, base, "_b_frac", std::move(reciprocal));
+  VarPtr fraction = makeDefinedAuxVariable(model, base, "_b_frac", std::move(reciprocal));
   return termOf(std::make_shared<Mono>(1.0, std::vector<VarPtr>{numerator, fraction}, kProduct));
 }
 
 TermPtr reformulateReciprocal(FlatModel& model, const std::string& base, const TermPtr& t,
                               double v) {
-  VarPtr denominator = definedVariable(model, base, "_frac", t);
+  VarPtr denominator = makeDefinedAuxVariable(model, base, "_frac", t);
   TermPtr reciprocal = termOf(std::make_shared<Mono>(v, denominator, kReciprocal));
-  VarPtr fraction = definedVariable(model, base, "_b_frac", std::move(reciprocal));
+  VarPtr fraction = makeDefinedAuxVariable(model, base, "_b_frac", std::move(reciprocal));
   return termOf(std::make_shared<Mono>(1.0, fraction, kProduct));
 }
 

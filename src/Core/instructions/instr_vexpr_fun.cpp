@@ -68,23 +68,14 @@ int32_t scalarCode(const NodePtr& node) {
   return code;
 }
 
-VarPtr definedAux(FlatModel& model, const std::string& base, const char* suffix,
-                  TermPtr definition) {
-  VarPtr var;
-  makeAuxVariable(model, base, suffix, kAuxiliary, Bound::minusInfinity(), Bound::plusInfinity(),
-                  var);
-  var->setDefinition(std::move(definition));
-  return var;
-}
-
 // "_t" defined as the operand x (changed in place by the addend), "_r" as the
 // function of "_t"; answers factor * "_r".
 TermPtr applyToScalar(FlatModel& model, const std::string& base, const Application& a, TermPtr x) {
   if (a.addend != 0) x->addConstant(a.addend);
-  VarPtr t = definedAux(model, base, "_t", std::move(x));
+  VarPtr t = makeDefinedAuxVariable(model, base, "_t", std::move(x));
   TermPtr f = makeEmptyTerm();
   f->addProduct(t, a.parameter, a.code);
-  VarPtr r = definedAux(model, base, "_r", std::move(f));
+  VarPtr r = makeDefinedAuxVariable(model, base, "_r", std::move(f));
   TermPtr value = makeEmptyTerm();
   value->addProduct(r, a.factor, kProduct);
   return value;

@@ -17,6 +17,33 @@
 
 namespace core {
 
+namespace {
+
+// Visits the items of `root` and of the lists nested in it depth first, in
+// order: visit(list, i, nested) sees item i of `list` (`nested` when `list`
+// is not `root`) and answers the list to enter next, or nullptr. The walk
+// keeps its own stack, so no depth of nesting can exhaust the call stack.
+template <class Visit>
+void walkNestedItems(const List& root, Visit&& visit) {
+  struct Level {
+    const List* list;
+    size_t next;
+  };
+  std::vector<Level> levels{{&root, 0}};
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next == level.list->size()) {
+      levels.pop_back();
+      continue;
+    }
+    countWorkSteps();
+    const size_t i = level.next++;
+    if (const List* child = visit(*level.list, i, levels.size() > 1)) levels.push_back({child, 0});
+  }
+}
+
+}  // namespace
+
 List::List(const ElemPtr& elem) { append(kElem, makeElem(*elem)); }
 
 List::List(const TuplePtr& tuple) { append(kTuple, makeTuple(*tuple)); }
@@ -123,33 +150,22 @@ std::string List::toString(bool quote, int32_t mode) const {
 
 void List::writeText(TextSink& sink, bool quote, int32_t mode) const {
   if (mode != 0 && mode != 1) return;
-  struct Level {
-    const List* list;
-    size_t next;
-    int32_t mode;  // nested lists are written in mode 0
-  };
-  std::vector<Level> levels{{this, 0, mode}};
-  while (!levels.empty()) {
-    Level& level = levels.back();
-    if (level.next == level.list->size()) {
-      levels.pop_back();
-      continue;
-    }
-    countWorkSteps();
-    const size_t i = level.next++;
-    const ListItem& item = (*level.list)[i];
-    if (i > 0 && level.mode == 0) sink += ' ';
+  walkNestedItems(*this, [&](const List& list, size_t i, bool nested) -> const List* {
+    const int32_t itemMode = nested ? 0 : mode;  // nested lists are written in mode 0
+    const ListItem& item = list[i];
+    if (i > 0 && itemMode == 0) sink += ' ';
     if (const auto* elem = std::get_if<ElemPtr>(&item)) {
       sink += (*elem)->toString(quote);
     } else if (const auto* tuple = std::get_if<TuplePtr>(&item)) {
       sink += (*tuple)->toString(0, false);
     } else if (const auto* entry = std::get_if<EntryPtr>(&item)) {
-      sink += (*entry)->toString(level.mode);
-    } else if (const auto* list = std::get_if<ListPtr>(&item)) {
+      sink += (*entry)->toString(itemMode);
+    } else if (const auto* child = std::get_if<ListPtr>(&item)) {
       if (i > 0) sink += ';';
-      levels.push_back({list->get(), 0, 0});
+      return child->get();
     }
-  }
+    return nullptr;
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -181,24 +197,11 @@ ListPtr List::flatten() const {
 }
 
 void List::flattenInto(List& target) const {
-  struct Level {
-    const List* list;
-    size_t next;
-  };
-  std::vector<Level> levels{{this, 0}};
-  while (!levels.empty()) {
-    Level& level = levels.back();
-    if (level.next == level.list->size()) {
-      levels.pop_back();
-      continue;
-    }
-    countWorkSteps();
-    const size_t i = level.next++;
-    if (level.list->itemKinds.at(i) == kList)
-      levels.push_back({std::get<ListPtr>((*level.list)[i]).get(), 0});
-    else
-      target.push_back((*level.list)[i]);
-  }
+  walkNestedItems(*this, [&](const List& list, size_t i, bool) -> const List* {
+    if (list.itemKinds.at(i) == kList) return std::get<ListPtr>(list[i]).get();
+    target.push_back(list[i]);
+    return nullptr;
+  });
 }
 
 namespace {
