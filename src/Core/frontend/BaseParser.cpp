@@ -12,6 +12,7 @@
 #include "frontend/Stmt.h"
 #include "instance/ModelInstance.h"
 #include "interp/CodeNode.h"
+#include "values/ChunkPool.h"
 #include "values/Exception.h"
 
 namespace core {
@@ -150,12 +151,7 @@ FunctionCallPtr BaseParser::newFunctionCall(std::string_view name, HirListPtr ar
   return node;
 }
 
-LiteralRowPtr BaseParser::newLiteralRow() {
-  constexpr size_t kUsualCells = 2;
-  auto row = std::make_shared<LiteralRow>();
-  row->reserve(kUsualCells);
-  return row;
-}
+LiteralRowPtr BaseParser::newLiteralRow() { return makePooled<LiteralRow>(); }
 
 bool BaseParser::isEmptyTuple(const NodePtr& node) {
   return !node || node->instruction() == &i_tuple_empty;
