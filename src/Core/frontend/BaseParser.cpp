@@ -5,11 +5,12 @@
 #include <deque>
 #include <iostream>
 #include <ostream>
-#include <sstream>
+#include <istream>
 #include <utility>
 
 #include "frontend/Scanner.h"
 #include "frontend/Stmt.h"
+#include "frontend/TextStreamBuf.h"
 #include "instance/ModelInstance.h"
 #include "interp/CodeNode.h"
 #include "values/ChunkPool.h"
@@ -78,7 +79,8 @@ int32_t BaseParser::parseText(const StmtPtr& source) {
     }
   } restore{*this, saved, nested};
 
-  std::istringstream input(source->text());
+  TextStreamBuf text(source->text());
+  std::istream input(&text);
   Scanner scanner(*this, input);
   Parser parser(scanner, *this);
   parser.set_debug_level(debugLevel_);
