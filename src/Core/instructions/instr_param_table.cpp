@@ -64,8 +64,10 @@ std::vector<SymbolPtr> declareParameters(const NodePtr& node, const std::vector<
                                          const SetPtr& indexSet, size_t rows) {
   std::vector<SymbolPtr> parameters;
   parameters.reserve(names.size());
-  for (const std::string& name : names)
+  for (const std::string& name : names) {
     parameters.push_back(declareSymbol(node, name, 0, indexSet, static_cast<int64_t>(rows), nullptr));
+    parameters.back()->reserveEntries(rows);
+  }
   return parameters;
 }
 
