@@ -187,7 +187,11 @@ TEST(TupleTest, ChangingACopyLeavesTheOthers) {
       {"setNumber", [](Tuple& t) { t.setNumber(0, 9); }},
       {"setFrom", [](Tuple& t) { t.setFrom(3, num(8)); }},
       {"push_back", [](Tuple& t) { t.push_back(num(5)); }},
-      {"reserve and push_back", [](Tuple& t) { t.reserve(64); t.push_back(num(5)); }},
+      {"reserve and push_back",
+       [](Tuple& t) {
+         t.reserve(64);
+         t.push_back(num(5));
+       }},
   };
   for (const auto& c : cases) {
     Tuple original({num(1), num(2), num(3), str("a")});

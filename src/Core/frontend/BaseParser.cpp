@@ -4,8 +4,8 @@
 
 #include <deque>
 #include <iostream>
-#include <ostream>
 #include <istream>
+#include <ostream>
 #include <utility>
 
 #include "frontend/Scanner.h"

@@ -21,7 +21,9 @@ class LiteralRow {
  public:
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  const LiteralValue& operator[](size_t i) const { return i < kInline ? first_[i] : more_[i - kInline]; }
+  const LiteralValue& operator[](size_t i) const {
+    return i < kInline ? first_[i] : more_[i - kInline];
+  }
   LiteralValue& operator[](size_t i) { return i < kInline ? first_[i] : more_[i - kInline]; }
   const LiteralValue& front() const { return first_[0]; }
 

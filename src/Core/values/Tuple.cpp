@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstddef>
 #include <bit>
+#include <cstddef>
 #include <new>
 #include <stdexcept>
 
@@ -37,34 +37,36 @@ namespace {
 
 // A block of elements starts with its holder count, one granule before the
 // first element.
-constexpr size_t kBlockHeader = 16;
+constexpr size_t kElemBlockHeader = 16;
 using HolderCount = std::atomic<uint32_t>;
-static_assert(sizeof(HolderCount) <= kBlockHeader);
+static_assert(sizeof(HolderCount) <= kElemBlockHeader);
 
-HolderCount& holdersOf(ElemPtr* elems) {
-  return *std::launder(reinterpret_cast<HolderCount*>(reinterpret_cast<std::byte*>(elems) - kBlockHeader));
+HolderCount& elemBlockHolders(ElemPtr* elems) {
+  return *std::launder(
+      reinterpret_cast<HolderCount*>(reinterpret_cast<std::byte*>(elems) - kElemBlockHeader));
 }
 
-ElemPtr* newBlock(uint32_t capacity) {
-  auto* raw = static_cast<std::byte*>(::operator new(kBlockHeader + capacity * sizeof(ElemPtr)));
+ElemPtr* newElemBlock(uint32_t capacity) {
+  auto* raw =
+      static_cast<std::byte*>(::operator new(kElemBlockHeader + capacity * sizeof(ElemPtr)));
   new (raw) HolderCount(1);
-  return reinterpret_cast<ElemPtr*>(raw + kBlockHeader);
+  return reinterpret_cast<ElemPtr*>(raw + kElemBlockHeader);
 }
 
 // Drops one holder of a block of `size` elements; the last one frees it.
-void releaseBlock(ElemPtr* elems, uint32_t size) noexcept {
-  HolderCount& holders = holdersOf(elems);
+void releaseElemBlock(ElemPtr* elems, uint32_t size) noexcept {
+  HolderCount& holders = elemBlockHolders(elems);
   if (holders.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
   for (uint32_t i = 0; i < size; ++i) elems[i].~ElemPtr();
   holders.~HolderCount();
-  ::operator delete(reinterpret_cast<std::byte*>(elems) - kBlockHeader);
+  ::operator delete(reinterpret_cast<std::byte*>(elems) - kElemBlockHeader);
 }
 
 }  // namespace
 
 Tuple::Tuple(const Tuple& other) {
   if (other.onHeap()) {
-    holdersOf(other.heap_).fetch_add(1, std::memory_order_relaxed);
+    elemBlockHolders(other.heap_).fetch_add(1, std::memory_order_relaxed);
     heap_ = other.heap_;
     capacity_ = other.capacity_;
     size_ = other.size_;
@@ -108,7 +110,7 @@ Tuple::~Tuple() { destroy(); }
 // Back to an empty tuple with the inline room.
 void Tuple::destroy() {
   if (onHeap()) {
-    releaseBlock(heap_, size_);
+    releaseElemBlock(heap_, size_);
   } else {
     for (uint32_t i = 0; i < size_; ++i) inline_[i].~ElemPtr();
   }
@@ -118,7 +120,7 @@ void Tuple::destroy() {
 
 ElemPtr* Tuple::ownData() {
   if (!onHeap()) return inline_;
-  if (holdersOf(heap_).load(std::memory_order_acquire) != 1) relocate(capacity_);
+  if (elemBlockHolders(heap_).load(std::memory_order_acquire) != 1) relocate(capacity_);
   return heap_;
 }
 
@@ -132,8 +134,8 @@ void Tuple::grow(size_t n) {
 }
 
 void Tuple::relocate(uint32_t capacity) {
-  ElemPtr* moved = newBlock(capacity);
-  const bool own = !onHeap() || holdersOf(heap_).load(std::memory_order_acquire) == 1;
+  ElemPtr* moved = newElemBlock(capacity);
+  const bool own = !onHeap() || elemBlockHolders(heap_).load(std::memory_order_acquire) == 1;
   ElemPtr* old = onHeap() ? heap_ : inline_;
   for (uint32_t i = 0; i < size_; ++i) {
     if (own)
