@@ -35,31 +35,44 @@ Tuple::Tuple(const std::vector<ElemPtr>& elems) {
 
 namespace {
 
-// A block of elements starts with its holder count, one granule before the
-// first element.
+// A block of elements starts with its holder count and its capacity, one
+// granule before the first element. Blocks of the usual few elements come
+// from the chunk pool.
 constexpr size_t kElemBlockHeader = 16;
-using HolderCount = std::atomic<uint32_t>;
-static_assert(sizeof(HolderCount) <= kElemBlockHeader);
+struct ElemBlockHeader {
+  std::atomic<uint32_t> holders;
+  uint32_t capacity;
+};
+static_assert(sizeof(ElemBlockHeader) <= kElemBlockHeader);
 
-HolderCount& elemBlockHolders(ElemPtr* elems) {
+ElemBlockHeader& elemBlockHeader(ElemPtr* elems) {
   return *std::launder(
-      reinterpret_cast<HolderCount*>(reinterpret_cast<std::byte*>(elems) - kElemBlockHeader));
+      reinterpret_cast<ElemBlockHeader*>(reinterpret_cast<std::byte*>(elems) - kElemBlockHeader));
 }
 
+std::atomic<uint32_t>& elemBlockHolders(ElemPtr* elems) { return elemBlockHeader(elems).holders; }
+
+size_t elemBlockBytes(uint32_t capacity) { return kElemBlockHeader + capacity * sizeof(ElemPtr); }
+
 ElemPtr* newElemBlock(uint32_t capacity) {
-  auto* raw =
-      static_cast<std::byte*>(::operator new(kElemBlockHeader + capacity * sizeof(ElemPtr)));
-  new (raw) HolderCount(1);
-  return reinterpret_cast<ElemPtr*>(raw + kElemBlockHeader);
+  const size_t bytes = elemBlockBytes(capacity);
+  void* raw = bytes <= chunk_pool::kLargest ? chunk_pool::take(bytes) : ::operator new(bytes);
+  new (raw) ElemBlockHeader{{1}, capacity};
+  return reinterpret_cast<ElemPtr*>(static_cast<std::byte*>(raw) + kElemBlockHeader);
 }
 
 // Drops one holder of a block of `size` elements; the last one frees it.
 void releaseElemBlock(ElemPtr* elems, uint32_t size) noexcept {
-  HolderCount& holders = elemBlockHolders(elems);
-  if (holders.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  ElemBlockHeader& header = elemBlockHeader(elems);
+  if (header.holders.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
   for (uint32_t i = 0; i < size; ++i) elems[i].~ElemPtr();
-  holders.~HolderCount();
-  ::operator delete(reinterpret_cast<std::byte*>(elems) - kElemBlockHeader);
+  const size_t bytes = elemBlockBytes(header.capacity);
+  header.~ElemBlockHeader();
+  void* raw = reinterpret_cast<std::byte*>(elems) - kElemBlockHeader;
+  if (bytes <= chunk_pool::kLargest)
+    chunk_pool::give(raw, bytes);
+  else
+    ::operator delete(raw);
 }
 
 }  // namespace
