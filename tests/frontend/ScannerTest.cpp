@@ -92,7 +92,12 @@ TEST_F(ScannerTest, NumberValues) {
     double value;
   } cases[] = {{"12", 12},      {"1.25", 1.25},  {"2e3", 2000},      {"2E-1", 0.2},
                {".5", 0.5},     {".5e+2", 50},   {"2D3", 2000},      {"1d3", 1000},
-               {"1.5d+2", 150}, {".5D-1", 0.05}, {"1e999", HUGE_VAL}};
+               {"1.5d+2", 150}, {".5D-1", 0.05}, {"1e999", HUGE_VAL},
+               // Rounding, underflow and the smallest subnormal as strtod reads them.
+               {"9007199254740993", 9007199254740992.0},
+               {"0.30000000000000004", 0.30000000000000004},
+               {"1e-400", 0},
+               {"4.9406564584124654e-324", 4.9406564584124654e-324}};
   for (const auto& c : cases) {
     auto source = std::make_shared<Stmt>("n", c.text, 1);
     parser().setCurrentStmt(source);

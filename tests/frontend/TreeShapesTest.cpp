@@ -250,9 +250,13 @@ TEST_F(TreeShapesTest, DataSections) {
   auto rows = std::dynamic_pointer_cast<LiteralRows>(tree->child(1)->hirNode());
   ASSERT_TRUE(rows);
   ASSERT_EQ(rows->size(), 3u);
-  EXPECT_EQ(*(*rows)[0], (std::vector<LiteralValue>{1.0, 2.0}));
-  EXPECT_EQ(*(*rows)[1],
-            (std::vector<LiteralValue>{-3.0, 4.0, std::string("w"), std::string("s t")}));
+  auto cells = [&](size_t r) {
+    std::vector<LiteralValue> all;
+    for (size_t i = 0; i < (*rows)[r]->size(); ++i) all.push_back((*(*rows)[r])[i]);
+    return all;
+  };
+  EXPECT_EQ(cells(0), (std::vector<LiteralValue>{1.0, 2.0}));
+  EXPECT_EQ(cells(1), (std::vector<LiteralValue>{-3.0, 4.0, std::string("w"), std::string("s t")}));
   ASSERT_EQ((*rows)[2]->size(), 1u);
   EXPECT_TRUE(std::signbit(std::get<double>((*rows)[2]->front())));
   // The data section is closed again once the statement is complete.

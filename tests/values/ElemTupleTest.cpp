@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include "TestSupport.h"
@@ -171,6 +172,53 @@ TEST(TupleTest, ConstructionSharingAndAccess) {
   EXPECT_EQ(concatTuples(nullptr, nullptr)->size(), 0u);
   TuplePtr alone = concatTuples(makeTuple(ints), nullptr);
   EXPECT_EQ((*alone)[1], ints[1]);
+}
+
+// Copies of a long tuple share its elements; changing one copy in any way
+// leaves the others as they were, and a number is never changed in place
+// while another tuple holds it.
+TEST(TupleTest, ChangingACopyLeavesTheOthers) {
+  using Change = std::function<void(Tuple&)>;
+  const struct {
+    const char* what;
+    Change change;
+  } cases[] = {
+      {"set", [](Tuple& t) { t.set(1, str("b")); }},
+      {"setNumber", [](Tuple& t) { t.setNumber(0, 9); }},
+      {"setFrom", [](Tuple& t) { t.setFrom(3, num(8)); }},
+      {"push_back", [](Tuple& t) { t.push_back(num(5)); }},
+      {"reserve and push_back",
+       [](Tuple& t) {
+         t.reserve(64);
+         t.push_back(num(5));
+       }},
+  };
+  for (const auto& c : cases) {
+    Tuple original({num(1), num(2), num(3), str("a")});
+    Tuple copy(original);
+    Tuple third = copy;
+    EXPECT_EQ(copy[3], original[3]) << c.what;
+    c.change(copy);
+    EXPECT_EQ(original.toString(0, false), "[1, 2, 3, a]") << c.what;
+    EXPECT_EQ(third.toString(0, false), "[1, 2, 3, a]") << c.what;
+    EXPECT_NE(copy.toString(0, false), "[1, 2, 3, a]") << c.what;
+    c.change(original);
+    EXPECT_EQ(original.toString(0, false), copy.toString(0, false)) << c.what;
+    EXPECT_EQ(third.toString(0, false), "[1, 2, 3, a]") << c.what;
+  }
+
+  // A copy that outlives its source keeps the elements; a moved-from tuple is empty.
+  Tuple kept;
+  {
+    Tuple source({num(1), num(2), num(3)});
+    kept = source;
+    Tuple moved(std::move(source));
+    EXPECT_TRUE(source.empty());
+    EXPECT_EQ(moved.toString(0, false), "[1, 2, 3]");
+  }
+  EXPECT_EQ(kept.toString(0, false), "[1, 2, 3]");
+  kept.setNumber(2, 7);
+  EXPECT_EQ(kept.toString(0, false), "[1, 2, 7]");
 }
 
 TEST(AtSignedTest, NegativeIndexesCountFromTheEnd) {

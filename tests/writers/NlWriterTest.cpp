@@ -118,6 +118,25 @@ TEST(NlWriterTest, ColumnsFollowTheNlOrderClasses) {
   qarn_test::expectValidNl(text);
 }
 
+// Records whose model indices tie (entered oddly) are numbered in name
+// order, whatever order the store made them in.
+TEST(NlWriterTest, TiedIndicesAreNumberedByName) {
+  FlatModel m("ties");
+  VarPtr b = addVar(m, "b"), a = addVar(m, "a"), c = addVar(m, "c");
+  m.addConstraint(nullptr, "r2", kUpperOnly, 0, linearTerm({{1, a}, {1, b}, {1, c}}), 0, 1);
+  m.addConstraint(nullptr, "r1", kUpperOnly, 0, linearTerm({{1, a}}), 0, 1);
+  for (const VarPtr& var : {a, b, c}) var->setIndex(0);
+  m.getCons("r1")->setIndex(0);
+  m.getCons("r2")->setIndex(0);
+  const std::string text = qarn_test::nlText(m);
+  EXPECT_EQ(a->nlPosition(), 0);
+  EXPECT_EQ(b->nlPosition(), 1);
+  EXPECT_EQ(c->nlPosition(), 2);
+  EXPECT_EQ(m.getCons("r1")->nlPosition(), 0);
+  EXPECT_EQ(m.getCons("r2")->nlPosition(), 1);
+  EXPECT_NE(text.find("J0 1\n0 1\nJ1 3\n0 1\n1 1\n2 1\n"), std::string::npos) << text;
+}
+
 TEST(NlWriterTest, ObjectiveColumnsEqualItsSetWhenAllAreInConstraintsToo) {
   FlatModel m("both");
   VarPtr x = addVar(m, "x"), y = addVar(m, "y");

@@ -23,7 +23,20 @@ struct BuiltinTables {
   std::unordered_map<std::string, BinaryFunction> binary;
   std::unordered_set<std::string> tensorFunctions;
   std::unordered_map<std::string, Generator> generators;
+  // Every name above that isBuiltinFunction answers true for, so that a
+  // name is looked up once.
+  std::unordered_set<std::string> functionNames;
 };
+
+void collectFunctionNames(BuiltinTables& t) {
+  t.functionNames.clear();
+  for (const auto& [name, function] : t.unary)
+    if (function) t.functionNames.insert(name);
+  for (const auto& [name, function] : t.binary)
+    if (function) t.functionNames.insert(name);
+  t.functionNames.insert(t.tensorFunctions.begin(), t.tensorFunctions.end());
+  for (const auto& [name, generator] : t.generators) t.functionNames.insert(name);
+}
 
 BuiltinTables& storage() {
   static BuiltinTables tables;
@@ -104,6 +117,7 @@ int initBuiltinTables() {
                           {"random", genRandom},
                           {"identity", genIdentity}};
   }
+  collectFunctionNames(t);
   return 1;
 }
 
@@ -112,12 +126,7 @@ double builtinSgn(double x) {
   return x > 0 ? 1 : -1;
 }
 
-bool isBuiltinFunction(const std::string& name) {
-  const BuiltinTables& t = tables();
-  if (auto it = t.unary.find(name); it != t.unary.end() && it->second) return true;
-  if (auto it = t.binary.find(name); it != t.binary.end() && it->second) return true;
-  return t.tensorFunctions.count(name) > 0 || t.generators.count(name) > 0;
-}
+bool isBuiltinFunction(const std::string& name) { return tables().functionNames.count(name) > 0; }
 
 UnaryFunction findUnaryFunction(const std::string& name) {
   const BuiltinTables& t = tables();

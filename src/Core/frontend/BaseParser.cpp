@@ -4,14 +4,16 @@
 
 #include <deque>
 #include <iostream>
+#include <istream>
 #include <ostream>
-#include <sstream>
 #include <utility>
 
 #include "frontend/Scanner.h"
 #include "frontend/Stmt.h"
+#include "frontend/TextStreamBuf.h"
 #include "instance/ModelInstance.h"
 #include "interp/CodeNode.h"
+#include "values/ChunkPool.h"
 #include "values/Exception.h"
 
 namespace core {
@@ -77,7 +79,8 @@ int32_t BaseParser::parseText(const StmtPtr& source) {
     }
   } restore{*this, saved, nested};
 
-  std::istringstream input(source->text());
+  TextStreamBuf text(source->text());
+  std::istream input(&text);
   Scanner scanner(*this, input);
   Parser parser(scanner, *this);
   parser.set_debug_level(debugLevel_);
@@ -150,12 +153,7 @@ FunctionCallPtr BaseParser::newFunctionCall(std::string_view name, HirListPtr ar
   return node;
 }
 
-LiteralRowPtr BaseParser::newLiteralRow() {
-  constexpr size_t kUsualCells = 2;
-  auto row = std::make_shared<LiteralRow>();
-  row->reserve(kUsualCells);
-  return row;
-}
+LiteralRowPtr BaseParser::newLiteralRow() { return makePooled<LiteralRow>(); }
 
 bool BaseParser::isEmptyTuple(const NodePtr& node) {
   return !node || node->instruction() == &i_tuple_empty;

@@ -12,16 +12,13 @@
 #include <vector>
 
 #include "Forward.h"
+#include "frontend/LiteralRow.h"
 
 namespace core {
 
 // What evaluating a high-level node yields: none, a number, a string or a
 // numeric tensor (alternatives in this order).
 using HirValue = std::variant<std::monostate, double, std::string, NumericMatrixPtr>;
-
-// One literal of a data row: none, a number, a string, or a handle that no
-// part of the system creates.
-using LiteralValue = std::variant<std::monostate, double, std::string, std::shared_ptr<void>>;
 
 class HIRNode {
  public:
@@ -126,7 +123,6 @@ class HIRNodeList : public HIRNode, public std::vector<T> {
 };
 
 // One row of literal values in a data section, and the rows of a data body.
-using LiteralRow = HIRNodeList<LiteralValue>;
 using LiteralRowPtr = std::shared_ptr<LiteralRow>;
 using LiteralRows = HIRNodeList<LiteralRowPtr>;
 using LiteralRowsPtr = std::shared_ptr<LiteralRows>;

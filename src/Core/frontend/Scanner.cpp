@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <string>
 
@@ -140,6 +141,10 @@ void Scanner::advanceOverLines(const char* text, size_t length) {
 
 // The character itself when it is printable ASCII, else its byte as \xNN.
 Parser::symbol_type Scanner::numberToken(const char* text, size_t length, const Location& loc) {
+  // Plain decimal text in range: std::from_chars gives strtod's value faster.
+  double quick = 0;
+  const auto [stop, error] = std::from_chars(text, text + length, quick);
+  if (error == std::errc() && stop == text + length) return Parser::make_NUMBER(quick, loc);
   std::string number(text, length);
   std::replace_if(
       number.begin(), number.end(), [](char c) { return c == 'D' || c == 'd'; }, 'e');

@@ -63,6 +63,7 @@ std::string resolveAgainst(const std::string& path, const std::string& name) {
 
 StmtPtr ModelInstance::makeFileSource(int32_t kind, const std::string& name, std::string text,
                                       int32_t firstLine) const {
+  text.shrink_to_fit();  // a source is kept as long as the model
   return std::make_shared<Stmt>(kind, name, std::move(text), firstLine);
 }
 

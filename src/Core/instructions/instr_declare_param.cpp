@@ -87,6 +87,7 @@ void assignByKey(const NodePtr& node, Symbol& symbol, const List& list, const Se
   const bool pseudo = indexSet.kind() == SetKind::Pseudo;
   const auto dim = static_cast<size_t>(indexSet.dim());
   const bool checked = keysFromList && keysMatchReference(list, reference.get());
+  symbol.reserveEntries(list.size());
   for (size_t position = 0; position < list.size(); ++position) {
     const EntryPtr& entry = entryItem(node, list, position);
     const Tuple& key = entry->key();

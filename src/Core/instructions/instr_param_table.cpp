@@ -64,8 +64,10 @@ std::vector<SymbolPtr> declareParameters(const NodePtr& node, const std::vector<
                                          const SetPtr& indexSet, size_t rows) {
   std::vector<SymbolPtr> parameters;
   parameters.reserve(names.size());
-  for (const std::string& name : names)
+  for (const std::string& name : names) {
     parameters.push_back(declareSymbol(node, name, 0, indexSet, static_cast<int64_t>(rows), nullptr));
+    parameters.back()->reserveEntries(rows);
+  }
   return parameters;
 }
 
@@ -90,10 +92,12 @@ class KeySetBuilder {
     auto key = makePooled<Tuple>();
     key->reserve(keyCells_);
     if (single_) {
+      // Whole numbers of moderate size are the process's shared elements.
       const LiteralValue& cell = row[0];
       const auto* number = std::get_if<double>(&cell);
-      const int64_t position = single_->add(
-          instance_, number ? Elem(*number) : Elem(std::get<std::string>(cell)), kKeepDuplicates);
+      const int64_t position =
+          number ? single_->addShared(instance_, sharedNumberElem(*number), kKeepDuplicates)
+                 : single_->add(instance_, Elem(std::get<std::string>(cell)), kKeepDuplicates);
       key->push_back(single_->item(position));
     } else {
       for (size_t i = 0; i < keyCells_; ++i) key->push_back(cellElem(row[i]));

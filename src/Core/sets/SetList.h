@@ -32,6 +32,8 @@ class SetList final : public Set {
   // Adds a copy of `elem` unless `policy` finds an equal member; answers the
   // position of the new or equal member.
   int64_t add(ModelInstance* instance, const Elem& elem, int32_t policy);
+  // add, holding `elem` itself where it cannot change (numbers and texts).
+  int64_t addShared(ModelInstance* instance, const ElemPtr& elem, int32_t policy);
   // The position of the member equal to `elem`, or -1. A scan (small sets)
   // raises TypeError on a member of another element kind.
   int64_t find(const Elem& elem) const;
@@ -54,8 +56,6 @@ class SetList final : public Set {
 
  private:
   SetIteratorPtr make(const TuplePtr& pattern, int32_t offset, bool atEnd) const;
-  // add, holding `elem` itself where it cannot change.
-  int64_t addShared(ModelInstance* instance, const ElemPtr& elem, int32_t policy);
   // add with the element to hold given (null: a copy of `elem`).
   int64_t add(ModelInstance* instance, const Elem& elem, const ElemPtr* shared, int32_t policy);
 

@@ -72,6 +72,8 @@ class Symbol {
   // Appends the entry without looking for one with an equal key; the first
   // entry of a symbol of kind None gives the symbol the entry's type.
   void addEntry(const EntryPtr& entry);
+  // Room for `count` entries in all, for a caller that knows how many come.
+  void reserveEntries(size_t count) { entries_.reserve(count); }
   // Replaces the entry index by one sized to the entries held.
   void rebuildIndex();
   // The entry of `key`; for a column-vector variable a one-component key (i)

@@ -2,7 +2,9 @@
 #include "values/Tuple.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <cstddef>
 #include <new>
 #include <stdexcept>
 
@@ -31,9 +33,60 @@ Tuple::Tuple(const std::vector<ElemPtr>& elems) {
   for (const ElemPtr& elem : elems) push_back(elem);
 }
 
+namespace {
+
+// A block of elements starts with its holder count and its capacity, one
+// granule before the first element. Blocks of the usual few elements come
+// from the chunk pool.
+constexpr size_t kElemBlockHeader = 16;
+struct ElemBlockHeader {
+  std::atomic<uint32_t> holders;
+  uint32_t capacity;
+};
+static_assert(sizeof(ElemBlockHeader) <= kElemBlockHeader);
+
+ElemBlockHeader& elemBlockHeader(ElemPtr* elems) {
+  return *std::launder(
+      reinterpret_cast<ElemBlockHeader*>(reinterpret_cast<std::byte*>(elems) - kElemBlockHeader));
+}
+
+std::atomic<uint32_t>& elemBlockHolders(ElemPtr* elems) { return elemBlockHeader(elems).holders; }
+
+size_t elemBlockBytes(uint32_t capacity) { return kElemBlockHeader + capacity * sizeof(ElemPtr); }
+
+ElemPtr* newElemBlock(uint32_t capacity) {
+  const size_t bytes = elemBlockBytes(capacity);
+  void* raw = bytes <= chunk_pool::kLargest ? chunk_pool::take(bytes) : ::operator new(bytes);
+  new (raw) ElemBlockHeader{{1}, capacity};
+  return reinterpret_cast<ElemPtr*>(static_cast<std::byte*>(raw) + kElemBlockHeader);
+}
+
+// Drops one holder of a block of `size` elements; the last one frees it.
+void releaseElemBlock(ElemPtr* elems, uint32_t size) noexcept {
+  ElemBlockHeader& header = elemBlockHeader(elems);
+  if (header.holders.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  for (uint32_t i = 0; i < size; ++i) elems[i].~ElemPtr();
+  const size_t bytes = elemBlockBytes(header.capacity);
+  header.~ElemBlockHeader();
+  void* raw = reinterpret_cast<std::byte*>(elems) - kElemBlockHeader;
+  if (bytes <= chunk_pool::kLargest)
+    chunk_pool::give(raw, bytes);
+  else
+    ::operator delete(raw);
+}
+
+}  // namespace
+
 Tuple::Tuple(const Tuple& other) {
-  reserve(other.size_);
-  for (size_t i = 0; i < other.size_; ++i) push_back(other[i]);
+  if (other.onHeap()) {
+    elemBlockHolders(other.heap_).fetch_add(1, std::memory_order_relaxed);
+    heap_ = other.heap_;
+    capacity_ = other.capacity_;
+    size_ = other.size_;
+    return;
+  }
+  for (uint32_t i = 0; i < other.size_; ++i) new (&inline_[i]) ElemPtr(other.inline_[i]);
+  size_ = other.size_;
 }
 
 Tuple::Tuple(Tuple&& other) noexcept { takeFrom(other); }
@@ -52,7 +105,7 @@ Tuple& Tuple::operator=(Tuple&& other) noexcept {
 }
 
 void Tuple::takeFrom(Tuple& other) noexcept {
-  if (other.capacity_ > kInline) {
+  if (other.onHeap()) {
     heap_ = other.heap_;
     capacity_ = other.capacity_;
     size_ = other.size_;
@@ -69,33 +122,52 @@ Tuple::~Tuple() { destroy(); }
 
 // Back to an empty tuple with the inline room.
 void Tuple::destroy() {
-  ElemPtr* elems = data();
-  for (uint32_t i = 0; i < size_; ++i) elems[i].~ElemPtr();
-  if (capacity_ > kInline) ::operator delete(heap_);
+  if (onHeap()) {
+    releaseElemBlock(heap_, size_);
+  } else {
+    for (uint32_t i = 0; i < size_; ++i) inline_[i].~ElemPtr();
+  }
   size_ = 0;
   capacity_ = kInline;
 }
 
+ElemPtr* Tuple::ownData() {
+  if (!onHeap()) return inline_;
+  if (elemBlockHolders(heap_).load(std::memory_order_acquire) != 1) relocate(capacity_);
+  return heap_;
+}
+
 void Tuple::grow(size_t n) {
-  if (n <= capacity_) return;
-  if (n > UINT32_MAX) throw std::length_error("Tuple: too many elements");
-  const auto capacity = static_cast<uint32_t>(std::max<size_t>(n, 2 * size_t{capacity_}));
-  auto* moved = static_cast<ElemPtr*>(::operator new(capacity * sizeof(ElemPtr)));
-  ElemPtr* old = data();
-  for (uint32_t i = 0; i < size_; ++i) {
-    new (&moved[i]) ElemPtr(std::move(old[i]));
-    old[i].~ElemPtr();
+  if (n <= capacity_) {
+    ownData();
+    return;
   }
-  if (capacity_ > kInline) ::operator delete(heap_);
+  if (n > UINT32_MAX) throw std::length_error("Tuple: too many elements");
+  relocate(static_cast<uint32_t>(std::max<size_t>(n, 2 * size_t{capacity_})));
+}
+
+void Tuple::relocate(uint32_t capacity) {
+  ElemPtr* moved = newElemBlock(capacity);
+  const bool own = !onHeap() || elemBlockHolders(heap_).load(std::memory_order_acquire) == 1;
+  ElemPtr* old = onHeap() ? heap_ : inline_;
+  for (uint32_t i = 0; i < size_; ++i) {
+    if (own)
+      new (&moved[i]) ElemPtr(std::move(old[i]));
+    else
+      new (&moved[i]) ElemPtr(old[i]);
+  }
+  const uint32_t size = size_;
+  destroy();
   heap_ = moved;
   capacity_ = capacity;
+  size_ = size;
 }
 
 void Tuple::reserve(size_t n) { grow(n); }
 
 void Tuple::push_back(ElemPtr elem) {
-  if (size_ == capacity_) grow(size_t{size_} + 1);
-  new (&data()[size_]) ElemPtr(std::move(elem));
+  grow(size_t{size_} + 1);
+  new (&ownData()[size_]) ElemPtr(std::move(elem));
   ++size_;
 }
 
@@ -107,11 +179,11 @@ ElemPtr Tuple::get(int32_t i) const {
 void Tuple::set(int32_t i, ElemPtr elem) {
   if (i < 0 || static_cast<size_t>(i) >= size_)
     throw std::out_of_range("Tuple::set: index out of range");
-  data()[static_cast<size_t>(i)] = std::move(elem);
+  ownData()[static_cast<size_t>(i)] = std::move(elem);
 }
 
 void Tuple::setNumber(size_t i, double value) {
-  ElemPtr& elem = data()[i];
+  ElemPtr& elem = ownData()[i];
   // The same number, bit for bit, is already there: nothing changes.
   if (elem && elem->isNumber() &&
       std::bit_cast<uint64_t>(elem->asNumber()) == std::bit_cast<uint64_t>(value))
@@ -126,7 +198,7 @@ void Tuple::setFrom(size_t i, const ElemPtr& source) {
   if (source->isNumber())
     setNumber(i, source->asNumber());
   else
-    data()[i] = source;
+    ownData()[i] = source;
 }
 
 bool Tuple::equals(const Tuple& other) const {

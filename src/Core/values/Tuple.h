@@ -61,13 +61,18 @@ class Tuple {
 
  private:
   // Up to kInline elements are held in place (most keys have one or two
-  // components); longer tuples keep them in an array of their own.
+  // components); longer tuples keep them in a block of their own, which
+  // copies share until one of them changes (the block counts its holders).
   static constexpr uint32_t kInline = 2;
 
-  ElemPtr* data() { return capacity_ > kInline ? heap_ : inline_; }
-  const ElemPtr* data() const { return capacity_ > kInline ? heap_ : inline_; }
-  // Room for at least n elements.
+  bool onHeap() const { return capacity_ > kInline; }
+  const ElemPtr* data() const { return onHeap() ? heap_ : inline_; }
+  // The elements for writing: a block shared with other tuples is copied first.
+  ElemPtr* ownData();
+  // Room for at least n elements in a block of this tuple's own.
   void grow(size_t n);
+  // Moves or copies the elements into a new block of `capacity` elements.
+  void relocate(uint32_t capacity);
   void destroy();
   // Takes other's elements into this empty tuple; other is left empty.
   void takeFrom(Tuple& other) noexcept;

@@ -49,14 +49,14 @@ constexpr int32_t kLinearRow = 3;
 
 bool isDiscreteVar(const Var& var) { return var.varClass() == kInteger || var.varClass() == kBinary; }
 
-// The records ordered by (class, model index), ties kept in their order.
-// Classes are small (0-8), so a counting sort by class over the records in
-// index order does it in linear time when the indices are distinct and
-// below `indexLimit`, as they are unless records were entered oddly;
-// otherwise a comparison sort does.
-template <typename Record, typename ClassOf, typename IndexOf>
+// The records ordered by (class, model index, name). Classes are small
+// (0-8), so a counting sort by class over the records in index order does it
+// in linear time when the indices are distinct and below `indexLimit`, as
+// they are unless records were entered oddly; otherwise a comparison sort
+// does.
+template <typename Record, typename ClassOf, typename IndexOf, typename NameOf>
 std::vector<Record> orderedByClassAndIndex(const std::vector<Record>& records, size_t indexLimit,
-                                           ClassOf classOf, IndexOf indexOf) {
+                                           ClassOf classOf, IndexOf indexOf, NameOf nameOf) {
   constexpr int32_t kClasses = 9;
   std::vector<int32_t> at(indexLimit, -1);
   bool distinct = true;
@@ -70,9 +70,11 @@ std::vector<Record> orderedByClassAndIndex(const std::vector<Record>& records, s
   if (!distinct) {
     std::vector<size_t> order(records.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
       const int32_t ca = classOf(records[a]), cb = classOf(records[b]);
-      return ca != cb ? ca < cb : indexOf(records[a]) < indexOf(records[b]);
+      if (ca != cb) return ca < cb;
+      const int32_t ia = indexOf(records[a]), ib = indexOf(records[b]);
+      return ia != ib ? ia < ib : nameOf(records[a]) < nameOf(records[b]);
     });
     for (size_t i : order) sorted.push_back(records[i]);
     return sorted;
@@ -247,23 +249,25 @@ void NlFile::prepare() {
   setProblemClass();
 }
 
+// Columns and rows are numbered by class and index (name order only breaks
+// ties), so the records are read in the store's own order.
 void NlFile::surveyVariables() {
   const VarMap& variables = model_.variables();
   columns_.reserve(variables.size());
-  for (const auto& [name, var] : variables) {
-    maxVarName_ = std::max(maxVarName_, name.size());
-    const int32_t varClass = var->varClass();
+  variables.forEach([&](Var& var) {
+    maxVarName_ = std::max(maxVarName_, var.key().size());
+    const int32_t varClass = var.varClass();
     if (varClass == kAuxiliary) {
-      auxiliaries_.push_back(var.get());
-      continue;
+      auxiliaries_.push_back(&var);
+      return;
     }
     if (varClass == kInteger) ++integers_;
     if (varClass == kBinary) ++binaries_;
     const int32_t linearClass = varClass == kBinary    ? kLinearBinary
                                 : varClass == kInteger ? kLinearInteger
                                                        : kLinearContinuous;
-    columns_.push_back({var.get(), var->index(), linearClass});
-  }
+    columns_.push_back({&var, var.index(), linearClass});
+  });
   hasAux_ = columns_.size() < variables.size();
 }
 
@@ -322,8 +326,7 @@ void NlFile::classifyObjectives() {
 // the row when the Jacobian is written. The same holds for objectives.
 void NlFile::classifyConstraints() {
   rows_.reserve(model_.constraints().size());
-  for (const auto& [name, record] : model_.constraints()) {
-    Cons& cons = *record;
+  model_.constraints().forEach([&](Cons& cons) {
     maxConsName_ = std::max(maxConsName_, cons.name().size());
     if (cons.boundKind() == kRangeBounds) ++ranges_;
     if (cons.boundKind() == kEqualBounds) ++equalities_;
@@ -337,7 +340,7 @@ void NlFile::classifyConstraints() {
       ++nonlinearRows_;
     }
     rows_.push_back({&cons, cons.index(), nonlinear});
-  }
+  });
 }
 
 // Linear classes come from the survey; in nonlinear mode the variables of
@@ -391,7 +394,8 @@ void NlFile::countDiscreteParts() {
 void NlFile::numberColumns() {
   columns_ = orderedByClassAndIndex(
       columns_, model_.variables().size(), [](const ColumnRecord& c) { return c.nlClass; },
-      [](const ColumnRecord& c) { return c.index; });
+      [](const ColumnRecord& c) { return c.index; },
+      [](const ColumnRecord& c) -> const std::string& { return c.var->key(); });
   for (size_t j = 0; j < columns_.size(); ++j) {
     Var& var = *columns_[j].var;
     var.setNlCategory(columns_[j].nlClass);
@@ -403,7 +407,8 @@ void NlFile::numberColumns() {
 void NlFile::numberRows() {
   rows_ = orderedByClassAndIndex(
       rows_, rows_.size(), [](const RowRecord& r) { return r.nonlinear ? kNonlinearRow : kLinearRow; },
-      [](const RowRecord& r) { return r.index; });
+      [](const RowRecord& r) { return r.index; },
+      [](const RowRecord& r) -> const std::string& { return r.cons->key(); });
   for (size_t i = 0; i < rows_.size(); ++i) {
     Cons& cons = *rows_[i].cons;
     cons.setNlCategory(rows_[i].nonlinear ? kNonlinearRow : kLinearRow);
