@@ -2,8 +2,11 @@
 // threads and kept until the process ends.
 #include "values/ChunkPool.h"
 
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace core::chunk_pool {
@@ -18,7 +21,9 @@ void give(void* chunk, size_t /*bytes*/) noexcept { ::operator delete(chunk); }
 namespace {
 
 constexpr size_t kClasses = kLargest / kGranule;
-constexpr size_t kBlockBytes = size_t{64} << 10;
+// Blocks span one 2 MiB huge page: millions of small objects then take a few
+// hundred page faults instead of one per 4 KiB.
+constexpr size_t kBlockBytes = size_t{2} << 20;
 
 struct FreeChunk {
   FreeChunk* next;
@@ -32,7 +37,8 @@ std::vector<void*>& blocks() {
 }
 
 void* newBlock() {
-  void* block = ::operator new(kBlockBytes);
+  void* block = ::operator new(kBlockBytes, std::align_val_t{kBlockBytes});
+  madvise(block, kBlockBytes, MADV_HUGEPAGE);  // only advice: refused, the block is used as it is
   std::lock_guard<std::mutex> lock(blocksMutex);
   blocks().push_back(block);
   return block;
