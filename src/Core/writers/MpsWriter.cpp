@@ -34,6 +34,11 @@ struct Coefficient {
   double coef;
 };
 
+struct ColumnFill {
+  size_t next;
+  size_t end;
+};
+
 struct RowFacts {
   BoundKind kind = kNoFiniteBound;
   double lower = 0;
@@ -114,6 +119,7 @@ class MpsWriter {
       const auto j = static_cast<size_t>(var->index());
       columns_[j] = {var->varClass(), var->boundKind(), var->lower(), var->upper(),
                      var->definition() != nullptr};
+      anyDefined_ = anyDefined_ || columns_[j].defined;
       columnOrder_.push_back(static_cast<int32_t>(j));
       columnStart_[j + 1] = static_cast<size_t>(var->columnLength());
     }
@@ -164,20 +170,25 @@ class MpsWriter {
   void transpose() {
     const size_t total = columnStart_.back();
     columnMajor_.reset(new Coefficient[total]);
-    std::vector<size_t> next(columnStart_.begin(), columnStart_.end() - 1);
+    // Where each column's next coefficient goes and where the column ends,
+    // side by side: one memory access per coefficient.
+    std::vector<ColumnFill> fill(columns_.size());
+    for (size_t j = 0; j < fill.size(); ++j) fill[j] = {columnStart_[j], columnStart_[j + 1]};
     for (size_t r = rows_.size(); r-- > 0;) {
       if (r > 0) prefetchRowVariables(*rowsByIndex_[r - 1]);
       for (const Nonzero& e : rowsByIndex_[r]->row()) {
         const auto j = static_cast<size_t>(columnOf(*e.var));
-        if (next[j] == columnStart_[j + 1])
+        ColumnFill& column = fill[j];
+        if (column.next == column.end)
           raise(ErrorKind::LogicError, "column {} holds more coefficients than it counts",
                 e.var->name());
-        columnMajor_[next[j]++] = {static_cast<int32_t>(r), e.coef};
-        if (columns_[j].defined) noteDegree(rows_[r].dropped, e.var->definition()->degree());
+        columnMajor_[column.next++] = {static_cast<int32_t>(r), e.coef};
+        if (anyDefined_ && columns_[j].defined)
+          noteDegree(rows_[r].dropped, e.var->definition()->degree());
       }
     }
     for (size_t j = 0; j < columns_.size(); ++j)
-      if (next[j] != columnStart_[j + 1])
+      if (fill[j].next != fill[j].end)
         raise(ErrorKind::LogicError, "column {} holds fewer coefficients than it counts",
               columnNames_[j]);
     for (int32_t r : allRowOrder_)
@@ -374,6 +385,7 @@ class MpsWriter {
 
   NameTable columnNames_;
   std::vector<ColumnFacts> columns_;  // by index
+  bool anyDefined_ = false;           // whether a column is a defined variable
   std::vector<int32_t> columnOrder_;  // indices in name order
   std::vector<double> objectiveCoefs_;
 
