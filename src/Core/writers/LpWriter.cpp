@@ -3,6 +3,7 @@
 // from one name table per write.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "algebra/FlatModel.h"
 #include "algebra/ModelWriters.h"
@@ -86,7 +87,7 @@ class LpWriter {
     const auto& rows = order_.constraints;
     for (size_t k = 0; k < rows.size(); ++k) {
       const Cons* cons = rows[k];
-      if (k + 1 < rows.size()) prefetchRowVariables(*rows[k + 1]);
+      prefetchRowsAhead(rowAt(rows, k + 1), rowAt(rows, k + 2), rowAt(rows, k + 3));
       if (!isWritten(*cons)) continue;
       userCuts = userCuts || (cons->flags() & Cons::kUserCut);
       lazy = lazy || (cons->flags() & Cons::kLazy);
@@ -94,6 +95,10 @@ class LpWriter {
     }
     if (userCuts) writeSection("\nUser Cuts\n", Cons::kUserCut, Section::UserCuts);
     if (lazy) writeSection("\nLazy Constraints\n", Cons::kLazy, Section::Lazy);
+  }
+
+  static const Cons* rowAt(const std::vector<const Cons*>& rows, size_t k) {
+    return k < rows.size() ? rows[k] : nullptr;
   }
 
   void writeSection(std::string_view title, uint32_t flag, Section section) {

@@ -175,7 +175,7 @@ class MpsWriter {
     std::vector<ColumnFill> fill(columns_.size());
     for (size_t j = 0; j < fill.size(); ++j) fill[j] = {columnStart_[j], columnStart_[j + 1]};
     for (size_t r = rows_.size(); r-- > 0;) {
-      if (r > 0) prefetchRowVariables(*rowsByIndex_[r - 1]);
+      prefetchRowsAhead(rowBefore(r, 1), rowBefore(r, 2), rowBefore(r, 3));
       for (const Nonzero& e : rowsByIndex_[r]->row()) {
         const auto j = static_cast<size_t>(columnOf(*e.var));
         ColumnFill& column = fill[j];
@@ -195,6 +195,11 @@ class MpsWriter {
       if (const auto& degree = rows_[static_cast<size_t>(r)].dropped)
         warnDroppedPart(FileFormat::Mps, false, rowsByIndex_[static_cast<size_t>(r)]->name(),
                         *degree);
+  }
+
+  // The row `back` places before row r in index order, or null.
+  const Cons* rowBefore(size_t r, size_t back) const {
+    return r >= back ? rowsByIndex_[r - back] : nullptr;
   }
 
   // --- lines -------------------------------------------------------------------
