@@ -63,34 +63,27 @@ void assignInOrder(const NodePtr& node, Symbol& symbol, const List& list, const 
   }
 }
 
-// Whether every item is an entry whose key has the reference's length and
-// component kinds.
-bool keysMatchReference(const List& list, const Tuple* reference) {
-  if (!reference) return false;
-  for (const ListItem& item : list) {
-    const auto* entry = std::get_if<EntryPtr>(&item);
-    if (!entry || !*entry) return false;
-    const Tuple& key = (*entry)->key();
-    if (key.size() != reference->size()) return false;
-    for (size_t i = 0; i < key.size(); ++i)
-      if (key[i]->kind() != (*reference)[i]->kind()) return false;
-  }
+// Whether the key has the reference's length and component kinds.
+bool keyMatchesReference(const Tuple& key, const Tuple* reference) {
+  if (!reference || key.size() != reference->size()) return false;
+  for (size_t i = 0; i < key.size(); ++i)
+    if (key[i]->kind() != (*reference)[i]->kind()) return false;
   return true;
 }
 
 // Keyed values: each key must index the declared set; the first value fixes
-// the type. A set made of the list's own keys holds every key: when the keys
-// also agree in kind, neither the kinds nor the membership need checking.
+// the type. A set made of the list's own keys holds every key: a key that
+// also agrees in kind with the set's first member needs no further check.
 void assignByKey(const NodePtr& node, Symbol& symbol, const List& list, const Set& indexSet,
                  bool keysFromList) {
   const TuplePtr reference = indexTupleReference(indexSet);
   const bool pseudo = indexSet.kind() == SetKind::Pseudo;
   const auto dim = static_cast<size_t>(indexSet.dim());
-  const bool checked = keysFromList && keysMatchReference(list, reference.get());
   symbol.reserveEntries(list.size());
   for (size_t position = 0; position < list.size(); ++position) {
     const EntryPtr& entry = entryItem(node, list, position);
     const Tuple& key = entry->key();
+    const bool checked = keysFromList && keyMatchesReference(key, reference.get());
     if (!checked) checkIndexTuple(node, key, indexSet, reference.get());
     if (!pseudo && !checked) {
       bool member = false;
