@@ -270,10 +270,11 @@ class DataReader {
     return value;
   }
 
-  static std::string pooledText(std::string_view text) {
-    std::string owned(text);
-    poolString(owned.c_str());
-    return owned;
+  // The field's text as added to the process-wide string pool, where it stays.
+  static const std::string& pooledText(std::string_view text) {
+    std::string& pooled = newPooledString(text.size());
+    pooled.assign(text);
+    return pooled;
   }
 
   // A file without data lines still gives one item.
