@@ -282,6 +282,19 @@ TEST_F(ReadTest, LongLinesKeepTheFieldsTheTemplateNeeds) {
   EXPECT_EQ(warning, "");
 }
 
+// A plain file's list is sized from its first thousand lines; later lines
+// that hold more values than those must still all arrive, in order.
+TEST_F(ReadTest, LongFilesGiveEveryValue) {
+  std::string data;
+  std::string values;
+  for (int line = 0; line < 3000; ++line) {
+    const std::string text = line < 1500 ? std::to_string(line) : "1 2 3 4 " + std::to_string(line);
+    data += text + " # note\n";
+    values += (values.empty() ? "" : " ") + text;
+  }
+  EXPECT_EQ(read(write("long.txt", data), "n+", {{i_read_comment, text("#")}}), values);
+}
+
 TEST_F(ReadTest, VerboseReadingNamesTheFile) {
   const std::string file = write("v.txt", "1\n");
   qarn_test::VerbosityGuard verbose(1);

@@ -98,6 +98,12 @@ void InputFile::openFile(const std::string& name, const std::string& defaultExte
   kind_ = Kind::Plain;
 }
 
+int64_t InputFile::plainSize() const {
+  struct stat facts {};
+  if (kind_ != Kind::Plain || fstat(fileno(file_), &facts) != 0) return -1;
+  return static_cast<int64_t>(facts.st_size);
+}
+
 // Runs the words after '#' directly (no shell) with its standard output on a pipe.
 void InputFile::startCommand(const std::string& name) {
   name_ = name;

@@ -36,6 +36,8 @@ class InputFile {
   const std::string& name() const { return name_; }
   // Whole lines handed out so far.
   int64_t linesRead() const { return linesRead_; }
+  // The size in bytes of a plain file; -1 for gzip input and commands.
+  int64_t plainSize() const;
 
   // The next byte (0-255), or -1 at the end of the input.
   int readChar();

@@ -35,6 +35,7 @@ namespace core {
 namespace {
 
 constexpr int32_t kTooManyFieldsWarning = 213;
+constexpr int64_t kLinesBeforeEstimate = 1024;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 bool isFieldSeparator(char c) { return c == '\t' || c == ' ' || c == ',' || c == ':' || c == ';'; }
@@ -79,8 +80,12 @@ class DataReader {
     int32_t skip = definition_.skip();
     int32_t use = definition_.use();
     std::string line;
+    int64_t bytesRead = 0;
     while (file.readLine(line)) {
       lineNumber_ = file.linesRead();
+      bytesRead += static_cast<int64_t>(line.size());
+      if (lineNumber_ == kLinesBeforeEstimate && use <= 0)
+        reserveForFile(file.plainSize(), bytesRead);
       const std::string_view data = dataPart(line);
       if (data.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos) continue;
       if (!definition_.match().empty() && !matches(line)) continue;
@@ -99,6 +104,18 @@ class DataReader {
  private:
   bool producesTuples() const {
     return template_.mode == ReadMode::TemplateTuple || template_.mode == ReadMode::LineTuple;
+  }
+
+  // Room for the items a plain file will give, judged from its first lines,
+  // so that the list grows once rather than doubling its way up.
+  void reserveForFile(int64_t fileBytes, int64_t bytesRead) {
+    if (fileBytes <= 0 || bytesRead <= 0 || result_->empty()) return;
+    const double itemsPerByte =
+        static_cast<double>(result_->size()) / static_cast<double>(bytesRead);
+    const auto expected =
+        static_cast<size_t>(itemsPerByte * static_cast<double>(fileBytes) * 1.05) + 16;
+    result_->reserve(expected);
+    result_->itemKinds.reserve(expected);
   }
 
   std::string_view dataPart(const std::string& line) const {
