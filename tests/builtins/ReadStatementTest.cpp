@@ -2,10 +2,12 @@
 // field splitting, options, errors, and where the data comes from.
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <variant>
 
 #include "BuiltinsFixture.h"
+#include "builtins/LinePattern.h"
 #include "frontend/Stmt.h"
 #include "interp/CodeNode.h"
 #include "values/Entry.h"
@@ -230,6 +232,37 @@ TEST_F(ReadTest, MatchSearchesTheWholeLineAsRead) {
   qarn_test::expectLocatedError([&] { read(file, "n+", {{i_read_match, text("(")}}); },
                                 ErrorKind::PatternError,
                                 "Mismatched '(' and ')' in regular expression");
+}
+
+TEST_F(ReadTest, MatchNeverBacktracksThroughALine) {
+  // A backtracking search tries 2^40 ways to split the a's before it fails,
+  // and recurses once per character of a long line until the stack overflows.
+  const std::string many = write("many.txt", std::string(40, 'a') + " 1\nb 2\n");
+  EXPECT_EQ(read(many, "<1s> 2n", {{i_read_match, text("(a*)*b")}}), R"(["b"] -> 2)");
+  const std::string wide = write("wide.txt", "k 7 " + std::string(300000, 'a') + "\nz 8\n");
+  EXPECT_EQ(read(wide, "<1s> 2n", {{i_read_match, text("k.*a")}}), R"(["k"] -> 7)");
+  // Patterns only a backtracking search could match, or whose compilation
+  // would recurse past the stack, are refused.
+  const std::string deep = std::string(LinePattern::kMaxNesting + 1, '(') + "a" +
+                           std::string(LinePattern::kMaxNesting + 1, ')');
+  const struct {
+    std::string pattern;
+    std::string message;
+  } refused[] = {
+      {"(a)\\1", "Unexpected back-reference in polynomial mode."},
+      {deep, std::regex_error(std::regex_constants::error_complexity).what()},
+      // Not completed by the search's own wrapping.
+      {"a)(b", "Mismatched '(' and ')' in regular expression"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.pattern.substr(0, 20));
+    qarn_test::expectLocatedError([&] { read(many, "n+", {{i_read_match, text(c.pattern)}}); },
+                                  ErrorKind::PatternError, c.message);
+  }
+  // Nesting up to the bound is fine.
+  const std::string nested = std::string(LinePattern::kMaxNesting, '(') + "b" +
+                             std::string(LinePattern::kMaxNesting, ')');
+  EXPECT_EQ(read(many, "<1s> 2n", {{i_read_match, text(nested)}}), R"(["b"] -> 2)");
 }
 
 TEST_F(ReadTest, FilesWithoutDataGiveOneItem) {
