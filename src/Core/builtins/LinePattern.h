@@ -3,7 +3,7 @@
 // proportional to the line times the pattern and stack depth independent of the
 // line, so neither a long line nor a pattern that would backtrack exponentially
 // can hang the run or overflow the stack:
-//   LinePattern pattern("^[ab] ");     // std::regex_error when it does not compile
+//   LinePattern pattern("^[ab] ");     // std::regex_error when it is refused
 //   pattern.foundIn("a 1\n");          // true
 #pragma once
 
@@ -14,13 +14,16 @@ namespace core {
 
 class LinePattern {
  public:
-  // Groups nested deeper than this are refused: compiling them recurses once
-  // per level.
+  // Compiling recurses once per character and per level of nesting, and
+  // reads numbers (back-references, repeat counts) into a machine word: longer
+  // patterns, deeper groups and longer numbers are refused.
+  static constexpr size_t kMaxLength = 4096;
   static constexpr int kMaxNesting = 1000;
+  static constexpr size_t kMaxDigits = 9;
 
-  // std::regex_error with the engine's description when `pattern` does not
-  // compile, uses a back-reference (which only backtracking can match) or
-  // nests its groups more than kMaxNesting deep.
+  // std::regex_error, whose what() describes the failure, when `pattern` does
+  // not compile, uses a back-reference (which only backtracking can match) or
+  // exceeds one of the bounds above.
   explicit LinePattern(const std::string& pattern);
 
   bool foundIn(const std::string& line) const;
