@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "BuiltinsFixture.h"
+#include "builtins/LinePattern.h"
 #include "frontend/Stmt.h"
 #include "interp/CodeNode.h"
 #include "values/Entry.h"
@@ -230,6 +231,44 @@ TEST_F(ReadTest, MatchSearchesTheWholeLineAsRead) {
   qarn_test::expectLocatedError([&] { read(file, "n+", {{i_read_match, text("(")}}); },
                                 ErrorKind::PatternError,
                                 "Mismatched '(' and ')' in regular expression");
+}
+
+TEST_F(ReadTest, MatchNeverBacktracksThroughALine) {
+  // A backtracking search tries 2^40 ways to split the a's before it fails,
+  // and recurses once per character of a long line until the stack overflows.
+  const std::string many = write("many.txt", std::string(40, 'a') + " 1\nb 2\n");
+  EXPECT_EQ(read(many, "<1s> 2n", {{i_read_match, text("(a*)*b")}}), R"(["b"] -> 2)");
+  const std::string wide = write("wide.txt", "k 7 " + std::string(300000, 'a') + "\nz 8\n");
+  EXPECT_EQ(read(wide, "<1s> 2n", {{i_read_match, text("k.*a")}}), R"(["k"] -> 7)");
+  // Patterns only a backtracking search could match, and those whose
+  // compilation would recurse past the stack or overflow a number, are refused.
+  const std::string deep = std::string(LinePattern::kMaxNesting + 1, '(') + "a" +
+                           std::string(LinePattern::kMaxNesting + 1, ')');
+  const struct {
+    std::string pattern;
+    std::string message;
+  } refused[] = {
+      {"(a)\\1", "Unexpected back-reference in polynomial mode."},
+      {deep, "regular expression with groups nested more than 1000 deep"},
+      {std::string(LinePattern::kMaxLength + 1, 'b'),
+       "regular expression longer than 4096 characters"},
+      {"a\\77777777777777777777", "regular expression with a number of more than 9 digits"},
+      {"a{1,99999999999999999999}", "regular expression with a number of more than 9 digits"},
+      // Not completed by the search's own wrapping.
+      {"a)(b", "Mismatched '(' and ')' in regular expression"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.pattern.substr(0, 20));
+    qarn_test::expectLocatedError([&] { read(many, "n+", {{i_read_match, text(c.pattern)}}); },
+                                  ErrorKind::PatternError, c.message);
+  }
+  // Up to the bounds is fine; long digit runs elsewhere are plain text.
+  const std::string nested = std::string(LinePattern::kMaxNesting, '(') + "b" +
+                             std::string(LinePattern::kMaxNesting, ')');
+  EXPECT_EQ(read(many, "<1s> 2n", {{i_read_match, text(nested)}}), R"(["b"] -> 2)");
+  const std::string digits = write("digits.txt", "a 12345678901234567890\nb 2\n");
+  EXPECT_EQ(read(digits, "<1s> 2s", {{i_read_match, text("\\d{1}2345678901234")}}),
+            R"(["a"] -> "12345678901234567890")");
 }
 
 TEST_F(ReadTest, FilesWithoutDataGiveOneItem) {

@@ -9,12 +9,12 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "builtins/InputFile.h"
+#include "builtins/LinePattern.h"
 #include "builtins/ReadDefinition.h"
 #include "builtins/ReadTemplate.h"
 #include "frontend/BaseParser.h"
@@ -127,8 +127,8 @@ class DataReader {
   // The match option is searched in the whole line, comment and newline included.
   bool matches(const std::string& line) {
     try {
-      if (!match_) match_.emplace(definition_.match(), std::regex::ECMAScript);
-      return std::regex_search(line, *match_);
+      if (!match_) match_.emplace(definition_.match());
+      return match_->foundIn(line);
     } catch (const std::regex_error& error) {
       node_->raise(ErrorKind::PatternError, "{}", error.what());
     }
@@ -310,7 +310,7 @@ class DataReader {
   std::vector<std::string_view> slots_;
   size_t fieldCount_ = 0;
   bool moreFields_ = false;
-  std::optional<std::regex> match_;
+  std::optional<LinePattern> match_;
   ListPtr result_;
   TuplePtr emptyKey_;
   TuplePtr entryKey_;
