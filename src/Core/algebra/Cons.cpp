@@ -2,13 +2,12 @@
 // variable collection and texts.
 #include "algebra/Cons.h"
 
-#include <cstdio>
-
 #include <fmt/format.h>
 
 #include "algebra/RecordText.h"
 #include "algebra/Term.h"
 #include "algebra/Var.h"
+#include "instance/Console.h"
 #include "instance/ModelInstance.h"
 
 namespace core {
@@ -119,9 +118,7 @@ bool Cons::checkStartValue(ModelInstance* instance) const {
       break;
   }
   if (!violated || !instance || !instance->shouldReport(215)) return false;
-  std::fflush(stdout);  // what was printed before comes first
-  std::fprintf(stderr, "Constraint violation for startval: %s\n", message.c_str());
-  std::fflush(stderr);
+  writeToStderr("Constraint violation for startval: " + message + "\n");
   return true;
 }
 

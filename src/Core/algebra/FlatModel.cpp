@@ -13,6 +13,7 @@
 #include "algebra/MatrixLinks.h"
 #include "algebra/ModelWriters.h"
 #include "algebra/Term.h"
+#include "instance/Console.h"
 #include "instance/Verbosity.h"
 #include "values/Exception.h"
 #include "values/HashIndex.h"
@@ -143,9 +144,7 @@ VarPtr FlatModel::addVariable(const std::string& name, int32_t varClass, const B
   var->tightenUpperBound(upper, false);
   var->setInit(init);
   if (hasFraction(priority) && verbosityLevel() > 0) {
-    std::fflush(stdout);  // what was printed before comes first
-    std::fputs("Warning: variable priority has to be integral\n", stderr);
-    std::fflush(stderr);
+    writeToStderr("Warning: variable priority has to be integral\n");
   }
   return var;
 }
@@ -298,11 +297,9 @@ void FlatModel::write(std::FILE* file, int32_t code, const std::string& comment)
     case kWriteNl:
     case kWriteNlBinary:
       if (constraints_.empty() && objectives_.empty()) {
-        std::fflush(stdout);  // what was printed before comes first
-        std::fputs(
+        writeToStderr(
             "Warning: Empty objective and constraint(maybe after presolve), add zero objective "
-            "as default.\n",
-            stderr);
+            "as default.\n");
         addDefaultZeroObjective();
       }
       writeNl(*this, file, comment, code == kWriteNlBinary ? 1 : 0);

@@ -2,9 +2,11 @@
 // once, tests members with indexOf and builds a new set from what qualified.
 #include "sets/SetAlgebra.h"
 
-#include <cstdio>
 #include <stdexcept>
 
+#include <fmt/format.h>
+
+#include "instance/Console.h"
 #include "instance/ModelInstance.h"
 #include "sets/SetList.h"
 #include "sets/SetMulti.h"
@@ -124,10 +126,8 @@ bool setIsSubset(ModelInstance* instance, const SetPtr& a, const SetPtr& b) {
   if (a->count() == 0) return true;
   if (a->dim() != b->dim()) {
     if (instance && instance->shouldReport(165)) {
-      std::fflush(stdout);  // what was printed before comes first
-      std::fprintf(stderr, "Warning: comparison of different dimension sets.\n%s\n%s\n",
-                   a->toString(1).c_str(), b->toString(1).c_str());
-      std::fflush(stderr);
+      writeToStderr(fmt::format("Warning: comparison of different dimension sets.\n{}\n{}\n",
+                                a->toString(1), b->toString(1)));
     }
     return false;
   }

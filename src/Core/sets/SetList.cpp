@@ -2,8 +2,9 @@
 // pattern-restricted iteration.
 #include "sets/SetList.h"
 
-#include <cstdio>
+#include <fmt/format.h>
 
+#include "instance/Console.h"
 #include "instance/ModelInstance.h"
 #include "values/Elem.h"
 #include "values/Entry.h"
@@ -97,10 +98,8 @@ int64_t SetList::add(ModelInstance* instance, const Elem& elem, const ElemPtr* s
     int64_t found = find(elem);
     if (found >= 0) {
       if (policy == kReportDuplicates && instance && instance->shouldReport(164)) {
-        std::fflush(stdout);  // what was printed before comes first
-        std::fprintf(stderr, "Warning: duplicate element %swhen add it into set. discard.\n",
-                     elem.toString(true).c_str());
-        std::fflush(stderr);
+        writeToStderr(fmt::format("Warning: duplicate element {}when add it into set. discard.\n",
+                                  elem.toString(true)));
       }
       return found;
     }

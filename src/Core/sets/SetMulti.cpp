@@ -3,8 +3,10 @@
 #include "sets/SetMulti.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include <fmt/format.h>
+
+#include "instance/Console.h"
 #include "instance/ModelInstance.h"
 #include "sets/SetList.h"
 #include "values/Elem.h"
@@ -168,10 +170,8 @@ void SetMulti::addMembers(ModelInstance* instance, const List& list, int32_t pol
     if (policy != kKeepDuplicates && !isNewMember(count_)) {
       positions_.resize(positions_.size() - dim);
       if (policy == kReportDuplicates && instance && instance->shouldReport(164)) {
-        std::fflush(stdout);  // what was printed before comes first
-        std::fprintf(stderr, "Warning: duplicate element %s for set rejected.\n",
-                     tuple.toString(0, false).c_str());
-        std::fflush(stderr);
+        writeToStderr(fmt::format("Warning: duplicate element {} for set rejected.\n",
+                                  tuple.toString(0, false)));
       }
       continue;
     }
