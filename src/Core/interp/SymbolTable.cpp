@@ -30,29 +30,25 @@ bool SymbolTable::update(std::string_view name, NodePtr node, uint64_t scope) {
   return true;
 }
 
-std::pair<NodePtr, uint64_t> SymbolTable::lookup(std::string_view name) const {
+std::pair<const NodePtr*, uint64_t> SymbolTable::findSlot(std::string_view name) const {
   uint64_t scope = current_;
   while (scope < scopes_.size()) {
     const NameMap& names = scopes_[scope].names;
     auto it = names.find(name);
-    if (it != names.end()) return {it->second, scope};
+    if (it != names.end()) return {&it->second, scope};
     if (scope == 0) break;
     scope = scopes_[scope].parent;
   }
-  return {NodePtr{}, 0};
+  return {nullptr, 0};
 }
 
-const NodePtr* SymbolTable::find(std::string_view name) const {
-  uint64_t scope = current_;
-  while (scope < scopes_.size()) {
-    const NameMap& names = scopes_[scope].names;
-    auto it = names.find(name);
-    if (it != names.end()) return &it->second;
-    if (scope == 0) break;
-    scope = scopes_[scope].parent;
-  }
-  return nullptr;
+std::pair<NodePtr, uint64_t> SymbolTable::lookup(std::string_view name) const {
+  auto [slot, scope] = findSlot(name);
+  if (!slot) return {NodePtr{}, 0};
+  return {*slot, scope};
 }
+
+const NodePtr* SymbolTable::find(std::string_view name) const { return findSlot(name).first; }
 
 bool SymbolTable::assign(std::string_view name, NodePtr node) {
   auto [found, scope] = lookup(name);

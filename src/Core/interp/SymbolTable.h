@@ -42,6 +42,10 @@ class SymbolTable {
   size_t nameCount(uint64_t scope) const;
 
  private:
+  // The slot of `name` in the current scope or its parents and the scope
+  // holding it; {null, 0} when the name is not bound.
+  std::pair<const NodePtr*, uint64_t> findSlot(std::string_view name) const;
+
   // Lets lookups by string_view avoid building a string.
   struct NameHash {
     using is_transparent = void;
