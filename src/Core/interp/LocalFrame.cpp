@@ -36,9 +36,6 @@ LoopFrame::LoopFrame(LocalManager* manager, const Tuple& names) : manager_(manag
 
 LoopFrame::~LoopFrame() { manager_->popFrame(); }
 
-const Elem* LoopFrame::none() {
-  static const Elem kNone;
-  return &kNone;
-}
+const Elem* LoopFrame::none() { return sharedNoneElem().get(); }
 
 }  // namespace core
