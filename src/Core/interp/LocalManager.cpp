@@ -33,12 +33,11 @@ void LocalManager::popFrame() {
 }
 
 ElemPtr LocalManager::lookup(std::string_view name) const {
-  for (auto it = bindings_.rbegin(); it != bindings_.rend(); ++it) {
-    if (it->name != name) continue;
-    if (it->owned || !it->value) return it->owned;
-    return makeElem(*it->value);
-  }
-  return {};
+  const int64_t index = indexOf(name);
+  if (index < 0) return {};
+  const Binding& binding = bindings_[static_cast<size_t>(index)];
+  if (binding.owned || !binding.value) return binding.owned;
+  return makeElem(*binding.value);
 }
 
 void LocalManager::bind(const Tuple& names, const Tuple& values) {
