@@ -114,20 +114,20 @@ EntryPtr Symbol::findEntry(const Tuple& key) const {
   return found ? *found : EntryPtr{};
 }
 
-const EntryPtr* Symbol::entryAtMember(const double* values, size_t count) const {
-  if (inOrder_ == 0 || shape_ || count != positions_->dim()) return nullptr;
+int64_t Symbol::memberPositionBelow(const double* values, size_t count, size_t limit) const {
+  if (limit == 0 || shape_ || count != positions_->dim()) return -1;
   const int64_t position = positions_->of(values);
-  return position >= 0 && static_cast<size_t>(position) < inOrder_
-             ? &entries_[static_cast<size_t>(position)]
-             : nullptr;
+  return position >= 0 && static_cast<size_t>(position) < limit ? position : -1;
+}
+
+const EntryPtr* Symbol::entryAtMember(const double* values, size_t count) const {
+  const int64_t position = memberPositionBelow(values, count, inOrder_);
+  return position >= 0 ? &entries_[static_cast<size_t>(position)] : nullptr;
 }
 
 const VarPtr* Symbol::variableAtMember(const double* values, size_t count) const {
-  if (inOrderVars_.empty() || shape_ || count != positions_->dim()) return nullptr;
-  const int64_t position = positions_->of(values);
-  return position >= 0 && static_cast<size_t>(position) < inOrderVars_.size()
-             ? &inOrderVars_[static_cast<size_t>(position)]
-             : nullptr;
+  const int64_t position = memberPositionBelow(values, count, inOrderVars_.size());
+  return position >= 0 ? &inOrderVars_[static_cast<size_t>(position)] : nullptr;
 }
 
 const EntryPtr* Symbol::lookupEntry(const Tuple& key) const {

@@ -110,6 +110,9 @@ class Symbol {
   // Advances inOrder_ over the entries that continue the member order.
   void extendInOrder();
   static std::unique_ptr<MemberPositions> positionsOf(const SetPtr& indexSet);
+  // The position of the index set member of these numbers when it is below
+  // `limit` (a count of entries in order), else -1.
+  int64_t memberPositionBelow(const double* values, size_t count, size_t limit) const;
 
   std::string name_;
   int32_t kind_;
