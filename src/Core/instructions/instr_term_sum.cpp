@@ -113,7 +113,7 @@ void addTerms(const NodePtr& result, const NodePtr& left, const NodePtr& right) 
   const TermPtr& a = left->asTerm();
   const TermPtr& b = right->asTerm();
   if (left->copyOnUse() && right->copyOnUse()) {
-    TermPtr sum = mustCopy(left) ? a->clone() : a;
+    TermPtr sum = ownTerm(left);
     sum->add(*b, mustCopy(right));
     result->setTerm(std::move(sum));
   } else if (left->copyOnUse()) {
@@ -127,7 +127,7 @@ void subtractTerms(const NodePtr& result, const NodePtr& left, const NodePtr& ri
   const TermPtr& a = left->asTerm();
   const TermPtr& b = right->asTerm();
   if (left->copyOnUse() && right->copyOnUse()) {
-    TermPtr difference = mustCopy(left) ? a->clone() : a;
+    TermPtr difference = ownTerm(left);
     difference->subtract(*b, mustCopy(right));
     result->setTerm(std::move(difference));
   } else if (left->copyOnUse()) {
