@@ -78,9 +78,7 @@ void addValues(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
     return;
   }
   locateErrors(node, [&] {
-    if (isNumber(left) && isNumber(right)) {
-      node->setNumber(left->asNumber() + right->asNumber());
-    } else if (isList(left) && isList(right)) {
+    if (isList(left) && isList(right)) {
       node->setList(elementwiseListOp(*left->asList(), *right->asList(), elemAdd));
     } else if (isString(left) && isString(right)) {
       checkTextBytes(left->asString().size() + right->asString().size());
@@ -108,9 +106,7 @@ void subValues(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
     return;
   }
   locateErrors(node, [&] {
-    if (isNumber(left) && isNumber(right)) {
-      node->setNumber(left->asNumber() - right->asNumber());
-    } else if (isList(left) && isList(right)) {
+    if (isList(left) && isList(right)) {
       node->setList(elementwiseListOp(*left->asList(), *right->asList(), elemSub));
     } else if (isMatrixLike(left) && isMatrixLike(right)) {
       TermMatrixPtr difference = requireTermMatrix(node, "-", left, left, right);
@@ -150,9 +146,7 @@ void mulStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
     return;
   }
   locateErrors(node, [&] {
-    if (isNumber(left) && isNumber(right)) {
-      node->setNumber(left->asNumber() * right->asNumber());
-    } else if (isList(left) && isList(right)) {
+    if (isList(left) && isList(right)) {
       node->setList(numericMatMul(*left->asList(), *right->asList()));
     } else if (isNumber(left) && isNdNumber(right)) {
       node->setNdNumber(scaledTensor(*right->asNdNumber(), left->asNumber()));
