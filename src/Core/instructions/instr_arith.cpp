@@ -8,6 +8,7 @@
 #include "algebra/Term.h"
 #include "algebra/TermMatrix.h"
 #include "instructions/Arithmetic.h"
+#include "instructions/InlineStack.h"
 #include "instructions/InstrSupport.h"
 #include "instructions/ListArith.h"
 #include "interp/TermMatrixOps.h"
@@ -249,31 +250,11 @@ BinaryStep stepOf(Instruction instruction) {
 
 // The nodes of a chain with their steps, outermost first; chains of ordinary
 // length stay on the stack.
-class ChainNodes {
- public:
-  struct Level {
-    const NodePtr* node;
-    BinaryStep step;
-  };
-
-  void push(Level level) {
-    if (size_ < kInline)
-      inline_[size_] = level;
-    else
-      spilled_.push_back(level);
-    ++size_;
-  }
-  size_t size() const { return size_; }
-  const Level& operator[](size_t i) const {
-    return i < kInline ? inline_[i] : spilled_[i - kInline];
-  }
-
- private:
-  static constexpr size_t kInline = 32;
-  Level inline_[kInline];
-  std::vector<Level> spilled_;
-  size_t size_ = 0;
+struct ChainLevel {
+  const NodePtr* node;
+  BinaryStep step;
 };
+using ChainNodes = InlineStack<ChainLevel, 32>;
 
 // A long expression such as a + b - c + ... is a left-deep chain of binary
 // nodes, each holding the partial result in child 0. The chain is evaluated
