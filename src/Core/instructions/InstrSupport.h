@@ -11,6 +11,7 @@
 #include "Forward.h"
 #include "interp/CodeNode.h"
 #include "interp/TupleItems.h"
+#include "values/Tuple.h"
 
 namespace core {
 
@@ -45,6 +46,14 @@ TuplePtr indexTupleReference(const Set& set);
 // same dimension" or TypeError "<op> of sets should have same types" (element
 // kinds of the two first members).
 void checkSetOperands(const NodePtr& node, const Set& a, const Set& b, std::string_view op);
+
+// The tuple of `size` components the node's previous run made, when nothing
+// but the node holds it (it may be refilled); else null.
+inline Tuple* reusableTuple(const NodePtr& node, size_t size) {
+  if (node->kind() != ValueKind::Tuple) return nullptr;
+  const TuplePtr& held = node->asTuple();
+  return held && held.use_count() == 1 && held->size() == size ? held.get() : nullptr;
+}
 
 // Evaluates child `index` of `node` and returns the node holding its value;
 // TypeError "<what> must be a <kind>, not '<actual kind>'" when the kind differs.

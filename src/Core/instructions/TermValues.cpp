@@ -55,6 +55,17 @@ NDVarPtr makeTensorAuxVar(const NodePtr& node, const NDExprPtr& expression) {
   return var;
 }
 
+NDExprPtr tensorOperation(const NodePtr& node, const NDExprPtr& operand, int32_t op,
+                          const TermMatrixPtr& coefficient) {
+  auto mono = std::make_shared<NDMono>();
+  mono->setOp(op);
+  if (coefficient) mono->setCoefficient(coefficient, true);
+  mono->addOperand(makeTensorAuxVar(node, operand));
+  auto result = std::make_shared<NDExpr>();
+  result->addMono(mono);
+  return result;
+}
+
 NDExprPtr tensorProduct(const NodePtr& node, const NDExprPtr& left, const NDExprPtr& right) {
   NDVarPtr first = makeTensorAuxVar(node, left);
   NDVarPtr second = makeTensorAuxVar(node, right);

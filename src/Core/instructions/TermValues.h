@@ -22,6 +22,11 @@ TermPtr ownTerm(const NodePtr& operand);
 // A tensor variable defined by `expression`, marked auxiliary and entered in
 // the tensor model under the next "QARN_TENSOR_GRAPH_AUX_VAR_" name.
 NDVarPtr makeTensorAuxVar(const NodePtr& node, const NDExprPtr& expression);
+// Operation `op` on a tensor expression: one monomial of that operation over
+// a tensor auxiliary variable defined by `operand`, with the coefficient when
+// one is given.
+NDExprPtr tensorOperation(const NodePtr& node, const NDExprPtr& operand, int32_t op,
+                          const TermMatrixPtr& coefficient = nullptr);
 // The product of two tensor expressions: two tensor auxiliary variables, the
 // left one first, as the operands of one monomial without coefficient.
 NDExprPtr tensorProduct(const NodePtr& node, const NDExprPtr& left, const NDExprPtr& right);

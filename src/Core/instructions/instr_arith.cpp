@@ -8,6 +8,7 @@
 #include "algebra/Term.h"
 #include "algebra/TermMatrix.h"
 #include "instructions/Arithmetic.h"
+#include "instructions/InlineStack.h"
 #include "instructions/InstrSupport.h"
 #include "instructions/ListArith.h"
 #include "interp/TermMatrixOps.h"
@@ -78,9 +79,7 @@ void addValues(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
     return;
   }
   locateErrors(node, [&] {
-    if (isNumber(left) && isNumber(right)) {
-      node->setNumber(left->asNumber() + right->asNumber());
-    } else if (isList(left) && isList(right)) {
+    if (isList(left) && isList(right)) {
       node->setList(elementwiseListOp(*left->asList(), *right->asList(), elemAdd));
     } else if (isString(left) && isString(right)) {
       checkTextBytes(left->asString().size() + right->asString().size());
@@ -108,9 +107,7 @@ void subValues(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
     return;
   }
   locateErrors(node, [&] {
-    if (isNumber(left) && isNumber(right)) {
-      node->setNumber(left->asNumber() - right->asNumber());
-    } else if (isList(left) && isList(right)) {
+    if (isList(left) && isList(right)) {
       node->setList(elementwiseListOp(*left->asList(), *right->asList(), elemSub));
     } else if (isMatrixLike(left) && isMatrixLike(right)) {
       TermMatrixPtr difference = requireTermMatrix(node, "-", left, left, right);
@@ -150,9 +147,7 @@ void mulStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
     return;
   }
   locateErrors(node, [&] {
-    if (isNumber(left) && isNumber(right)) {
-      node->setNumber(left->asNumber() * right->asNumber());
-    } else if (isList(left) && isList(right)) {
+    if (isList(left) && isList(right)) {
       node->setList(numericMatMul(*left->asList(), *right->asList()));
     } else if (isNumber(left) && isNdNumber(right)) {
       node->setNdNumber(scaledTensor(*right->asNdNumber(), left->asNumber()));
@@ -255,31 +250,11 @@ BinaryStep stepOf(Instruction instruction) {
 
 // The nodes of a chain with their steps, outermost first; chains of ordinary
 // length stay on the stack.
-class ChainNodes {
- public:
-  struct Level {
-    const NodePtr* node;
-    BinaryStep step;
-  };
-
-  void push(Level level) {
-    if (size_ < kInline)
-      inline_[size_] = level;
-    else
-      spilled_.push_back(level);
-    ++size_;
-  }
-  size_t size() const { return size_; }
-  const Level& operator[](size_t i) const {
-    return i < kInline ? inline_[i] : spilled_[i - kInline];
-  }
-
- private:
-  static constexpr size_t kInline = 32;
-  Level inline_[kInline];
-  std::vector<Level> spilled_;
-  size_t size_ = 0;
+struct ChainLevel {
+  const NodePtr* node;
+  BinaryStep step;
 };
+using ChainNodes = InlineStack<ChainLevel, 32>;
 
 // A long expression such as a + b - c + ... is a left-deep chain of binary
 // nodes, each holding the partial result in child 0. The chain is evaluated

@@ -135,15 +135,10 @@ void tightenVariable(Var& var, int32_t code, double a, double c) {
 }
 
 // left - right, in left's own term when that is a temporary.
-TermPtr differenceOf(const NodePtr& left, const TermPtr& l, const NodePtr& right,
-                     const TermPtr& r) {
-  if (left->copyOnUse()) {
-    TermPtr difference = mustCopy(left) ? l->clone() : l;
-    difference->subtract(*r, mustCopy(right));
-    return difference;
-  }
-  l->subtract(*r, mustCopy(right));
-  return l;
+TermPtr differenceOf(const NodePtr& left, const NodePtr& right, const TermPtr& r) {
+  TermPtr difference = ownTerm(left);
+  difference->subtract(*r, mustCopy(right));
+  return difference;
 }
 
 void buildRelation(const NodePtr& node, const NodePtr& left, int32_t code, const NodePtr& right,
@@ -151,7 +146,7 @@ void buildRelation(const NodePtr& node, const NodePtr& left, int32_t code, const
   const TermPtr& l = requireTermSide(node, left, "left");
   const TermPtr& r = requireTermSide(node, right, "right");
   double c = r->constant() - l->constant();
-  TermPtr d = differenceOf(left, l, right, r);
+  TermPtr d = differenceOf(left, right, r);
   if (d->monoCount() == 0) {
     if (violatedWithoutVariables(code, c))
       node->raise(ErrorKind::BoundError, "empty LHS, constraint trivially violated");
@@ -214,7 +209,7 @@ void buildRange(const NodePtr& node, const NodePtr& lower, const NodePtr& middle
                 middle->kindName(true));
   const double low = rangeSide(node, lower, "lower");
   const double high = rangeSide(node, upper, "upper");
-  TermPtr t = mustCopy(middle) ? middle->asTerm()->clone() : middle->asTerm();
+  TermPtr t = ownTerm(middle);
   const double v = low - t->constant();
   const double w = high - t->constant();
   if (t->monoCount() == 0) {

@@ -200,13 +200,11 @@ bool TupleComponents::allNumbers() const {
 
 void fillTuple(const NodePtr& tupleNode, const TupleComponents& components) {
   const size_t count = components.count;
-  TuplePtr tuple;
-  if (tupleNode->kind() == ValueKind::Tuple && tupleNode->asTuple() &&
-      tupleNode->asTuple().use_count() == 1 && tupleNode->asTuple()->size() == count) {
-    tuple = tupleNode->asTuple();
-  } else {
-    tuple = makePooled<Tuple>(count, ElemPtr());
-    tupleNode->setTuple(tuple);
+  Tuple* tuple = reusableTuple(tupleNode, count);
+  if (!tuple) {
+    TuplePtr made = makePooled<Tuple>(count, ElemPtr());
+    tuple = made.get();
+    tupleNode->setTuple(std::move(made));
   }
   for (size_t i = 0; i < count; ++i) {
     const TupleComponents::Component& c = components.items[count - 1 - i];

@@ -13,12 +13,12 @@
 #include "frontend/BaseParser.h"
 #include "instance/ModelInstance.h"
 #include "instructions/ConstraintSupport.h"
+#include "instructions/DeclareSupport.h"
 #include "instructions/InstrSupport.h"
 #include "interp/CodeNode.h"
 #include "interp/ConnameScope.h"
 #include "interp/ControlInstructions.h"
 #include "interp/IndexSetInstructions.h"
-#include "interp/LocalFrame.h"
 #include "sets/IdxSet.h"
 #include "sets/Set.h"
 #include "sets/SetAlgebra.h"
@@ -135,14 +135,8 @@ void declareValueSetVariables(const NodePtr& node) {
   std::cout << members->toString(1) << '\n' << std::flush;
 
   const TuplePtr pattern = members->dim() == 0 ? std::make_shared<Tuple>() : indexSet->pattern;
-  SetIteratorPtr it = members->begin(pattern);
-  SetIteratorPtr stop = members->end(pattern);
-  for (; !(*it == *stop); it->next()) {
-    TuplePtr member = it->current();
-    if (!member) break;
-    LocalFrame frame(&parser, *pattern, *member);
-    declareInstance(d, member);
-  }
+  forEachBoundMember(node, *members, pattern,
+                     [&](const TuplePtr& member) { declareInstance(d, member); });
 }
 
 }  // namespace

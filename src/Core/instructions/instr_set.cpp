@@ -187,15 +187,13 @@ const NodePtr& tupleFromList(const NodePtr& node, TupleItems items) {
       node->raise(ErrorKind::TypeError, "tuple components must be single values, not lists");
   }
   // The tuple of the previous run is refilled when nothing but this node holds it.
-  if (node->kind() == ValueKind::Tuple && node->asTuple() && node->asTuple().use_count() == 1 &&
-      node->asTuple()->size() == list->size()) {
-    Tuple& tuple = *node->asTuple();
+  if (Tuple* tuple = reusableTuple(node, list->size())) {
     for (size_t i = 0; i < list->size(); ++i) {
       const Elem& elem = *std::get<ElemPtr>((*list)[i]);
       if (elem.isNumber())
-        tuple.setNumber(i, elem.asNumber());
+        tuple->setNumber(i, elem.asNumber());
       else
-        tuple.set(static_cast<int32_t>(i), makeElem(elem));
+        tuple->set(static_cast<int32_t>(i), makeElem(elem));
     }
     return node;
   }
@@ -208,9 +206,7 @@ const NodePtr& tupleFromList(const NodePtr& node, TupleItems items) {
 
 const NodePtr& i_tuple_empty(const NodePtr& node) {
   // The empty tuple of the previous run serves again when nothing else holds it.
-  if (node->kind() == ValueKind::Tuple && node->asTuple() && node->asTuple().use_count() == 1 &&
-      node->asTuple()->empty())
-    return node;
+  if (reusableTuple(node, 0)) return node;
   node->setTuple(std::make_shared<Tuple>());
   return node;
 }

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "algebra/NDExpr.h"
-#include "algebra/NDMono.h"
 #include "algebra/Shape.h"
 #include "algebra/Term.h"
 #include "algebra/TermMatrix.h"
@@ -25,17 +24,6 @@ constexpr int32_t kElementwiseOp = 33;
 
 std::vector<int64_t> extentsOf(const TermMatrix& m) {
   return m.shape() ? std::vector<int64_t>(*m.shape()) : std::vector<int64_t>{};
-}
-
-NDExprPtr tensorOperation(const NodePtr& node, const NDExprPtr& operand, int32_t op,
-                          const TermMatrixPtr& coefficient) {
-  auto mono = std::make_shared<NDMono>();
-  mono->setOp(op);
-  if (coefficient) mono->setCoefficient(coefficient, true);
-  mono->addOperand(makeTensorAuxVar(node, operand));
-  auto result = std::make_shared<NDExpr>();
-  result->addMono(mono);
-  return result;
 }
 
 TermMatrixPtr convertOperand(const NodePtr& node, const NodePtr& operand, const NodePtr& left,

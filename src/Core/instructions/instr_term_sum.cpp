@@ -7,6 +7,7 @@
 #include "algebra/Term.h"
 #include "algebra/TermMatrix.h"
 #include "frontend/BaseParser.h"
+#include "instructions/InlineStack.h"
 #include "instructions/InstrSupport.h"
 #include "instructions/TermValues.h"
 #include "interp/CodeNode.h"
@@ -113,7 +114,7 @@ void addTerms(const NodePtr& result, const NodePtr& left, const NodePtr& right) 
   const TermPtr& a = left->asTerm();
   const TermPtr& b = right->asTerm();
   if (left->copyOnUse() && right->copyOnUse()) {
-    TermPtr sum = mustCopy(left) ? a->clone() : a;
+    TermPtr sum = ownTerm(left);
     sum->add(*b, mustCopy(right));
     result->setTerm(std::move(sum));
   } else if (left->copyOnUse()) {
@@ -127,7 +128,7 @@ void subtractTerms(const NodePtr& result, const NodePtr& left, const NodePtr& ri
   const TermPtr& a = left->asTerm();
   const TermPtr& b = right->asTerm();
   if (left->copyOnUse() && right->copyOnUse()) {
-    TermPtr difference = mustCopy(left) ? a->clone() : a;
+    TermPtr difference = ownTerm(left);
     difference->subtract(*b, mustCopy(right));
     result->setTerm(std::move(difference));
   } else if (left->copyOnUse()) {
@@ -233,34 +234,8 @@ void subtractMatrixValues(const NodePtr& result, const NodePtr& left, const Node
   });
 }
 
-// The nodes a chain walk has still to combine, newest last: a few in place,
-// a longer chain on the heap, so that no chain length can exhaust the stack.
-class PendingSteps {
- public:
-  void push(const NodePtr* step) {
-    if (size_ < kInPlace)
-      inPlace_[size_] = step;
-    else
-      spilled_.push_back(step);
-    ++size_;
-  }
-  const NodePtr* pop() {
-    --size_;
-    if (size_ < kInPlace) return inPlace_[size_];
-    const NodePtr* step = spilled_.back();
-    spilled_.pop_back();
-    return step;
-  }
-  const NodePtr* back() const { return size_ <= kInPlace ? inPlace_[size_ - 1] : spilled_.back(); }
-  size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-
- private:
-  static constexpr size_t kInPlace = 16;
-  const NodePtr* inPlace_[kInPlace];
-  std::vector<const NodePtr*> spilled_;
-  size_t size_ = 0;
-};
+// The nodes a chain walk has still to combine, newest last.
+using PendingSteps = InlineStack<const NodePtr*, 16>;
 
 // The instruction's own node and the + and - nodes down its left spine, as
 // pointers into their parents' child lists.

@@ -9,7 +9,6 @@
 #include "algebra/AuxVariable.h"
 #include "algebra/FlatModel.h"
 #include "algebra/NDExpr.h"
-#include "algebra/NDMono.h"
 #include "algebra/Term.h"
 #include "algebra/TermMatrix.h"
 #include "frontend/BaseParser.h"
@@ -113,12 +112,7 @@ void applyFunctionToNdExpr(const NodePtr& node, const NDExprPtr& expression) {
   const std::string name = functionName(node);
   const int32_t code = ndFunctionCode(name);
   if (code == 0) node->raise(ErrorKind::TypeError, "Function \"{}\"  is not supported.", name);
-  auto mono = std::make_shared<NDMono>();
-  mono->setOp(code);
-  mono->addOperand(makeTensorAuxVar(node, expression));
-  auto result = std::make_shared<NDExpr>();
-  result->addMono(mono);
-  node->setNdExpr(std::move(result));
+  node->setNdExpr(tensorOperation(node, expression, code));
 }
 
 }  // namespace
