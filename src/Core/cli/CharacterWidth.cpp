@@ -84,6 +84,13 @@ size_t previousCharStart(const char* text, size_t pos) {
   return start;
 }
 
+size_t previousClusterStart(const char* text, size_t n, size_t pos) {
+  size_t start = previousCharStart(text, pos);
+  while (start > 0 && isCombiningMark(decodeUtf8At(text, n, start).code))
+    start = previousCharStart(text, start);
+  return start;
+}
+
 size_t utf8CharLength(const char* text, size_t n, size_t pos) {
   if (pos >= n) return 0;
   size_t end = pos + static_cast<size_t>(decodeUtf8At(text, n, pos).bytes);

@@ -42,6 +42,10 @@ DecodedChar decodeUtf8At(const char* text, size_t n, size_t pos);
 // Start of the character before `pos` (continuation bytes skipped).
 size_t previousCharStart(const char* text, size_t pos);
 
+// Start of the character before `pos` of the `n` bytes of `text`, the
+// combining marks before `pos` included with it.
+size_t previousClusterStart(const char* text, size_t n, size_t pos);
+
 // Bytes of the character at `pos` and of the combining marks after it; 0 at the end.
 size_t utf8CharLength(const char* text, size_t n, size_t pos);
 

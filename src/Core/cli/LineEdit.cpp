@@ -62,11 +62,8 @@ void eraseBytes(LineEditState& state, int from, int to) {
 
 // Start of the character before the cursor, combining marks before it included.
 int previousCharacterStart(const LineEditState& state) {
-  const size_t length = static_cast<size_t>(state.length);
-  size_t start = previousCharStart(state.buffer, static_cast<size_t>(state.cursor));
-  while (start > 0 && isCombiningMark(decodeUtf8At(state.buffer, length, start).code))
-    start = previousCharStart(state.buffer, start);
-  return static_cast<int>(start);
+  return static_cast<int>(previousClusterStart(state.buffer, static_cast<size_t>(state.length),
+                                               static_cast<size_t>(state.cursor)));
 }
 
 void moveCursorTo(LineEditState& state, int position) {

@@ -82,9 +82,7 @@ void redrawSingleRow(LineEditState& state) {
   // Cut the end until the rest fits.
   int viewWidth = displayWidth(view, n);
   while (n > 0 && promptWidth + viewWidth > state.columns) {
-    size_t start = previousCharStart(view, n);
-    while (start > 0 && isCombiningMark(decodeUtf8At(view, n, start).code))
-      start = previousCharStart(view, start);
+    const size_t start = previousClusterStart(view, n, n);
     viewWidth -= displayWidth(view + start, n - start);
     n = start;
   }

@@ -162,8 +162,7 @@ LoopCommands::Outcome LoopCommands::write(const std::string& format) {
 
 void LoopCommands::solve() {
   std::string& name = state_.modelFileName;
-  const size_t dot = name.rfind('.');
-  if (dot != std::string::npos) name.erase(dot);
+  name = stripExtension(name);
   const std::string extension = modelExtension(state_.instance->writeFormat());
   const std::string directory = joinPath(state_.baseDir, state_.subDir);
   const std::string modelPath = directory + name + extension;

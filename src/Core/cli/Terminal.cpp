@@ -12,6 +12,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "cli/CharacterWidth.h"
 #include "cli/LineEditor.h"
 #include "cli/TerminalIo.h"
 #include "instance/Console.h"
@@ -129,19 +130,12 @@ int terminalColumns(int inputFd, int outputFd) {
 int readUtf8Char(int fd, char bytes[4], char32_t& code) {
   const ssize_t first = ::read(fd, bytes, 1);
   if (first <= 0) return static_cast<int>(first);
-  const auto b0 = static_cast<unsigned char>(bytes[0]);
-  int length = 1;
-  if (b0 >= 0x80) {
-    if ((b0 & 0xE0) == 0xC0)
-      length = 2;
-    else if ((b0 & 0xF0) == 0xE0)
-      length = 3;
-    else if ((b0 & 0xF8) == 0xF0)
-      length = 4;
-    else {
-      errno = EILSEQ;
-      return -1;
-    }
+  const int length = utf8SequenceLength(static_cast<unsigned char>(bytes[0]));
+  if (length == 0) {
+    errno = EILSEQ;
+    return -1;
+  }
+  if (length > 1) {
     const ssize_t rest = readFully(fd, bytes + 1, static_cast<size_t>(length - 1));
     if (rest <= 0) return static_cast<int>(rest);
   }

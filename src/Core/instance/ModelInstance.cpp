@@ -36,7 +36,6 @@ void ModelInstance::reportSuppressed() const {
   for (int32_t number = 0; number < kWarningNumbers; ++number) {
     int32_t count = messageCounts_[static_cast<size_t>(number)];
     if (count < 2) continue;
-    std::fflush(stdout);  // what was printed before comes first
     std::fprintf(stderr, "Warning:  %3d suppressed %d further message(s)\n", number, count - 1);
   }
 }

@@ -54,7 +54,7 @@ struct ColumnFacts {
   bool defined = false;
 };
 
-bool isWholeNumber(double x) { return std::ceil(x) == std::floor(x); }
+bool hasNoFraction(double x) { return std::ceil(x) == std::floor(x); }
 
 // The degree a part that a linear file leaves out contributes.
 void noteDegree(std::optional<int32_t>& degree, int32_t d) {
@@ -352,7 +352,7 @@ class MpsWriter {
         }
         return;
       case kEqualBounds:
-        if ((integer || binary) && !isWholeNumber(var.lower)) {
+        if ((integer || binary) && !hasNoFraction(var.lower)) {
           std::fprintf(stderr,
                        "Warning: var value is fixed to %.12g(non-integral) but declared as "
                        "integer/binary.\n",
