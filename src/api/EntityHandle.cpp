@@ -145,8 +145,8 @@ std::string EntityHandle<Handle, Record>::toString() const {
 
 template <typename Handle, typename Record>
 EntityHandle<Handle, Record>::iterator::iterator(std::shared_ptr<core::Symbol> symbol, int index,
-                                                 std::size_t count, ModelLink model)
-    : symbol_(std::move(symbol)), index_(index), count_(count), model_(std::move(model)) {}
+                                                 ModelLink model)
+    : symbol_(std::move(symbol)), index_(index), model_(std::move(model)) {}
 
 template <typename Handle, typename Record>
 Handle EntityHandle<Handle, Record>::iterator::operator*() const {
@@ -170,13 +170,13 @@ typename EntityHandle<Handle, Record>::iterator EntityHandle<Handle, Record>::it
 
 template <typename Handle, typename Record>
 typename EntityHandle<Handle, Record>::iterator EntityHandle<Handle, Record>::begin() const {
-  return iterator(symbol_, 0, numInstances(), model_);
+  _check_valid();
+  return iterator(symbol_, 0, model_);
 }
 
 template <typename Handle, typename Record>
 typename EntityHandle<Handle, Record>::iterator EntityHandle<Handle, Record>::end() const {
-  const std::size_t count = numInstances();
-  return iterator(symbol_, static_cast<int>(count), count, model_);
+  return iterator(symbol_, static_cast<int>(numInstances()), model_);
 }
 
 template class EntityHandle<Constraint, core::Cons>;

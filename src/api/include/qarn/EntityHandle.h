@@ -58,11 +58,10 @@ class EntityHandle {
 
    private:
     friend class EntityHandle;
-    iterator(std::shared_ptr<core::Symbol> symbol, int index, std::size_t count, ModelLink model);
+    iterator(std::shared_ptr<core::Symbol> symbol, int index, ModelLink model);
 
     std::shared_ptr<core::Symbol> symbol_;
     int index_;
-    std::size_t count_;
     ModelLink model_;
   };
 
