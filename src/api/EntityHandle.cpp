@@ -86,7 +86,12 @@ Handle EntityHandle<Handle, Record>::entryAt(std::size_t position, const char* k
   const auto& entries = symbol_->entries();
   if (position >= entries.size())
     throw std::out_of_range(fmt::format("entry position {} out of range", position));
-  const core::Entry& entry = *entries[position];
+  return handleOf(*entries[position], kindMessage);
+}
+
+template <typename Handle, typename Record>
+Handle EntityHandle<Handle, Record>::handleOf(const core::Entry& entry,
+                                              const char* kindMessage) const {
   if (entry.type() != HandleTraits<Record>::kEntryType)
     core::raise(ErrorKind::TypeError, kindMessage);
   return Handle(HandleTraits<Record>::recordOf(entry), model_);
@@ -105,9 +110,7 @@ Handle EntityHandle<Handle, Record>::get(const Tuple& key) const {
   if (!symbol_) core::raise(ErrorKind::IndexError, "not an entity that can be accessed by tuple");
   core::EntryPtr entry = symbol_->findEntry(*key.tuple_);
   if (!entry) core::raise(ErrorKind::IndexError, "tuple not found");
-  if (entry->type() != HandleTraits<Record>::kEntryType)
-    core::raise(ErrorKind::TypeError, HandleTraits<Record>::kKindMessage);
-  return Handle(HandleTraits<Record>::recordOf(*entry), model_);
+  return handleOf(*entry, HandleTraits<Record>::kKindMessage);
 }
 
 template <typename Handle, typename Record>
