@@ -36,7 +36,10 @@ struct Figures {
   int64_t nonzeros = 0;
 };
 
-size_t heapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
+size_t heapInUse() {
+  const struct mallinfo2 heap = mallinfo2();
+  return heap.uordblks + heap.hblkhd;
+}
 
 constexpr int32_t kBatch = 1024;
 

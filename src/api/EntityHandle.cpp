@@ -86,7 +86,12 @@ Handle EntityHandle<Handle, Record>::entryAt(std::size_t position, const char* k
   const auto& entries = symbol_->entries();
   if (position >= entries.size())
     throw std::out_of_range(fmt::format("entry position {} out of range", position));
-  const core::Entry& entry = *entries[position];
+  return handleOf(*entries[position], kindMessage);
+}
+
+template <typename Handle, typename Record>
+Handle EntityHandle<Handle, Record>::handleOf(const core::Entry& entry,
+                                              const char* kindMessage) const {
   if (entry.type() != HandleTraits<Record>::kEntryType)
     core::raise(ErrorKind::TypeError, kindMessage);
   return Handle(HandleTraits<Record>::recordOf(entry), model_);
@@ -105,9 +110,7 @@ Handle EntityHandle<Handle, Record>::get(const Tuple& key) const {
   if (!symbol_) core::raise(ErrorKind::IndexError, "not an entity that can be accessed by tuple");
   core::EntryPtr entry = symbol_->findEntry(*key.tuple_);
   if (!entry) core::raise(ErrorKind::IndexError, "tuple not found");
-  if (entry->type() != HandleTraits<Record>::kEntryType)
-    core::raise(ErrorKind::TypeError, HandleTraits<Record>::kKindMessage);
-  return Handle(HandleTraits<Record>::recordOf(*entry), model_);
+  return handleOf(*entry, HandleTraits<Record>::kKindMessage);
 }
 
 template <typename Handle, typename Record>
@@ -145,8 +148,8 @@ std::string EntityHandle<Handle, Record>::toString() const {
 
 template <typename Handle, typename Record>
 EntityHandle<Handle, Record>::iterator::iterator(std::shared_ptr<core::Symbol> symbol, int index,
-                                                 std::size_t count, ModelLink model)
-    : symbol_(std::move(symbol)), index_(index), count_(count), model_(std::move(model)) {}
+                                                 ModelLink model)
+    : symbol_(std::move(symbol)), index_(index), model_(std::move(model)) {}
 
 template <typename Handle, typename Record>
 Handle EntityHandle<Handle, Record>::iterator::operator*() const {
@@ -170,13 +173,13 @@ typename EntityHandle<Handle, Record>::iterator EntityHandle<Handle, Record>::it
 
 template <typename Handle, typename Record>
 typename EntityHandle<Handle, Record>::iterator EntityHandle<Handle, Record>::begin() const {
-  return iterator(symbol_, 0, numInstances(), model_);
+  _check_valid();
+  return iterator(symbol_, 0, model_);
 }
 
 template <typename Handle, typename Record>
 typename EntityHandle<Handle, Record>::iterator EntityHandle<Handle, Record>::end() const {
-  const std::size_t count = numInstances();
-  return iterator(symbol_, static_cast<int>(count), count, model_);
+  return iterator(symbol_, static_cast<int>(numInstances()), model_);
 }
 
 template class EntityHandle<Constraint, core::Cons>;

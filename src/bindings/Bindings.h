@@ -3,11 +3,11 @@
 #pragma once
 
 #include <pybind11/pybind11.h>
+#include <qarn/DataFrame.h>
 
 #include <memory>
 
 namespace qarn {
-class DataFrame;
 class QARN;
 }  // namespace qarn
 
@@ -21,6 +21,9 @@ void bind_variable(py::module_& m);
 void bind_constraint(py::module_& m);
 void bind_objective(py::module_& m);
 void bind_dataframe(py::module_& m);
+
+// A data cell: a text, an int through 32 bits, else anything with a float value.
+qarn::DataElem dataCell(py::handle value);
 
 // A new table from a pandas data frame: its index values, then its columns,
 // with the index names and column labels as headers. std::runtime_error for

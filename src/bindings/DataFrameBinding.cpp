@@ -24,13 +24,6 @@ std::size_t positionOf(int position) {
   return static_cast<std::size_t>(static_cast<std::int64_t>(position));
 }
 
-// setValue's cell: a text, an int through 32 bits, else a float.
-DataElem cellOfValue(const py::object& value) {
-  if (PyUnicode_Check(value.ptr())) return value.cast<std::string>();
-  if (PyLong_Check(value.ptr())) return static_cast<double>(value.cast<std::int32_t>());
-  return value.cast<double>();
-}
-
 // Adds one cell for each argument it can take: None as an empty text, a
 // text, an int through 64 bits or a float. Other arguments add no cell.
 DataFrame& addRowOfArgs(DataFrame& frame, const py::args& args) {
@@ -100,7 +93,7 @@ void bind_dataframe(py::module_& m) {
       .def(
           "setValue",
           [](DataFrame& frame, int row, int col, const py::object& value) {
-            frame.setValue(positionOf(row), positionOf(col), cellOfValue(value));
+            frame.setValue(positionOf(row), positionOf(col), dataCell(value));
           },
           py::arg("row"), py::arg("col"), py::arg("value"),
           R"doc(

@@ -48,13 +48,6 @@ DataElem indexValueCell(py::handle value) {
   throw std::runtime_error("not support type " + type + " in index95");
 }
 
-// A data cell: a text, an int through 32 bits, else anything with a float value.
-DataElem dataCell(py::handle value) {
-  if (PyUnicode_Check(value.ptr())) return value.cast<std::string>();
-  if (PyLong_Check(value.ptr())) return numberThrough32Bits(value);
-  return value.cast<double>();
-}
-
 // Writes `cell` at `column` of `row`; a frame whose values do not fit its
 // own shape writes nothing outside the row.
 void put(Row& row, std::size_t column, DataElem cell) {
@@ -78,6 +71,12 @@ std::vector<std::size_t> firstPositions(std::size_t count) {
 }
 
 }  // namespace
+
+DataElem dataCell(py::handle value) {
+  if (PyUnicode_Check(value.ptr())) return value.cast<std::string>();
+  if (PyLong_Check(value.ptr())) return numberThrough32Bits(value);
+  return value.cast<double>();
+}
 
 std::unique_ptr<qarn::DataFrame> create_dataframe(const py::object& frame) {
   auto table = std::make_unique<qarn::DataFrame>();

@@ -14,6 +14,7 @@
 #include <string>
 
 namespace core {
+class Entry;
 class Symbol;
 class ModelLifetime;
 }  // namespace core
@@ -58,11 +59,10 @@ class EntityHandle {
 
    private:
     friend class EntityHandle;
-    iterator(std::shared_ptr<core::Symbol> symbol, int index, std::size_t count, ModelLink model);
+    iterator(std::shared_ptr<core::Symbol> symbol, int index, ModelLink model);
 
     std::shared_ptr<core::Symbol> symbol_;
     int index_;
-    std::size_t count_;
     ModelLink model_;
   };
 
@@ -101,6 +101,8 @@ class EntityHandle {
 
  private:
   Handle entryAt(std::size_t position, const char* kindMessage) const;
+  // TypeError `kindMessage` when the entry is not of the handle's kind.
+  Handle handleOf(const core::Entry& entry, const char* kindMessage) const;
 
   std::shared_ptr<core::Symbol> symbol_;
   std::shared_ptr<Record> instance_;
