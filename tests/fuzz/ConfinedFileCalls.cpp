@@ -88,13 +88,13 @@ extern "C" FILE* freopen64(const char* path, const char* mode, FILE* stream) {
 
 // --- descriptors -------------------------------------------------------------------
 
-#define QARN_MODE_ARGUMENT(flags)                     \
-  mode_t mode = 0;                                    \
-  if (takesMode(flags)) {                             \
-    va_list rest;                                     \
-    va_start(rest, flags);                            \
-    mode = va_arg(rest, mode_t);                      \
-    va_end(rest);                                     \
+#define QARN_MODE_ARGUMENT(flags) \
+  mode_t mode = 0;                \
+  if (takesMode(flags)) {         \
+    va_list rest;                 \
+    va_start(rest, flags);        \
+    mode = va_arg(rest, mode_t);  \
+    va_end(rest);                 \
   }
 
 extern "C" int open(const char* path, int flags, ...) {

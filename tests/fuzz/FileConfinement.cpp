@@ -25,8 +25,8 @@ bool isInside(const std::string& resolved) {
 bool isFindingFile(std::string_view path) {
   for (const std::string& prefix : gFindingPrefixes) {
     if (!path.starts_with(prefix)) continue;
-    const std::string_view name = path.substr(prefix.size());
-    if (!name.empty() && name.find('/') == std::string_view::npos) return true;
+    // libFuzzer adds a file name to -artifact_prefix, none to -exact_artifact_path.
+    if (path.find('/', prefix.size()) == std::string_view::npos) return true;
   }
   return false;
 }

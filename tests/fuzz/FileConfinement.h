@@ -14,7 +14,7 @@ namespace qarn_fuzz {
 
 // The directory file effects are confined to (an absolute path without
 // symbolic links), and the prefixes of the fuzzer's own finding files, which
-// stay writable: a path of a prefix followed by a file name passes.
+// stay writable: a path of a prefix followed by a file name, or none, passes.
 void setConfinement(std::string directory, std::vector<std::string> findingPrefixes);
 
 // Turns the confinement on for its lifetime.

@@ -2,8 +2,6 @@
 // standard C++ library and zlib, as the language's statements reach them:
 // while it is on, nothing outside its directory changes and the working
 // directory stays inside; reads, and the fuzzer's own finding files, pass.
-#include "FileConfinement.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -21,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "FileConfinement.h"
 #include "ScratchDir.h"
 #include "WorkingDirectory.h"
 
@@ -131,19 +130,22 @@ TEST_F(FileConfinementTest, RefusesWritingOutside) {
       {"fopen climbing", [&] { return closed(fopen(climbing("new").c_str(), "w")); }},
       {"fopen of its parent", [&] { return closed(fopen((in("..") + "/x").c_str(), "w")); }},
       {"fopen of a sibling", [&] { return closed(fopen((inside_.string() + "-x").c_str(), "w")); }},
-      {"freopen w", [&] { return closed(freopen(out("new").c_str(), "w", fopen("/dev/null", "r"))); }},
+      {"freopen w",
+       [&] { return closed(freopen(out("new").c_str(), "w", fopen("/dev/null", "r"))); }},
       {"ofstream", [&] { return std::ofstream(out("new")).is_open(); }},
       {"ofstream append", [&] { return std::ofstream(out("kept.txt"), std::ios::app).is_open(); }},
-      {"fstream in out", [&] {
-         return std::fstream(out("kept.txt"), std::ios::in | std::ios::out).is_open();
-       }},
-      {"open O_CREAT", [&] { return closedFd(::open(out("new").c_str(), O_WRONLY | O_CREAT, 0644)); }},
+      {"fstream in out",
+       [&] { return std::fstream(out("kept.txt"), std::ios::in | std::ios::out).is_open(); }},
+      {"open O_CREAT",
+       [&] { return closedFd(::open(out("new").c_str(), O_WRONLY | O_CREAT, 0644)); }},
       {"open O_RDWR", [&] { return closedFd(::open(out("kept.txt").c_str(), O_RDWR)); }},
-      {"open O_TRUNC", [&] { return closedFd(::open(out("kept.txt").c_str(), O_RDONLY | O_TRUNC)); }},
+      {"open O_TRUNC",
+       [&] { return closedFd(::open(out("kept.txt").c_str(), O_RDONLY | O_TRUNC)); }},
       {"openat", [&] { return closedFd(::openat(outsideFd_, "new", O_WRONLY | O_CREAT, 0644)); }},
       {"creat", [&] { return closedFd(::creat(out("new").c_str(), 0644)); }},
       {"truncate", [&] { return ::truncate(out("kept.txt").c_str(), 0) == 0; }},
-      {"gzopen wb", [&] {
+      {"gzopen wb",
+       [&] {
          gzFile file = gzopen(out("new.gz").c_str(), "wb");
          return file && gzclose(file) == Z_OK;
        }},
@@ -165,14 +167,16 @@ TEST_F(FileConfinementTest, RefusesMakingRemovingRenamingAndLinkingOutside) {
       {"unlink", [&] { return ::unlink(out("kept.txt").c_str()) == 0; }},
       {"unlinkat", [&] { return ::unlinkat(outsideFd_, "kept.txt", 0) == 0; }},
       {"filesystem remove", [&] { return fs::remove(out("kept.txt"), error); }},
-      {"filesystem remove_all", [&] {
+      {"filesystem remove_all",
+       [&] {
          fs::remove_all(out("dir"), error);
          return !error;
        }},
       {"rename out of it", [&] { return std::rename(out("kept.txt").c_str(), "taken") == 0; }},
       {"rename into it", [&] { return std::rename("own.txt", out("own.txt").c_str()) == 0; }},
       {"renameat", [&] { return ::renameat(AT_FDCWD, "own.txt", outsideFd_, "own.txt") == 0; }},
-      {"filesystem rename", [&] {
+      {"filesystem rename",
+       [&] {
          fs::rename("own.txt", out("own.txt"), error);
          return !error;
        }},
@@ -191,7 +195,8 @@ TEST_F(FileConfinementTest, KeepsTheWorkingDirectoryInside) {
       {"chdir ..", [] { return ::chdir("..") == 0; }},
       {"chdir outside", [&] { return ::chdir(outside_.c_str()) == 0; }},
       {"fchdir outside", [&] { return ::fchdir(outsideFd_) == 0; }},
-      {"current_path", [&] {
+      {"current_path",
+       [&] {
          fs::current_path(outside_, error);
          return !error;
        }},
@@ -203,11 +208,13 @@ TEST_F(FileConfinementTest, LetsInputsReadAnywhereAndWriteInside) {
   char zero = 1;
   expectAllowed({
       {"fopen r outside", [&] { return closed(fopen(out("kept.txt").c_str(), "r")); }},
-      {"read /dev/zero", [&] {
+      {"read /dev/zero",
+       [&] {
          FILE* device = fopen("/dev/zero", "rb");
          return device && std::fread(&zero, 1, 1, device) == 1 && zero == 0 && closed(device);
        }},
-      {"open O_RDONLY outside", [&] { return closedFd(::open(out("kept.txt").c_str(), O_RDONLY)); }},
+      {"open O_RDONLY outside",
+       [&] { return closedFd(::open(out("kept.txt").c_str(), O_RDONLY)); }},
       {"fopen w relative", [] { return closed(fopen("new.txt", "w")); }},
       {"fopen w absolute", [&] { return closed(fopen(in("abs.txt").c_str(), "w")); }},
       {"mkstemp", [&] { return closedFd(mkstemp(pattern.data())); }},
@@ -219,6 +226,7 @@ TEST_F(FileConfinementTest, LetsInputsReadAnywhereAndWriteInside) {
       {"chdir back", [] { return ::chdir("..") == 0; }},
       {"chdir absolute", [&] { return ::chdir(inside_.c_str()) == 0; }},
       {"a finding file", [&] { return closed(fopen((findings_.string() + "abc").c_str(), "wb")); }},
+      {"the exact finding file", [&] { return closed(fopen(findings_.c_str(), "wb")); }},
   });
   EXPECT_TRUE(fs::exists(inside_ / "from-sub.txt"));
 }
@@ -226,7 +234,8 @@ TEST_F(FileConfinementTest, LetsInputsReadAnywhereAndWriteInside) {
 TEST_F(FileConfinementTest, RefusesPathsThatOnlyBeginWithAFindingPrefix) {
   fs::create_directory(findings_.string() + "dir");
   expectRefused({
-      {"below the prefix", [&] { return closed(fopen((findings_.string() + "dir/x").c_str(), "w")); }},
+      {"below the prefix",
+       [&] { return closed(fopen((findings_.string() + "dir/x").c_str(), "w")); }},
   });
 }
 
