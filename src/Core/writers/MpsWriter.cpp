@@ -85,8 +85,9 @@ class MpsWriter {
     if (model_.objectives().size() >= 2)
       raise(ErrorKind::IOWriteError, "MPS does not support multiple objectives");
     objective_ = model_.objectives().empty() ? nullptr : model_.objectives().begin()->second.get();
-    out_.put("OBJSENSE\n");
-    out_.put(!objective_ || objective_->sense() == Obj::kMaximize ? "    MAX\n" : "    MIN\n");
+    // Minimising is every reader's default, and some readers refuse the
+    // section: it is written only for a maximised objective.
+    if (objective_ && objective_->sense() == Obj::kMaximize) out_.put("OBJSENSE\n    MAX\n");
 
     gatherColumns();
     gatherObjective();
