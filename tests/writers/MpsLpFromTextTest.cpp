@@ -93,6 +93,10 @@ TEST_F(MpsLpFromTextTest, FilesMatchTheirGoldenTextAndSolveToTheKnownOptimum) {
        "mps",
        21,
        {{"c", 1}, {"c_", 2}, {"ab", 3}, {"a__b", 4}, {"x@@[a b]", 5}, {"x@@[a_b]", 6}}},
+      // Integer bounds rounded inward: a reader that took b up to 1 (it is
+      // <= 0.5) would find -6.5; one that refuses k <= 1.5 finds nothing.
+      {"integer-bounds", "lp", -5.5, {{"k", 1}, {"j", 3}, {"b", 0}, {"x", 1.5}}},
+      {"integer-bounds", "mps", -5.5, {{"k", 1}, {"j", 3}, {"b", 0}, {"x", 1.5}}},
       {"lp-indexed-names",
        "lp",
        27,
@@ -104,7 +108,7 @@ TEST_F(MpsLpFromTextTest, FilesMatchTheirGoldenTextAndSolveToTheKnownOptimum) {
         {"x@@[6, d/e|f]", 7}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.folder);
+    SCOPED_TRACE(c.folder + " as " + c.format);
     const std::string text = writeFromText(c.folder, c.format);
     expectGolden(c.folder, "from-text." + c.format, text);
     const auto names = namesInFile(c.format);

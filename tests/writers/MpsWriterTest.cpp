@@ -73,17 +73,6 @@ TEST_F(MpsWriterTest, BoundsTableMatchesItsGoldenFileAndBothSolversReadIt) {
   }
 }
 
-TEST_F(MpsWriterTest, FixedNonIntegralIntegerWarnsAndGetsBothIntegerBounds) {
-  auto z = addVar(model, "z", kInteger, 2.5, 2.5);
-  model.addObjective("o", linearTerm({{1, z}}));
-  std::string text;
-  EXPECT_EQ(qarn_test::captureStderr([&] { text = write(); }),
-            "Warning: var value is fixed to 2.5(non-integral) but declared as integer/binary.\n");
-  EXPECT_NE(text.find(" LI BOUND     z         2.5\n UI BOUND     z         2.5\n"),
-            std::string::npos)
-      << text;
-}
-
 TEST_F(MpsWriterTest, ModelWithoutObjectiveAndRowWithoutLinearPart) {
   auto x = addVar(model, "x", kContinuous, 0, 4);
   auto y = addVar(model, "y", kContinuous, 0, 4);
@@ -209,11 +198,14 @@ TEST_F(MpsWriterTest, CollisionRuleTable) {
     EXPECT_EQ(got, c.expected) << c.names.front();
   }
 
-  // "OBJROW" belongs to the objective.
+  // "OBJROW" belongs to the objective, and the row that states an empty
+  // integer column has a name of its own too.
   FlatModel m("m");
   auto x = addVar(m, "x");
   subto(m, "OBJROW", kLowerOnly, linearTerm({{1, x}}), 0);
-  EXPECT_EQ(mpsRowNames(m), std::vector<std::string>{"OBJROW@@0"});
+  subto(m, "_QARN_empty_integer_range", kLowerOnly, linearTerm({{1, x}}), 0);
+  EXPECT_EQ(mpsRowNames(m),
+            (std::vector<std::string>{"OBJROW@@0", "_QARN_empty_integer_range@@1"}));
 }
 
 TEST_F(MpsWriterTest, DroppedPartsWarnAtVerbosityZeroAndBothSolversStillReadTheFile) {

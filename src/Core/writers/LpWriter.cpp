@@ -8,6 +8,7 @@
 #include "algebra/FlatModel.h"
 #include "algebra/ModelWriters.h"
 #include "algebra/Term.h"
+#include "writers/IntegerBounds.h"
 #include "writers/LpText.h"
 #include "writers/OutputBuffer.h"
 #include "writers/Prefetch.h"
@@ -49,6 +50,7 @@ class LpWriter {
         text_(out_, names_, order_.variables, firstColumn(order_, names_)) {}
 
   void write(const std::string& comment) {
+    findEmptyColumn();
     out_.put(comment);
     out_.put("\\Problem name: ");
     out_.put(model_.name());
@@ -63,6 +65,20 @@ class LpWriter {
   }
 
  private:
+  // Warns of every empty integer column and keeps the first one's name.
+  void findEmptyColumn() {
+    for (const Var* var : order_.variables) {
+      if (var->definition()) continue;
+      if (!bounds(*var).empty) continue;
+      warnEmptyColumn(var->name(), var->boundKind(), var->lower(), var->upper());
+      if (emptyColumn_.empty()) emptyColumn_ = text_.varName(*var);
+    }
+  }
+
+  static ColumnBounds bounds(const Var& var) {
+    return writtenBounds(var.varClass(), var.boundKind(), var.lower(), var.upper());
+  }
+
   void writeObjectives() {
     if (model_.objectives().empty()) {
       out_.put("Minimize\n ");
@@ -92,6 +108,12 @@ class LpWriter {
       userCuts = userCuts || (cons->flags() & Cons::kUserCut);
       lazy = lazy || (cons->flags() & Cons::kLazy);
       if (!(cons->flags() & (Cons::kUserCut | Cons::kLazy))) writeRow(*cons, Section::Rows);
+    }
+    if (!emptyColumn_.empty()) {
+      rowStart(kEmptyRangeRow, '\0');
+      out_.put(" +0 ");
+      out_.put(emptyColumn_);
+      rowEnd(" >= ", 1);
     }
     if (userCuts) writeSection("\nUser Cuts\n", Cons::kUserCut, Section::UserCuts);
     if (lazy) writeSection("\nLazy Constraints\n", Cons::kLazy, Section::Lazy);
@@ -157,24 +179,25 @@ class LpWriter {
     for (const Var* var : order_.variables) {
       if (var->definition()) continue;
       const std::string_view column = text_.varName(*var);
-      const BoundKind kind = var->boundKind();
+      const ColumnBounds written = bounds(*var);
+      const BoundKind kind = written.kind;
       out_.put(' ');
       if (kind == kEqualBounds) {
         out_.put(column);
         out_.put(" = ");
-        out_.general(var->lower(), kLpDigits);
+        out_.general(written.lower, kLpDigits);
         out_.put('\n');
         continue;
       }
       if (kind == kLowerOnly || kind == kRangeBounds)
-        out_.general(var->lower(), kLpDigits);
+        out_.general(written.lower, kLpDigits);
       else
         out_.put("-inf");
       out_.put(" <= ");
       out_.put(column);
       out_.put(" <= ");
       if (kind == kUpperOnly || kind == kRangeBounds)
-        out_.general(var->upper(), kLpDigits);
+        out_.general(written.upper, kLpDigits);
       else
         out_.put("+inf");
       out_.put('\n');
@@ -220,6 +243,7 @@ class LpWriter {
   OutputBuffer out_;
   SolverNameTable names_;
   LpText text_;
+  std::string_view emptyColumn_;  // the first empty integer column, if any
 };
 
 }  // namespace
