@@ -97,6 +97,8 @@ TEST_F(MpsLpFromTextTest, FilesMatchTheirGoldenTextAndSolveToTheKnownOptimum) {
       // <= 0.5) would find -6.5; one that refuses k <= 1.5 finds nothing.
       {"integer-bounds", "lp", -5.5, {{"k", 1}, {"j", 3}, {"b", 0}, {"x", 1.5}}},
       {"integer-bounds", "mps", -5.5, {{"k", 1}, {"j", 3}, {"b", 0}, {"x", 1.5}}},
+      {"no-rows", "lp", -1, {{"k", 1}}},
+      {"no-rows", "mps", -1, {{"k", 1}}},
       {"lp-indexed-names",
        "lp",
        27,

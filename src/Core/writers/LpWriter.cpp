@@ -20,6 +20,9 @@ namespace {
 
 constexpr int kLpDigits = 15;
 constexpr std::string_view kDefaultObjective = "_QARN_default_zero_obj";
+// Readers refuse a file without rows: a model without any gets this one,
+// "+0 column >= 0", which holds everywhere.
+constexpr std::string_view kDefaultRow = "_QARN_default_zero_row";
 
 bool isWritten(const Cons& cons) {
   return !cons.row().empty() || !cons.quadratics().empty() ||
@@ -47,7 +50,8 @@ class LpWriter {
         order_(model),
         out_(file, "LP file"),
         names_(solverNameTable(order_, width)),
-        text_(out_, names_, order_.variables, firstColumn(order_, names_)) {}
+        filler_(firstColumn(order_, names_)),
+        text_(out_, names_, order_.variables, filler_) {}
 
   void write(const std::string& comment) {
     findEmptyColumn();
@@ -99,6 +103,7 @@ class LpWriter {
   void writeConstraints() {
     bool userCuts = false;
     bool lazy = false;
+    bool anyRow = false;
     out_.put("\nSubject to\n");
     const auto& rows = order_.constraints;
     for (size_t k = 0; k < rows.size(); ++k) {
@@ -107,14 +112,15 @@ class LpWriter {
       if (!isWritten(*cons)) continue;
       userCuts = userCuts || (cons->flags() & Cons::kUserCut);
       lazy = lazy || (cons->flags() & Cons::kLazy);
-      if (!(cons->flags() & (Cons::kUserCut | Cons::kLazy))) writeRow(*cons, Section::Rows);
+      if (cons->flags() & (Cons::kUserCut | Cons::kLazy)) continue;
+      writeRow(*cons, Section::Rows);
+      anyRow = true;
     }
     if (!emptyColumn_.empty()) {
-      rowStart(kEmptyRangeRow, '\0');
-      out_.put(" +0 ");
-      out_.put(emptyColumn_);
-      rowEnd(" >= ", 1);
+      writeZeroTermRow(kEmptyRangeRow, emptyColumn_, 1);
+      anyRow = true;
     }
+    if (!anyRow && !filler_.empty()) writeZeroTermRow(kDefaultRow, filler_, 0);
     if (userCuts) writeSection("\nUser Cuts\n", Cons::kUserCut, Section::UserCuts);
     if (lazy) writeSection("\nLazy Constraints\n", Cons::kLazy, Section::Lazy);
   }
@@ -159,6 +165,14 @@ class LpWriter {
         rowEnd(" = ", cons.upper());
         break;
     }
+  }
+
+  // " name:\n  +0 column >= rhs".
+  void writeZeroTermRow(std::string_view name, std::string_view column, double rhs) {
+    rowStart(name, '\0');
+    out_.put(" +0 ");
+    out_.put(column);
+    rowEnd(" >= ", rhs);
   }
 
   void rowStart(std::string_view name, char suffix) {
@@ -242,6 +256,7 @@ class LpWriter {
   const RecordOrder order_;
   OutputBuffer out_;
   SolverNameTable names_;
+  std::string filler_;  // the column of "+0" terms (empty: the model has none)
   LpText text_;
   std::string_view emptyColumn_;  // the first empty integer column, if any
 };
