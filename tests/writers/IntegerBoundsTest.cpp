@@ -27,23 +27,19 @@ TEST(IntegerBoundsTest, WrittenBoundsTable) {
   };
   const Case cases[] = {
       {"upper rounded down", kInteger, kRangeBounds, 0, 1.5, {kRangeBounds, 0, 1, false}},
-      {"within 1e-9 of whole", kInteger, kRangeBounds, 1.0000000001, 2.9999999999,
-       {kRangeBounds, 1, 3, false}},
+      {"near whole", kInteger, kRangeBounds, 1 + 1e-10, 3 - 1e-10, {kRangeBounds, 1, 3, false}},
       {"negative bounds", kInteger, kRangeBounds, -2.5, -0.5, {kRangeBounds, -2, -1, false}},
       {"lower only, to 0 not -0", kInteger, kLowerOnly, -0.5, kInf, {kLowerOnly, 0, kInf, false}},
       {"upper only", kInteger, kUpperOnly, -kInf, 1.5, {kUpperOnly, -kInf, 1, false}},
       {"free", kInteger, kNoFiniteBound, -kInf, kInf, {kNoFiniteBound, -kInf, kInf, false}},
-      {"range meeting at one value", kInteger, kRangeBounds, 2.5, 3.5,
-       {kEqualBounds, 3, 3, false}},
-      {"fixed near whole", kInteger, kEqualBounds, 2.9999999999, 2.9999999999,
-       {kEqualBounds, 3, 3, false}},
+      {"range meeting at one value", kInteger, kRangeBounds, 2.5, 3.5, {kEqualBounds, 3, 3, false}},
+      {"fixed near 3", kInteger, kEqualBounds, 3 - 1e-10, 3 - 1e-10, {kEqualBounds, 3, 3, false}},
       {"no whole value between", kInteger, kRangeBounds, 1.2, 1.8, {kRangeBounds, 1, 2, true}},
       {"fixed at a fraction", kInteger, kEqualBounds, 2.5, 2.5, {kRangeBounds, 2, 3, true}},
       {"binary below 1", kBinary, kRangeBounds, 0, 0.5, {kEqualBounds, 0, 0, false}},
       {"binary", kBinary, kRangeBounds, 0, 1, {kRangeBounds, 0, 1, false}},
       {"continuous kept", kContinuous, kRangeBounds, 0.5, 1.5, {kRangeBounds, 0.5, 1.5, false}},
-      {"implicit integer kept", kImplicitInteger, kEqualBounds, 2.5, 2.5,
-       {kEqualBounds, 2.5, 2.5, false}},
+      {"implicit kept", kImplicitInteger, kEqualBounds, 2.5, 2.5, {kEqualBounds, 2.5, 2.5, false}},
   };
   for (const Case& c : cases) {
     const ColumnBounds got = writtenBounds(c.varClass, c.kind, c.lower, c.upper);
