@@ -3,7 +3,6 @@
 // tables by index (names, bounds, coefficients), so every record and every
 // coefficient of the store is visited once per write.
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -16,6 +15,7 @@
 #include "algebra/Term.h"
 #include "values/Exception.h"
 #include "writers/DroppedParts.h"
+#include "writers/IntegerBounds.h"
 #include "writers/NameTable.h"
 #include "writers/OutputBuffer.h"
 #include "writers/Prefetch.h"
@@ -54,8 +54,6 @@ struct ColumnFacts {
   bool defined = false;
 };
 
-bool hasNoFraction(double x) { return std::ceil(x) == std::floor(x); }
-
 // The degree a part that a linear file leaves out contributes.
 void noteDegree(std::optional<int32_t>& degree, int32_t d) {
   degree = std::max(degree.value_or(d), d);
@@ -85,8 +83,9 @@ class MpsWriter {
     if (model_.objectives().size() >= 2)
       raise(ErrorKind::IOWriteError, "MPS does not support multiple objectives");
     objective_ = model_.objectives().empty() ? nullptr : model_.objectives().begin()->second.get();
-    out_.put("OBJSENSE\n");
-    out_.put(!objective_ || objective_->sense() == Obj::kMaximize ? "    MAX\n" : "    MIN\n");
+    // Minimising is every reader's default, and some readers refuse the
+    // section: it is written only for a maximised objective.
+    if (objective_ && objective_->sense() == Obj::kMaximize) out_.put("OBJSENSE\n    MAX\n");
 
     gatherColumns();
     gatherObjective();
@@ -105,8 +104,9 @@ class MpsWriter {
  private:
   // --- gathering ---------------------------------------------------------------
 
-  // Columns in name order: names (the rule of mpsColumnTable), bounds, and
-  // where each column's coefficients go in the column-major table.
+  // Columns in name order: names (the rule of mpsColumnTable), the bounds
+  // to write, and where each column's coefficients go in the column-major
+  // table. Each empty integer column is reported here.
   void gatherColumns() {
     const size_t count = order_.variables.size();
     columnNames_ = NameTable(count);
@@ -117,7 +117,13 @@ class MpsWriter {
     for (const Var* var : order_.variables) {
       assignMpsName(columnNames_, scratch, var->name(), var->index());
       const auto j = static_cast<size_t>(var->index());
-      columns_[j] = {var->varClass(), var->boundKind(), var->lower(), var->upper(),
+      const ColumnBounds written =
+          writtenBounds(var->varClass(), var->boundKind(), var->lower(), var->upper());
+      if (written.empty) {
+        warnEmptyColumn(var->name(), var->boundKind(), var->lower(), var->upper());
+        anyEmpty_ = true;
+      }
+      columns_[j] = {var->varClass(), written.kind, written.lower, written.upper,
                      var->definition() != nullptr};
       anyDefined_ = anyDefined_ || columns_[j].defined;
       columnOrder_.push_back(static_cast<int32_t>(j));
@@ -254,6 +260,8 @@ class MpsWriter {
       const char type = kind == kLowerOnly ? 'G' : kind == kUpperOnly ? 'L' : 'E';
       shortLine(type, ' ', rowNames_[static_cast<size_t>(r)], "");
     }
+    // Without coefficients: 0 >= 1.
+    if (anyEmpty_) shortLine('G', ' ', kEmptyRangeRow, "");
   }
 
   // Runs of integer and binary columns stand between INTORG and INTEND markers.
@@ -298,6 +306,7 @@ class MpsWriter {
       const double rhs = row.kind == kLowerOnly || row.kind == kRangeBounds ? row.lower : row.upper;
       if (rhs != 0) longLine(' ', ' ', "RHS", rowNames_[static_cast<size_t>(r)], rhs);
     }
+    if (anyEmpty_) longLine(' ', ' ', "RHS", kEmptyRangeRow, 1);
   }
 
   void writeRanges() {
@@ -318,7 +327,8 @@ class MpsWriter {
     }
   }
 
-  // Classes 3 and 4 count as continuous.
+  // Classes 3 and 4 count as continuous. Integer and binary bounds come
+  // rounded, so a fixed value is whole.
   void writeBounds(const ColumnFacts& var, std::string_view column) {
     const bool binary = var.varClass == kBinary;
     const bool integer = var.varClass == kInteger;
@@ -352,16 +362,7 @@ class MpsWriter {
         }
         return;
       case kEqualBounds:
-        if ((integer || binary) && !hasNoFraction(var.lower)) {
-          std::fprintf(stderr,
-                       "Warning: var value is fixed to %.12g(non-integral) but declared as "
-                       "integer/binary.\n",
-                       var.lower);
-          bound('L', 'I', column, var.lower);
-          bound('U', 'I', column, var.upper);
-        } else {
-          bound('F', 'X', column, var.lower);
-        }
+        bound('F', 'X', column, var.lower);
         return;
     }
   }
@@ -391,6 +392,7 @@ class MpsWriter {
   NameTable columnNames_;
   std::vector<ColumnFacts> columns_;  // by index
   bool anyDefined_ = false;           // whether a column is a defined variable
+  bool anyEmpty_ = false;             // whether an integer column has no whole value
   std::vector<int32_t> columnOrder_;  // indices in name order
   std::vector<double> objectiveCoefs_;
 
