@@ -126,7 +126,7 @@ void AtomicFile::openReplacement() {
   }
   if (replacing) {
     if (fchown(fd, existing.st_uid, existing.st_gid) != 0) {
-      // Only the owner's own groups may be given; the file is then the writer's.
+      // Without the right to give a file away, it stays the writer's.
     }
     fchmod(fd, existing.st_mode & 07777);
   }
