@@ -7,8 +7,8 @@
 // written directly.
 //
 //   AtomicFile out(path);
-//   if (!out.isOpen()) raise(ErrorKind::IOWriteError, "open file error: {}: {}", path,
-//   out.openFailure()); out.write(text);  // IOWriteError "File write error: <path>: <reason>"
+//   if (!out.isOpen()) raise(kind, "open file error: {}: {}", path, out.openFailure());
+//   out.write(text);  // IOWriteError "File write error: <path>: <reason>"
 //   out.commit();     // in place now; on failure the old file stays
 #pragma once
 
