@@ -38,18 +38,13 @@ inline void writeFile(const std::string& path, const std::string& text) {
 // Writes the model through the store's write switch into `path`; answers the text.
 inline std::string writeModel(core::FlatModel& model, int32_t code, const std::string& path,
                               const std::string& comment = "") {
-  std::FILE* file = std::fopen(path.c_str(), "w");
-  if (!file) {
+  core::AtomicFile file(path);
+  if (!file.isOpen()) {
     ADD_FAILURE() << "cannot open " << path;
     return {};
   }
-  try {
-    model.write(file, code, comment);
-  } catch (...) {
-    std::fclose(file);
-    throw;
-  }
-  std::fclose(file);
+  model.write(file, code, comment);
+  file.commit();
   return readFile(path);
 }
 

@@ -234,11 +234,12 @@ TEST_F(MpsWriterTest, DroppedPartsWarnAtVerbosityZeroAndBothSolversStillReadTheF
 TEST_F(MpsWriterTest, RefusalsAndWriteFailures) {
   auto x = addVar(model, "x");
   model.addObjective("o1", linearTerm({{1, x}}));
-  model.addObjective("o2", linearTerm({{1, x}}));
   path = dir + "two.mps";
+  const std::string earlier = writeModel(model, kWriteMps, path);
+  model.addObjective("o2", linearTerm({{1, x}}));
   qarn_test::expectError([&] { writeModel(model, kWriteMps, path); }, ErrorKind::IOWriteError,
                          "MPS does not support multiple objectives");
-  EXPECT_EQ(readFile(path), "NAME                 m\n") << "the lines before the refusal stay";
+  EXPECT_EQ(readFile(path), earlier) << "a refused model leaves the earlier file";
 
   FlatModel unnamed("m");
   addVar(unnamed, "_");
@@ -248,11 +249,9 @@ TEST_F(MpsWriterTest, RefusalsAndWriteFailures) {
 
   FlatModel full("m");
   addVar(full, "x");
-  std::FILE* devFull = std::fopen("/dev/full", "w");
-  ASSERT_NE(devFull, nullptr);
+  AtomicFile devFull("/dev/full");
   qarn_test::expectError([&] { full.write(devFull, kWriteMps, ""); }, ErrorKind::IOWriteError,
-                         "File write error: MPS file: No space left on device");
-  std::fclose(devFull);
+                         "File write error: /dev/full: No space left on device");
 }
 
 }  // namespace

@@ -45,10 +45,10 @@ enum class Section { Rows, UserCuts, Lazy };
 
 class LpWriter {
  public:
-  LpWriter(FlatModel& model, std::FILE* file, int32_t width)
+  LpWriter(FlatModel& model, AtomicFile& file, int32_t width)
       : model_(model),
         order_(model),
-        out_(file, "LP file"),
+        out_(file),
         names_(solverNameTable(order_, width)),
         filler_(firstColumn(order_, names_)),
         text_(out_, names_, order_.variables, filler_) {}
@@ -263,7 +263,7 @@ class LpWriter {
 
 }  // namespace
 
-void writeLp(FlatModel& model, std::FILE* file, int32_t code, const std::string& comment) {
+void writeLp(FlatModel& model, AtomicFile& file, int32_t code, const std::string& comment) {
   LpWriter(model, file, model.nameWidth(code)).write(comment);
 }
 

@@ -71,8 +71,7 @@ std::optional<int32_t> nonlinearDegree(const Row& row) {
 
 class MpsWriter {
  public:
-  MpsWriter(FlatModel& model, std::FILE* file)
-      : model_(model), order_(model), out_(file, "MPS file") {}
+  MpsWriter(FlatModel& model, AtomicFile& file) : model_(model), order_(model), out_(file) {}
 
   void write(const std::string& comment) {
     out_.put(comment);
@@ -408,7 +407,7 @@ class MpsWriter {
 
 }  // namespace
 
-void writeMps(FlatModel& model, std::FILE* file, const std::string& comment) {
+void writeMps(FlatModel& model, AtomicFile& file, const std::string& comment) {
   MpsWriter(model, file).write(comment);
 }
 
