@@ -27,6 +27,7 @@ namespace {
 
 constexpr int kStatusFileNotOpened = 18;
 constexpr int kStatusBadOutputFormat = 19;
+constexpr int kStatusInterrupted = 130;  // a shell's status for a run ended by SIGINT
 
 constexpr const char* kProductName = "Palvion Evra";
 constexpr const char* kVersion = "2.6.0";
@@ -156,11 +157,13 @@ void runBatchModel(CommandLoop& loop, CommandLineState& state) {
       [&] { commands.solve(); },
       [&] { commands.display(""); },
   };
-  for (const auto& step : steps)
-    loop.runStatement([&] {
+  for (const auto& step : steps) {
+    const bool ended = loop.runStatement([&] {
       step();
       return LoopCommands::Outcome::Continue;
     });
+    if (ended) return;
+  }
 }
 
 }  // namespace
@@ -229,7 +232,7 @@ int runCommandLine(int argc, char** argv) {
   });
   if (!loop.run() && batchModel) runBatchModel(loop, state);
   flushStandardOutput();
-  return 0;
+  return loop.interruptedScript() ? kStatusInterrupted : 0;
 }
 
 }  // namespace core
