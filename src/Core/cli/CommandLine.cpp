@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <vector>
@@ -105,6 +106,9 @@ std::optional<int> applyOptions(int argc, char** argv, CommandLineState& state) 
         break;
       case 's':
         splitPath(optarg, state.solverSearchPath, state.selectedSolver);
+        // "./cbc" names the working directory, which is not searched unasked.
+        if (state.solverSearchPath.empty() && std::strpbrk(optarg, "/\\"))
+          state.solverSearchPath = "./";
         break;
       case 'x':
         state.solverOptionText = optarg;
@@ -188,11 +192,10 @@ void splitPath(std::string path, std::string& dir, std::string& file) {
 }
 
 void defaultSolverPath(std::string& out) {
+  // Never the working directory, as a shell's PATH holds no '.': a program
+  // left beside a model must not run as its solver. A user names it.
   out.clear();
-  if (const char* path = std::getenv("PATH")) out = std::string(path) + ";";
-  // The working directory comes last, so that a program of the same name
-  // left beside a model never stands in for an installed solver.
-  out += "./";
+  if (const char* path = std::getenv("PATH")) out = path;
   std::replace(out.begin(), out.end(), ':', ';');
   std::replace(out.begin(), out.end(), '\\', '/');
 }
