@@ -168,6 +168,7 @@ ProgramEnd runProgram(const std::string& program, const std::vector<std::string>
     posix_spawn_file_actions_adddup2(actions.get(), STDOUT_FILENO, STDERR_FILENO);
   }
   // Open before the start, so that no SIGINT from here on ends the process.
+  // A statement that is already being stopped starts nothing.
   const InterruptScope interrupts(InterruptScope::Use::PollAndPassOn);
   if (interrupts.interrupted()) return ProgramEnd::Interrupted;
   pid_t child = 0;
