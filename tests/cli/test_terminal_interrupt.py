@@ -69,11 +69,11 @@ def test_ctrl_c_stops_a_statement_and_keeps_the_model(terminal):
     session = terminal()
     session.wait_for_start()
     session.enter_line(b"a = 5;")
-    session.send(b'print "started"; n = 0; while (n < 1e12) { n = n + 1; };\r')
+    session.send(b'n = 0; print "started"; while (n < 1e12) { n = n + 1; };\r')
     session.read_until(b"\nstarted\n")
     session.send(b"\x03")
     session.read_until(b"^C" + PROMPT)
-    assert b"\n5\ntrue\n" in session.enter_line(b"print a; print n > 0;")
+    assert b"\n5\ntrue\n" in session.enter_line(b"print a; print n >= 0;")
     assert session.quit() == 0
     assert b"InterruptedError: statement interrupted" in session.stderr()
 

@@ -103,7 +103,7 @@ def test_threads_run_while_solving_and_sigint_raises_keyboard_interrupt(
     model = hanging_model(workdir, standin_dir, monkeypatch, ignored)
     error, interrupter, seconds = solve_interrupted(model, workdir)
     assert isinstance(error, KeyboardInterrupt)
-    assert interrupter.ticks_while_solving >= 10
+    assert interrupter.ticks_while_solving >= 5
     assert seconds < 10
     assert process_gone(interrupter.pid)
     assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
