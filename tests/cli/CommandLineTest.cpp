@@ -127,22 +127,20 @@ TEST(CommandLineTest, SplitPath) {
   }
 }
 
-TEST(CommandLineTest, DefaultSolverPathSearchesTheWorkingDirectoryLast) {
-  std::string path = "stale";
-  {
-    qarn_test::EnvironmentGuard guard("PATH", "/usr/bin:/bin");
+TEST(CommandLineTest, DefaultSolverPathIsPathWithoutTheWorkingDirectory) {
+  struct Case {
+    const char* path;
+    std::string expected;
+  } cases[] = {
+      {"/usr/bin:/bin", "/usr/bin;/bin"},
+      {"C:\\tools", "C;/tools"},
+      {nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    qarn_test::EnvironmentGuard guard("PATH", c.path);
+    std::string path = "stale";
     defaultSolverPath(path);
-    EXPECT_EQ(path, "/usr/bin;/bin;./");
-  }
-  {
-    qarn_test::EnvironmentGuard guard("PATH", "C:\\tools");
-    defaultSolverPath(path);
-    EXPECT_EQ(path, "C;/tools;./");
-  }
-  {
-    qarn_test::EnvironmentGuard guard("PATH", nullptr);
-    defaultSolverPath(path);
-    EXPECT_EQ(path, "./");
+    EXPECT_EQ(path, c.expected) << (c.path ? c.path : "PATH unset");
   }
 }
 

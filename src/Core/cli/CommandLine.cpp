@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <vector>
@@ -27,6 +28,7 @@ namespace {
 
 constexpr int kStatusFileNotOpened = 18;
 constexpr int kStatusBadOutputFormat = 19;
+constexpr int kStatusInterrupted = 130;  // a shell's status for a run ended by SIGINT
 
 constexpr const char* kProductName = "Palvion Evra";
 constexpr const char* kVersion = "2.6.0";
@@ -104,6 +106,9 @@ std::optional<int> applyOptions(int argc, char** argv, CommandLineState& state) 
         break;
       case 's':
         splitPath(optarg, state.solverSearchPath, state.selectedSolver);
+        // "./cbc" names the working directory, which is not searched unasked.
+        if (state.solverSearchPath.empty() && std::strpbrk(optarg, "/\\"))
+          state.solverSearchPath = "./";
         break;
       case 'x':
         state.solverOptionText = optarg;
@@ -156,11 +161,13 @@ void runBatchModel(CommandLoop& loop, CommandLineState& state) {
       [&] { commands.solve(); },
       [&] { commands.display(""); },
   };
-  for (const auto& step : steps)
-    loop.runStatement([&] {
+  for (const auto& step : steps) {
+    const bool ended = loop.runStatement([&] {
       step();
       return LoopCommands::Outcome::Continue;
     });
+    if (ended) return;
+  }
 }
 
 }  // namespace
@@ -185,11 +192,10 @@ void splitPath(std::string path, std::string& dir, std::string& file) {
 }
 
 void defaultSolverPath(std::string& out) {
+  // Never the working directory, as a shell's PATH holds no '.': a program
+  // left beside a model must not run as its solver. A user names it.
   out.clear();
-  if (const char* path = std::getenv("PATH")) out = std::string(path) + ";";
-  // The working directory comes last, so that a program of the same name
-  // left beside a model never stands in for an installed solver.
-  out += "./";
+  if (const char* path = std::getenv("PATH")) out = path;
   std::replace(out.begin(), out.end(), ':', ';');
   std::replace(out.begin(), out.end(), '\\', '/');
 }
@@ -229,7 +235,7 @@ int runCommandLine(int argc, char** argv) {
   });
   if (!loop.run() && batchModel) runBatchModel(loop, state);
   flushStandardOutput();
-  return 0;
+  return loop.interruptedScript() ? kStatusInterrupted : 0;
 }
 
 }  // namespace core

@@ -7,6 +7,7 @@
 #include "cli/LineEditor.h"
 #include "instance/Console.h"
 #include "values/Exception.h"
+#include "values/InterruptScope.h"
 
 namespace core {
 
@@ -135,6 +136,14 @@ LoopCommands::Outcome CommandLoop::execute(const std::vector<std::string>& token
 }
 
 bool CommandLoop::runStatement(const std::function<LoopCommands::Outcome()>& step) {
+  // A Ctrl-C stops the statement, not the loop; a script ends with it.
+  const InterruptScope interrupts(InterruptScope::Use::StopStatements);
+  const bool ended = runGuarded(step);
+  if (interrupts.interrupted() && state_.scriptMode) interruptedScript_ = true;
+  return ended || interruptedScript_;
+}
+
+bool CommandLoop::runGuarded(const std::function<LoopCommands::Outcome()>& step) {
   try {
     return step() == LoopCommands::Outcome::EndRun;
   } catch (const Exception& e) {

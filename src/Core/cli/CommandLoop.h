@@ -37,13 +37,20 @@ class CommandLoop {
   // (false), or a statement ends the run: `exit`, a write after -o nl (true).
   bool run();
   // Runs one step as a statement: an error is printed on standard error and
-  // the loop goes on. True when the step ends the run.
+  // the loop goes on. True when the step ends the run, also when a Ctrl-C
+  // came while a script's statement ran.
   bool runStatement(const std::function<LoopCommands::Outcome()>& step);
   LoopCommands& commands() { return commands_; }
+  // A Ctrl-C ended the script.
+  bool interruptedScript() const { return interruptedScript_; }
 
  private:
   CommandLineState& state_;
   LoopCommands commands_;
+  bool interruptedScript_ = false;
+
+  // Runs the step and prints its error, if any.
+  bool runGuarded(const std::function<LoopCommands::Outcome()>& step);
 
   // False at the end of the input or when the user quit.
   bool readLine(std::string& line);

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "values/InterruptScope.h"
+
 namespace core {
 
 struct WorkLimits {
@@ -34,6 +36,7 @@ extern int64_t stepsDone;
 
 // Counts `steps` work steps; RuntimeError once they exceed their cap.
 inline void countWorkSteps(int64_t steps = 1) {
+  checkStatementInterrupt();  // a Ctrl-C stops the statement here
   if (work_detail::stepCap > 0 && (work_detail::stepsDone += steps) > work_detail::stepCap)
     work_detail::stepsExhausted();
 }

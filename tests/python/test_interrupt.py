@@ -1,0 +1,138 @@
+"""Solving from Python: other threads run while the solver works, and a
+Ctrl-C (SIGINT) stops the solver and reaches Python's own SIGINT handler,
+KeyboardInterrupt by default. The solver is a stand-in that never ends."""
+import faulthandler
+import os
+import signal
+import threading
+import time
+
+import pytest
+
+import qarnpy as qp
+from conftest import use_standin
+
+
+def hanging_model(workdir, standin_dir, monkeypatch, ignored):
+    """A model whose solver never ends and writes its process id to solver.pid."""
+    (workdir / "bin").mkdir()
+    os.symlink(os.path.join(standin_dir, "solverhang"), workdir / "bin" / "highs")
+    monkeypatch.setenv("QARN_HANG_PID_FILE", str(workdir / "solver.pid"))
+    monkeypatch.setenv("QARN_HANG_IGNORE", ignored)
+    model = qp.QARN("hang")
+    model.eval("var x >= 0; minimize z: x;")
+    model.setOption(qp.StrOption.SOLVER_PATH, str(workdir / "bin"))
+    model.setOption(qp.StrOption.SOLVER, "highs")
+    model.setOption(qp.IntOption.SOLVER_OUTPUT, 0)
+    return model
+
+
+def process_gone(pid):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return True
+    return False
+
+
+class Heartbeat(threading.Thread):
+    """Ticks every 20 ms until stopped."""
+
+    def __init__(self):
+        super().__init__()
+        self.ticks = 0
+        self.stopped = threading.Event()
+
+    def run(self):
+        while not self.stopped.wait(0.02):
+            self.ticks += 1
+
+
+class Interrupter(threading.Thread):
+    """Waits for the solver to run, lets the heartbeat tick for half a second,
+    then sends SIGINT to the process from this thread; sends it also when the
+    solver does not start."""
+
+    def __init__(self, pid_file, heartbeat):
+        super().__init__()
+        self.pid_file, self.heartbeat = pid_file, heartbeat
+        self.pid = None
+        self.ticks_while_solving = 0
+        self.sent = None
+
+    def run(self):
+        try:
+            deadline = time.monotonic() + 10
+            while not self.pid_file.exists() and time.monotonic() < deadline:
+                time.sleep(0.02)
+            self.pid = int(self.pid_file.read_text())
+            first = self.heartbeat.ticks
+            time.sleep(0.5)
+            self.ticks_while_solving = self.heartbeat.ticks - first
+        finally:
+            self.sent = time.monotonic()
+            os.kill(os.getpid(), signal.SIGINT)
+
+
+def solve_interrupted(model, workdir):
+    """Solves while a heartbeat ticks and another thread sends SIGINT; the
+    exception solve() raised, the interrupter and the seconds solve() took
+    after the signal."""
+    heartbeat = Heartbeat()
+    interrupter = Interrupter(workdir / "solver.pid", heartbeat)
+    heartbeat.start()
+    interrupter.start()
+    # A solve that never returns would hold the test forever: end the process.
+    faulthandler.dump_traceback_later(60, exit=True)
+    try:
+        with pytest.raises(BaseException) as raised:
+            model.solve()
+        seconds = time.monotonic() - interrupter.sent
+    finally:
+        faulthandler.cancel_dump_traceback_later()
+        interrupter.join()
+        heartbeat.stopped.set()
+        heartbeat.join()
+    return raised.value, interrupter, seconds
+
+
+# The solver honours SIGINT, or ignores it and is terminated.
+@pytest.mark.parametrize("ignored", ["", "INT"])
+def test_threads_run_while_solving_and_sigint_raises_keyboard_interrupt(
+        workdir, standin_dir, monkeypatch, ignored):
+    model = hanging_model(workdir, standin_dir, monkeypatch, ignored)
+    error, interrupter, seconds = solve_interrupted(model, workdir)
+    assert isinstance(error, KeyboardInterrupt)
+    assert interrupter.ticks_while_solving >= 5
+    assert seconds < 10
+    assert process_gone(interrupter.pid)
+    assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
+
+
+def test_a_handler_of_the_program_gets_the_sigint_and_solve_fails(
+        workdir, standin_dir, monkeypatch):
+    model = hanging_model(workdir, standin_dir, monkeypatch, "")
+    calls = []
+
+    def handler(number, frame):
+        calls.append(number)
+    previous = signal.signal(signal.SIGINT, handler)
+    try:
+        error, interrupter, _ = solve_interrupted(model, workdir)
+        assert signal.getsignal(signal.SIGINT) is handler
+    finally:
+        signal.signal(signal.SIGINT, previous)
+    assert calls == [signal.SIGINT]
+    assert isinstance(error, RuntimeError)
+    assert str(error) == "InterruptedError: solver interrupted"
+    assert process_gone(interrupter.pid)
+
+
+def test_a_program_that_ignores_sigint_keeps_ignoring_it(steel, standin_dir, workdir):
+    use_standin(steel, standin_dir, workdir / "steel")
+    previous = signal.signal(signal.SIGINT, signal.SIG_IGN)
+    try:
+        steel.solve()
+        assert signal.getsignal(signal.SIGINT) is signal.SIG_IGN
+    finally:
+        signal.signal(signal.SIGINT, previous)
