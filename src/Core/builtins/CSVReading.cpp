@@ -13,6 +13,7 @@
 
 #include "builtins/CSVReader.h"
 #include "values/Exception.h"
+#include "values/OutOfMemory.h"
 #include "values/WorkLimits.h"
 
 namespace core {
@@ -89,7 +90,7 @@ bool readCappedLine(std::istream& input, std::string& line, const std::string& f
 void CSVReader::readFile() {
   std::ifstream input(fileName, std::ios::binary);
   if (!input) raise(ErrorKind::IOReadError, "{}open failed", fileName);
-  read(input);
+  guardMemory([&] { return "while reading " + fileName; }, [&] { read(input); });
 }
 
 void CSVReader::read(std::istream& input) {

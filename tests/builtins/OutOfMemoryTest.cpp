@@ -1,0 +1,102 @@
+// Running out of memory is the MemoryError it is, naming what was being
+// built, whichever wrapper it passes: never a read error, never a replaced
+// error, never a bare std::bad_alloc.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "BuiltinsFixture.h"
+#include "values/WorkLimits.h"
+
+// GCC and clang 15 define __SANITIZE_ADDRESS__; older clang only answers __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define QARN_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QARN_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+namespace core {
+namespace {
+
+#if defined(QARN_ADDRESS_SANITIZER)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// The bytes of address space the process holds now.
+rlim_t addressSpaceInUse() {
+  std::ifstream statm("/proc/self/statm");
+  rlim_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+class OutOfMemoryDeathTest : public BuiltinsTest {
+ protected:
+  // Runs `text` in a child process whose address space ends 32 MiB past
+  // what it holds now; the child passes when the text fails with MemoryError
+  // `message`.
+  void expectOutOfMemory(const std::string& text, const std::string& message) {
+    if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer reserves address space beyond any limit";
+    SCOPED_TRACE(text);
+    EXPECT_EXIT(runWithLittleMemory(text, message), testing::ExitedWithCode(0), "");
+  }
+
+ private:
+  // What the text met instead goes to standard error.
+  [[noreturn]] void runWithLittleMemory(const std::string& text, const std::string& message) {
+    const rlim_t limit = addressSpaceInUse() + (rlim_t{32} << 20);
+    const rlimit space{limit, limit};
+    setrlimit(RLIMIT_AS, &space);
+    std::string met = "no error";
+    try {
+      run(text);
+    } catch (const Exception& e) {
+      met = std::string(errorKindName(e.kind())) + ": " + e.message();
+    } catch (const std::exception& e) {
+      met = std::string("std::exception: ") + e.what();
+    }
+    std::fprintf(stderr, "[%s]\n", met.c_str());
+    std::_Exit(met == "MemoryError: " + message ? 0 : 1);
+  }
+};
+
+TEST_F(OutOfMemoryDeathTest, TablesTooLargeForMemoryNameWhatWasBuilt) {
+  expectOutOfMemory("param p := Ones(100000, 100);",
+                    "out of memory building a 100000x100 matrix");
+  // This one fails while the entries are made, not on reserving room for them.
+  expectOutOfMemory("param p := Zeros(1000000);",
+                    "out of memory building a vector of 1000000 elements");
+}
+
+TEST_F(OutOfMemoryDeathTest, ReadingPastMemoryIsNoReadError) {
+  // Without a cap on line bytes a line of /dev/zero grows until memory ends.
+  setWorkLimits({.lineBytes = 0});
+  expectOutOfMemory("param p := read \"/dev/zero\";", "out of memory while reading /dev/zero");
+  expectOutOfMemory("param : a b := read_csv(\"/dev/zero\");",
+                    "out of memory while reading /dev/zero");
+  setWorkLimits({});
+}
+
+TEST_F(OutOfMemoryDeathTest, TensorsNoContainerCanHoldNameTheirShape) {
+  // Past what a vector can ever hold: nothing is allocated, so this holds
+  // under the sanitizers too.
+  for (const char* generator : {"ones", "zeros", "identity", "normal", "random"}) {
+    SCOPED_TRACE(generator);
+    qarn_test::expectError(
+        [&] {
+          run(std::string("param t_") + generator + " = " + generator + "(2000000000, 2000000000);");
+        },
+        ErrorKind::MemoryError, "out of memory building a 2000000000x2000000000 tensor");
+  }
+}
+
+}  // namespace
+}  // namespace core
