@@ -7,9 +7,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "BuiltinsFixture.h"
+#include "builtins/CSVReader.h"
+#include "builtins/DataFunctions.h"
+#include "values/Elem.h"
+#include "values/List.h"
+#include "values/StringPool.h"
 #include "values/WorkLimits.h"
 
 // GCC and clang 15 define __SANITIZE_ADDRESS__; older clang only answers __has_feature.
@@ -40,24 +47,28 @@ rlim_t addressSpaceInUse() {
 
 class OutOfMemoryDeathTest : public BuiltinsTest {
  protected:
-  // Runs `text` in a child process whose address space ends 32 MiB past
-  // what it holds now; the child passes when the text fails with MemoryError
-  // `message`.
-  void expectOutOfMemory(const std::string& text, const std::string& message) {
+  // Runs `action` in a child process whose address space ends 32 MiB past
+  // what it holds now; the child passes when the action fails with
+  // MemoryError `message`.
+  void expectOutOfMemory(const std::function<void()>& action, const std::string& message) {
     if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer reserves address space beyond any limit";
+    EXPECT_EXIT(runWithLittleMemory(action, message), testing::ExitedWithCode(0), "");
+  }
+  void expectOutOfMemory(const std::string& text, const std::string& message) {
     SCOPED_TRACE(text);
-    EXPECT_EXIT(runWithLittleMemory(text, message), testing::ExitedWithCode(0), "");
+    expectOutOfMemory([&] { run(text); }, message);
   }
 
  private:
-  // What the text met instead goes to standard error.
-  [[noreturn]] void runWithLittleMemory(const std::string& text, const std::string& message) {
+  // What the action met instead goes to standard error.
+  [[noreturn]] static void runWithLittleMemory(const std::function<void()>& action,
+                                               const std::string& message) {
     const rlim_t limit = addressSpaceInUse() + (rlim_t{32} << 20);
     const rlimit space{limit, limit};
     setrlimit(RLIMIT_AS, &space);
     std::string met = "no error";
     try {
-      run(text);
+      action();
     } catch (const Exception& e) {
       met = std::string(errorKindName(e.kind())) + ": " + e.message();
     } catch (const std::exception& e) {
@@ -74,6 +85,18 @@ TEST_F(OutOfMemoryDeathTest, TablesTooLargeForMemoryNameWhatWasBuilt) {
   // This one fails while the entries are made, not on reserving room for them.
   expectOutOfMemory("param p := Zeros(1000000);",
                     "out of memory building a vector of 1000000 elements");
+}
+
+TEST_F(OutOfMemoryDeathTest, ParametersFromACsvTableNameTheTable) {
+  std::string rows;
+  for (int i = 0; i < 150000; ++i) rows += std::to_string(i) + ",1\n";
+  CSVReader table;
+  table.setFileName(write("big.csv", rows)).readFile();
+  auto names = std::make_shared<List>();
+  names->append(List::kElem, makeElem(std::string_view(poolString("v"))));
+  expectOutOfMemory([&] { fillParamsFromCsv("I", names, 1, &model(), table); },
+                    "out of memory building parameters from the 150000 rows of " +
+                        path("big.csv"));
 }
 
 TEST_F(OutOfMemoryDeathTest, ReadingPastMemoryIsNoReadError) {
