@@ -108,6 +108,14 @@ TEST_F(OutOfMemoryDeathTest, ReadingPastMemoryIsNoReadError) {
   setWorkLimits({});
 }
 
+TEST_F(OutOfMemoryDeathTest, ParsingPastMemoryNamesTheSource) {
+  // The rows of a data section are all parsed before the statement runs.
+  std::string text = "param : I : a :=\n";
+  for (int i = 0; i < 500000; ++i) text += std::to_string(i) + " 1\n";
+  text += ";";
+  expectOutOfMemory([&] { run(text); }, "out of memory while parsing <stdin>");
+}
+
 TEST_F(OutOfMemoryDeathTest, TensorsNoContainerCanHoldNameTheirShape) {
   // Past what a vector can ever hold: nothing is allocated, so this holds
   // under the sanitizers too.
