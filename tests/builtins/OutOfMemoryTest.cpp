@@ -116,6 +116,16 @@ TEST_F(OutOfMemoryDeathTest, ParsingPastMemoryNamesTheSource) {
   expectOutOfMemory([&] { run(text); }, "out of memory while parsing <stdin>");
 }
 
+TEST_F(OutOfMemoryDeathTest, ModelFilesPastMemoryNameTheFile) {
+  std::string lines;
+  const std::string comment = "# " + std::string(97, '-') + "\n";
+  while (lines.size() < (size_t{24} << 20)) lines += comment;
+  const std::string file = write("large.qrn", lines);
+  lines.clear();
+  lines.shrink_to_fit();
+  expectOutOfMemory([&] { model().loadSource(file); }, "out of memory while reading " + file);
+}
+
 TEST_F(OutOfMemoryDeathTest, TensorsNoContainerCanHoldNameTheirShape) {
   // Past what a vector can ever hold: nothing is allocated, so this holds
   // under the sanitizers too.
