@@ -48,8 +48,8 @@ int main() {
       std::printf("%-20s failed: %s\n", call, figures.error);
       continue;
     }
-    const double bytesPerElement = (figures.peakMiB - empty.peakMiB) * 1048576.0 /
-                                   static_cast<double>(figures.elements);
+    const double bytesPerElement =
+        (figures.peakMiB - empty.peakMiB) * 1048576.0 / static_cast<double>(figures.elements);
     std::printf("%-20s %7.3f s  %5.0f ns/element  peak %7.1f MiB  %5.0f bytes/element\n", call,
                 figures.seconds, figures.seconds / static_cast<double>(figures.elements) * 1e9,
                 figures.peakMiB, bytesPerElement);

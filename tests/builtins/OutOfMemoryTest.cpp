@@ -131,11 +131,10 @@ TEST_F(OutOfMemoryDeathTest, TensorsNoContainerCanHoldNameTheirShape) {
   // under the sanitizers too.
   for (const char* generator : {"ones", "zeros", "identity", "normal", "random"}) {
     SCOPED_TRACE(generator);
-    qarn_test::expectError(
-        [&] {
-          run(std::string("param t_") + generator + " = " + generator + "(2000000000, 2000000000);");
-        },
-        ErrorKind::MemoryError, "out of memory building a 2000000000x2000000000 tensor");
+    const std::string call = std::string(generator) + "(2000000000, 2000000000)";
+    qarn_test::expectError([&] { run("param t_" + std::string(generator) + " = " + call + ";"); },
+                           ErrorKind::MemoryError,
+                           "out of memory building a 2000000000x2000000000 tensor");
   }
 }
 

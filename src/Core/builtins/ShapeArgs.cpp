@@ -35,8 +35,9 @@ std::any parseShapeArgs(HirList* arguments, std::string_view function) {
     const HirValue value = argument ? argument->evaluate() : HirValue();
     const double* size = std::get_if<double>(&value);
     if (!size || !(*size >= 1) || std::floor(*size) != *size)
-      raise(ErrorKind::ValueError, "{}() shape argument {} should be a positive whole number, not {}",
-            function, i + 1, shownValue(value));
+      raise(ErrorKind::ValueError,
+            "{}() shape argument {} should be a positive whole number, not {}", function, i + 1,
+            shownValue(value));
     if (*size >= kSizeBound)
       raise(ErrorKind::ShapeError, "{}() shape argument {} is too large: {}", function, i + 1,
             shownValue(value));
