@@ -47,11 +47,14 @@ rlim_t addressSpaceInUse() {
 
 class OutOfMemoryDeathTest : public BuiltinsTest {
  protected:
+  void SetUp() override {
+    if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer reserves address space beyond any limit";
+  }
+
   // Runs `action` in a child process whose address space ends 32 MiB past
   // what it holds now; the child passes when the action fails with
   // MemoryError `message`.
   void expectOutOfMemory(const std::function<void()>& action, const std::string& message) {
-    if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer reserves address space beyond any limit";
     EXPECT_EXIT(runWithLittleMemory(action, message), testing::ExitedWithCode(0), "");
   }
   void expectOutOfMemory(const std::string& text, const std::string& message) {
@@ -126,9 +129,11 @@ TEST_F(OutOfMemoryDeathTest, ModelFilesPastMemoryNameTheFile) {
   expectOutOfMemory([&] { model().loadSource(file); }, "out of memory while reading " + file);
 }
 
-TEST_F(OutOfMemoryDeathTest, TensorsNoContainerCanHoldNameTheirShape) {
-  // Past what a vector can ever hold: nothing is allocated, so this holds
-  // under the sanitizers too.
+// Past what a vector can ever hold: nothing is allocated, so this holds
+// under the sanitizers too.
+using OutOfMemoryTest = BuiltinsTest;
+
+TEST_F(OutOfMemoryTest, TensorsNoContainerCanHoldNameTheirShape) {
   for (const char* generator : {"ones", "zeros", "identity", "normal", "random"}) {
     SCOPED_TRACE(generator);
     const std::string call = std::string(generator) + "(2000000000, 2000000000)";
