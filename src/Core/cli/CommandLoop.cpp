@@ -2,6 +2,7 @@
 #include "cli/CommandLoop.h"
 
 #include <iostream>
+#include <new>
 #include <variant>
 
 #include "cli/LineEditor.h"
@@ -150,6 +151,8 @@ bool CommandLoop::runGuarded(const std::function<LoopCommands::Outcome()>& step)
     printError(e.what());
   } catch (const std::bad_variant_access&) {
     printError(Exception(ErrorKind::TypeError, "type convert failed").what());
+  } catch (const std::bad_alloc&) {
+    printError(Exception(ErrorKind::MemoryError, "out of memory").what());
   } catch (const std::exception& e) {
     printError(e.what());
   } catch (...) {

@@ -11,6 +11,7 @@
 #include "frontend/Stmt.h"
 #include "instance/ModelInstance.h"
 #include "values/Exception.h"
+#include "values/OutOfMemory.h"
 
 namespace core {
 
@@ -74,7 +75,9 @@ void ModelInstance::eval(const std::string& text) {
   // read afresh on every round.
   while (executedSources_ < sources_.size()) {
     StmtPtr source = sources_[executedSources_++];
-    if (source->parse(parser_) != 0) raise(ErrorKind::ParseError, "parse error");
+    const int32_t status = guardMemory([&] { return "while parsing " + source->name(); },
+                                       [&] { return source->parse(parser_); });
+    if (status != 0) raise(ErrorKind::ParseError, "parse error");
   }
   parser_.writePyomoOutput();
 }
@@ -93,24 +96,26 @@ void ModelInstance::loadSource(const std::string& path) {
     ~PopOnExit() { files.pop_back(); }
   } popOnExit{loadingFiles_};
 
-  std::string pending;
-  int32_t firstLine = 1;
-  std::string line;
-  while (file.readLine(line, InputFile::EndAt::NewlineOrNul)) {
-    refuseNulByte(path, line, static_cast<int32_t>(file.linesRead() + 1));
-    std::string included = includedName(line);
-    if (included.empty()) {
-      pending += line;
-      continue;
+  guardMemory([&] { return "while reading " + file.name(); }, [&] {
+    std::string pending;
+    int32_t firstLine = 1;
+    std::string line;
+    while (file.readLine(line, InputFile::EndAt::NewlineOrNul)) {
+      refuseNulByte(path, line, static_cast<int32_t>(file.linesRead() + 1));
+      std::string included = includedName(line);
+      if (included.empty()) {
+        pending += line;
+        continue;
+      }
+      if (!pending.empty())
+        sources_.push_back(makeFileSource(Stmt::kSourceKind, path, std::move(pending), firstLine));
+      pending.clear();
+      loadSource(resolveAgainst(path, included));
+      firstLine = static_cast<int32_t>(file.linesRead()) + 1;
     }
     if (!pending.empty())
       sources_.push_back(makeFileSource(Stmt::kSourceKind, path, std::move(pending), firstLine));
-    pending.clear();
-    loadSource(resolveAgainst(path, included));
-    firstLine = static_cast<int32_t>(file.linesRead()) + 1;
-  }
-  if (!pending.empty())
-    sources_.push_back(makeFileSource(Stmt::kSourceKind, path, std::move(pending), firstLine));
+  });
 }
 
 }  // namespace core
