@@ -52,7 +52,9 @@ class ModelInstance {
   // (solverpath), solver_options (solveroptions), solver_output, local_path
   // (localpath), debug_level (debuglevel), presolve, and the parse
   // context's pygen and output (Pyomo script generation). Keys are exact. Integer
-  // values are read as std::stoi reads them, whose exceptions pass on.
+  // values are read as std::stoi reads them; a value it refuses raises its
+  // exception type (std::invalid_argument, std::out_of_range) with a message
+  // naming the option, the value and the whole numbers expected.
   void setOption(const std::string& key, const std::string& value);
   // The text of model_name, solver, solver_path, solver_options (lists
   // joined with ';'), pygen or output; RuntimeError when one is not set.
