@@ -1,5 +1,6 @@
 """The qarn program's options: outputs, statuses and batch runs."""
 import os
+import subprocess
 
 import pytest
 
@@ -107,3 +108,13 @@ def test_two_statements_on_a_line_run_as_language_text(run_qarn, workdir):
     result = run_qarn(stdin=f"model lp.qrn;\noption solver_path {standin_directory()};\n"
                             "option solver_output 0;\nsolve; display;\n".encode())
     assert result.stdout == START + SOLUTION
+
+
+def test_a_script_switches_pyomo_generation_on(run_qarn, workdir):
+    (workdir / "gen.run").write_text('option pygen on;\noption output "gen.py";\n' + MODEL)
+    result = run_qarn(["-f", "gen.run"])
+    assert (result.returncode, result.stdout, result.stderr) == (0, b"", b"")
+    script = (workdir / "gen.py").read_text()
+    assert "model.c = pyo.ConstraintList()" in script
+    subprocess.run(["/usr/bin/python3", "-m", "py_compile", str(workdir / "gen.py")], check=True,
+                   capture_output=True, timeout=60)
