@@ -1,6 +1,8 @@
 // Reading, gathering and running the statements of the interactive loop.
 #include "cli/CommandLoop.h"
 
+#include <algorithm>
+#include <climits>
 #include <iostream>
 #include <variant>
 
@@ -36,6 +38,10 @@ std::string languageText(const std::vector<std::string>& lines) {
     text += lines[i];
   }
   return text + ";\n";
+}
+
+int32_t asLineNumber(int64_t line) {
+  return static_cast<int32_t>(std::min<int64_t>(line, INT32_MAX));
 }
 
 }  // namespace
@@ -95,6 +101,7 @@ void tokenizeStatement(const std::vector<std::string>& lines, std::vector<std::s
 
 bool CommandLoop::run() {
   for (std::string line; readLine(line);) {
+    ++linesRead_;
     appendHistoryEntry(line.c_str());
     if (gatherLine(std::move(line))) return true;
   }
@@ -110,6 +117,7 @@ bool CommandLoop::readLine(std::string& line) {
 bool CommandLoop::gatherLine(std::string line) {
   std::vector<std::string>& pending = state_.pendingLines;
   scanStatementLine(line, state_.nestingStack);
+  if (pending.empty() && !line.empty()) statementLine_ = linesRead_;
   if (!pending.empty() || !line.empty()) pending.push_back(std::move(line));
   if (pending.empty()) return false;
   std::string& last = pending.back();
@@ -130,8 +138,26 @@ bool CommandLoop::gatherLine(std::string line) {
 LoopCommands::Outcome CommandLoop::execute(const std::vector<std::string>& tokens) {
   const LoopCommands::Outcome outcome = commands_.dispatch(tokens);
   if (outcome != LoopCommands::Outcome::NotACommand) return outcome;
-  state_.instance->eval(languageText(state_.pendingLines));
+  evaluate(languageText(state_.pendingLines));
   return LoopCommands::Outcome::Continue;
+}
+
+void CommandLoop::evaluate(const std::string& text) {
+  const TextOrigin origin = statementOrigin();
+  state_.instance->eval(text, origin.name, origin.line);
+}
+
+// Script lines are counted across the -f files in order; lines typed or piped
+// are counted from the start of the session.
+CommandLoop::TextOrigin CommandLoop::statementOrigin() const {
+  int64_t line = statementLine_;
+  if (state_.scriptMode) {
+    for (const ScriptFile& file : state_.scriptFiles) {
+      if (line <= file.lines) return {file.name, asLineNumber(line)};
+      line -= file.lines;
+    }
+  }
+  return {ModelInstance::kTextSourceName, asLineNumber(line)};
 }
 
 bool CommandLoop::runStatement(const std::function<LoopCommands::Outcome()>& step) {

@@ -6,6 +6,7 @@
 //   bool ended = loop.run();   // true after `exit`
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,14 +43,25 @@ class CommandLoop {
   LoopCommands& commands() { return commands_; }
 
  private:
+  // Where the text of a statement lies: a script file or "<stdin>", and the
+  // line of it on which the statement begins.
+  struct TextOrigin {
+    std::string name;
+    int32_t line;
+  };
+
   CommandLineState& state_;
   LoopCommands commands_;
+  int64_t linesRead_ = 0;      // lines of the input read so far
+  int64_t statementLine_ = 0;  // input line on which the pending statement begins
 
   // False at the end of the input or when the user quit.
   bool readLine(std::string& line);
   // The statement is complete when it ends with ';' outside quotes and brackets.
   bool gatherLine(std::string line);
   LoopCommands::Outcome execute(const std::vector<std::string>& tokens);
+  void evaluate(const std::string& text);
+  TextOrigin statementOrigin() const;
 };
 
 }  // namespace core
