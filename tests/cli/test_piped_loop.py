@@ -48,7 +48,6 @@ CASES = {
                                                ["CommandError: must be: option <arg1> <arg2>. "
                                                 "args cant be empty"]),
     "exit_ends_the_loop": ("exit;\ncd;", []),
-    "unfinished_statement_at_the_end": ("cd", []),
     # Integer option values follow model text: a quoted value is its text.
     "quoted_whole_numbers": ("option presolve \"0\";\noption debug_level '0';\n"
                              "option solver_output \"1\";", []),

@@ -1,5 +1,9 @@
 """Where the loop's errors point: the script file and its line for -f runs,
-lines counted from the start of the session for piped and typed input."""
+lines counted from the start of the session for piped and typed input; and
+a statement still unfinished when the input ends, which is reported."""
+import pytest
+
+from qarn_terminal import CONTINUATION_PROMPT
 
 # An error on line 6, inside a statement that begins on line 5; the blank
 # and comment lines before it count.
@@ -51,3 +55,51 @@ def test_a_later_script_file_counts_its_own_lines(run_qarn, workdir):
     assert error_headers(result.stderr) == [
         ['*** File "one.run", line 1, column 7', '***   print "open'],
         ['*** File "two.run", line 2, column 10', "***   print 1 +;"]]
+
+
+@pytest.mark.parametrize("script, output, header", [
+    # The quote opened on line 3 never closes: it takes in the rest.
+    ('print 1;\nprint 2;\nprint "abc;\nprint 3;\n', b"1\n2\n",
+     ['*** File "s.run", line 3, column 7', '***   print "abc;']),
+    ('print 1;\nset S := {1,\n2;\n', b"1\n", ['*** File "s.run", line 3, column 2', "***   2;"]),
+], ids=["open_quote", "open_bracket"])
+def test_a_script_ending_inside_a_statement_reports_it(run_qarn, workdir, script, output, header):
+    (workdir / "s.run").write_text(script)
+    result = run_qarn(["-f", "s.run"])
+    # Errors in a script are printed and the run goes on: it ends with status 0.
+    assert (result.returncode, result.stdout) == (0, output)
+    assert error_headers(result.stderr) == [header]
+
+
+@pytest.mark.parametrize("stdin, header", [
+    (b"print 1;\nprint 1 +", ['*** File "<stdin>", line 2, column 10', "***   print 1 +"]),
+    (b"print (1 +\n\n2", ['*** File "<stdin>", line 3, column 2', "***   2"]),
+    (b"cd\n", ['*** File "<stdin>", line 1, column 3', "***   cd"]),
+], ids=["no_semicolon", "open_bracket", "command_word"])
+def test_piped_input_ending_inside_a_statement_reports_it(run_qarn, stdin, header):
+    result = run_qarn(stdin=stdin)
+    assert result.returncode == 0
+    assert error_headers(result.stderr) == [header]
+    assert result.stderr.decode().splitlines()[-1] == "SyntaxError: unexpected `end of file`"
+
+
+def test_ctrl_d_inside_a_statement_reports_it(terminal):
+    session = terminal()
+    session.wait_for_start()
+    session.enter_line(b"print 1;")
+    session.send(b"print 1 +\r")
+    session.read_until(b"\n" + CONTINUATION_PROMPT)
+    session.send(b"\x04")
+    assert session.wait() == 0
+    assert error_headers(session.stderr()) == [['*** File "<stdin>", line 2, column 10',
+                                                "***   print 1 +"]]
+
+
+def test_blank_lines_at_the_end_of_the_input_report_nothing(run_qarn, terminal):
+    assert run_qarn(stdin=b"print 1;\n   \n\t\n").stderr == b""
+    session = terminal()
+    session.wait_for_start()
+    session.send(b"  \r")
+    session.read_until(b"\n" + CONTINUATION_PROMPT)
+    assert session.quit() == 0
+    assert session.stderr() == b""

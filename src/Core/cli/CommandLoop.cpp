@@ -2,6 +2,7 @@
 #include "cli/CommandLoop.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <iostream>
 #include <variant>
@@ -29,15 +30,19 @@ char openingBracketOf(char closing) {
 
 void printError(const std::string& text) { writeToStderr(text + "\n"); }
 
-// The statement text for the evaluator: the lines joined by newlines, ended
-// by exactly one ';' (the gathered lines have lost theirs) and a newline.
-std::string languageText(const std::vector<std::string>& lines) {
+std::string joinedLines(const std::vector<std::string>& lines) {
   std::string text;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) text += '\n';
     text += lines[i];
   }
-  return text + ";\n";
+  return text;
+}
+
+// The statement text for the evaluator: the lines joined by newlines, ended
+// by exactly one ';' (the gathered lines have lost theirs) and a newline.
+std::string languageText(const std::vector<std::string>& lines) {
+  return joinedLines(lines) + ";\n";
 }
 
 int32_t asLineNumber(int64_t line) {
@@ -105,13 +110,17 @@ bool CommandLoop::run() {
     appendHistoryEntry(line.c_str());
     if (gatherLine(std::move(line))) return true;
   }
+  if (!userQuit_) runUnfinishedStatement();
   return false;
 }
 
 bool CommandLoop::readLine(std::string& line) {
   if (state_.scriptMode) return static_cast<bool>(std::getline(state_.script, line));
   const char* prompt = state_.pendingLines.empty() ? kPrimaryPrompt : kContinuationPrompt;
-  return !readLineWithPrompt(prompt, line);
+  errno = 0;
+  if (!readLineWithPrompt(prompt, line)) return true;
+  userQuit_ = errno == EAGAIN;  // the editor's mark of Ctrl-C
+  return false;
 }
 
 bool CommandLoop::gatherLine(std::string line) {
@@ -140,6 +149,18 @@ LoopCommands::Outcome CommandLoop::execute(const std::vector<std::string>& token
   if (outcome != LoopCommands::Outcome::NotACommand) return outcome;
   evaluate(languageText(state_.pendingLines));
   return LoopCommands::Outcome::Continue;
+}
+
+void CommandLoop::runUnfinishedStatement() {
+  std::vector<std::string> tokens;
+  tokenizeStatement(state_.pendingLines, tokens, kStatementSeparators);
+  if (!tokens.empty())
+    runStatement([&] {
+      evaluate(joinedLines(state_.pendingLines));
+      return LoopCommands::Outcome::Continue;
+    });
+  state_.pendingLines.clear();
+  state_.nestingStack.clear();
 }
 
 void CommandLoop::evaluate(const std::string& text) {

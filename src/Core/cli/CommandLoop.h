@@ -54,12 +54,16 @@ class CommandLoop {
   LoopCommands commands_;
   int64_t linesRead_ = 0;      // lines of the input read so far
   int64_t statementLine_ = 0;  // input line on which the pending statement begins
+  bool userQuit_ = false;      // the input ended because the user interrupted it
 
   // False at the end of the input or when the user quit.
   bool readLine(std::string& line);
   // The statement is complete when it ends with ';' outside quotes and brackets.
   bool gatherLine(std::string line);
   LoopCommands::Outcome execute(const std::vector<std::string>& tokens);
+  // Hands the statement still being gathered when the input ends to the
+  // evaluator as it stands, so that what it lacks is reported.
+  void runUnfinishedStatement();
   void evaluate(const std::string& text);
   TextOrigin statementOrigin() const;
 };
