@@ -1,5 +1,6 @@
 """The qarn program's options: outputs, statuses and batch runs."""
 import os
+import subprocess
 
 import pytest
 
@@ -138,3 +139,12 @@ def test_a_solver_in_the_working_directory_runs_when_named(run_qarn, workdir, ar
     (workdir / "named.run").write_text("model lp.qrn;\n" + script)
     run_qarn(args)
     assert ran.exists()
+
+def test_a_script_switches_pyomo_generation_on(run_qarn, workdir):
+    (workdir / "gen.run").write_text('option pygen on;\noption output "gen.py";\n' + MODEL)
+    result = run_qarn(["-f", "gen.run"])
+    assert (result.returncode, result.stdout, result.stderr) == (0, b"", b"")
+    script = (workdir / "gen.py").read_text()
+    assert "model.c = pyo.ConstraintList()" in script
+    subprocess.run(["/usr/bin/python3", "-m", "py_compile", str(workdir / "gen.py")], check=True,
+                   capture_output=True, timeout=60)

@@ -60,7 +60,7 @@ void printCommandError(const std::string& message) {
 }
 
 // Appends the script file and an "exit;" line; false when it cannot be read.
-bool appendScriptFile(const char* path, std::stringstream& script) {
+bool appendScriptFile(const char* path, CommandLineState& state) {
   std::FILE* file = std::fopen(path, "r");
   if (!file) return false;
   std::string content;
@@ -70,7 +70,9 @@ bool appendScriptFile(const char* path, std::stringstream& script) {
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) return false;
-  script << content << "\nexit;\n";
+  content += "\nexit;\n";
+  state.script << content;
+  state.scriptFiles.push_back({path, std::count(content.begin(), content.end(), '\n')});
   return true;
 }
 
@@ -86,7 +88,7 @@ std::optional<int> applyOptions(int argc, char** argv, CommandLineState& state) 
     if (option == -1) return std::nullopt;
     switch (option) {
       case 'f':
-        if (!appendScriptFile(optarg, state.script)) {
+        if (!appendScriptFile(optarg, state)) {
           printCommandError(std::string("failed to open ") + optarg);
           return kStatusFileNotOpened;
         }

@@ -68,8 +68,8 @@ StmtPtr ModelInstance::makeFileSource(int32_t kind, const std::string& name, std
   return std::make_shared<Stmt>(kind, name, std::move(text), firstLine);
 }
 
-void ModelInstance::eval(const std::string& text) {
-  if (!text.empty()) sources_.push_back(makeFileSource(Stmt::kSourceKind, "<stdin>", text, 1));
+void ModelInstance::eval(const std::string& text, const std::string& name, int32_t firstLine) {
+  if (!text.empty()) sources_.push_back(makeFileSource(Stmt::kSourceKind, name, text, firstLine));
   if (executedSources_ == sources_.size()) raise(ErrorKind::Warning, "empty statements");
   // A statement may add sources and run them itself, so both counts are
   // read afresh on every round.
