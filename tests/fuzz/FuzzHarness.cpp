@@ -24,11 +24,13 @@ namespace {
 
 // Model text may loop for ever, build sets or tensors of any size or double a
 // string until memory runs out: all are capped, well above what a statement of
-// a few kilobytes needs to reach every path.
-// LINE CAP: once the work limits hold a cap on the bytes of one input line,
-// set it here to 1 MiB, so an endless line (a device read as text) ends.
-constexpr core::WorkLimits kLimits{
-    .steps = 20000, .setMembers = 5000, .textBytes = 1 << 20, .shapeCells = 5000};
+// a few kilobytes needs to reach every path. One input line is capped too, so
+// an endless line (a device read as text) ends.
+constexpr core::WorkLimits kLimits{.steps = 20000,
+                                   .setMembers = 5000,
+                                   .textBytes = 1 << 20,
+                                   .shapeCells = 5000,
+                                   .lineBytes = 1 << 20};
 
 // Findings are reported here: a copy of standard error taken before libFuzzer
 // may close it (-close_fd_mask).
