@@ -13,6 +13,7 @@
 #include "frontend/TextStreamBuf.h"
 #include "instance/ModelInstance.h"
 #include "interp/CodeNode.h"
+#include "interp/TreeRelease.h"
 #include "values/ChunkPool.h"
 #include "values/Exception.h"
 
@@ -186,25 +187,12 @@ void BaseParser::writePyomoOutput() {
 
 void releaseCodeTree(const NodePtr& root) {
   if (!root) return;
-  // Breadth-first, so every node is collected before its children; only
-  // children that nothing else holds are collected.
-  std::deque<CodeNode*> queue{root.get()};
-  std::deque<CodeNode*> collected;
-  while (!queue.empty()) {
-    CodeNode* node = queue.front();
-    queue.pop_front();
-    collected.push_back(node);
-    for (const NodePtr& child : node->children()) {
-      if (child && child.use_count() == 1) queue.push_back(child.get());
-    }
+  TreeRelease release;
+  for (size_t i = root->childCount(); i-- > 0;) {
+    release.add(root->child(i));
+    root->setChild(static_cast<int32_t>(i), nullptr);
   }
-  // Deepest first: a node's children have already lost their own children
-  // when it lets them go, so no release recurses.
-  while (!collected.empty()) {
-    CodeNode* node = collected.back();
-    collected.pop_back();
-    for (size_t i = node->childCount(); i-- > 0;) node->setChild(static_cast<int32_t>(i), nullptr);
-  }
+  release.run();
 }
 
 }  // namespace core

@@ -149,7 +149,7 @@ class BaseParser : public LocalManager,
   std::function<void(const NodePtr&)> statementObserver_;
 };
 
-// Takes a statement tree apart level by level, so that releasing it never
+// Takes a statement tree apart one node at a time, so that releasing it never
 // recurses with its depth. Subtrees held elsewhere too (values kept by the
 // symbol table, define bodies) are left whole.
 void releaseCodeTree(const NodePtr& root);
