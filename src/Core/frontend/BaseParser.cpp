@@ -113,6 +113,12 @@ void BaseParser::onStatement(const NodePtr& tree) {
   }
 }
 
+void BaseParser::onStatement(const NodePtr& tree, const Location& location) {
+  if (!currentStmt_) return onStatement(tree);
+  StatementPlace place(*currentStmt_, location);
+  onStatement(tree);
+}
+
 void BaseParser::include(const std::string& fileName) {
   std::string path = fileName;
   if (!path.empty() && path.front() != '/' && currentStmt_) {

@@ -16,6 +16,7 @@
 #include "Forward.h"
 #include "builtins/ModuleRegistry.h"
 #include "frontend/HIRNode.h"
+#include "frontend/Location.h"
 #include "interp/ConnameManager.h"
 #include "interp/DefineManager.h"
 #include "interp/IRActionController.h"
@@ -59,6 +60,9 @@ class BaseParser : public LocalManager,
   int32_t parseText(const StmtPtr& source);
   // The statement hook: runs one top-level statement's code tree.
   void onStatement(const NodePtr& tree);
+  // The same for the statement parsed at `location`: what it reports is
+  // located there, though the scanner may have read the token after it.
+  void onStatement(const NodePtr& tree, const Location& location);
   // True while the hook runs the statement whose root is `node`: such a node
   // runs exactly once, so it may use up what it was built from as it goes.
   bool isRunningStatement(const CodeNode& node) const { return runningStatement_ == &node; }
