@@ -19,16 +19,6 @@
 
 namespace core {
 
-namespace {
-
-// The directory part of a path ("" when it has none).
-std::string directoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-}  // namespace
-
 BaseParser::BaseParser(ModelInstance* instance, FlatModel* model)
     : instance_(instance), model_(model) {}
 
@@ -120,13 +110,10 @@ void BaseParser::onStatement(const NodePtr& tree, const Location& location) {
 }
 
 void BaseParser::include(const std::string& fileName) {
-  std::string path = fileName;
-  if (!path.empty() && path.front() != '/' && currentStmt_) {
-    // Only a source read from a file has a directory to resolve against.
-    const std::string directory = directoryOf(currentStmt_->name());
-    if (!directory.empty()) path = directory + '/' + path;
-  }
-  instance_->loadSource(path);
+  // The name is used as written: a relative name is taken from the working
+  // directory. Include lines at the start of a line never get here; the
+  // model instance resolves those against their file's directory.
+  instance_->loadSource(fileName);
   instance_->eval("");
 }
 

@@ -71,8 +71,8 @@ class BaseParser : public LocalManager,
   void setStatementObserver(std::function<void(const NodePtr&)> observer) {
     statementObserver_ = std::move(observer);
   }
-  // The include statement: loads the file (relative names from the including
-  // source's directory) and runs every source not yet run.
+  // The include statement: loads the file named as written (a relative name
+  // from the working directory) and runs every source not yet run.
   void include(const std::string& fileName);
 
   // --- state shared by the scanner and the grammar --------------------------
