@@ -15,8 +15,8 @@
 #include "interp/Bound.h"
 #include "interp/Instructions.h"
 #include "interp/NodeValue.h"
-#include "interp/StackGuard.h"
 #include "values/ErrorKind.h"
+#include "values/StackGuard.h"
 #include "values/WorkLimits.h"
 
 namespace core {
