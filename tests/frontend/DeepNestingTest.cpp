@@ -96,6 +96,16 @@ TEST(DeepNestingTest, HundredThousandLevels) {
   expectResultOrRecursionError(kNestings, 100000);
 }
 
+// A parameter defined as a sum over products is first matched against that
+// shape, which walks both factors whole, before anything is evaluated.
+TEST(DeepNestingTest, ParameterSumOverADeepProduct) {
+  const Nesting sumOfProducts[] = {
+      {"param a{i in 1..2, k in 1..2} = 1; param p{i in 1..2, j in 1..2} = sum{k in 1..2} ", "-(",
+       "a[i, k]", ")", " * a[k, j]; print p[1, 1];"},
+  };
+  expectResultOrRecursionError(sumOfProducts, 400000);
+}
+
 // A statement cut short by a syntax error releases what the parser built of
 // it, however deep.
 TEST(DeepNestingTest, UnfinishedDeepStatementsAreReleased) {
