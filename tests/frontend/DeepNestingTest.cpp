@@ -106,6 +106,24 @@ TEST(DeepNestingTest, ParameterSumOverADeepProduct) {
   expectResultOrRecursionError(sumOfProducts, 400000);
 }
 
+// With Pyomo generation on, each statement is translated before it runs; a
+// part nested too deeply for the translator is left out of the script.
+TEST(DeepNestingTest, PyomoGenerationOfDeepStatements) {
+  const Nesting cases[] = {
+      {"subto c: forall {", "i in {1}, ", "j in {1}", "", "} x >= 0;"},
+      {"subto d: ", "-(", "x", ")", " >= 0;"},
+  };
+  for (const Nesting& c : cases) {
+    ModelInstance model;
+    model.eval("var x; option pygen on; option output \"cout\";");
+    const std::string deep = outcome(model, c.text(100000));
+    if (deep != kTooDeep) {
+      EXPECT_NE(deep.find("not translated: expression nested too deeply"), std::string::npos);
+    }
+    EXPECT_EQ(outcome(model, "print 2;").substr(0, 2), "2\n");
+  }
+}
+
 // A statement cut short by a syntax error releases what the parser built of
 // it, however deep.
 TEST(DeepNestingTest, UnfinishedDeepStatementsAreReleased) {
