@@ -88,13 +88,9 @@ const Nesting kNestings[] = {
     {"var x; minimize o: ", "(", "x", ")", ";"},
 };
 
-TEST(DeepNestingTest, FortyThousandLevels) {
-  expectResultOrRecursionError(kNestings, 40000);
-}
+TEST(DeepNestingTest, FortyThousandLevels) { expectResultOrRecursionError(kNestings, 40000); }
 
-TEST(DeepNestingTest, HundredThousandLevels) {
-  expectResultOrRecursionError(kNestings, 100000);
-}
+TEST(DeepNestingTest, HundredThousandLevels) { expectResultOrRecursionError(kNestings, 100000); }
 
 // A parameter defined as a sum over products is first matched against that
 // shape, which walks both factors whole, before anything is evaluated.

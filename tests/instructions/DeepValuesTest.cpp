@@ -65,7 +65,8 @@ TEST(DeepValuesTest, AuxiliariesDefinedOverAuxiliaries) {
         << statement;
   }
   EXPECT_EQ(outcome(*model, "print 2;"), "2\n");
-  EXPECT_EQ(outcome(*model, "var y; u = y; for k in 1..3: u = exp(u); print u;"), "e^(e^(e^(y)))\n");
+  EXPECT_EQ(outcome(*model, "var y; u = y; for k in 1..3: u = exp(u); print u;"),
+            "e^(e^(e^(y)))\n");
   model.reset();
 }
 
