@@ -1,4 +1,4 @@
-#include "interp/StackGuard.h"
+#include "values/StackGuard.h"
 
 #include <pthread.h>
 
