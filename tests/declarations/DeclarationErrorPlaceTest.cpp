@@ -95,7 +95,7 @@ TEST(DeclarationErrorPlaceTest, ErrorsPointAtTheirDeclaration) {
        "*** File \"<stdin>\", line 1, column 1\n"
        "***   param z = Zeros(2, -1);\n"
        "      ^^^^^^^^^^^^^^^^^^^^^^^\n"
-       "ArithmeticError: call BLAS function error."},
+       "ValueError: Zeros() shape argument 2 should be a positive whole number, not -1"},
       {"param r = read_csv(\"/nonexistent/r.csv\");",
        "*** File \"<stdin>\", line 1, column 1\n"
        "***   param r = read_csv(\"/nonexistent/r.csv\");\n"
