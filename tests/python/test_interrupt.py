@@ -1,11 +1,14 @@
 """Solving from Python: other threads run while the solver works, their calls
 into the library wait for its end, and a Ctrl-C (SIGINT) stops the solver and
-reaches Python's own SIGINT handler, KeyboardInterrupt by default. The solver
-is a stand-in that never ends."""
+reaches Python's own SIGINT handler, KeyboardInterrupt by default; the
+interpreter exits while a daemon thread still solves. The solver is a
+stand-in that never ends."""
 import faulthandler
 import gc
 import os
 import signal
+import subprocess
+import sys
 import threading
 import time
 
@@ -15,10 +18,16 @@ import qarnpy as qp
 from conftest import use_standin
 
 
-def hanging_model(workdir, standin_dir, monkeypatch, ignored):
-    """A model whose solver never ends and writes its process id to solver.pid."""
+def hanging_solver_dir(workdir, standin_dir):
+    """A directory whose solver highs never ends."""
     (workdir / "bin").mkdir()
     os.symlink(os.path.join(standin_dir, "solverhang"), workdir / "bin" / "highs")
+    return workdir / "bin"
+
+
+def hanging_model(workdir, standin_dir, monkeypatch, ignored):
+    """A model whose solver never ends and writes its process id to solver.pid."""
+    hanging_solver_dir(workdir, standin_dir)
     monkeypatch.setenv("QARN_HANG_PID_FILE", str(workdir / "solver.pid"))
     monkeypatch.setenv("QARN_HANG_IGNORE", ignored)
     model = qp.QARN("hang")
@@ -210,3 +219,34 @@ def test_python_code_that_a_call_runs_may_call_the_library(capfd):
     finally:
         faulthandler.cancel_dump_traceback_later()
     assert capfd.readouterr().out == f"{qp.banner}\n"
+
+
+EXIT_WHILE_SOLVING = """
+import os, sys, threading, time
+import qarnpy as qp
+bin_dir, pid_file = sys.argv[1:]
+model = qp.QARN("hang")
+model.eval("var x >= 0; minimize z: x;")
+model.setOption(qp.StrOption.SOLVER_PATH, bin_dir)
+model.setOption(qp.StrOption.SOLVER, "highs")
+model.setOption(qp.IntOption.SOLVER_OUTPUT, 0)
+dropped_at_exit = [qp.QARN("other"), qp.Tuple(["a"]), model.getVariable("x")]
+threading.Thread(target=model.solve, daemon=True).start()
+while not os.path.exists(pid_file):
+    time.sleep(0.02)
+"""
+
+
+def test_the_interpreter_exits_while_a_daemon_thread_solves(workdir, standin_dir):
+    """Objects dropped at exit do not wait for the solve to end."""
+    solver_dir = hanging_solver_dir(workdir, standin_dir)
+    pid_file = workdir / "solver.pid"
+    env = dict(os.environ, QARN_HANG_PID_FILE=str(pid_file), QARN_HANG_IGNORE="")
+    try:
+        ended = subprocess.run(
+            [sys.executable, "-c", EXIT_WHILE_SOLVING, str(solver_dir), str(pid_file)],
+            env=env, timeout=20)
+        assert ended.returncode == 0
+    finally:
+        if pid_file.exists():
+            os.kill(int(pid_file.read_text()), signal.SIGKILL)
