@@ -50,8 +50,7 @@ class BoundClass {
   }
 
   template <typename Getter, typename... Extra>
-  BoundClass& def_property_readonly(const char* name, const Getter& getter,
-                                    const Extra&... extra) {
+  BoundClass& def_property_readonly(const char* name, const Getter& getter, const Extra&... extra) {
     class_.def_property_readonly(name, inTurn(getter), py::return_value_policy::reference_internal,
                                  extra...);
     return *this;
