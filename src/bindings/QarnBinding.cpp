@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Bindings.h"
+#include "BoundClass.h"
 #include "EntityBinding.h"
 #include "QarnDocs.h"
 #include "ReleasedCall.h"
@@ -48,7 +49,7 @@ void bindOptions(py::module_& m) {
 }
 
 // Each handle a getter returns keeps the model's Python object alive.
-void bindLookups(py::class_<QARN>& cls) {
+void bindLookups(BoundClass<QARN>& cls) {
   cls.def("getConstraint", &QARN::getConstraint, py::arg("name"), py::keep_alive<0, 1>(),
           QARN_GETCONSTRAINT_DOC)
       .def(
@@ -74,7 +75,7 @@ void bindLookups(py::class_<QARN>& cls) {
 void bind_qarn(py::module_& m) {
   bindOptions(m);
 
-  py::class_<QARN> cls(m, "QARN", QARN_CLASS_DOC);
+  BoundClass<QARN> cls(m, "QARN", QARN_CLASS_DOC);
   cls.def(py::init<>(), QARN_INIT_DOC)
       .def(py::init<const std::string&>(), py::arg("name"), py::pos_only(), QARN_INIT_NAME_DOC);
   bindLookups(cls);
@@ -128,7 +129,7 @@ void bind_qarn(py::module_& m) {
 )doc")
       .def("display", &QARN::display, py::arg("name") = "", QARN_DISPLAY_DOC);
 
-  py::class_<QarnModel>(m, "QarnModel")
+  BoundClass<QarnModel>(m, "QarnModel")
       .def(py::init<>())
       .def_static("start_cmd", &startCmdLegacy,
                   R"doc(
