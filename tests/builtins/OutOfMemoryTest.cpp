@@ -14,28 +14,14 @@
 #include "BuiltinsFixture.h"
 #include "builtins/CSVReader.h"
 #include "builtins/DataFunctions.h"
+#include "values/AddressSanitizer.h"
 #include "values/Elem.h"
 #include "values/List.h"
 #include "values/StringPool.h"
 #include "values/WorkLimits.h"
 
-// GCC and clang 15 define __SANITIZE_ADDRESS__; older clang only answers __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define QARN_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QARN_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 namespace core {
 namespace {
-
-#if defined(QARN_ADDRESS_SANITIZER)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 // The bytes of address space the process holds now.
 rlim_t addressSpaceInUse() {

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "FrontendFixture.h"
+#include "ModelTextFixture.h"
 
 namespace core {
 namespace {
 
-constexpr const char* kTooDeep = "expression nested too deeply to evaluate";
+constexpr const char* kTooDeep = "RecursionError: expression nested too deeply to evaluate";
 
 // `before`, `open` repeated, `inner`, `close` repeated, `after`.
 struct Nesting {
@@ -29,19 +30,6 @@ struct Nesting {
   }
 };
 
-// What running `text` in `model` printed, or the message of the error it raised.
-std::string outcome(ModelInstance& model, const std::string& text) {
-  std::string error;
-  std::string printed = qarn_test::captureStdout([&] {
-    try {
-      model.eval(text);
-    } catch (const Exception& e) {
-      error = e.message();
-    }
-  });
-  return error.empty() ? printed : error;
-}
-
 // Runs each nesting at two levels (the answer to compare with) and at
 // `depth`: the deep one answers the same or is refused as too deep.
 void expectResultOrRecursionError(std::span<const Nesting> cases, int depth) {
@@ -50,14 +38,14 @@ void expectResultOrRecursionError(std::span<const Nesting> cases, int depth) {
     std::string expected;
     {
       ModelInstance model;
-      expected = outcome(model, shallow);
+      expected = qarn_test::printedOrError(model, shallow);
     }
     ModelInstance model;
-    const std::string deep = outcome(model, c.text(depth));
+    const std::string deep = qarn_test::printedOrError(model, c.text(depth));
     if (deep != kTooDeep) {
       EXPECT_EQ(deep, expected) << shallow << " at depth " << depth;
     }
-    EXPECT_EQ(outcome(model, "print 2;"), "2\n") << shallow << " at depth " << depth;
+    EXPECT_EQ(qarn_test::printedOrError(model, "print 2;"), "2\n") << shallow << " at depth " << depth;
   }
 }
 
@@ -112,11 +100,11 @@ TEST(DeepNestingTest, PyomoGenerationOfDeepStatements) {
   for (const Nesting& c : cases) {
     ModelInstance model;
     model.eval("var x; option pygen on; option output \"cout\";");
-    const std::string deep = outcome(model, c.text(100000));
+    const std::string deep = qarn_test::printedOrError(model, c.text(100000));
     if (deep != kTooDeep) {
       EXPECT_NE(deep.find("not translated: expression nested too deeply"), std::string::npos);
     }
-    EXPECT_EQ(outcome(model, "print 2;").substr(0, 2), "2\n");
+    EXPECT_EQ(qarn_test::printedOrError(model, "print 2;").substr(0, 2), "2\n");
   }
 }
 
@@ -130,9 +118,9 @@ TEST(DeepNestingTest, UnfinishedDeepStatementsAreReleased) {
   };
   for (const Nesting& c : cases) {
     ModelInstance model;
-    const std::string error = outcome(model, c.text(100000));
-    EXPECT_EQ(error.rfind("unexpected", 0), 0u) << error.substr(0, 200);
-    EXPECT_EQ(outcome(model, "print 2;"), "2\n");
+    const std::string error = qarn_test::printedOrError(model, c.text(100000));
+    EXPECT_EQ(error.rfind("SyntaxError: unexpected", 0), 0u) << error.substr(0, 200);
+    EXPECT_EQ(qarn_test::printedOrError(model, "print 2;"), "2\n");
   }
 }
 

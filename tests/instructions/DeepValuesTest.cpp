@@ -7,27 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "TestSupport.h"
-#include "instance/ModelInstance.h"
-#include "values/Exception.h"
+#include "ModelTextFixture.h"
 
 namespace core {
 namespace {
 
 constexpr int kDepth = 100000;
-
-// What running `text` printed, or the displayed text of its error.
-std::string outcome(ModelInstance& model, const std::string& text) {
-  std::string error;
-  std::string printed = qarn_test::captureStdout([&] {
-    try {
-      model.eval(text);
-    } catch (const Exception& e) {
-      error = e.what();
-    }
-  });
-  return error.empty() ? printed : error;
-}
 
 TEST(DeepValuesTest, ProductsOfProductsOfSets) {
   auto model = std::make_unique<ModelInstance>();
@@ -50,9 +35,9 @@ TEST(DeepValuesTest, ProductsOfProductsOfSets) {
       {"print sum{<" + names + "> in S} 1; print sum{<" + names + ", i> in T} 1;", "1\n1\n"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(outcome(*model, c.statement), c.output) << c.statement.substr(0, 60);
+    EXPECT_EQ(qarn_test::printedOrError(*model, c.statement), c.output) << c.statement.substr(0, 60);
   }
-  const std::string printed = outcome(*model, "print S;");
+  const std::string printed = qarn_test::printedOrError(*model, "print S;");
   EXPECT_EQ(printed, "Product: |" + factors + "|{[" + ones + "]}\n");
   model.reset();  // releases the products with the model
 }
@@ -61,11 +46,11 @@ TEST(DeepValuesTest, AuxiliariesDefinedOverAuxiliaries) {
   auto model = std::make_unique<ModelInstance>();
   model->eval("var x; t = x; for k in 1.." + std::to_string(kDepth) + ": t = exp(t);");
   for (const char* statement : {"print t;", "minimize o: t; print o;"}) {
-    EXPECT_EQ(outcome(*model, statement), "RecursionError: expression nested too deeply to print")
+    EXPECT_EQ(qarn_test::printedOrError(*model, statement), "RecursionError: expression nested too deeply to print")
         << statement;
   }
-  EXPECT_EQ(outcome(*model, "print 2;"), "2\n");
-  EXPECT_EQ(outcome(*model, "var y; u = y; for k in 1..3: u = exp(u); print u;"),
+  EXPECT_EQ(qarn_test::printedOrError(*model, "print 2;"), "2\n");
+  EXPECT_EQ(qarn_test::printedOrError(*model, "var y; u = y; for k in 1..3: u = exp(u); print u;"),
             "e^(e^(e^(y)))\n");
   model.reset();
 }
@@ -82,7 +67,7 @@ TEST(DeepValuesTest, RepeatedNamesJoinAcrossThreeFactors) {
       {"print sum{<i, i, i> in S} i;", "2\n"},
       {"print card({<i, j, j> in S : <i, j, j>});", "3\n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(outcome(model, c.statement), c.output) << c.statement;
+  for (const auto& c : cases) EXPECT_EQ(qarn_test::printedOrError(model, c.statement), c.output) << c.statement;
 }
 
 }  // namespace
