@@ -15,6 +15,7 @@
 #include "WorkingDirectory.h"
 #include "cli/CommandLine.h"
 #include "instance/HelpText.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 namespace {
@@ -86,6 +87,21 @@ TEST(CommandLineTest, EachRunParsesItsOwnOptions) {
   EXPECT_EQ(second.err, "CommandError: failed to open /nonexistent/script.run\n");
   Arguments version{"qarn", "-v"};
   EXPECT_EQ(runCli(version).status, 0);
+}
+
+TEST(CommandLineTest, ScriptLinesPastTheCapEndTheRun) {
+  const qarn_test::ScratchDir scratch{"qarn_cli_long_line"};
+  const std::string late = (scratch.path() / "late.run").string();
+  std::ofstream(late) << "print 1;\n" << std::string(3 << 20, 'x');
+  setWorkLimits({.lineBytes = 1 << 20});
+  for (const auto& [script, line] : {std::pair{std::string("/dev/zero"), 1}, {late, 2}}) {
+    Arguments arguments{"qarn", "-f", script};
+    const CliRun run = runCli(arguments);
+    EXPECT_EQ(run.status, 18) << script;
+    EXPECT_EQ(run.err, "IOReadError: line longer than 1048576 bytes in file: " + script +
+                           " line " + std::to_string(line) + "\n");
+  }
+  setWorkLimits({});
 }
 
 TEST(CommandLineTest, WriteAfterOutputNlEndsTheRunAndReturns) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "instance/HelpText.h"
 #include "instance/KnownSolvers.h"
 #include "instance/PathFunctions.h"
+#include "values/Exception.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 
@@ -59,17 +62,30 @@ void printCommandError(const std::string& message) {
   writeToStderr("CommandError: " + message + "\n");
 }
 
+// Reads a script file whole. False when it cannot be read; IOReadError for a
+// line past the cap on input lines, so that a device read as a script ends.
+bool readScriptFile(const char* path, std::string& content) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "r"), std::fclose);
+  if (!file) return false;
+  int64_t line = 1;
+  size_t lineStart = 0;
+  char buffer[4096];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) {
+    for (size_t i = 0; i < got; ++i) {
+      if (buffer[i] != '\n') continue;
+      ++line;
+      lineStart = content.size() + i + 1;
+    }
+    content.append(buffer, got);
+    checkLineBytes(content.size() - lineStart, path, line);
+  }
+  return std::ferror(file.get()) == 0;
+}
+
 // Appends the script file and an "exit;" line; false when it cannot be read.
 bool appendScriptFile(const char* path, CommandLineState& state) {
-  std::FILE* file = std::fopen(path, "r");
-  if (!file) return false;
   std::string content;
-  char buffer[4096];
-  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-    content.append(buffer, got);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) return false;
+  if (!readScriptFile(path, content)) return false;
   content += "\nexit;\n";
   state.script << content;
   state.scriptFiles.push_back({path, std::count(content.begin(), content.end(), '\n')});
@@ -88,8 +104,13 @@ std::optional<int> applyOptions(int argc, char** argv, CommandLineState& state) 
     if (option == -1) return std::nullopt;
     switch (option) {
       case 'f':
-        if (!appendScriptFile(optarg, state)) {
-          printCommandError(std::string("failed to open ") + optarg);
+        try {
+          if (!appendScriptFile(optarg, state)) {
+            printCommandError(std::string("failed to open ") + optarg);
+            return kStatusFileNotOpened;
+          }
+        } catch (const Exception& e) {
+          writeToStderr(std::string(e.what()) + "\n");
           return kStatusFileNotOpened;
         }
         state.scriptMode = true;
