@@ -1,4 +1,11 @@
 // The qarn program: the command line of libqarn.
+#include <csignal>
+
 #include "cli/CommandLine.h"
 
-int main(int argc, char** argv) { return core::runCommandLine(argc, argv); }
+int main(int argc, char** argv) {
+  // A write past the file size limit then fails with an error the session
+  // reports and survives, rather than ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+  return core::runCommandLine(argc, argv);
+}

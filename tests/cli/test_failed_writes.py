@@ -14,7 +14,8 @@ EARLIER = b"#" * 7640
 
 
 def limit_file_size():
-    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    """As `ulimit -f` in a shell: the limit, and SIGXFSZ at its default action."""
+    signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
     resource.setrlimit(resource.RLIMIT_FSIZE, (64, 64))
 
 
@@ -23,9 +24,11 @@ def test_a_refused_write_keeps_the_earlier_file(workdir, home, word):
     target = workdir / f"qarn_default_name.{word}"
     target.write_bytes(EARLIER)
     result = subprocess.run(
-        [qarn_binary()], input=MODEL + f"write {word};\n".encode(), capture_output=True,
-        cwd=workdir, env=base_environment(home), timeout=60, preexec_fn=limit_file_size)
+        [qarn_binary()], input=MODEL + f"write {word};\nprint 7;\n".encode(),
+        capture_output=True, cwd=workdir, env=base_environment(home), timeout=60,
+        preexec_fn=limit_file_size)
     assert result.returncode == 0
+    assert result.stdout.decode().splitlines()[-1] == "7"
     assert result.stderr.decode().splitlines() == [
         f"IOWriteError: File write error: ./{target.name}: File too large"]
     assert target.read_bytes() == EARLIER
