@@ -22,18 +22,19 @@ std::vector<std::string> columnRows(const Var& v) {
   return names;
 }
 
-// Checks a row's length and, for the column of each of its entries, both
-// link directions and the length.
+// Checks a row's length and, for the column of each of its entries, that the
+// entry is in it and the length.
 void expectConsistentRow(const Cons& c) {
   int32_t count = 0;
   for (const Nonzero* e = c.rowHead(); e; e = e->nextInRow(), ++count) {
     EXPECT_EQ(e->row, &c);
     int32_t columnCount = 0;
-    const Nonzero* previous = nullptr;
+    bool found = false;
     for (const Nonzero* f = e->var->columnHead(); f; f = f->nextInColumn(), ++columnCount) {
-      EXPECT_EQ(f->previousInColumn(), previous);
-      previous = f;
+      EXPECT_EQ(f->var, e->var);
+      found = found || f == e;
     }
+    EXPECT_TRUE(found);
     EXPECT_EQ(columnCount, e->var->columnLength());
   }
   EXPECT_EQ(count, c.rowLength());
@@ -81,7 +82,6 @@ TEST_F(SparseMatrixTest, RemoveRelinksAndReusesTheEntry) {
   Nonzero* columnHead = model.findNonzero(*d, *x);
   model.removeNonzero(columnHead);  // the head of x's column and d's only entry
   EXPECT_EQ(columnRows(*x), (std::vector<std::string>{"c"}));
-  EXPECT_EQ(x->columnHead()->previousInColumn(), nullptr);
   EXPECT_EQ(d->rowHead(), nullptr);
   EXPECT_EQ(d->rowLength(), 0);
 
@@ -89,6 +89,26 @@ TEST_F(SparseMatrixTest, RemoveRelinksAndReusesTheEntry) {
   EXPECT_EQ(model.addNonzero(*d, z, 5), columnHead);
   EXPECT_EQ(model.addNonzero(*d, y, 6), middle);
   EXPECT_EQ(model.nonzeroCount(), 4);
+}
+
+// Columns link forward only: an entry below the head of its column is
+// unlinked through the entry above it.
+TEST_F(SparseMatrixTest, RemovingBelowTheHeadOfAColumn) {
+  ConsPtr e = model.newCons("e");
+  model.addNonzero(*c, x, 1);
+  model.addNonzero(*e, x, 7);
+  model.addNonzero(*e, y, 8);
+  model.addNonzero(*d, x, 9);
+  EXPECT_EQ(columnRows(*x), (std::vector<std::string>{"d", "e", "c"}));
+  model.removeNonzero(model.findNonzero(*e, *x));
+  EXPECT_EQ(columnRows(*x), (std::vector<std::string>{"d", "c"}));
+  expectConsistentRow(*d);
+  model.removeNonzero(model.findNonzero(*c, *x));
+  EXPECT_EQ(columnRows(*x), (std::vector<std::string>{"d"}));
+  EXPECT_EQ(c->rowLength(), 0);
+  EXPECT_EQ(rowVars(*e), (std::vector<std::string>{"y"}));
+  EXPECT_EQ(x->columnLength(), 1);
+  EXPECT_EQ(model.nonzeroCount(), 2);
 }
 
 TEST_F(SparseMatrixTest, TheEntryAfterAThousandOpensASecondBlock) {

@@ -126,11 +126,9 @@ class FlatModel : public TensorModel {
   // Walks the shorter of the row and the column (the column on a tie).
   Nonzero* findNonzero(const Cons& cons, const Var& var) const;
   void removeNonzero(Nonzero* entry);
-  void growNonzeroPool() { nonzeros_.grow(); }
   NonzeroObj* addNonzeroObj(Obj& obj, const VarPtr& var, double coef);
   NonzeroObj* findNonzeroObj(const Obj& obj, const Var& var) const;
   void removeNonzeroObj(NonzeroObj* entry);
-  void growObjNonzeroPool() { objNonzeros_.grow(); }
   int64_t nonzeroCount() const { return nonzeros_.liveCount(); }
   int64_t objNonzeroCount() const { return objNonzeros_.liveCount(); }
   const EntryPool<Nonzero>& nonzeroPool() const { return nonzeros_; }

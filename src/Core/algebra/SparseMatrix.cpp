@@ -25,7 +25,7 @@ constexpr uint32_t kPositionBits = 10;
 constexpr uint32_t kPageBits = 10;
 constexpr uint32_t kPageSize = 1u << kPageBits;
 constexpr uint32_t kPageCount = 1u << (32 - kPositionBits - kPageBits);
-constexpr size_t kEntryBytes = 40;
+constexpr size_t kEntryBytes = 32;
 
 static_assert(sizeof(Nonzero) == kEntryBytes && sizeof(NonzeroObj) == kEntryBytes);
 static_assert(EntryPool<Nonzero>::kBlockSize <= (1 << kPositionBits));
