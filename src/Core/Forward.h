@@ -12,6 +12,7 @@ class Elem;
 class Tuple;
 class Entry;
 class HashIndex;
+class KeyColumn;
 class List;
 class Symbol;
 

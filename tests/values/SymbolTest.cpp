@@ -113,19 +113,19 @@ TEST(SymbolTest, MemberPositionsAnswerAsTheIndexDoes) {
   }
   auto [positional, hashed] = made(false);
   const double member[] = {2, 0};
-  ASSERT_TRUE(positional->entryAtMember(member, 2));
-  EXPECT_EQ((*positional->entryAtMember(member, 2))->asNumber(), 9.0);
+  ASSERT_EQ(positional->positionAtMember(member, 2), 9);
+  EXPECT_EQ(positional->numberAt(9), 9.0);
   const double outside[] = {2, 1};
-  EXPECT_FALSE(positional->entryAtMember(outside, 2));
+  EXPECT_EQ(positional->positionAtMember(outside, 2), -1);
   EXPECT_FALSE(positional->variableAtMember(member, 2));  // entries of numbers
 
   // A new index set over the same entries: positions follow it.
   positional->setIndexSet(std::make_shared<SetProd>(std::make_shared<SetRange>(0, 1, 1),
                                                     std::make_shared<SetRange>(-2, 4, 2)));
   const double second[] = {1, -2};
-  ASSERT_TRUE(positional->entryAtMember(second, 2));
-  EXPECT_EQ((*positional->entryAtMember(second, 2))->asNumber(), 4.0);
-  EXPECT_FALSE(positional->entryAtMember(member, 2));
+  ASSERT_EQ(positional->positionAtMember(second, 2), 4);
+  EXPECT_EQ(positional->numberAt(4), 4.0);
+  EXPECT_EQ(positional->positionAtMember(member, 2), -1);
   EXPECT_EQ(positional->findEntry(key({2, 0}))->asNumber(), 9.0);
 }
 

@@ -60,9 +60,9 @@ void ModelInstance::addBuiltinSymbols() {
 
 void ModelInstance::registerConstraint(const ConsPtr& constraint) {
   const auto number = static_cast<double>(constraints_.count());
-  Tuple key;
-  key.push_back(sharedNumberElem(number));
-  conSymbol_->addEntry(makeEntry(std::move(key), constraint));
+  auto key = std::make_shared<Tuple>();
+  key->push_back(sharedNumberElem(number));
+  conSymbol_->addConstraint(key, constraint, false);
   nconsEntry_->setNumber(number);
 }
 

@@ -25,7 +25,9 @@ void registerConstraintRecord(BaseParser& parser, const ConsPtr& constraint, con
   ModelInstance& instance = *parser.instance();
   instance.constraints().add(constraint);
   if (SymbolPtr symbol = instance.symbols().find(parser.baseName()))
-    symbol->addEntry(makeEntry(key, constraint));
+    symbol->addConstraint(key, constraint, true);
+  else
+    constraint->setIndexTuple(key);
   instance.registerConstraint(constraint);
 }
 

@@ -1,0 +1,53 @@
+// core::KeyColumn: the keys of the entries a symbol holds without entry
+// objects, by position. Either key i is member i of an index set whose
+// member positions are computed (nothing is stored), or keys are tuples of
+// numbers of one length stored side by side. A record keeps the column with
+// its position, so its key stays readable for as long as the record lives.
+//
+//   auto keys = std::make_shared<KeyColumn>(size_t{2});  // keys of two numbers
+//   keys->append(values);                                // key 0
+//   Tuple key = keys->keyAt(0);
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Forward.h"
+#include "sets/SimpleSets.h"
+
+namespace core {
+
+class KeyColumn {
+ public:
+  // Keys that are the members of the positions' set, in order.
+  explicit KeyColumn(const MemberPositions& positions);
+  // Stored keys of `arity` numbers each.
+  explicit KeyColumn(size_t arity);
+
+  size_t arity() const { return arity_; }
+  bool membersInOrder() const { return membersInOrder_; }
+  // Appends a stored key of arity() numbers.
+  void append(const double* values) { numbers_.insert(numbers_.end(), values, values + arity_); }
+  void reserve(size_t keys) { numbers_.reserve(keys * arity_); }
+  // Stores the first `count` members as keys; the column keeps stored keys from then on.
+  void storeMembers(size_t count);
+
+  // The numbers of key i into `values` (arity() of them).
+  void numbersAt(size_t i, double* values) const;
+  Tuple keyAt(size_t i) const;
+  // keyAt(i).hash(), without the tuple.
+  uint32_t hashAt(size_t i) const;
+
+ private:
+  MemberPositions positions_;
+  size_t arity_;
+  bool membersInOrder_;
+  std::vector<double> numbers_;
+};
+
+// The numbers of a key when each component is a number: true, and `values`
+// (key.size() of them) filled; false otherwise.
+bool keyNumbers(const Tuple& key, double* values);
+
+}  // namespace core
