@@ -20,10 +20,14 @@ KeyColumn::KeyColumn(size_t arity) : arity_(arity), membersInOrder_(false) {}
 
 void KeyColumn::storeMembers(size_t count) {
   if (!membersInOrder_) return;
-  numbers_.resize(count * arity_);
-  for (size_t i = 0; i < count; ++i)
-    positions_.valuesAt(static_cast<int64_t>(i), numbers_.data() + i * arity_);
+  // Set before the members are appended: append() reads it.
   membersInOrder_ = false;
+  numbers_.reserve(count * arity_);
+  std::vector<double> values(arity_);
+  for (size_t i = 0; i < count; ++i) {
+    positions_.valuesAt(static_cast<int64_t>(i), values.data());
+    append(values.data());
+  }
 }
 
 void KeyColumn::numbersAt(size_t i, double* values) const {
@@ -31,8 +35,7 @@ void KeyColumn::numbersAt(size_t i, double* values) const {
     positions_.valuesAt(static_cast<int64_t>(i), values);
     return;
   }
-  const double* stored = numbers_.data() + i * arity_;
-  for (size_t k = 0; k < arity_; ++k) values[k] = stored[k];
+  for (size_t k = 0; k < arity_; ++k) values[k] = numbers_[i * arity_ + k];
 }
 
 Tuple KeyColumn::keyAt(size_t i) const {

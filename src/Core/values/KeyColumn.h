@@ -15,6 +15,7 @@
 
 #include "Forward.h"
 #include "sets/SimpleSets.h"
+#include "values/ChunkedVector.h"
 
 namespace core {
 
@@ -28,7 +29,9 @@ class KeyColumn {
   size_t arity() const { return arity_; }
   bool membersInOrder() const { return membersInOrder_; }
   // Appends a stored key of arity() numbers.
-  void append(const double* values) { numbers_.insert(numbers_.end(), values, values + arity_); }
+  void append(const double* values) {
+    for (size_t k = 0; k < arity_; ++k) numbers_.push_back(values[k]);
+  }
   void reserve(size_t keys) { numbers_.reserve(keys * arity_); }
   // Stores the first `count` members as keys; the column keeps stored keys from then on.
   void storeMembers(size_t count);
@@ -43,7 +46,7 @@ class KeyColumn {
   MemberPositions positions_;
   size_t arity_;
   bool membersInOrder_;
-  std::vector<double> numbers_;
+  ChunkedVector<double> numbers_;
 };
 
 // The numbers of a key when each component is a number: true, and `values`

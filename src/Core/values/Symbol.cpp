@@ -175,7 +175,8 @@ void Symbol::toEntryObjects() {
   entries_ = std::move(objects);
   if (compactType_ == kVarType) {
     const size_t inOrderVars = std::min(inOrder_, vars_.size());
-    inOrderVars_.assign(vars_.begin(), vars_.begin() + static_cast<std::ptrdiff_t>(inOrderVars));
+    inOrderVars_.reserve(inOrderVars);
+    for (size_t i = 0; i < inOrderVars; ++i) inOrderVars_.push_back(vars_[i]);
   }
   compact_ = false;
   numbers_ = {};

@@ -10,6 +10,7 @@
 
 #include "Forward.h"
 #include "algebra/Suffix.h"
+#include "values/ChunkedVector.h"
 
 namespace core {
 
@@ -170,9 +171,9 @@ class Symbol {
   bool compact_ = true;
   int32_t compactType_ = 0;
   std::shared_ptr<KeyColumn> keys_;
-  std::vector<double> numbers_;
-  std::vector<VarPtr> vars_;
-  std::vector<ConsPtr> conses_;
+  ChunkedVector<double> numbers_;
+  ChunkedVector<VarPtr> vars_;
+  ChunkedVector<ConsPtr> conses_;
   std::vector<EntryPtr> entries_;
   size_t reserved_ = 0;  // room asked for before the first entry
 
