@@ -76,6 +76,8 @@ class Var {
   bool used() const { return usedFlag_ || columnLength_ > 0 || objColumnLength_ > 0; }
   // Sets the used mark; an auxiliary variable also marks the variables of its definition.
   void markUsed();
+  // Whether a store other than the record's own has given it coefficients.
+  bool inForeignRows() const { return inForeignRows_; }
 
   const Nonzero* columnHead() const { return Nonzero::at(columnHead_); }
   int32_t columnLength() const { return columnLength_; }
@@ -179,6 +181,7 @@ class Var {
   bool fixed_ = false;
   bool usedFlag_ = false;
   bool keyInColumn_ = false;
+  bool inForeignRows_ = false;
 };
 
 }  // namespace core

@@ -1,12 +1,14 @@
-// Per-write name tables: one block of text, spans by record index, and an
-// open-addressing set of the names given so far.
+// Per-write name tables: the names in chunks of text, spans by record index,
+// and an open-addressing set of the names given so far.
 #include "writers/NameTable.h"
 
 #include <bit>
 #include <charconv>
+#include <cstring>
 #include <functional>
 
 #include "algebra/FlatModel.h"
+#include "values/Exception.h"
 #include "writers/SolverNames.h"
 
 namespace core {
@@ -35,31 +37,51 @@ size_t NameTable::slotOf(std::string_view name) const {
   }
 }
 
-bool NameTable::enter(size_t position, size_t start) {
-  const Span span{start, text_.size() - start};
-  const size_t slot = slotOf(text(span));
-  if (slots_[slot] != 0) return false;
+NameTable::Span NameTable::store(std::string_view name) {
+  if (name.size() > kChunkBytes / 4) {
+    longNames_.emplace_back(name);
+    return Span{static_cast<uint32_t>(longNames_.size() - 1), kLongName};
+  }
+  if (kChunkBytes - chunkUsed_ < name.size()) {
+    if (chunks_.size() >= (size_t{1} << (32 - kChunkBits)))
+      raise(ErrorKind::RuntimeError, "too many names for one file");
+    chunks_.emplace_back(new char[kChunkBytes]);
+    chunkUsed_ = 0;
+  }
+  std::memcpy(chunks_.back().get() + chunkUsed_, name.data(), name.size());
+  const Span span{static_cast<uint32_t>(((chunks_.size() - 1) << kChunkBits) | chunkUsed_),
+                  static_cast<uint32_t>(name.size())};
+  chunkUsed_ += name.size();
+  return span;
+}
+
+void NameTable::enter(size_t position, size_t slot, std::string_view name) {
+  spans_[position] = store(name);
   slots_[slot] = static_cast<uint32_t>(position + 1);
-  spans_[position] = span;
-  return true;
 }
 
 void NameTable::reserve(std::string_view name) {
+  const size_t slot = slotOf(name);
+  if (slots_[slot] != 0) return;
   spans_.emplace_back();
-  const size_t start = text_.size();
-  text_.append(name);
-  if (!enter(spans_.size() - 1, start)) text_.resize(start);
+  enter(spans_.size() - 1, slot, name);
 }
 
 void NameTable::assignUnique(int32_t index, std::string_view name) {
   const size_t position = tablePosition(index, count_);
-  const size_t start = text_.size();
-  text_.append(name);
-  while (!enter(position, start)) {
-    char suffix[16] = {'@', '@'};
-    char* end = std::to_chars(suffix + 2, suffix + sizeof suffix, index).ptr;
-    text_.append(suffix, static_cast<size_t>(end - suffix));
+  size_t slot = slotOf(name);
+  if (slots_[slot] == 0) {
+    enter(position, slot, name);
+    return;
   }
+  scratch_.assign(name);
+  char suffix[16] = {'@', '@'};
+  const char* end = std::to_chars(suffix + 2, suffix + sizeof suffix, index).ptr;
+  do {
+    scratch_.append(suffix, static_cast<size_t>(end - suffix));
+    slot = slotOf(scratch_);
+  } while (slots_[slot] != 0);
+  enter(position, slot, scratch_);
 }
 
 }  // namespace core
