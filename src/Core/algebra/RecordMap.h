@@ -29,6 +29,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "algebra/NameOrder.h"
 #include "values/Exception.h"
 
 namespace core {
@@ -346,7 +347,8 @@ class RecordMap {
     auto byName = [this](uint32_t a, uint32_t b) {
       return recordOf(a)->key() < recordOf(b)->key();
     };
-    std::sort(sorted_.begin() + static_cast<std::ptrdiff_t>(known), sorted_.end(), byName);
+    sortByName(sorted_.begin() + static_cast<std::ptrdiff_t>(known), sorted_.end(),
+               [this](uint32_t h) { return std::string_view(recordOf(h)->key()); });
     std::inplace_merge(sorted_.begin(), sorted_.begin() + static_cast<std::ptrdiff_t>(known),
                        sorted_.end(), byName);
   }

@@ -16,6 +16,9 @@ namespace core {
 namespace {
 
 constexpr size_t kReservedNames = 8;
+// Index bits of a slot while the table holds fewer names than this allows;
+// the other bits keep part of the name's hash.
+constexpr uint32_t kTaggedIndexBits = 26;
 
 }  // namespace
 
@@ -27,13 +30,20 @@ RecordOrder::RecordOrder(const FlatModel& model) {
 }
 
 NameTable::NameTable(size_t count)
-    : count_(count), spans_(count), slots_(std::bit_ceil(2 * (count + kReservedNames)), 0) {}
+    : count_(count),
+      spans_(count),
+      indexBits_(count + kReservedNames < (size_t{1} << kTaggedIndexBits) ? kTaggedIndexBits : 32),
+      slots_(std::bit_ceil(2 * (count + kReservedNames)), 0) {}
 
-size_t NameTable::slotOf(std::string_view name) const {
+size_t NameTable::slotOf(std::string_view name, uint32_t& tag) const {
+  const size_t hash = std::hash<std::string_view>{}(name);
+  const uint32_t indexMask = indexBits_ == 32 ? ~uint32_t{0} : (uint32_t{1} << indexBits_) - 1;
+  tag = indexBits_ == 32 ? 0 : static_cast<uint32_t>(hash >> (64 - (32 - indexBits_))) << indexBits_;
   const size_t mask = slots_.size() - 1;
-  for (size_t slot = std::hash<std::string_view>{}(name)&mask;; slot = (slot + 1) & mask) {
+  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     const uint32_t entry = slots_[slot];
-    if (entry == 0 || text(spans_[entry - 1]) == name) return slot;
+    if (entry == 0) return slot;
+    if ((entry & ~indexMask) == tag && text(spans_[(entry & indexMask) - 1]) == name) return slot;
   }
 }
 
@@ -55,23 +65,25 @@ NameTable::Span NameTable::store(std::string_view name) {
   return span;
 }
 
-void NameTable::enter(size_t position, size_t slot, std::string_view name) {
+void NameTable::enter(size_t position, size_t slot, uint32_t tag, std::string_view name) {
   spans_[position] = store(name);
-  slots_[slot] = static_cast<uint32_t>(position + 1);
+  slots_[slot] = static_cast<uint32_t>(position + 1) | tag;
 }
 
 void NameTable::reserve(std::string_view name) {
-  const size_t slot = slotOf(name);
+  uint32_t tag = 0;
+  const size_t slot = slotOf(name, tag);
   if (slots_[slot] != 0) return;
   spans_.emplace_back();
-  enter(spans_.size() - 1, slot, name);
+  enter(spans_.size() - 1, slot, tag, name);
 }
 
 void NameTable::assignUnique(int32_t index, std::string_view name) {
   const size_t position = tablePosition(index, count_);
-  size_t slot = slotOf(name);
+  uint32_t tag = 0;
+  size_t slot = slotOf(name, tag);
   if (slots_[slot] == 0) {
-    enter(position, slot, name);
+    enter(position, slot, tag, name);
     return;
   }
   scratch_.assign(name);
@@ -79,9 +91,9 @@ void NameTable::assignUnique(int32_t index, std::string_view name) {
   const char* end = std::to_chars(suffix + 2, suffix + sizeof suffix, index).ptr;
   do {
     scratch_.append(suffix, static_cast<size_t>(end - suffix));
-    slot = slotOf(scratch_);
+    slot = slotOf(scratch_, tag);
   } while (slots_[slot] != 0);
-  enter(position, slot, scratch_);
+  enter(position, slot, tag, scratch_);
 }
 
 }  // namespace core

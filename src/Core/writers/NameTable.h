@@ -53,8 +53,9 @@ class NameTable {
     uint32_t length = 0;
   };
 
-  // The slot that holds `name`, or the empty slot where it would go.
-  size_t slotOf(std::string_view name) const;
+  // The slot that holds `name`, or the empty slot where it would go; `tag`
+  // receives the bits of the name's hash that the slot keeps beside the index.
+  size_t slotOf(std::string_view name, uint32_t& tag) const;
   std::string_view text(const Span& span) const {
     if (span.length == kLongName) return longNames_[span.start];
     return {chunks_[span.start >> kChunkBits].get() + (span.start & (kChunkBytes - 1)),
@@ -63,14 +64,17 @@ class NameTable {
   // Copies the name into the text and answers where it lies.
   Span store(std::string_view name);
   // Gives `position` the name in slot `slot` (empty until now).
-  void enter(size_t position, size_t slot, std::string_view name);
+  void enter(size_t position, size_t slot, uint32_t tag, std::string_view name);
 
   size_t count_;
   std::vector<std::unique_ptr<char[]>> chunks_;
   size_t chunkUsed_ = kChunkBytes;  // bytes used in the last chunk
   std::vector<std::string> longNames_;
   std::vector<Span> spans_;
-  // Open addressing over record indices + 1 (0: an empty slot).
+  // Open addressing over record indices + 1 (0: an empty slot) in the low
+  // indexBits_ bits, and above them a few bits of the name's hash, so that
+  // most probes that meet another name need not read its text.
+  uint32_t indexBits_;
   std::vector<uint32_t> slots_;
   std::string scratch_;  // a name with collision suffixes, while it is made
 };
