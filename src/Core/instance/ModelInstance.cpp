@@ -60,11 +60,7 @@ void ModelInstance::addBuiltinSymbols() {
 
 void ModelInstance::registerConstraint(const ConsPtr& constraint) {
   const auto number = static_cast<double>(constraints_.count());
-  // A number of its own, not a shared one: counters run past the shared
-  // numbers' range, and the symbol keeps the number, not the element.
-  auto key = std::make_shared<Tuple>();
-  key->push_back(makeElem(number));
-  conSymbol_->addConstraint(key, constraint, false);
+  conSymbol_->addConstraint(std::span<const double>(&number, 1), constraint, false);
   nconsEntry_->setNumber(number);
 }
 

@@ -66,7 +66,7 @@ uint32_t KeyColumn::hashAt(size_t i) const {
 
 bool keyNumbers(const Tuple& key, double* values) {
   for (size_t k = 0; k < key.size(); ++k) {
-    if (!key[k]->isNumber()) return false;
+    if (!key[k] || !key[k]->isNumber()) return false;
     values[k] = key[k]->asNumber();
   }
   return true;

@@ -79,13 +79,9 @@ void Symbol::addEntry(const EntryPtr& entry) {
   noteAdded();
 }
 
-bool Symbol::compactTakes(int32_t type, const Tuple& key) {
-  if (!compact_) return false;
+bool Symbol::compactTakes(int32_t type, const double* values, size_t arity) {
+  if (!compact_ || !values) return false;
   if (count_ > 0 && type != compactType_) return false;
-  const size_t arity = key.size();
-  if (arity > kMaxCompactArity) return false;
-  double values[kMaxCompactArity];
-  if (!keyNumbers(key, values)) return false;
   if (count_ == 0) {
     compactType_ = type;
     if (positions_ && !shape_ && positions_->dim() == arity && positions_->of(values) == 0) {
@@ -105,11 +101,22 @@ bool Symbol::compactTakes(int32_t type, const Tuple& key) {
   return true;
 }
 
+namespace {
+
+// The numbers of a key that is short enough for the compact columns and made
+// of numbers only, in `values`; null otherwise.
+const double* compactKey(const TuplePtr& key, double* values) {
+  if (!key) return values;
+  if (key->size() > kMaxCompactArity || !keyNumbers(*key, values)) return nullptr;
+  return values;
+}
+
+}  // namespace
+
 template <typename Store, typename Make>
-int64_t Symbol::addValue(int32_t type, const TuplePtr& key, Store&& store, Make&& make) {
-  static const Tuple kEmpty;
-  const Tuple& k = key ? *key : kEmpty;
-  if (!compactTakes(type, k)) {
+int64_t Symbol::addValue(int32_t type, const double* key, size_t arity, Store&& store,
+                         Make&& make) {
+  if (!compactTakes(type, key, arity)) {
     addEntry(make());
     return -1;
   }
@@ -122,8 +129,9 @@ int64_t Symbol::addValue(int32_t type, const TuplePtr& key, Store&& store, Make&
 }
 
 void Symbol::addNumber(const TuplePtr& key, double value) {
+  double numbers[kMaxCompactArity];
   addValue(
-      kNumbType, key,
+      kNumbType, compactKey(key, numbers), key ? key->size() : 0,
       [&](size_t room) {
         if (room > 0) numbers_.reserve(room);
         numbers_.push_back(value);
@@ -132,8 +140,9 @@ void Symbol::addNumber(const TuplePtr& key, double value) {
 }
 
 void Symbol::addVariable(const TuplePtr& key, const VarPtr& var) {
+  double numbers[kMaxCompactArity];
   const int64_t position = addValue(
-      kVarType, key,
+      kVarType, compactKey(key, numbers), key ? key->size() : 0,
       [&](size_t room) {
         if (room > 0) vars_.reserve(room);
         vars_.push_back(var);
@@ -146,8 +155,9 @@ void Symbol::addVariable(const TuplePtr& key, const VarPtr& var) {
 }
 
 void Symbol::addConstraint(const TuplePtr& key, const ConsPtr& cons, bool keyOfRecord) {
+  double numbers[kMaxCompactArity];
   const int64_t position = addValue(
-      kConsType, key,
+      kConsType, compactKey(key, numbers), key ? key->size() : 0,
       [&](size_t room) {
         if (room > 0) conses_.reserve(room);
         conses_.push_back(cons);
@@ -158,6 +168,30 @@ void Symbol::addConstraint(const TuplePtr& key, const ConsPtr& cons, bool keyOfR
     cons->setIndexKey(keys_, static_cast<uint32_t>(position));
   else
     cons->setIndexTuple(key);
+}
+
+void Symbol::addConstraint(std::span<const double> key, const ConsPtr& cons, bool keyOfRecord) {
+  TuplePtr tuple;
+  auto keyTuple = [&] {
+    if (!tuple) {
+      tuple = std::make_shared<Tuple>();
+      tuple->reserve(key.size());
+      for (double value : key) tuple->push_back(makeElem(value));
+    }
+    return tuple;
+  };
+  const int64_t position = addValue(
+      kConsType, key.size() <= kMaxCompactArity ? key.data() : nullptr, key.size(),
+      [&](size_t room) {
+        if (room > 0) conses_.reserve(room);
+        conses_.push_back(cons);
+      },
+      [&] { return makeEntry(keyTuple(), cons); });
+  if (!keyOfRecord) return;
+  if (position >= 0)
+    cons->setIndexKey(keys_, static_cast<uint32_t>(position));
+  else
+    cons->setIndexTuple(keyTuple());
 }
 
 void Symbol::reserveEntries(size_t count) {

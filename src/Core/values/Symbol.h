@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,6 +98,8 @@ class Symbol {
   void addNumber(const TuplePtr& key, double value);
   void addVariable(const TuplePtr& key, const VarPtr& var);
   void addConstraint(const TuplePtr& key, const ConsPtr& cons, bool keyOfRecord);
+  // The same with a key of these numbers.
+  void addConstraint(std::span<const double> key, const ConsPtr& cons, bool keyOfRecord);
   // Room for `count` entries in all, for a caller that knows how many come.
   void reserveEntries(size_t count);
   // Replaces the entry index by one sized to the entries held.
@@ -130,14 +133,16 @@ class Symbol {
   void writeText(TextSink& sink, int32_t mode) const;
 
  private:
-  // Appends a value entry of `type` (Numb, Var or Constraint) whose value
-  // `store` puts in the compact columns; answers its position, or -1 when
-  // the entry object `make` gives went to the entry objects instead.
+  // Appends a value entry of `type` (Numb, Var or Constraint) under a key of
+  // these numbers (null: a key not all of numbers) whose value `store` puts
+  // in the compact columns; answers its position, or -1 when the entry
+  // object `make` gives went to the entry objects instead.
   template <typename Store, typename Make>
-  int64_t addValue(int32_t type, const TuplePtr& key, Store&& store, Make&& make);
-  // Whether the compact columns can take an entry of `type` and `key`; they
-  // are prepared for it (key column made or turned into stored keys).
-  bool compactTakes(int32_t type, const Tuple& key);
+  int64_t addValue(int32_t type, const double* key, size_t arity, Store&& store, Make&& make);
+  // Whether the compact columns can take an entry of `type` under a key of
+  // these numbers; they are prepared for it (key column made or turned into
+  // stored keys).
+  bool compactTakes(int32_t type, const double* key, size_t arity);
   // Makes an entry object of every compact entry; the symbol holds entry
   // objects from then on.
   void toEntryObjects();
