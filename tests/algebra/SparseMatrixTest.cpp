@@ -111,19 +111,20 @@ TEST_F(SparseMatrixTest, RemovingBelowTheHeadOfAColumn) {
   EXPECT_EQ(model.nonzeroCount(), 2);
 }
 
-TEST_F(SparseMatrixTest, TheEntryAfterAThousandOpensASecondBlock) {
+TEST_F(SparseMatrixTest, TheEntryAfterAFullBlockOpensASecondBlock) {
+  constexpr int kBlock = EntryPool<Nonzero>::kBlockSize;
   std::vector<VarPtr> vars;
-  for (int i = 0; i < 1001; ++i) vars.push_back(model.newVar("v" + std::to_string(i)));
-  for (int i = 0; i < 1000; ++i) model.addNonzero(*c, vars[i], i);
+  for (int i = 0; i <= kBlock; ++i) vars.push_back(model.newVar("v" + std::to_string(i)));
+  for (int i = 0; i < kBlock; ++i) model.addNonzero(*c, vars[i], i);
   EXPECT_EQ(model.nonzeroPool().blockCount(), 1u);
   EXPECT_EQ(model.nonzeroPool().freeHead(), nullptr);
-  model.addNonzero(*c, vars[1000], 1000);
+  model.addNonzero(*c, vars[kBlock], kBlock);
   EXPECT_EQ(model.nonzeroPool().blockCount(), 2u);
-  EXPECT_EQ(c->rowLength(), 1001);
-  EXPECT_EQ(model.nonzeroCount(), 1001);
+  EXPECT_EQ(c->rowLength(), kBlock + 1);
+  EXPECT_EQ(model.nonzeroCount(), kBlock + 1);
   expectConsistentRow(*c);
   EXPECT_EQ(model.findNonzero(*c, *vars[0])->coef, 0);
-  EXPECT_EQ(model.findNonzero(*c, *vars[1000])->coef, 1000);
+  EXPECT_EQ(model.findNonzero(*c, *vars[kBlock])->coef, kBlock);
 }
 
 TEST_F(SparseMatrixTest, ObjectiveEntriesSurviveFreeListReuse) {

@@ -7,7 +7,6 @@
 // rows belong to the store.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "Forward.h"
+#include "values/ChunkPool.h"
 
 namespace core {
 
@@ -98,21 +98,21 @@ void release(EntryId first);
 }  // namespace entry_blocks
 
 // Entries in blocks of kBlockSize, with a free list chained through colNext.
-// Memory is taken in slabs of blocks that double in size up to 2 MiB, and an
-// entry is first written when it is first taken, so a growing pool never
-// clears memory ahead of use. Blocks are kept until the pool is destroyed;
-// freed entries are reused newest first.
+// Blocks lie in the pages of chunk_pool, and an entry is first written when
+// it is first taken, so a growing pool never clears memory ahead of use.
+// Blocks are kept until the pool is destroyed; freed entries are reused
+// newest first.
 template <typename Entry>
 class EntryPool {
  public:
-  static constexpr int32_t kBlockSize = 1000;
+  static constexpr int32_t kBlockSize = 1024;
 
   EntryPool() = default;
   EntryPool(const EntryPool&) = delete;
   EntryPool& operator=(const EntryPool&) = delete;
   ~EntryPool() {
     for (const Block& block : blocks_) entry_blocks::release(block.first);
-    for (std::byte* slab : slabs_) ::operator delete(slab);
+    for (std::byte* page : pages_) chunk_pool::givePage(page);
   }
 
   // An entry cleared to its defaults, from the free list or else the next
@@ -161,26 +161,25 @@ class EntryPool {
     int32_t used;
   };
   static constexpr size_t kBlockBytes = kBlockSize * sizeof(Entry);
-  static constexpr size_t kLargestSlab = (size_t{2} << 20) / kBlockBytes;
+  static constexpr size_t kBlocksPerPage = chunk_pool::kPageBytes / kBlockBytes;
+  static_assert(kBlocksPerPage >= 1);
 
-  // The next block: from the current slab, or from a new one twice as large.
+  // The next block: from the newest page, or from a new one.
   void addBlock() {
-    if (slabLeft_ == 0) {
-      slabBlocks_ = slabBlocks_ == 0 ? 1 : std::min(2 * slabBlocks_, kLargestSlab);
-      slabs_.reserve(slabs_.size() + 1);
-      slabs_.push_back(static_cast<std::byte*>(::operator new(slabBlocks_ * kBlockBytes)));
-      slabLeft_ = slabBlocks_;
+    if (pageLeft_ == 0) {
+      pages_.reserve(pages_.size() + 1);
+      pages_.push_back(static_cast<std::byte*>(chunk_pool::takePage()));
+      pageLeft_ = kBlocksPerPage;
     }
-    std::byte* memory = slabs_.back() + (slabBlocks_ - slabLeft_) * kBlockBytes;
+    std::byte* memory = pages_.back() + (kBlocksPerPage - pageLeft_) * kBlockBytes;
     blocks_.reserve(blocks_.size() + 1);
     const EntryId first = entry_blocks::enter(memory, sizeof(Entry));
     blocks_.push_back(Block{reinterpret_cast<Entry*>(memory), first, 0});
-    --slabLeft_;
+    --pageLeft_;
   }
 
-  std::vector<std::byte*> slabs_;
-  size_t slabBlocks_ = 0;  // blocks in the newest slab
-  size_t slabLeft_ = 0;    // of them not yet in use
+  std::vector<std::byte*> pages_;
+  size_t pageLeft_ = 0;  // blocks of the newest page not yet in use
   std::vector<Block> blocks_;
   EntryId free_ = 0;
   int64_t live_ = 0;

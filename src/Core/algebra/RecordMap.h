@@ -1,6 +1,6 @@
 // core::RecordMap: the flat model store's records of one kind by name. The
-// store makes its records here in blocks (no allocation per record); records
-// made elsewhere can be entered too. A record is filed under its key(), the
+// store makes its records here in blocks of a page each (no allocation per
+// record); records made elsewhere can be entered too. A record is filed under its key(), the
 // name it was made with. Names are found through a hash table of 32-bit
 // handles; walks visit the records in name order (byte-wise), the order being
 // worked out when a walk asks for it.
@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "algebra/NameOrder.h"
+#include "values/ChunkPool.h"
 #include "values/Exception.h"
 
 namespace core {
@@ -95,7 +96,8 @@ class RecordMap {
     }
     made = true;
     if (arenaCount_ >= kForeign) raise(ErrorKind::RuntimeError, "too many records of one kind");
-    if (arenaCount_ == blocks_.size() * kBlockSize) blocks_.push_back(std::make_shared<Block>());
+    if (arenaCount_ == blocks_.size() * kBlockSize)
+      blocks_.push_back(std::allocate_shared<Block>(PageAllocator<Block>()));
     Block& block = *blocks_.back();
     new (block.slot(block.count)) Record(name);
     ++block.count;
@@ -156,7 +158,9 @@ class RecordMap {
   }
 
  private:
-  static constexpr uint32_t kBlockSize = 512;
+  // A block fills one of chunk_pool's pages, beside its shared-pointer count.
+  static constexpr uint32_t kBlockSize =
+      static_cast<uint32_t>((chunk_pool::kPageBytes - 128) / sizeof(Record));
   // A handle names a record: below kForeign one made here, else entry
   // (handle - kForeign) of foreign_. A table slot holds handle + 1 in its
   // low kHandleBits bits and a few bits of the name's hash above them, so
