@@ -222,7 +222,36 @@ class RecordMap {
   }
   // A strict total order on names that compares runs of digits by their
   // numbers (leading zeros only break ties): x@@[1, 9] before x@@[1, 10].
+  // The first byte where the names differ decides at once, unless it lies in
+  // runs of digits with a leading zero.
   static bool digitsAwareLess(std::string_view a, std::string_view b) {
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    auto byteLess = [&](size_t d) {
+      if (d == a.size()) return d < b.size();
+      if (d == b.size()) return false;
+      return static_cast<unsigned char>(a[d]) < static_cast<unsigned char>(b[d]);
+    };
+    const size_t n = std::min(a.size(), b.size());
+    size_t d = 0;
+    while (d < n && a[d] == b[d]) ++d;
+    size_t s = d;
+    while (s > 0 && isDigit(a[s - 1])) --s;
+    const bool inRuns =
+        s < d || (d < n && isDigit(a[d]) && isDigit(b[d]));
+    if (!inRuns) return byteLess(d);
+    size_t ea = s;
+    while (ea < a.size() && isDigit(a[ea])) ++ea;
+    size_t eb = s;
+    while (eb < b.size() && isDigit(b[eb])) ++eb;
+    const size_t la = ea - s;
+    const size_t lb = eb - s;
+    if ((a[s] == '0' && la > 1) || (b[s] == '0' && lb > 1)) return digitsAwareLessInFull(a, b);
+    if (la != lb) return la < lb;
+    const int c = a.substr(s, la).compare(b.substr(s, lb));
+    return c != 0 ? c < 0 : byteLess(ea);
+  }
+  // digitsAwareLess, run by run from the start.
+  static bool digitsAwareLessInFull(std::string_view a, std::string_view b) {
     auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     int tie = 0;
     size_t i = 0;
@@ -257,13 +286,17 @@ class RecordMap {
   bool noteStem(std::string_view name) {
     const std::string_view stem = stemOf(name);
     const std::string_view rest = name.substr(stem.size());
-    auto at = greatestOfStem_.find(stem);
-    if (at == greatestOfStem_.end()) {
-      greatestOfStem_.emplace(std::string(stem), std::string(rest));
-      return false;
+    // Names of one family mostly come one after another.
+    if (!lastFamily_ || lastFamily_->first != stem) {
+      auto at = greatestOfStem_.find(stem);
+      if (at == greatestOfStem_.end()) {
+        lastFamily_ = &*greatestOfStem_.emplace(std::string(stem), std::string(rest)).first;
+        return false;
+      }
+      lastFamily_ = &*at;
     }
-    if (!restLess(at->second, rest)) return true;
-    at->second.assign(rest);
+    if (!restLess(lastFamily_->second, rest)) return true;
+    lastFamily_->second.assign(rest);
     return false;
   }
   // Whether a record may have that name.
@@ -364,6 +397,8 @@ class RecordMap {
     size_t operator()(std::string_view stem) const { return std::hash<std::string_view>{}(stem); }
   };
   std::unordered_map<std::string, std::string, StemHash, std::equal_to<>> greatestOfStem_;
+  // The family noted last (elements of an unordered map stay where they are).
+  std::pair<const std::string, std::string>* lastFamily_ = nullptr;
   mutable std::vector<uint32_t> table_;
   mutable std::vector<uint32_t> unplaced_;  // records not yet in the table
   mutable size_t placed_ = 0;

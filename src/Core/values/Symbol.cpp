@@ -278,6 +278,11 @@ void Symbol::setIndexSet(SetPtr indexSet) {
 }
 
 void Symbol::extendInOrder() {
+  // Keys taken as the members themselves are in order by making.
+  if (compact_ && keys_ && keys_->membersInOrder() && positions_->dim() == keys_->arity()) {
+    inOrder_ = count_;
+    return;
+  }
   while (inOrder_ < count_) {
     if (compact_) {
       double values[kMaxCompactArity];
