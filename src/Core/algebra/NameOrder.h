@@ -1,9 +1,10 @@
 // Sorting by name in byte order (a name before its extensions), for walks
 // over many records. Names are compared eight bytes at a time: each round
-// sorts small (bytes, handle) pairs, by radix when there are many, and only
-// the handles whose names agree in all bytes so far go on to the next
-// eight, so names that share a long stem, as the names of one declaration
-// do, cost a round per eight bytes.
+// sorts small (bytes, handle) pairs, by radix when there are many, with a
+// pass only for the bytes that differ between names, and only the handles
+// whose names agree in all bytes so far go on to the next eight, so names
+// that share a long stem, as the names of one declaration do, cost little
+// for it.
 //
 //   sortByName(handles.begin(), handles.end(),
 //              [&](uint32_t h) { return std::string_view(name(h)); });
@@ -37,23 +38,32 @@ struct Key {
 constexpr size_t kRadixThreshold = 256;
 
 // Stable passes of counting sort, least significant digit first: `rest`,
-// then the bytes from the last one up. A pass whose digit is the same for
-// every key is left out.
+// then the bytes from the last one up. Only the digits that differ between
+// some keys get a pass.
 inline void radixSort(std::vector<Key>& keys, std::vector<Key>& scratch) {
+  uint64_t bytesOr = 0;
+  uint64_t bytesAnd = ~uint64_t{0};
+  uint32_t restOr = 0;
+  uint32_t restAnd = ~uint32_t{0};
+  for (const Key& key : keys) {
+    bytesOr |= key.bytes;
+    bytesAnd &= key.bytes;
+    restOr |= key.rest;
+    restAnd &= key.rest;
+  }
   scratch.resize(keys.size());
   auto pass = [&](auto&& digit) {
     size_t counts[256] = {};
     for (const Key& key : keys) ++counts[digit(key)];
-    for (size_t count : counts)
-      if (count == keys.size()) return;
     size_t start = 0;
     for (size_t& count : counts) start += std::exchange(count, start);
     for (const Key& key : keys) scratch[counts[digit(key)]++] = key;
     keys.swap(scratch);
   };
-  pass([](const Key& key) { return key.rest; });
+  if (restOr != restAnd) pass([](const Key& key) { return static_cast<size_t>(key.rest); });
   for (int shift = 0; shift < 64; shift += 8)
-    pass([shift](const Key& key) { return static_cast<size_t>((key.bytes >> shift) & 0xff); });
+    if (((bytesOr ^ bytesAnd) >> shift) & 0xff)
+      pass([shift](const Key& key) { return static_cast<size_t>((key.bytes >> shift) & 0xff); });
 }
 
 inline Key keyAt(std::string_view name, size_t depth, uint32_t handle) {
