@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "values/PagedArray.h"
+
 namespace core {
 
 namespace name_order {
@@ -37,27 +39,26 @@ struct Key {
 // Below this many keys a round sorts by comparison.
 constexpr size_t kRadixThreshold = 256;
 
-// Stable passes of counting sort, least significant digit first: `rest`,
-// then the bytes from the last one up. Only the digits that differ between
-// some keys get a pass.
-inline void radixSort(std::vector<Key>& keys, std::vector<Key>& scratch) {
+// Stable passes of counting sort of keys[0, count), least significant digit
+// first: `rest`, then the bytes from the last one up. Only the digits that
+// differ between some keys get a pass; the sorted keys end in `keys`.
+inline void radixSort(PagedArray<Key>& keys, PagedArray<Key>& scratch, size_t count) {
   uint64_t bytesOr = 0;
   uint64_t bytesAnd = ~uint64_t{0};
   uint32_t restOr = 0;
   uint32_t restAnd = ~uint32_t{0};
-  for (const Key& key : keys) {
-    bytesOr |= key.bytes;
-    bytesAnd &= key.bytes;
-    restOr |= key.rest;
-    restAnd &= key.rest;
+  for (size_t i = 0; i < count; ++i) {
+    bytesOr |= keys[i].bytes;
+    bytesAnd &= keys[i].bytes;
+    restOr |= keys[i].rest;
+    restAnd &= keys[i].rest;
   }
-  scratch.resize(keys.size());
   auto pass = [&](auto&& digit) {
     size_t counts[256] = {};
-    for (const Key& key : keys) ++counts[digit(key)];
+    for (size_t i = 0; i < count; ++i) ++counts[digit(keys[i])];
     size_t start = 0;
-    for (size_t& count : counts) start += std::exchange(count, start);
-    for (const Key& key : keys) scratch[counts[digit(key)]++] = key;
+    for (size_t& c : counts) start += std::exchange(c, start);
+    for (size_t i = 0; i < count; ++i) scratch[counts[digit(keys[i])]++] = keys[i];
     keys.swap(scratch);
   };
   if (restOr != restAnd) pass([](const Key& key) { return static_cast<size_t>(key.rest); });
@@ -80,28 +81,32 @@ inline Key keyAt(std::string_view name, size_t depth, uint32_t handle) {
 template <typename Iterator, typename NameOf>
 void sortByName(Iterator first, Iterator last, NameOf&& nameOf) {
   using name_order::Key;
-  std::vector<Key> keys;
-  std::vector<Key> scratch;
-  keys.reserve(static_cast<size_t>(last - first));
+  const auto total = static_cast<size_t>(last - first);
+  // The keys of one round at a time, in pages that go back to the pool.
+  PagedArray<Key> keys(total);
+  PagedArray<Key> scratch;
   struct Range {
     size_t begin;
     size_t end;
     size_t depth;
   };
-  std::vector<Range> pending{{0, static_cast<size_t>(last - first), 0}};
+  std::vector<Range> pending{{0, total, 0}};
   while (!pending.empty()) {
     const Range range = pending.back();
     pending.pop_back();
-    keys.clear();
-    for (size_t i = range.begin; i < range.end; ++i)
-      keys.push_back(name_order::keyAt(nameOf(first[i]), range.depth, first[i]));
-    if (keys.size() < name_order::kRadixThreshold)
-      std::sort(keys.begin(), keys.end());
-    else
-      name_order::radixSort(keys, scratch);
-    for (size_t i = 0; i < keys.size();) {
+    const size_t count = range.end - range.begin;
+    for (size_t i = 0; i < count; ++i)
+      keys[i] = name_order::keyAt(nameOf(first[range.begin + i]), range.depth,
+                                  first[range.begin + i]);
+    if (count < name_order::kRadixThreshold) {
+      std::sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(count));
+    } else {
+      if (scratch.size() < total) scratch = PagedArray<Key>(total);
+      name_order::radixSort(keys, scratch, count);
+    }
+    for (size_t i = 0; i < count;) {
       size_t j = i + 1;
-      while (j < keys.size() && keys[j].bytes == keys[i].bytes && keys[j].rest == keys[i].rest) ++j;
+      while (j < count && keys[j].bytes == keys[i].bytes && keys[j].rest == keys[i].rest) ++j;
       for (size_t k = i; k < j; ++k) first[range.begin + k] = keys[k].handle;
       // Names that go on past the window and agree in it are ordered by what follows.
       if (j - i > 1 && keys[i].rest > 8) pending.push_back({range.begin + i, range.begin + j, range.depth + 8});

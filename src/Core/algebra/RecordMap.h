@@ -150,6 +150,43 @@ class RecordMap {
   }
   const_iterator end() const { return const_iterator(this, count_); }
 
+  // The records in name order by position, without shared pointers: a view
+  // that stays valid until a record is added.
+  class Ordered {
+   public:
+    class iterator {
+     public:
+      using iterator_category = std::forward_iterator_tag;
+      using difference_type = std::ptrdiff_t;
+      using value_type = const Record*;
+      using pointer = const Record* const*;
+      using reference = const Record*;
+
+      iterator(const RecordMap* map, size_t at) : map_(map), at_(at) {}
+      const Record* operator*() const { return map_->recordOf(map_->sorted_[at_]); }
+      iterator& operator++() {
+        ++at_;
+        return *this;
+      }
+      bool operator==(const iterator& other) const { return at_ == other.at_; }
+
+     private:
+      const RecordMap* map_;
+      size_t at_;
+    };
+
+    explicit Ordered(const RecordMap& map) : map_(&map) { map.sortNames(); }
+    size_t size() const { return map_->count_; }
+    bool empty() const { return map_->count_ == 0; }
+    const Record* operator[](size_t k) const { return map_->recordOf(map_->sorted_[k]); }
+    iterator begin() const { return iterator(map_, 0); }
+    iterator end() const { return iterator(map_, map_->count_); }
+
+   private:
+    const RecordMap* map_;
+  };
+  Ordered inNameOrder() const { return Ordered(*this); }
+
   // Calls f(Record&) on every record, in no particular order.
   template <typename F>
   void forEach(F&& f) const {

@@ -22,16 +22,13 @@ constexpr uint32_t kTaggedIndexBits = 26;
 
 }  // namespace
 
-RecordOrder::RecordOrder(const FlatModel& model) {
-  variables.reserve(model.variables().size());
-  for (const auto& [name, var] : model.variables()) variables.push_back(var.get());
-  constraints.reserve(model.constraints().size());
-  for (const auto& [name, cons] : model.constraints()) constraints.push_back(cons.get());
-}
+RecordOrder::RecordOrder(const FlatModel& model)
+    : variables(model.variables().inNameOrder()),
+      constraints(model.constraints().inNameOrder()) {}
 
 NameTable::NameTable(size_t count)
     : count_(count),
-      spans_(count),
+      spans_(count, Span{}),
       indexBits_(count + kReservedNames < (size_t{1} << kTaggedIndexBits) ? kTaggedIndexBits : 32),
       slots_(std::bit_ceil(2 * (count + kReservedNames)), 0) {}
 
@@ -43,7 +40,7 @@ size_t NameTable::slotOf(std::string_view name, uint32_t& tag) const {
   for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     const uint32_t entry = slots_[slot];
     if (entry == 0) return slot;
-    if ((entry & ~indexMask) == tag && text(spans_[(entry & indexMask) - 1]) == name) return slot;
+    if ((entry & ~indexMask) == tag && text(spanAt((entry & indexMask) - 1)) == name) return slot;
   }
 }
 
@@ -55,7 +52,7 @@ NameTable::Span NameTable::store(std::string_view name) {
   if (kChunkBytes - chunkUsed_ < name.size()) {
     if (chunks_.size() >= (size_t{1} << (32 - kChunkBits)))
       raise(ErrorKind::RuntimeError, "too many names for one file");
-    chunks_.emplace_back(new char[kChunkBytes]);
+    chunks_.emplace_back(static_cast<char*>(chunk_pool::takePage()));
     chunkUsed_ = 0;
   }
   std::memcpy(chunks_.back().get() + chunkUsed_, name.data(), name.size());
@@ -66,7 +63,11 @@ NameTable::Span NameTable::store(std::string_view name) {
 }
 
 void NameTable::enter(size_t position, size_t slot, uint32_t tag, std::string_view name) {
-  spans_[position] = store(name);
+  const Span span = store(name);
+  if (position < count_)
+    spans_[position] = span;
+  else
+    reservedSpans_.push_back(span);
   slots_[slot] = static_cast<uint32_t>(position + 1) | tag;
 }
 
@@ -74,8 +75,7 @@ void NameTable::reserve(std::string_view name) {
   uint32_t tag = 0;
   const size_t slot = slotOf(name, tag);
   if (slots_[slot] != 0) return;
-  spans_.emplace_back();
-  enter(spans_.size() - 1, slot, tag, name);
+  enter(count_ + reservedSpans_.size(), slot, tag, name);
 }
 
 void NameTable::assignUnique(int32_t index, std::string_view name) {

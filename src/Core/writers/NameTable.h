@@ -14,13 +14,22 @@
 #include <vector>
 
 #include "Forward.h"
+#include "algebra/Cons.h"
+#include "algebra/RecordMap.h"
+#include "algebra/Var.h"
+#include "values/ChunkPool.h"
+#include "values/PagedArray.h"
 
 namespace core {
 
+using VariableOrder = RecordMap<Var>::Ordered;
+using ConstraintOrder = RecordMap<Cons>::Ordered;
+
+// Views of the store's maps: valid while no record is added.
 struct RecordOrder {
   explicit RecordOrder(const FlatModel& model);
-  std::vector<const Var*> variables;
-  std::vector<const Cons*> constraints;
+  VariableOrder variables;
+  ConstraintOrder constraints;
 };
 
 class NameTable {
@@ -41,12 +50,13 @@ class NameTable {
   void assignUnique(int32_t index, std::string_view name);
 
  private:
-  // Names lie in chunks of kChunkBytes, none crossing from one chunk into
-  // the next; a name's start counts bytes over the chunks. A name too long
-  // for a chunk is kept on its own in longNames_ (length kLongName, start
-  // its place there).
-  static constexpr uint32_t kChunkBits = 20;
+  // Names lie in chunks of kChunkBytes (pages of chunk_pool), none crossing
+  // from one chunk into the next; a name's start counts bytes over the
+  // chunks. A name too long for a chunk is kept on its own in longNames_
+  // (length kLongName, start its place there).
+  static constexpr uint32_t kChunkBits = 16;
   static constexpr size_t kChunkBytes = size_t{1} << kChunkBits;
+  static_assert(kChunkBytes == chunk_pool::kPageBytes);
   static constexpr uint32_t kLongName = ~uint32_t{0};
   struct Span {
     uint32_t start = 0;
@@ -56,6 +66,9 @@ class NameTable {
   // The slot that holds `name`, or the empty slot where it would go; `tag`
   // receives the bits of the name's hash that the slot keeps beside the index.
   size_t slotOf(std::string_view name, uint32_t& tag) const;
+  const Span& spanAt(size_t position) const {
+    return position < count_ ? spans_[position] : reservedSpans_[position - count_];
+  }
   std::string_view text(const Span& span) const {
     if (span.length == kLongName) return longNames_[span.start];
     return {chunks_[span.start >> kChunkBits].get() + (span.start & (kChunkBytes - 1)),
@@ -67,15 +80,19 @@ class NameTable {
   void enter(size_t position, size_t slot, uint32_t tag, std::string_view name);
 
   size_t count_;
-  std::vector<std::unique_ptr<char[]>> chunks_;
+  struct GivePage {
+    void operator()(char* page) const noexcept { chunk_pool::givePage(page); }
+  };
+  std::vector<std::unique_ptr<char, GivePage>> chunks_;
   size_t chunkUsed_ = kChunkBytes;  // bytes used in the last chunk
   std::vector<std::string> longNames_;
-  std::vector<Span> spans_;
+  PagedArray<Span> spans_;
+  std::vector<Span> reservedSpans_;  // names taken by reserve(), past count_
   // Open addressing over record indices + 1 (0: an empty slot) in the low
   // indexBits_ bits, and above them a few bits of the name's hash, so that
   // most probes that meet another name need not read its text.
   uint32_t indexBits_;
-  std::vector<uint32_t> slots_;
+  PagedArray<uint32_t> slots_;
   std::string scratch_;  // a name with collision suffixes, while it is made
 };
 
