@@ -1,6 +1,9 @@
 // Key columns: stored or computed keys of numbers and their tuples.
 #include "values/KeyColumn.h"
 
+#include <vector>
+
+#include "sets/SimpleSets.h"
 #include "values/Elem.h"
 #include "values/Tuple.h"
 
@@ -14,25 +17,29 @@ constexpr size_t kInlineComponents = 8;
 }  // namespace
 
 KeyColumn::KeyColumn(const MemberPositions& positions)
-    : positions_(positions), arity_(positions.dim()), membersInOrder_(true) {}
+    : positions_(std::make_unique<MemberPositions>(positions)),
+      arity_(positions.dim()),
+      membersInOrder_(true) {}
 
 KeyColumn::KeyColumn(size_t arity) : arity_(arity), membersInOrder_(false) {}
 
+KeyColumn::~KeyColumn() = default;
+
 void KeyColumn::storeMembers(size_t count) {
   if (!membersInOrder_) return;
-  // Set before the members are appended: append() reads it.
   membersInOrder_ = false;
   numbers_.reserve(count * arity_);
   std::vector<double> values(arity_);
   for (size_t i = 0; i < count; ++i) {
-    positions_.valuesAt(static_cast<int64_t>(i), values.data());
+    positions_->valuesAt(static_cast<int64_t>(i), values.data());
     append(values.data());
   }
+  positions_.reset();
 }
 
 void KeyColumn::numbersAt(size_t i, double* values) const {
   if (membersInOrder_) {
-    positions_.valuesAt(static_cast<int64_t>(i), values);
+    positions_->valuesAt(static_cast<int64_t>(i), values);
     return;
   }
   for (size_t k = 0; k < arity_; ++k) values[k] = numbers_[i * arity_ + k];

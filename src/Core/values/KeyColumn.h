@@ -11,13 +11,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "Forward.h"
-#include "sets/SimpleSets.h"
 #include "values/ChunkedVector.h"
 
 namespace core {
+
+class MemberPositions;
 
 class KeyColumn {
  public:
@@ -25,6 +26,9 @@ class KeyColumn {
   explicit KeyColumn(const MemberPositions& positions);
   // Stored keys of `arity` numbers each.
   explicit KeyColumn(size_t arity);
+  ~KeyColumn();
+  KeyColumn(const KeyColumn&) = delete;
+  KeyColumn& operator=(const KeyColumn&) = delete;
 
   size_t arity() const { return arity_; }
   bool membersInOrder() const { return membersInOrder_; }
@@ -43,7 +47,7 @@ class KeyColumn {
   uint32_t hashAt(size_t i) const;
 
  private:
-  MemberPositions positions_;
+  std::unique_ptr<MemberPositions> positions_;  // while the keys are the members
   size_t arity_;
   bool membersInOrder_;
   ChunkedVector<double> numbers_;
