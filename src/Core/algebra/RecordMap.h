@@ -31,6 +31,7 @@
 
 #include "algebra/NameOrder.h"
 #include "values/ChunkPool.h"
+#include "values/ChunkedVector.h"
 #include "values/Exception.h"
 
 namespace core {
@@ -103,7 +104,6 @@ class RecordMap {
     ++block.count;
     const uint32_t handle = arenaCount_++;
     arenaHashes_.push_back(hash);
-    unplaced_.push_back(handle);
     ++count_;
     return share(handle);
   }
@@ -117,12 +117,9 @@ class RecordMap {
     if (foreign_.size() >= kForeign) raise(ErrorKind::RuntimeError, "too many records of one kind");
     foreign_.reserve(foreign_.size() + 1);
     foreignHashes_.reserve(foreignHashes_.size() + 1);
-    unplaced_.reserve(unplaced_.size() + 1);
     noteStem(record->key());
-    const auto handle = static_cast<uint32_t>(foreign_.size()) | kForeign;
     foreignHashes_.push_back(hashOf(record->key()));
     foreign_.push_back(std::move(record));
-    unplaced_.push_back(handle);
     ++count_;
   }
 
@@ -379,15 +376,16 @@ class RecordMap {
   }
   // Places the records made since the last lookup; the table stays at most half full.
   void placeAll() const {
-    if (unplaced_.empty()) return;
-    placed_ += unplaced_.size();
-    if (placed_ * 2 > table_.size()) {
+    if (placedArena_ == arenaCount_ && placedForeign_ == foreign_.size()) return;
+    const size_t placed = arenaCount_ + foreign_.size();
+    if (placed * 2 > table_.size()) {
       size_t size = std::max<size_t>(16, table_.size());
-      while (placed_ * 2 > size) size *= 2;
+      while (placed * 2 > size) size *= 2;
       grow(size);
     }
-    for (uint32_t handle : unplaced_) placeHandle(handle);
-    unplaced_.clear();
+    for (; placedArena_ < arenaCount_; ++placedArena_) placeHandle(placedArena_);
+    for (; placedForeign_ < foreign_.size(); ++placedForeign_)
+      placeHandle(static_cast<uint32_t>(placedForeign_) | kForeign);
   }
   // Record hashes are kept, so that growing reads no record.
   uint32_t storedHash(uint32_t handle) const {
@@ -437,9 +435,11 @@ class RecordMap {
   // The family noted last (elements of an unordered map stay where they are).
   std::pair<const std::string, std::string>* lastFamily_ = nullptr;
   mutable std::vector<uint32_t> table_;
-  mutable std::vector<uint32_t> unplaced_;  // records not yet in the table
-  mutable size_t placed_ = 0;
-  std::vector<uint32_t> arenaHashes_;
+  // The records [0, placedArena_) made here and [0, placedForeign_) entered
+  // are in the table.
+  mutable uint32_t placedArena_ = 0;
+  mutable size_t placedForeign_ = 0;
+  ChunkedVector<uint32_t> arenaHashes_;
   std::vector<uint32_t> foreignHashes_;
   uint32_t arenaCount_ = 0;
   size_t count_ = 0;
