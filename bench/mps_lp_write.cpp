@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "BenchSupport.h"
 #include "algebra/FlatModel.h"
 #include "algebra/Term.h"
+#include "values/AtomicFile.h"
 
 namespace {
 
@@ -89,14 +91,13 @@ double timeWrite(core::FlatModel& model, int32_t code, int runs, long& bytes) {
   const std::string path = "/tmp/qarn_bench_write_" + std::to_string(getpid());
   double best = 1e30;
   for (int run = 0; run < runs; ++run) {
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (!file) return 0;
+    core::AtomicFile file(path);
+    if (!file.isOpen()) return 0;
     qarn_bench::Stopwatch watch;
     model.write(file, code, "");
-    std::fflush(file);
+    file.commit();
     best = std::min(best, watch.seconds());
-    bytes = std::ftell(file);
-    std::fclose(file);
+    bytes = static_cast<long>(std::filesystem::file_size(path));
   }
   std::remove(path.c_str());
   return best;

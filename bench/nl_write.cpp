@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "BenchSupport.h"
 #include "algebra/FlatModel.h"
 #include "algebra/Term.h"
+#include "values/AtomicFile.h"
 
 namespace {
 
@@ -68,16 +70,18 @@ Figures measure(int64_t nonzeros, bool nonlinear) {
   buildModel(model, nonzeros, nonlinear);
   Figures best;
   const char* runs = std::getenv("QARN_BENCH_RUNS");  // more writes for a profiler
+  const std::string path = "/tmp/qarn_bench_nl_" + std::to_string(getpid());
   for (int run = 0; run < (runs ? std::atoi(runs) : 4); ++run) {
-    std::FILE* file = std::tmpfile();
+    core::AtomicFile file(path);
     qarn_bench::Stopwatch watch;
     model.write(file, core::kWriteNl, "");
+    file.commit();
     const double seconds = watch.seconds();
-    const long bytes = std::ftell(file);
-    std::fclose(file);
+    const auto bytes = std::filesystem::file_size(path);
     if (run == 0 || seconds < best.seconds) best.seconds = seconds;
     best.bytes = static_cast<double>(bytes);
   }
+  std::filesystem::remove(path);
   best.entries = static_cast<double>(model.nonzeroCount() + model.objNonzeroCount());
   if (nonlinear) best.entries += static_cast<double>(nonzeros / kRowLength);  // the zero entries of the products
   best.peakMiB = qarn_bench::peakMemoryMiB();

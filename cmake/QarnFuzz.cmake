@@ -11,4 +11,6 @@ if(QARN_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined
                       -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # The harness's own tests run under CTest in the fuzzing build.
+  enable_testing()
 endif()

@@ -29,6 +29,9 @@ echo "== fuzz every target for a bounded time (clang, libFuzzer + ASan + UBSan)"
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQARN_FUZZ=ON -DQARN_BUILD_TESTS=OFF -DQARN_BUILD_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs" --target fuzz_targets
+# The harness's own tests first: no input may change a file outside its
+# scratch directory.
+ctest --test-dir build-fuzz -j "$jobs" --timeout 600
 fuzz_logs=$(mktemp -d)
 pids=()
 targets=()

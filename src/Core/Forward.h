@@ -8,6 +8,7 @@ namespace core {
 
 class Exception;
 class ParserException;
+class AtomicFile;
 class Elem;
 class Tuple;
 class Entry;

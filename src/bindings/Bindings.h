@@ -5,8 +5,6 @@
 #include <pybind11/pybind11.h>
 #include <qarn/DataFrame.h>
 
-#include <memory>
-
 namespace qarn {
 class QARN;
 }  // namespace qarn
@@ -28,7 +26,7 @@ qarn::DataElem dataCell(py::handle value);
 // A new table from a pandas data frame: its index values, then its columns,
 // with the index names and column labels as headers. std::runtime_error for
 // any other object.
-std::unique_ptr<qarn::DataFrame> create_dataframe(const py::object& frame);
+qarn::DataFrame create_dataframe(const py::object& frame);
 
 // Loads a pandas data frame into the model; the converted table is freed
 // whether loading succeeds or raises.

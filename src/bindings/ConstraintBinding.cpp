@@ -9,7 +9,7 @@ namespace qarnpy {
 
 void bind_constraint(py::module_& m) {
   using qarn::Constraint;
-  py::class_<Constraint>(m, "Constraint", CONSTRAINT_CLASS_DOC)
+  BoundClass<Constraint>(m, "Constraint", CONSTRAINT_CLASS_DOC)
       .def("__getitem__", py::overload_cast<std::size_t>(&Constraint::get, py::const_),
            py::arg("position"), py::keep_alive<0, 1>(), CONSTRAINT_GETITEM_DOC)
       .def("__iter__", &makeEntityIterator<Constraint>, py::keep_alive<0, 1>(),

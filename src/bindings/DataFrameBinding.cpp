@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Bindings.h"
+#include "BoundClass.h"
 #include "DataFrameDocs.h"
 
 namespace qarnpy {
@@ -61,7 +62,7 @@ void bind_dataframe(py::module_& m) {
   using Columns = const std::vector<std::size_t>&;
   using Names = const std::vector<std::string>&;
   using Text = const std::string&;
-  py::class_<DataFrame>(m, "DataFrame", DATAFRAME_CLASS_DOC)
+  BoundClass<DataFrame>(m, "DataFrame", DATAFRAME_CLASS_DOC)
       .def(py::init<>())
       .def(py::init(&create_dataframe), py::arg("dataframe"), DATAFRAME_INIT_OBJECT_DOC)
       .def("__str__", &DataFrame::toString, DATAFRAME_STR_DOC)

@@ -12,8 +12,11 @@
 
 #include <cstddef>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
+
+#include "BoundClass.h"
 
 namespace qarnpy {
 
@@ -48,13 +51,36 @@ std::string entityRepr(const Handle& handle) {
   return handle.toString();
 }
 
-// Each step rebuilds a handle from the symbol and reads the entry at the
-// step's position. The yielded handles are moved into new objects, so each
-// keeps the iterator (and through it the handle iterated) alive.
+// One pass over the entries of a handle. Each step rebuilds a handle from the
+// symbol and reads the entry at the step's position; a step whose entry
+// cannot be read still moves on.
 template <typename Handle>
-py::iterator makeEntityIterator(const Handle& handle) {
-  return py::make_iterator<py::return_value_policy::reference_internal>(
-      handle.begin(), handle.end(), py::keep_alive<0, 1>());
+class EntityIterator {
+ public:
+  explicit EntityIterator(const Handle& handle) : next_(handle.begin()), end_(handle.end()) {}
+
+  Handle next() {
+    if (next_ == end_) throw py::stop_iteration();
+    return *next_++;
+  }
+
+ private:
+  typename Handle::iterator next_;
+  typename Handle::iterator end_;
+};
+
+// A new iterator over `handle`, its Python class made on first use. The
+// yielded handles are moved into new objects, so each keeps the iterator
+// (and through it the handle iterated) alive.
+template <typename Handle>
+EntityIterator<Handle> makeEntityIterator(const Handle& handle) {
+  using Iterator = EntityIterator<Handle>;
+  if (!py::detail::get_type_info(typeid(Iterator), false)) {
+    BoundClass<Iterator>(py::handle(), "iterator", py::module_local())
+        .def("__iter__", [](Iterator& iterator) -> Iterator& { return iterator; })
+        .def("__next__", &Iterator::next, py::keep_alive<0, 1>());
+  }
+  return Iterator(handle);
 }
 
 // The key that find(*args) looks up: the module's own Tuple as it is, else a

@@ -11,7 +11,7 @@ namespace qarnpy {
 
 void bind_objective(py::module_& m) {
   using qarn::Objective;
-  py::class_<Objective>(m, "Objective", OBJECTIVE_CLASS_DOC)
+  BoundClass<Objective>(m, "Objective", OBJECTIVE_CLASS_DOC)
       .def("__iter__", &makeEntityIterator<Objective>, py::keep_alive<0, 1>())
       .def("__len__", &entityLen<Objective>)
       .def("__repr__", &entityRepr<Objective>)

@@ -78,8 +78,8 @@ DataElem dataCell(py::handle value) {
   return value.cast<double>();
 }
 
-std::unique_ptr<qarn::DataFrame> create_dataframe(const py::object& frame) {
-  auto table = std::make_unique<qarn::DataFrame>();
+qarn::DataFrame create_dataframe(const py::object& frame) {
+  qarn::DataFrame table;
   const std::string type = typeText(frame);
   if (type != kFrameTypeText)
     throw std::runtime_error("not support type " + type + " for DataFrame initialization");
@@ -102,21 +102,20 @@ std::unique_ptr<qarn::DataFrame> create_dataframe(const py::object& frame) {
     for (const py::handle value : values) put(rows[i], column++, dataCell(value));
   }
 
-  table->setUseColumns(firstPositions(indexWidth + dataWidth));
-  table->setIndexColumns(firstPositions(indexWidth));
-  for (const Row& row : rows) table->addRow(row);
+  table.setUseColumns(firstPositions(indexWidth + dataWidth));
+  table.setIndexColumns(firstPositions(indexWidth));
+  for (const Row& row : rows) table.addRow(row);
 
   std::vector<std::string> headers;
   if (indexWidth != 0) headers = indexNames.cast<std::vector<std::string>>();
   for (std::string& label : frame.attr("columns").cast<std::vector<std::string>>())
     headers.push_back(std::move(label));
-  table->setHeaders(headers);
+  table.setHeaders(headers);
   return table;
 }
 
 void setDataFromPandas(qarn::QARN& model, const py::object& frame) {
-  const std::unique_ptr<qarn::DataFrame> table = create_dataframe(frame);
-  model.setData(*table);
+  model.setData(create_dataframe(frame));
 }
 
 }  // namespace qarnpy

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "Bindings.h"
+#include "BoundClass.h"
 #include "EntityBinding.h"
 #include "QarnDocs.h"
+#include "ReleasedCall.h"
 
 namespace qarnpy {
 
@@ -47,7 +49,7 @@ void bindOptions(py::module_& m) {
 }
 
 // Each handle a getter returns keeps the model's Python object alive.
-void bindLookups(py::class_<QARN>& cls) {
+void bindLookups(BoundClass<QARN>& cls) {
   cls.def("getConstraint", &QARN::getConstraint, py::arg("name"), py::keep_alive<0, 1>(),
           QARN_GETCONSTRAINT_DOC)
       .def(
@@ -73,12 +75,18 @@ void bindLookups(py::class_<QARN>& cls) {
 void bind_qarn(py::module_& m) {
   bindOptions(m);
 
-  py::class_<QARN> cls(m, "QARN", QARN_CLASS_DOC);
+  BoundClass<QARN> cls(m, "QARN", QARN_CLASS_DOC);
   cls.def(py::init<>(), QARN_INIT_DOC)
       .def(py::init<const std::string&>(), py::arg("name"), py::pos_only(), QARN_INIT_NAME_DOC);
   bindLookups(cls);
-  cls.def("read", &QARN::read, py::arg("file_path"), QARN_READ_DOC)
-      .def("eval", &QARN::eval, py::arg("text"), QARN_EVAL_DOC)
+  cls.def(
+         "read",
+         [](QARN& model, const std::string& path) { callReleased([&] { model.read(path); }); },
+         py::arg("file_path"), QARN_READ_DOC)
+      .def(
+          "eval",
+          [](QARN& model, const std::string& text) { callReleased([&] { model.eval(text); }); },
+          py::arg("text"), QARN_EVAL_DOC)
       .def("setData", &QARN::setData, py::arg("dataframe"), QARN_SETDATA_MD_DOC)
       .def("setData", &setDataFromPandas, py::arg("dataframe"),
            R"doc(
@@ -97,9 +105,14 @@ void bind_qarn(py::module_& m) {
       .def("setOption",
            py::overload_cast<const qarn::StrOption&, const std::string&>(&QARN::setOption),
            py::arg("option"), py::arg("value"), QARN_SETOPTION_STROPTION_DOC)
-      .def("write", &QARN::write, py::arg("dir_path") = "", py::arg("format") = "nl",
-           QARN_WRITE_DOC)
-      .def("solve", &QARN::solve, QARN_SOLVE_DOC)
+      .def(
+          "write",
+          [](QARN& model, const std::string& directory, const std::string& format) {
+            callReleased([&] { model.write(directory, format); });
+          },
+          py::arg("dir_path") = "", py::arg("format") = "nl", QARN_WRITE_DOC)
+      .def(
+          "solve", [](QARN& model) { callReleased([&] { model.solve(); }); }, QARN_SOLVE_DOC)
       // Static, so that both QARN.startCmd(args) and m.startCmd(args) work.
       .def_static("startCmd", &startCmdFromList,
                   R"doc(
@@ -116,7 +129,7 @@ void bind_qarn(py::module_& m) {
 )doc")
       .def("display", &QARN::display, py::arg("name") = "", QARN_DISPLAY_DOC);
 
-  py::class_<QarnModel>(m, "QarnModel")
+  BoundClass<QarnModel>(m, "QarnModel")
       .def(py::init<>())
       .def_static("start_cmd", &startCmdLegacy,
                   R"doc(

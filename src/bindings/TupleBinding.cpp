@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Bindings.h"
+#include "BoundClass.h"
 #include "TupleDocs.h"
 
 namespace qarnpy {
@@ -22,7 +23,7 @@ std::string tupleRepr(const qarn::Tuple& tuple) {
 }  // namespace
 
 void bind_tuple(py::module_& m) {
-  py::class_<qarn::Tuple>(m, "Tuple", TUPLE_CLASS_DOC)
+  BoundClass<qarn::Tuple>(m, "Tuple", TUPLE_CLASS_DOC)
       .def(py::init<std::size_t>(), py::arg("size"), TUPLE_INIT_SIZE_DOC)
       .def(py::init<const std::vector<qarn::Tuple::Cell>&>(), py::arg("values"),
            TUPLE_INIT_VALUES_DOC)

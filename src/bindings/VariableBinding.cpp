@@ -46,7 +46,7 @@ void bindIntegrality(py::module_& m) {
 void bind_variable(py::module_& m) {
   bindIntegrality(m);
 
-  py::class_<Variable>(m, "Variable", VARIABLE_CLASS_DOC)
+  BoundClass<Variable>(m, "Variable", VARIABLE_CLASS_DOC)
       .def("__getitem__", py::overload_cast<std::size_t>(&Variable::get, py::const_),
            py::keep_alive<0, 1>(), VARIABLE_GETITEM_DOC)
       .def("__iter__", &makeEntityIterator<Variable>, py::keep_alive<0, 1>(),

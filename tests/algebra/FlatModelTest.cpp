@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 
 #include "AlgebraFixtures.h"
+#include "ScratchDir.h"
 #include "TestSupport.h"
 #include "algebra/AuxVariable.h"
 #include "algebra/FlatModel.h"
+#include "values/AtomicFile.h"
 #include "values/Elem.h"
 #include "values/Entry.h"
 #include "values/Tuple.h"
@@ -271,8 +274,7 @@ TEST_F(FlatModelTest, CountersAndNameWidths) {
 }
 
 TEST_F(FlatModelTest, WriteSwitch) {
-  std::FILE* file = std::tmpfile();
-  ASSERT_NE(file, nullptr);
+  AtomicFile file("/dev/null");
   std::string err = qarn_test::captureStderr([&] { model.write(file, kWriteNl, ""); });
   EXPECT_EQ(err,
             "Warning: Empty objective and constraint(maybe after presolve), add zero objective "
@@ -291,18 +293,18 @@ TEST_F(FlatModelTest, WriteSwitch) {
   };
   for (const auto& c : cases)
     qarn_test::expectError([&] { model.write(file, c.code, ""); }, c.kind, c.message);
-  std::fclose(file);
 
   // The LP codes and the MPS code reach their writers.
+  qarn_test::ScratchDir dir;
+  const std::string path = (dir / "switch").string();
   for (int32_t code : {kWriteLp, kWriteLpVariant4, kWriteMps}) {
-    std::FILE* out = std::tmpfile();
-    ASSERT_NE(out, nullptr);
+    AtomicFile out(path);
     model.write(out, code, "");
-    std::rewind(out);
-    char head[16] = {};
-    EXPECT_NE(std::fgets(head, sizeof head, out), nullptr);
-    EXPECT_EQ(std::string(head).substr(0, 4), code == kWriteMps ? "NAME" : "\\Pro") << code;
-    std::fclose(out);
+    out.commit();
+    std::ifstream in(path);
+    std::string head;
+    std::getline(in, head);
+    EXPECT_EQ(head.substr(0, 4), code == kWriteMps ? "NAME" : "\\Pro") << code;
   }
 }
 

@@ -57,7 +57,7 @@ TEST_F(VariableTest, FixThroughASymbolFixesEveryInstance) {
 }
 
 // minimize f over a free variable f: a lower bound set through the handle
-// must reach the written file, so cbc finds f = 2 instead of no optimum.
+// must reach the written file, so the solvers find f = 2 instead of no optimum.
 TEST(VariableBoundTest, ABoundSetThroughTheHandleReachesTheSolver) {
   core::ModelInstance instance;
   instance.eval("var f;");
@@ -67,10 +67,12 @@ TEST(VariableBoundTest, ABoundSetThroughTheHandleReachesTheSolver) {
   const qarn_test::ScratchDir scratch{"qarn_api_variable"};
   const std::string dir = mpslp_test::withSlash(scratch);
   instance.write(dir, "lp");
-  const mpslp_test::PeerAnswer answer =
-      mpslp_test::solveWith(mpslp_test::Peer::Cbc, dir + instance.modelName() + ".lp");
-  ASSERT_TRUE(answer.optimal) << answer.report;
-  EXPECT_EQ(answer.objective, 2);
+  const std::string path = dir + instance.modelName() + ".lp";
+  for (mpslp_test::Peer peer : mpslp_test::readersOf(path)) {
+    const mpslp_test::PeerAnswer answer = mpslp_test::solveWith(peer, path);
+    ASSERT_TRUE(answer.optimal) << answer.report;
+    EXPECT_EQ(answer.objective, 2);
+  }
 }
 
 TEST_F(VariableTest, BoundSettersKeepTheBoundKindForTheWriters) {

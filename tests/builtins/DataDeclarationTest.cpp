@@ -33,22 +33,28 @@ TEST_F(DataDeclarationTest, OnesAndZeros) {
   EXPECT_EQ(output("print sum{i in 0..2} p[i] + z[1, 2];"), "3\n");
 }
 
-TEST_F(DataDeclarationTest, OnesAndZerosErrorsDeclareNothing) {
+TEST_F(DataDeclarationTest, OnesAndZerosErrorsAreTheirOwnAtTheStatementAndDeclareNothing) {
   const struct {
     const char* text;
-    const char* cause;
+    ErrorKind kind;
+    const char* message;
   } cases[] = {
-      {"param a := Ones(2.5);", "ShapeError: shape should be a integer.\n"},
-      {"param a := Ones(0);", "ShapeError: shape should > 0.\n"},
-      {"param a := Zeros('x');", "ShapeError: shape should be a numeric value.\n"},
-      {"param a := Ones();", "RuntimeError: call Ones get an error.\n"},
-      {"param a := Zeros(1, 2, 3);",
-       "ShapeError: ones/zeros only support building 1D or 2D vector/matrix.\n"},
-      {"param a := Ones(100000, 100000);", "ShapeError: shape is too large.\n"},
+      {"param a := Ones(2.5);", ErrorKind::ValueError,
+       "Ones() shape argument 1 should be a positive whole number, not 2.5"},
+      {"param a := Ones(0);", ErrorKind::ValueError,
+       "Ones() shape argument 1 should be a positive whole number, not 0"},
+      {"param a := Zeros(2, 'x');", ErrorKind::ValueError,
+       "Zeros() shape argument 2 should be a positive whole number, not 'x'"},
+      {"param a := Ones();", ErrorKind::RuntimeError, "call Ones get an error."},
+      {"param a := Zeros(1, 2, 3);", ErrorKind::ShapeError,
+       "ones/zeros only support building 1D or 2D vector/matrix."},
+      {"param a := Ones(100000, 100000);", ErrorKind::ShapeError,
+       "a 100000x100000 matrix has more elements than a parameter holds (2147483647)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(failing(c.text, ErrorKind::ArithmeticError, "call BLAS function error."), c.cause);
+    // Nothing goes to standard error: the error itself says what went wrong.
+    EXPECT_EQ(failing(c.text, c.kind, c.message), "");
     EXPECT_EQ(entries("a"), "(none)");
   }
   qarn_test::expectLocatedError([&] { run("param a := Fill(3);"); }, ErrorKind::RuntimeError,

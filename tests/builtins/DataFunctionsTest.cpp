@@ -1,6 +1,7 @@
 // The module registry, read_csv, Ones and Zeros as module functions, and the
 // table-to-parameter loader on hand-made tables.
 #include <any>
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -155,18 +156,30 @@ TEST_F(DataFunctionsTest, ShapeArguments) {
   EXPECT_EQ(sizes({{"p_#", number(3)}}), std::vector<size_t>{3});
   EXPECT_EQ(sizes({{"p_#", number(2)}, {"rows", number(3)}}), (std::vector<size_t>{2, 3}));
   EXPECT_FALSE(builtinZeros(arguments({}).get()).has_value());
+  // Each argument is named by its place and shown as given.
   const struct {
     NodePtr size;
+    ErrorKind kind;
     const char* message;
   } cases[] = {
-      {number(2.5), "shape should be a integer."},
-      {number(0), "shape should > 0."},
-      {text("2"), "shape should be a numeric value."},
-      {number(1e300), "shape is too large."},
+      {number(2.5), ErrorKind::ValueError,
+       "Ones() shape argument 2 should be a positive whole number, not 2.5"},
+      {number(0), ErrorKind::ValueError,
+       "Ones() shape argument 2 should be a positive whole number, not 0"},
+      {number(-3), ErrorKind::ValueError,
+       "Ones() shape argument 2 should be a positive whole number, not -3"},
+      {number(std::nan("")), ErrorKind::ValueError,
+       "Ones() shape argument 2 should be a positive whole number, not nan"},
+      {text("2"), ErrorKind::ValueError,
+       "Ones() shape argument 2 should be a positive whole number, not '2'"},
+      {number(1e300), ErrorKind::ShapeError, "Ones() shape argument 2 is too large: 1e+300"},
   };
-  for (const auto& c : cases)
-    qarn_test::expectError([&] { parseShapeArgs(arguments({{"p_#", c.size}}).get()); },
-                           ErrorKind::ShapeError, c.message);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    qarn_test::expectError(
+        [&] { parseShapeArgs(arguments({{"p_#", number(4)}, {"p_#", c.size}}).get(), "Ones"); },
+        c.kind, c.message);
+  }
 }
 
 TEST_F(DataFunctionsTest, ColumnModeKeysAndValues) {

@@ -15,6 +15,7 @@
 #include "WorkingDirectory.h"
 #include "cli/CommandLine.h"
 #include "instance/HelpText.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 namespace {
@@ -88,6 +89,21 @@ TEST(CommandLineTest, EachRunParsesItsOwnOptions) {
   EXPECT_EQ(runCli(version).status, 0);
 }
 
+TEST(CommandLineTest, ScriptLinesPastTheCapEndTheRun) {
+  const qarn_test::ScratchDir scratch{"qarn_cli_long_line"};
+  const std::string late = (scratch.path() / "late.run").string();
+  std::ofstream(late) << "print 1;\n" << std::string(3 << 20, 'x');
+  setWorkLimits({.lineBytes = 1 << 20});
+  for (const auto& [script, line] : {std::pair{std::string("/dev/zero"), 1}, {late, 2}}) {
+    Arguments arguments{"qarn", "-f", script};
+    const CliRun run = runCli(arguments);
+    EXPECT_EQ(run.status, 18) << script;
+    EXPECT_EQ(run.err, "IOReadError: line longer than 1048576 bytes in file: " + script +
+                           " line " + std::to_string(line) + "\n");
+  }
+  setWorkLimits({});
+}
+
 TEST(CommandLineTest, WriteAfterOutputNlEndsTheRunAndReturns) {
   const qarn_test::ScratchDir scratch{"qarn_cli_write_nl"};
   const fs::path& dir = scratch.path();
@@ -127,22 +143,20 @@ TEST(CommandLineTest, SplitPath) {
   }
 }
 
-TEST(CommandLineTest, DefaultSolverPathSearchesTheWorkingDirectoryLast) {
-  std::string path = "stale";
-  {
-    qarn_test::EnvironmentGuard guard("PATH", "/usr/bin:/bin");
+TEST(CommandLineTest, DefaultSolverPathIsPathWithoutTheWorkingDirectory) {
+  struct Case {
+    const char* path;
+    std::string expected;
+  } cases[] = {
+      {"/usr/bin:/bin", "/usr/bin;/bin"},
+      {"C:\\tools", "C;/tools"},
+      {nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    qarn_test::EnvironmentGuard guard("PATH", c.path);
+    std::string path = "stale";
     defaultSolverPath(path);
-    EXPECT_EQ(path, "/usr/bin;/bin;./");
-  }
-  {
-    qarn_test::EnvironmentGuard guard("PATH", "C:\\tools");
-    defaultSolverPath(path);
-    EXPECT_EQ(path, "C;/tools;./");
-  }
-  {
-    qarn_test::EnvironmentGuard guard("PATH", nullptr);
-    defaultSolverPath(path);
-    EXPECT_EQ(path, "./");
+    EXPECT_EQ(path, c.expected) << (c.path ? c.path : "PATH unset");
   }
 }
 

@@ -1,5 +1,6 @@
 """The qarn program's options: outputs, statuses and batch runs."""
 import os
+import subprocess
 
 import pytest
 
@@ -107,3 +108,43 @@ def test_two_statements_on_a_line_run_as_language_text(run_qarn, workdir):
     result = run_qarn(stdin=f"model lp.qrn;\noption solver_path {standin_directory()};\n"
                             "option solver_output 0;\nsolve; display;\n".encode())
     assert result.stdout == START + SOLUTION
+
+
+def planted_program(workdir):
+    """An executable named highs in the working directory; the file it leaves when run."""
+    program = workdir / "highs"
+    program.write_text("#!/bin/sh\ntouch ran\n")
+    program.chmod(0o755)
+    return workdir / "ran"
+
+
+@pytest.mark.parametrize("args", [["-f", "untrusted.qrn"], ["-m", "untrusted.qrn"],
+                                  ["-m", "untrusted.qrn", "-s", "cbc"]])
+def test_a_program_beside_the_model_never_runs_as_its_solver(run_qarn, workdir, args):
+    ran = planted_program(workdir)
+    (workdir / "untrusted.qrn").write_text(MODEL + "option solver highs;\nsolve;\n")
+    result = run_qarn(args)
+    assert not ran.exists()
+    assert b"RuntimeError: solver cannot be found in any of the following paths: \n" \
+        b"Warning: solver /usr/bin/highs\nWarning: solver /bin/highs\n" in result.stderr
+
+
+@pytest.mark.parametrize("args, script", [
+    (["-f", "named.run"], 'option solver_path ".";\noption solver highs;\nsolve;\n'),
+    (["-m", "lp.qrn", "-s", "./highs"], ""),
+])
+def test_a_solver_in_the_working_directory_runs_when_named(run_qarn, workdir, args, script):
+    ran = planted_program(workdir)
+    (workdir / "lp.qrn").write_text(MODEL)
+    (workdir / "named.run").write_text("model lp.qrn;\n" + script)
+    run_qarn(args)
+    assert ran.exists()
+
+def test_a_script_switches_pyomo_generation_on(run_qarn, workdir):
+    (workdir / "gen.run").write_text('option pygen on;\noption output "gen.py";\n' + MODEL)
+    result = run_qarn(["-f", "gen.run"])
+    assert (result.returncode, result.stdout, result.stderr) == (0, b"", b"")
+    script = (workdir / "gen.py").read_text()
+    assert "model.c = pyo.ConstraintList()" in script
+    subprocess.run(["/usr/bin/python3", "-m", "py_compile", str(workdir / "gen.py")], check=True,
+                   capture_output=True, timeout=60)

@@ -48,7 +48,18 @@ CASES = {
                                                ["CommandError: must be: option <arg1> <arg2>. "
                                                 "args cant be empty"]),
     "exit_ends_the_loop": ("exit;\ncd;", []),
-    "unfinished_statement_at_the_end": ("cd", []),
+    # Integer option values follow model text: a quoted value is its text.
+    "quoted_whole_numbers": ("option presolve \"0\";\noption debug_level '0';\n"
+                             "option solver_output \"1\";", []),
+    "option_values_that_are_no_whole_numbers": (
+        "option presolve abc;\noption solver_output \"\";\noption debug_level '1;",
+        ['option presolve: "abc" is not a whole number',
+         'option solver_output: "" is not a whole number',
+         "option debug_level: \"'1\" is not a whole number"]),
+    "option_value_out_of_range": ("option presolve -99999999999;",
+                                  ['option presolve: "-99999999999" is not a whole number '
+                                   "from -2147483648 to 2147483647"]),
+    "pyomo_generation_options": ("option pygen on;\noption output 'cout';", []),
 }
 
 

@@ -6,6 +6,7 @@
 
 #include "FrontendFixture.h"
 #include "ScratchDir.h"
+#include "WorkingDirectory.h"
 
 namespace core {
 namespace {
@@ -59,13 +60,22 @@ TEST_F(IncludeTest, IncludeLinesSpliceFilesInPlace) {
   EXPECT_EQ(model().sources()[3]->firstLine(), 3);
 }
 
-TEST_F(IncludeTest, IncludeStatementResolvesAgainstTheIncludingFile) {
-  write("sub/leaf.qrn", "print 5;\n");
-  // Indented, so the loader leaves it to the include statement.
-  write("sub/middle.qrn", "  include \"leaf.qrn\";\nprint 6;\n");
-  write("top.qrn", "if 1 == 2 then include \"sub/middle.qrn\"; print 7;\n");
-  // An include in an untaken branch still runs, as it is parsed.
-  EXPECT_EQ(output("include \"" + path("top.qrn") + "\";"), "5\n6\n7\n");
+// Two files of one name: one in the working directory, one beside the file
+// that names it. An include line, at the start of its line, reads the one
+// beside its file; the include statement, indented, the one in the working
+// directory.
+TEST_F(IncludeTest, IncludeStatementNamesFilesFromTheWorkingDirectory) {
+  qarn_test::WorkingDirectoryGuard inScratch(dir_);
+  write("leaf.qrn", "print \"working directory\";\n");
+  write("sub/leaf.qrn", "print \"beside the file\";\n");
+  write("sub/statement.qrn", "  include \"leaf.qrn\";\n");
+  write("sub/line.qrn", "include \"leaf.qrn\"\n");
+  EXPECT_EQ(output("include \"" + path("sub/statement.qrn") + "\";"), "working directory\n");
+  EXPECT_EQ(output("include \"" + path("sub/line.qrn") + "\";"), "beside the file\n");
+  // The relative names of the include statements here are taken from the
+  // working directory too. An include in an untaken branch still runs, as it is parsed.
+  write("top.qrn", "if 1 == 2 then include \"sub/statement.qrn\"; print 7;\n");
+  EXPECT_EQ(output("include \"top.qrn\";"), "working directory\n7\n");
 }
 
 TEST_F(IncludeTest, GzipFilesAndTheModelExtension) {
@@ -90,7 +100,7 @@ TEST_F(IncludeTest, IncludeCyclesAreErrors) {
   qarn_test::expectError([&] { run("include \"" + path("self.qrn") + "\";"); },
                          ErrorKind::RecursionError,
                          "include cycle: " + path("self.qrn") + " includes itself");
-  write("loop.qrn", " include \"loop.qrn\";\n");
+  write("loop.qrn", " include \"" + path("loop.qrn") + "\";\n");
   std::string error;
   // The source before the cyclic include line is still waiting and runs first.
   EXPECT_EQ(

@@ -102,9 +102,9 @@ TEST_F(StatementsTest, StatementsWithoutCodeNeverReachTheHook) {
 
 TEST_F(StatementsTest, NamesWhoseAssignmentNeverRan) {
   EXPECT_EQ(errorOf("if 1 == 2 then g = 1; print g;"),
-            "*** File \"<stdin>\", line 1, column 30\n"
+            "*** File \"<stdin>\", line 1, column 23\n"
             "***   if 1 == 2 then g = 1; print g;\n"
-            "                                   ^\n"
+            "                            ^^^^^^^^\n"
             "NameError: name 'g' is not defined");
   // An assignment that failed while it ran leaves nothing stored either.
   EXPECT_NE(errorOf("h = 1 / 0;").find("ZeroDivisionError"), std::string::npos);

@@ -3,13 +3,18 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string_view>
 #include <typeinfo>
 
+#include "FileConfinement.h"
 #include "values/Exception.h"
 #include "values/WorkLimits.h"
 
@@ -19,9 +24,13 @@ namespace {
 
 // Model text may loop for ever, build sets or tensors of any size or double a
 // string until memory runs out: all are capped, well above what a statement of
-// a few kilobytes needs to reach every path.
-constexpr core::WorkLimits kLimits{
-    .steps = 20000, .setMembers = 5000, .textBytes = 1 << 20, .shapeCells = 5000};
+// a few kilobytes needs to reach every path. One input line is capped too, so
+// an endless line (a device read as text) ends.
+constexpr core::WorkLimits kLimits{.steps = 20000,
+                                   .setMembers = 5000,
+                                   .textBytes = 1 << 20,
+                                   .shapeCells = 5000,
+                                   .lineBytes = 1 << 20};
 
 // Findings are reported here: a copy of standard error taken before libFuzzer
 // may close it (-close_fd_mask).
@@ -32,6 +41,22 @@ std::filesystem::path gScratch;
 std::filesystem::path gHome;
 Spawning gSpawning = Spawning::Finding;
 
+// Where libFuzzer writes the inputs it reports (-artifact_prefix,
+// -exact_artifact_path): they must stay writable while an input runs, since
+// a crash or a timeout is reported from inside it.
+std::vector<std::string> findingPrefixes() {
+  std::ifstream file("/proc/self/cmdline", std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::vector<std::string> prefixes;
+  for (size_t start = 0, end; start < text.size(); start = end + 1) {
+    end = std::min(text.find('\0', start), text.size());
+    const std::string_view argument = std::string_view(text).substr(start, end - start);
+    for (const std::string_view flag : {"-artifact_prefix=", "-exact_artifact_path="})
+      if (argument.starts_with(flag)) prefixes.emplace_back(argument.substr(flag.size()));
+  }
+  return prefixes;
+}
+
 void removeScratch() {
   std::error_code ignored;
   std::filesystem::remove_all(gScratch, ignored);
@@ -40,6 +65,7 @@ void removeScratch() {
 }  // namespace
 
 void finding(const std::string& what) {
+  releaseFiles();
   std::error_code ignored;
   if (!gHome.empty()) std::filesystem::current_path(gHome, ignored);
   std::fprintf(gReport, "==qarn-fuzz== FINDING: %s\n", what.c_str());
@@ -52,10 +78,12 @@ void setUp(Spawning spawning) {
   if (int copy = dup(STDERR_FILENO); copy >= 0) {
     if (FILE* report = fdopen(copy, "w")) gReport = report;
   }
-  // Statements may write files: they land in a directory of the run's own.
+  // Statements may write files: they land in a directory of the run's own,
+  // and nowhere else.
   std::string pattern = (std::filesystem::temp_directory_path() / "qarn-fuzz-XXXXXX").string();
   if (!mkdtemp(pattern.data())) finding("cannot create a scratch directory");
-  gScratch = pattern;
+  gScratch = std::filesystem::canonical(pattern);
+  setConfinement(gScratch.string(), findingPrefixes());
   gHome = std::filesystem::current_path();
   std::atexit(removeScratch);
   if (!std::freopen("/dev/null", "w", stdout)) finding("cannot silence standard output");
@@ -81,6 +109,7 @@ void runInput(const std::function<void()>& body) {
       std::filesystem::current_path(gHome, ignored);
     }
   } returnHome;
+  const FilesConfined confined;
   try {
     body();
   } catch (const core::Exception&) {

@@ -1,8 +1,9 @@
-// What the fuzz targets of the core share: a scratch working directory,
-// silenced standard output, work limits that bound model text that is
-// legitimately unbounded, a guard that keeps every input from starting a
-// process, and the one pass rule — a core::Exception is an expected outcome;
-// any other exception escaping is a finding.
+// What the fuzz targets of the core share: a scratch working directory that
+// every file an input changes stays in (FileConfinement.h), silenced standard
+// output, work limits that bound model text that is legitimately unbounded,
+// a guard that keeps every input from starting a process, and the one pass
+// rule — a core::Exception is an expected outcome; any other exception
+// escaping is a finding.
 #pragma once
 
 #include <cstddef>
@@ -25,8 +26,9 @@ enum class Spawning { Refused, Finding };
 // Once per process, from LLVMFuzzerInitialize.
 void setUp(Spawning spawning = Spawning::Finding);
 
-// Restarts the work count and runs `body`; aborts, after printing what
-// escaped, when anything but a core::Exception leaves it.
+// Restarts the work count and runs `body` in the scratch directory, its file
+// effects confined there; aborts, after printing what escaped, when anything
+// but a core::Exception leaves it.
 void runInput(const std::function<void()>& body);
 
 // Runs one step of an input where a core::Exception is an expected outcome:

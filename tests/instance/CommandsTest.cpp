@@ -150,11 +150,12 @@ TEST_F(CommandsTest, RejectedValuesAndFailedFilesAreErrors) {
   expectError([&] { badName->eval(); }, ErrorKind::TypeError, "invalid output file name");
 
   fs::create_directories(dir_ / "folder");
-  expectError([&] { run("print 1 : \"folder\";"); }, ErrorKind::IOWriteError, "failed to open folder");
+  expectError([&] { run("print 1 : \"folder\";"); }, ErrorKind::IOWriteError,
+              "failed to open " + path("folder") + ": Is a directory");
   expectError([&] { run("print 1 : \"/dev/full\";"); }, ErrorKind::IOWriteError,
-              "failed to write /dev/full");
+              "File write error: /dev/full: No space left on device");
   expectError([&] { run("print \"{}\" % 1 : \"/dev/full\";"); }, ErrorKind::IOWriteError,
-              "failed to write /dev/full");
+              "File write error: /dev/full: No space left on device");
 }
 
 TEST_F(CommandsTest, FormattedPrinting) {

@@ -12,6 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using qarn_test::expectError;
+using qarn_test::expectLocatedError;
 
 class OptionsTest : public qarn_test::TempDirTest {};
 
@@ -121,8 +122,40 @@ TEST_F(OptionsTest, IntegerOptionsReadLikeStoi) {
     EXPECT_EQ(model.parser().presolveLevel(), c.level) << c.value;
     EXPECT_EQ(model.model().presolveLevel(), c.level) << c.value;
   }
-  EXPECT_THROW(model.setOption("presolve", "abc"), std::invalid_argument);
-  EXPECT_THROW(model.setOption("debug_level", "99999999999"), std::out_of_range);
+  model.setOption("solver_output", "0");
+  const auto messageOf = [&](const std::string& key, const std::string& value) -> std::string {
+    try {
+      model.setOption(key, value);
+    } catch (const std::invalid_argument& e) {
+      return std::string("invalid_argument ") + e.what();
+    } catch (const std::out_of_range& e) {
+      return std::string("out_of_range ") + e.what();
+    }
+    return "accepted";
+  };
+  const struct {
+    std::string key, value, error;
+  } refused[] = {
+      {"presolve", "abc", "invalid_argument option presolve: \"abc\" is not a whole number"},
+      {"presolve", "\"0\"", "invalid_argument option presolve: \"\"0\"\" is not a whole number"},
+      {"solver_output", "", "invalid_argument option solver_output: \"\" is not a whole number"},
+      {"debuglevel", "- 1", "invalid_argument option debuglevel: \"- 1\" is not a whole number"},
+      {"debug_level", "99999999999",
+       "out_of_range option debug_level: \"99999999999\" is not a whole number from "
+       "-2147483648 to 2147483647"},
+  };
+  for (const auto& c : refused) EXPECT_EQ(messageOf(c.key, c.value), c.error) << c.value;
+  // A refused value changes nothing.
+  EXPECT_EQ(model.parser().presolveLevel(), 3);
+  EXPECT_FALSE(model.solverOutput());
+  EXPECT_EQ(model.parser().debugLevel(), 0);
+  // In model text the value is a string; an out-of-range one keeps its message.
+  model.eval("option presolve \"0\";");
+  EXPECT_EQ(model.parser().presolveLevel(), 1);
+  expectLocatedError([&] { model.eval("option presolve \"-99999999999\";"); },
+                     ErrorKind::IndexError,
+                     "option presolve: \"-99999999999\" is not a whole number from -2147483648 to "
+                     "2147483647");
   model.setOption("solver_output", "0");
   EXPECT_FALSE(model.solverOutput());
   model.setOption("solver_output", "2");

@@ -98,7 +98,8 @@ TEST_F(ReadWriteTest, FailedOpenAndFailedWriteAreWriteErrors) {
   ModelInstance model(path("diet"));
   run([&] { model.eval("print 1;"); });
   fs::create_directories(dir_ / "diet.qrn");
-  expectError([&] { model.write("", "qrn"); }, ErrorKind::IOWriteError, "open file error");
+  expectError([&] { model.write("", "qrn"); }, ErrorKind::IOWriteError,
+              "open file error: " + path("diet.qrn") + ": Is a directory");
   fs::remove(dir_ / "diet.qrn");
   fs::create_symlink("/dev/full", dir_ / "diet.qrn");
   expectError([&] { model.write("", "qrn"); }, ErrorKind::IOWriteError,

@@ -94,12 +94,15 @@ TEST_F(SolverProgramTest, ProgramsRunWithArgvAndNoShell) {
   qarn_test::WorkingDirectoryGuard guard(dir_);
   const std::string probe = linkProbe("bin", "palvionampl");
   setenv("QARN_PROBE_ARGV", path("argv.txt").c_str(), 1);
-  const SolverLaunch launch = solverLaunch(
-      "palvion", kWriteNl, "m.nl",
-      splitOptionWords("print=1 log='a b.txt' a;b '$(touch f)' `touch g` >h"));
-  std::string output = qarn_test::captureStdout([&] { EXPECT_TRUE(runProgram(probe, launch.arguments, false)); });
+  const SolverLaunch launch =
+      solverLaunch("palvion", kWriteNl, "m.nl",
+                   splitOptionWords("print=1 log='a b.txt' a;b '$(touch f)' `touch g` >h"));
+  std::string output = qarn_test::captureStdout(
+      [&] { EXPECT_EQ(runProgram(probe, launch.arguments, false), ProgramEnd::Succeeded); });
   EXPECT_EQ(output, "probe output\n");
-  EXPECT_EQ(recorded(), probe + "\nm.nl\nwantsol=1\nprint=1\nlog=a b.txt\na;b\n$(touch f)\n`touch\ng`\n>h\n--\n");
+  EXPECT_EQ(
+      recorded(),
+      probe + "\nm.nl\nwantsol=1\nprint=1\nlog=a b.txt\na;b\n$(touch f)\n`touch\ng`\n>h\n--\n");
   EXPECT_FALSE(fs::exists(dir_ / "f"));
   EXPECT_FALSE(fs::exists(dir_ / "g"));
   EXPECT_FALSE(fs::exists(dir_ / "h"));
@@ -110,18 +113,21 @@ TEST_F(SolverProgramTest, QuietRunsAndFailures) {
   const std::string probe = linkProbe("bin", "cbc");
   std::string err;
   std::string out = qarn_test::captureStdout([&] {
-    err = qarn_test::captureStderr([&] { EXPECT_TRUE(runProgram(probe, {"m.nl"}, true)); });
+    err = qarn_test::captureStderr(
+        [&] { EXPECT_EQ(runProgram(probe, {"m.nl"}, true), ProgramEnd::Succeeded); });
   });
   EXPECT_EQ(out, "");
   EXPECT_EQ(err, "");
 
   setenv("QARN_PROBE_EXIT", "1", 1);
-  qarn_test::captureStdout([&] { EXPECT_FALSE(runProgram(probe, {"m.nl"}, false)); });
+  qarn_test::captureStdout(
+      [&] { EXPECT_EQ(runProgram(probe, {"m.nl"}, false), ProgramEnd::Failed); });
   setenv("QARN_PROBE_EXIT", "-6", 1);  // the probe's exit status 250
-  qarn_test::captureStdout([&] { EXPECT_FALSE(runProgram(probe, {"m.nl"}, false)); });
+  qarn_test::captureStdout(
+      [&] { EXPECT_EQ(runProgram(probe, {"m.nl"}, false), ProgramEnd::Failed); });
   unsetenv("QARN_PROBE_EXIT");
-  EXPECT_FALSE(runProgram(dir_.string(), {}, true));
-  EXPECT_FALSE(runProgram(path("missing"), {}, true));
+  EXPECT_EQ(runProgram(dir_.string(), {}, true), ProgramEnd::Failed);
+  EXPECT_EQ(runProgram(path("missing"), {}, true), ProgramEnd::Failed);
 }
 
 }  // namespace

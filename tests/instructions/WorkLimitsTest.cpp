@@ -1,6 +1,6 @@
 // Work limits a host sets to bound every run: loops, recursion and walks over
 // values stop after the step cap, large sets and strings are refused, and
-// nothing is capped by default.
+// nothing of this is capped by default.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,8 +37,9 @@ TEST_F(WorkLimitsTest, UnboundedTextEndsAtTheCaps) {
       {"s = 'ab'; for i in 1..40: s = s + s;",
        "work limit reached: a string of more than 4096 bytes"},
       {"print 'ab' * 1e6;", "work limit reached: a string of more than 4096 bytes"},
-      // Shaped variables and tensors are capped by their cell count.
+      // Shaped variables, tensors and Ones and Zeros are capped by their cell count.
       {"var v(32, 32, 3, 23, 22) := 0;", "work limit reached: a shape of more than 1000 cells"},
+      {"param d = Ones(7E7);", "work limit reached: a shape of more than 1000 cells"},
   };
   for (const auto& c : cases) {
     setWorkLimits({.steps = 20000, .setMembers = 1000, .textBytes = 4096, .shapeCells = 1000});
@@ -53,20 +54,6 @@ TEST_F(WorkLimitsTest, UnboundedTextEndsAtTheCaps) {
     });
     EXPECT_EQ(error, "RuntimeError: " + c.message) << c.text;
   }
-
-  // Ones and Zeros replace any failure by their own error; the cap shows as its cause.
-  setWorkLimits({.steps = 20000, .setMembers = 1000, .textBytes = 4096, .shapeCells = 1000});
-  std::string error;
-  const std::string cause = qarn_test::captureStderr([&] {
-    try {
-      model_.eval("param d = Ones(7E7);");
-    } catch (const Exception& e) {
-      error = e.message();
-    }
-  });
-  EXPECT_EQ(error, "call BLAS function error.");
-  EXPECT_NE(cause.find("work limit reached: a shape of more than 1000 cells"), std::string::npos)
-      << cause;
 }
 
 TEST_F(WorkLimitsTest, TextWithinTheCapsRunsAndNothingIsCappedByDefault) {

@@ -112,10 +112,10 @@ TEST_F(ScriptTest, OutputFileThatCannotBeWrittenRaisesIOWriteError) {
   const std::string missing = path("no/such/dir/script.py");
   model().setOption("output", missing);
   qarn_test::expectError([&] { model().eval("var a;"); }, core::ErrorKind::IOWriteError,
-                         "failed to open " + missing);
+                         "failed to open " + missing + ": No such file or directory");
   model().setOption("output", "/dev/full");
   qarn_test::expectError([&] { model().eval("var b;"); }, core::ErrorKind::IOWriteError,
-                         "failed to write /dev/full");
+                         "File write error: /dev/full: No space left on device");
 }
 
 }  // namespace

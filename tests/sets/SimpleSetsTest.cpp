@@ -113,6 +113,61 @@ TEST(SetProdTest, ThreeWayProductNests) {
   EXPECT_EQ(abc.indexOf(Tuple({makeElem(2.0), makeElem(1.0), makeElem(8.0)}), 0), 5);
 }
 
+TEST(SetProdTest, NestingOnEitherSideGivesTheSameMembers) {
+  auto a = std::make_shared<SetRange>(1, 2, 1);
+  auto b = std::make_shared<SetRange>(3, 5, 1);
+  auto c = std::make_shared<SetRange>(6, 7, 1);
+  auto d = std::make_shared<SetRange>(8, 9, 1);
+  SetProd balanced(std::make_shared<SetProd>(a, b), std::make_shared<SetProd>(c, d));
+  SetProd rightDeep(a, std::make_shared<SetProd>(b, std::make_shared<SetProd>(c, d)));
+  ASSERT_EQ(balanced.count(), 24);
+  EXPECT_EQ(members(balanced), members(rightDeep));
+  EXPECT_EQ(members(balanced).substr(0, 51), "[1, 3, 6, 8] [1, 3, 6, 9] [1, 3, 7, 8] [1, 3, 7, 9]");
+  const TuplePtr middle = pattern({freeName(), makeElem(4.0), makeElem(7.0), freeName()});
+  EXPECT_EQ(members(balanced, middle), "[1, 4, 7, 8] [1, 4, 7, 9] [2, 4, 7, 8] [2, 4, 7, 9]");
+  EXPECT_EQ(members(rightDeep, middle), members(balanced, middle));
+  int64_t position = 0;
+  auto it = balanced.begin(nullptr);
+  for (auto stop = balanced.end(nullptr); !(*it == *stop); it->next(), ++position) {
+    TuplePtr member = it->current();
+    EXPECT_EQ(balanced.indexOf(*member, 0), position);
+    EXPECT_EQ(rightDeep.indexOf(*member, 0), position);
+    EXPECT_EQ(balanced.memberAt(position)->toString(0, false), member->toString(0, false));
+    EXPECT_EQ(MemberPositions(rightDeep).of(*member), position);
+  }
+  EXPECT_EQ(position, 24);
+}
+
+// Products of a hundred thousand factors, nested to the left and to the right.
+TEST(SetProdTest, ProductsNestedDeeplyAreUsedAndReleasedWithoutRecursion) {
+  constexpr int kFactors = 100000;
+  auto one = std::make_shared<SetRange>(1, 1, 1);
+  auto two = std::make_shared<SetRange>(1, 2, 1);
+  SetPtr leftDeep = two;
+  SetPtr rightDeep = two;
+  for (int i = 1; i < kFactors; ++i) {
+    leftDeep = std::make_shared<SetProd>(one, leftDeep);
+    rightDeep = std::make_shared<SetProd>(rightDeep, one);
+  }
+  for (const SetPtr& set : {leftDeep, rightDeep}) {
+    EXPECT_EQ(set->dim(), kFactors);
+    EXPECT_EQ(set->count(), 2);
+    EXPECT_TRUE(set->isWellFormed());
+    TuplePtr second = set->memberAt(1);
+    EXPECT_EQ(set->indexOf(*second, 0), 1);
+    EXPECT_EQ(MemberPositions(*set).of(*second), 1);
+    int visits = 0;
+    forEachMember(*set, nullptr, [&](const TuplePtr& member) {
+      EXPECT_EQ(member->size(), size_t{kFactors});
+      ++visits;
+    });
+    EXPECT_EQ(visits, 2);
+    EXPECT_EQ(set->begin(nullptr)->current()->size(), size_t{kFactors});
+  }
+  leftDeep.reset();
+  rightDeep.reset();
+}
+
 TEST(SetProdTest, SizesPastThirtyTwoBitsAreCountedOrRefused) {
   auto big = std::make_shared<SetRange>(1, 50000, 1);
   SetProd square(big, big);

@@ -19,6 +19,20 @@
 
 namespace qarn_test {
 
+// What running `text` in `model` printed or, when it failed, the error's kind
+// and message without the statement's place.
+inline std::string printedOrError(core::ModelInstance& model, const std::string& text) {
+  std::string error;
+  std::string printed = captureStdout([&] {
+    try {
+      model.eval(text);
+    } catch (const core::Exception& e) {
+      error = std::string(core::errorKindName(e.kind())) + ": " + e.message();
+    }
+  });
+  return error.empty() ? printed : error;
+}
+
 class ModelTextTest : public ::testing::Test {
  public:
   void run(const std::string& text) { instance_.eval(text); }

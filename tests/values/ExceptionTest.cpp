@@ -52,6 +52,11 @@ TEST(ParserExceptionTest, EdgeColumnsAndLines) {
   // An end column before the begin column gives no carets.
   EXPECT_STREQ(ParserException(ErrorKind::NameError, "m", "f", "abc", at(1, 3, 1)).what(),
                "*** File \"f\", line 1, column 3\n***   abc\n        \nNameError: m");
+  // A location that ends on a later line is marked to the end of its first line.
+  Location twoLines = at(1, 2, 1);
+  twoLines.end.line = 2;
+  EXPECT_STREQ(ParserException(ErrorKind::NameError, "m", "f", "abcd\nef", twoLines).what(),
+               "*** File \"f\", line 1, column 2\n***   abcd\n       ^^^\nNameError: m");
 }
 
 TEST(ParserExceptionTest, FormWithoutMessage) {

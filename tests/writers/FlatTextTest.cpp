@@ -45,13 +45,7 @@ NDVarPtr auxSum(const std::vector<NDVarPtr>& vars) {
 }
 
 std::string flatText(FlatModel& model) {
-  std::FILE* file = std::tmpfile();
-  model.write(file, kWriteFlat, "");
-  std::rewind(file);
-  std::string text;
-  for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
-  std::fclose(file);
-  return text;
+  return qarn_test::writtenText([&](AtomicFile& file) { model.write(file, kWriteFlat, ""); });
 }
 
 TEST(FlatTextTest, ListingOfAModel) {
@@ -123,11 +117,13 @@ TEST(FlatTextTest, ConstraintWithoutSenseAndParameterOrder) {
 
 TEST(FlatTextTest, FailedWriteRaisesIoWriteError) {
   FlatModel model("full");
-  std::FILE* file = std::fopen("/dev/full", "w");
-  ASSERT_NE(file, nullptr);
-  qarn_test::expectError([&] { writeFlatText(file, model); }, ErrorKind::IOWriteError,
-                         "File write error: flat text");
-  std::fclose(file);
+  AtomicFile file("/dev/full");
+  qarn_test::expectError(
+      [&] {
+        writeFlatText(file, model);
+        file.commit();
+      },
+      ErrorKind::IOWriteError, "File write error: /dev/full: No space left on device");
 }
 
 }  // namespace

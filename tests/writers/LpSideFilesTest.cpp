@@ -29,21 +29,21 @@ TEST(LpSideFilesTest, ThreeFilesOfASmallModelMatchTheirGoldenFiles) {
   FlatModel model("a_long_model_name");
   buildSmallModel(model);
   expectGolden("lp-side-files", "names.map",
-               writtenText([&](std::FILE* f) { writeNameMapDefault(model, f, kWriteLp); }));
+               writtenText([&](AtomicFile& f) { writeNameMapDefault(model, f, kWriteLp); }));
   expectGolden("lp-side-files", "start.txt",
-               writtenText([&](std::FILE* f) { writeStartValuesDefault(model, f, kWriteLp); }));
+               writtenText([&](AtomicFile& f) { writeStartValuesDefault(model, f, kWriteLp); }));
   expectGolden("lp-side-files", "priority.txt",
-               writtenText([&](std::FILE* f) { writePrioritiesDefault(model, f, kWriteLp); }));
+               writtenText([&](AtomicFile& f) { writePrioritiesDefault(model, f, kWriteLp); }));
 }
 
 TEST(LpSideFilesTest, ModelWithoutVariables) {
   FlatModel model("m");
   subto(model, "c", kLowerOnly, linearTerm({}), 0);
-  EXPECT_EQ(writtenText([&](std::FILE* f) { writeStartValues(model, f, kWriteLp, "note"); }),
+  EXPECT_EQ(writtenText([&](AtomicFile& f) { writeStartValues(model, f, kWriteLp, "note"); }),
             "* note\nNAME               m\nENDATA\n");
-  EXPECT_EQ(writtenText([&](std::FILE* f) { writePriorities(model, f, kWriteLp, ""); }),
+  EXPECT_EQ(writtenText([&](AtomicFile& f) { writePriorities(model, f, kWriteLp, ""); }),
             "NAME               m\nENDATA\n");
-  EXPECT_EQ(writtenText([&](std::FILE* f) { writeNameMap(model, f, kWriteLp, "p"); }),
+  EXPECT_EQ(writtenText([&](AtomicFile& f) { writeNameMap(model, f, kWriteLp, "p"); }),
             "p\tc       0\tc@@0            \t\"c\"\t0.0000000000000000e+00\n");
 }
 
@@ -52,10 +52,10 @@ TEST(LpSideFilesTest, NameWidthFollowsTheWriteCode) {
   auto x = addVar(model, "a_rather_long_name", kContinuous, 0);
   subto(model, "c", kLowerOnly, linearTerm({{1, x}}), 1);
   // Code 2 has width 9: names cut to 8 characters, padded to 8.
-  EXPECT_EQ(writtenText([&](std::FILE* f) { writeStartValues(model, f, kWriteMps, ""); }),
+  EXPECT_EQ(writtenText([&](AtomicFile& f) { writeStartValues(model, f, kWriteMps, ""); }),
             "NAME               m\n    a_rat@@0  0.0000000000e+00\nENDATA\n");
   model.setNameWidth(30);
-  EXPECT_EQ(writtenText([&](std::FILE* f) { writeStartValues(model, f, kWriteMps, ""); }),
+  EXPECT_EQ(writtenText([&](AtomicFile& f) { writeStartValues(model, f, kWriteMps, ""); }),
             "NAME               m\n    a_rather_long_name@@0           0.0000000000e+00\nENDATA\n");
 }
 

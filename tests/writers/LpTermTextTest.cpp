@@ -26,8 +26,8 @@ class LpTermTextTest : public ::testing::Test {
   std::string text(const Term& term) {
     std::string result;
     trace = qarn_test::captureStdout([&] {
-      result = writtenText([&](std::FILE* file) {
-        OutputBuffer out(file, "LP file");
+      result = writtenText([&](core::AtomicFile& file) {
+        OutputBuffer out(file);
         LpText(out, names, RecordOrder(model).variables, "").printTermImpl(term, true, 0);
       });
     });

@@ -44,7 +44,7 @@ TEST_F(LpWriterTest, ObjectiveConstantIsTheLastLinearTerm) {
   // Without the constant both read the same model.
   model.getObjective("o")->setConstant(0);
   write("plain.lp");
-  for (Peer peer : {Peer::Cbc, Peer::Glpsol}) {
+  for (Peer peer : readersOf(path)) {
     const PeerAnswer answer = solveWith(peer, path);
     ASSERT_TRUE(answer.optimal) << answer.report;
     EXPECT_DOUBLE_EQ(answer.objective, 1);
@@ -72,8 +72,8 @@ TEST_F(LpWriterTest, RowsAndBoundsMatchTheirGoldenFileAndBothSolversReadThem) {
   maximize(model, "o", objective);
   expectGolden("lp-rows-and-bounds", "model.lp", write());
 
-  for (Peer peer : {Peer::Cbc, Peer::Glpsol}) {
-    const PeerAnswer answer = solveWith(peer, path, true);
+  for (Peer peer : readersOf(path)) {
+    const PeerAnswer answer = solveWith(peer, path);
     ASSERT_TRUE(answer.optimal) << answer.report;
     EXPECT_DOUBLE_EQ(answer.objective, 24) << answer.report;  // 20 + b + w
     EXPECT_DOUBLE_EQ(answer.values.at("w@@9"), 3);
@@ -119,7 +119,7 @@ TEST_F(LpWriterTest, SosSetsMatchTheirGoldenFileAndCbcHonoursThem) {
   model.addSos("s", 1, weights, 0);
   expectGolden("lp-sos", "model.lp", write());
 
-  const PeerAnswer cbc = solveWith(Peer::Cbc, path, true);
+  const PeerAnswer cbc = solveWith(Peer::Cbc, path);
   ASSERT_TRUE(cbc.optimal) << cbc.report;
   EXPECT_DOUBLE_EQ(cbc.objective, 28);  // v7 = 4 alone
 }
@@ -131,7 +131,7 @@ TEST_F(LpWriterTest, ModelWithoutObjectiveGetsTheDefaultZeroObjective) {
   EXPECT_NE(text.find("Minimize\n _QARN_default_zero_obj:\n  +0 x@@0\n"), std::string::npos)
       << text;
   EXPECT_TRUE(model.objectives().empty()) << "the model itself is not changed";
-  for (Peer peer : {Peer::Cbc, Peer::Glpsol}) {
+  for (Peer peer : readersOf(path)) {
     const PeerAnswer answer = solveWith(peer, path);
     ASSERT_TRUE(answer.optimal) << answer.report;
     EXPECT_DOUBLE_EQ(answer.objective, 0);
@@ -154,7 +154,7 @@ TEST_F(LpWriterTest, IndexedNamesAreReadByBothSolvers) {
   write();
   const SolverNameTable table = solverNameTable(model, model.nameWidth(kWriteLp));
   EXPECT_EQ(table.variables[0], "x@@_1__2_@@0");
-  for (Peer peer : {Peer::Cbc, Peer::Glpsol}) {
+  for (Peer peer : readersOf(path)) {
     const PeerAnswer answer = solveWith(peer, path);
     ASSERT_TRUE(answer.optimal) << answer.report;
     for (const auto& [name, var] : model.variables()) {
@@ -180,7 +180,7 @@ TEST_F(LpWriterTest, DroppedPartsGoOnCommentLinesAndWarnAtVerbosityZero) {
       << trace;
 
   // x + y >= 2, minimise x + y.
-  for (Peer peer : {Peer::Cbc, Peer::Glpsol}) {
+  for (Peer peer : readersOf(path)) {
     const PeerAnswer answer = solveWith(peer, path);
     ASSERT_TRUE(answer.optimal) << answer.report;
     EXPECT_DOUBLE_EQ(answer.objective, 2);
@@ -200,7 +200,7 @@ TEST_F(LpWriterTest, RowWithOnlyANonlinearPartKeepsAZeroTerm) {
   const std::string warnings = qarn_test::captureStderr([&] { text = write(); });
   EXPECT_NE(warnings.find("Constraint s with degree 1 ignored"), std::string::npos);
   EXPECT_NE(text.find(" s@@0:\n  +0 x@@0\n\\ sin(x@@0) \n  <= 1\n"), std::string::npos) << text;
-  for (Peer peer : {Peer::Cbc, Peer::Glpsol}) {
+  for (Peer peer : readersOf(path)) {
     const PeerAnswer answer = solveWith(peer, path);
     ASSERT_TRUE(answer.optimal) << answer.report;
     EXPECT_DOUBLE_EQ(answer.objective, 1);

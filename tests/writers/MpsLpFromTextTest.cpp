@@ -73,35 +73,34 @@ TEST_F(MpsLpFromTextTest, ObjectiveConstantAsLp) {
   expectObjectiveConstantLpAnswers(path);
 }
 
-// Each model's file against its golden text, then solved by cbc and, where
-// glpsol reads the file (no SOS), by glpsol, with every listed variable
-// found under its name in the file.
+// Each model's file against its golden text, then solved by every reader
+// that takes it, with every listed variable found under its name in the file.
 TEST_F(MpsLpFromTextTest, FilesMatchTheirGoldenTextAndSolveToTheKnownOptimum) {
   struct Case {
     std::string folder;
     std::string format;
-    bool maximise;
-    bool glpsolReads;
     double objective;
     std::map<std::string, double> values;  // by model name
   };
   const Case cases[] = {
       // Seven terms on a row, a range row, fixed, free and binary variables.
-      {"lp-rows-and-bounds", "lp", true, true, 24, {{"v", 3}, {"w", 3}}},
-      {"lp-sos", "lp", true, false, 28, {{"v6", 0}, {"v7", 4}}},
-      {"mps-sos", "mps", true, false, 12, {{"x", 0}, {"y", 0}, {"z", 4}}},
-      // A continuous z would give 1.5.
-      {"mps-free-integer", "mps", true, true, 2, {{"b", 1}, {"z", 1}}},
+      {"lp-rows-and-bounds", "lp", 24, {{"v", 3}, {"w", 3}}},
+      {"lp-sos", "lp", 28, {{"v6", 0}, {"v7", 4}}},
+      {"mps-sos", "mps", 12, {{"x", 0}, {"y", 0}, {"z", 4}}},
+      // A continuous z would give -1.5.
+      {"mps-free-integer", "mps", -2, {{"b", 1}, {"z", 1}}},
       {"mps-colliding-names",
        "mps",
-       true,
-       true,
        21,
        {{"c", 1}, {"c_", 2}, {"ab", 3}, {"a__b", 4}, {"x@@[a b]", 5}, {"x@@[a_b]", 6}}},
+      // Integer bounds rounded inward: a reader that took b up to 1 (it is
+      // <= 0.5) would find -6.5; one that refuses k <= 1.5 finds nothing.
+      {"integer-bounds", "lp", -5.5, {{"k", 1}, {"j", 3}, {"b", 0}, {"x", 1.5}}},
+      {"integer-bounds", "mps", -5.5, {{"k", 1}, {"j", 3}, {"b", 0}, {"x", 1.5}}},
+      {"no-rows", "lp", -1, {{"k", 1}}},
+      {"no-rows", "mps", -1, {{"k", 1}}},
       {"lp-indexed-names",
        "lp",
-       false,
-       true,
        27,
        {{"x@@[1, a b]", 2},
         {"x@@[2, a_b]", 3},
@@ -111,13 +110,12 @@ TEST_F(MpsLpFromTextTest, FilesMatchTheirGoldenTextAndSolveToTheKnownOptimum) {
         {"x@@[6, d/e|f]", 7}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.folder);
+    SCOPED_TRACE(c.folder + " as " + c.format);
     const std::string text = writeFromText(c.folder, c.format);
     expectGolden(c.folder, "from-text." + c.format, text);
     const auto names = namesInFile(c.format);
-    for (Peer peer : {Peer::Cbc, Peer::Glpsol}) {
-      if (peer == Peer::Glpsol && !c.glpsolReads) continue;
-      const PeerAnswer answer = solveWith(peer, path, c.maximise);
+    for (Peer peer : readersOf(path)) {
+      const PeerAnswer answer = solveWith(peer, path);
       ASSERT_TRUE(answer.optimal) << answer.report;
       EXPECT_DOUBLE_EQ(answer.objective, c.objective) << answer.report;
       for (const auto& [name, value] : c.values) {
@@ -131,7 +129,7 @@ TEST_F(MpsLpFromTextTest, FilesMatchTheirGoldenTextAndSolveToTheKnownOptimum) {
 
 TEST_F(MpsLpFromTextTest, FreeIntegerAndBinaryCountAsIntegers) {
   writeFromText("mps-free-integer", "mps");
-  const PeerAnswer glpk = solveWith(Peer::Glpsol, path, true);
+  const PeerAnswer glpk = solveWith(Peer::Glpsol, path);
   EXPECT_NE(glpk.report.find("Columns:    3 (2 integer, 1 binary)"), std::string::npos)
       << glpk.report;
 }

@@ -38,18 +38,13 @@ inline void writeFile(const std::string& path, const std::string& text) {
 // Writes the model through the store's write switch into `path`; answers the text.
 inline std::string writeModel(core::FlatModel& model, int32_t code, const std::string& path,
                               const std::string& comment = "") {
-  std::FILE* file = std::fopen(path.c_str(), "w");
-  if (!file) {
+  core::AtomicFile file(path);
+  if (!file.isOpen()) {
     ADD_FAILURE() << "cannot open " << path;
     return {};
   }
-  try {
-    model.write(file, code, comment);
-  } catch (...) {
-    std::fclose(file);
-    throw;
-  }
-  std::fclose(file);
+  model.write(file, code, comment);
+  file.commit();
   return readFile(path);
 }
 
@@ -74,6 +69,7 @@ enum class Peer { Cbc, Glpsol };
 
 struct PeerAnswer {
   bool optimal = false;
+  bool infeasible = false;
   double objective = 0;
   std::map<std::string, double> values;  // by the names of the file
   std::string report;                    // the solver's log and solution text
@@ -102,12 +98,14 @@ inline bool isNumber(const std::string& word) {
   return !word.empty() && *end == '\0';
 }
 
-// cbc's solution file: "Optimal - objective value V", then "index name value reduced-cost".
+// cbc's solution file: "Optimal - objective value V" (or "Infeasible - ..."),
+// then "index name value reduced-cost".
 inline void readCbcSolution(const std::string& text, PeerAnswer& answer) {
   std::istringstream in(text);
   std::string line;
   std::getline(in, line);
   answer.optimal = line.rfind("Optimal", 0) == 0;
+  answer.infeasible = line.find("nfeasible") != std::string::npos;
   const size_t at = line.find("objective value");
   if (at != std::string::npos) answer.objective = std::strtod(line.c_str() + at + 15, nullptr);
   while (std::getline(in, line)) {
@@ -118,13 +116,21 @@ inline void readCbcSolution(const std::string& text, PeerAnswer& answer) {
 
 // glpsol's printed report: the status, the objective and the column table,
 // where a long name stands alone and its figures follow on the next line.
-inline void readGlpsolReport(const std::string& text, PeerAnswer& answer) {
+// An infeasible model shows in the status ("INTEGER EMPTY", "INFEASIBLE")
+// or, when the presolver finds it, only in the log.
+inline void readGlpsolReport(const std::string& log, const std::string& text, PeerAnswer& answer) {
+  answer.infeasible = log.find("HAS NO PRIMAL FEASIBLE SOLUTION") != std::string::npos ||
+                      log.find("HAS NO INTEGER FEASIBLE SOLUTION") != std::string::npos;
   std::istringstream in(text);
   std::string line;
   bool columns = false;
   std::string pending;
   while (std::getline(in, line)) {
-    if (line.rfind("Status:", 0) == 0) answer.optimal = line.find("OPTIMAL") != std::string::npos;
+    if (line.rfind("Status:", 0) == 0) {
+      answer.optimal = line.find("OPTIMAL") != std::string::npos;
+      answer.infeasible = answer.infeasible || line.find("EMPTY") != std::string::npos ||
+                          line.find("INFEASIBLE") != std::string::npos;
+    }
     if (line.rfind("Objective:", 0) == 0) {
       const size_t at = line.find(" = ");
       if (at != std::string::npos) answer.objective = std::strtod(line.c_str() + at + 3, nullptr);
@@ -157,15 +163,33 @@ inline void readGlpsolReport(const std::string& text, PeerAnswer& answer) {
   }
 }
 
-// Solves a written MPS or LP file (told apart by its extension). cbc is told
-// to maximise by -max, since it ignores OBJSENSE; glpsol by --max, and it
-// gets an MPS file without its two OBJSENSE lines, which it refuses. Files
-// with SOS sets go to cbc only.
-inline PeerAnswer solveWith(Peer peer, const std::string& path, bool maximise = false) {
+inline bool isLpFile(const std::string& path) {
+  return path.size() > 3 && path.substr(path.size() - 3) == ".lp";
+}
+
+inline bool hasLine(const std::string& text, const std::string& line) {
+  return text.rfind(line + "\n", 0) == 0 || text.find("\n" + line + "\n") != std::string::npos;
+}
+
+// The readers that take a written file as it stands: cbc always, glpsol
+// unless the file holds SOS sets or is an MPS file with an OBJSENSE section
+// (a maximised objective), both of which it refuses.
+inline std::vector<Peer> readersOf(const std::string& path) {
+  const std::string text = readFile(path);
+  if (hasLine(text, "SOS") || (!isLpFile(path) && hasLine(text, "OBJSENSE"))) return {Peer::Cbc};
+  return {Peer::Cbc, Peer::Glpsol};
+}
+
+// Solves a written MPS or LP file (told apart by its extension) as it
+// stands: the answer holds the status, the objective and the values.
+// Debian's cbc ignores OBJSENSE, so it is told to maximise by -max when an
+// MPS file says MAX; the sense of an LP file is read from the file.
+inline PeerAnswer solveWith(Peer peer, const std::string& path) {
   PeerAnswer answer;
-  const bool lp = path.size() > 3 && path.substr(path.size() - 3) == ".lp";
+  const bool lp = isLpFile(path);
   std::string output;
   if (peer == Peer::Cbc) {
+    const bool maximise = !lp && readFile(path).find("OBJSENSE\n    MAX\n") != std::string::npos;
     const std::string solution = path + ".cbc.txt";
     std::remove(solution.c_str());
     const int status =
@@ -175,31 +199,24 @@ inline PeerAnswer solveWith(Peer peer, const std::string& path, bool maximise = 
     if (status == 0) readCbcSolution(readFile(solution), answer);
     return answer;
   }
-  std::string input = path;
-  if (!lp) {
-    std::istringstream in(readFile(path));
-    std::string kept;
-    bool skipSense = false;
-    for (std::string line; std::getline(in, line);) {
-      if (line == "OBJSENSE") {
-        skipSense = true;
-        continue;
-      }
-      if (skipSense && (line == "    MAX" || line == "    MIN")) continue;
-      skipSense = false;
-      kept += line + "\n";
-    }
-    input = path + ".glpk.mps";
-    writeFile(input, kept);
-  }
   const std::string report = path + ".glpk.txt";
   std::remove(report.c_str());
-  const int status = run(std::string("glpsol ") + (lp ? "--lp '" : "--freemps '") + input + "'" +
-                             (maximise ? " --max" : "") + " -o '" + report + "'",
-                         output);
+  const int status =
+      run(std::string("glpsol ") + (lp ? "--lp '" : "--freemps '") + path + "' -o '" + report + "'",
+          output);
   answer.report = output + readFile(report);
-  if (status == 0) readGlpsolReport(readFile(report), answer);
+  if (status == 0) readGlpsolReport(output, readFile(report), answer);
   return answer;
+}
+
+// Every reader of the file (readersOf) finds it infeasible.
+inline void expectInfeasible(const std::string& path) {
+  for (Peer peer : readersOf(path)) {
+    const PeerAnswer answer = solveWith(peer, path);
+    EXPECT_TRUE(answer.infeasible) << (peer == Peer::Cbc ? "cbc" : "glpsol") << "\n"
+                                   << answer.report;
+    EXPECT_FALSE(answer.optimal);
+  }
 }
 
 // The MPS file of the mixed-integer model (minimize o: 3 + 2*x + y over

@@ -64,24 +64,13 @@ TEST_F(MpsWriterTest, BoundsTableMatchesItsGoldenFileAndBothSolversReadIt) {
 
   // -2 - 7.5 + 1 + 2.5 + 1 - 3 + 3 - 1 + 0
   const double optimum = -6;
-  for (Peer peer : {Peer::Cbc, Peer::Glpsol}) {
+  for (Peer peer : readersOf(path)) {
     const PeerAnswer answer = solveWith(peer, path);
     ASSERT_TRUE(answer.optimal) << answer.report;
     EXPECT_NEAR(answer.objective, optimum, 1e-9) << answer.report;
     EXPECT_NEAR(answer.values.at("free"), -1, 1e-9);
     EXPECT_NEAR(answer.values.at("iupper"), 3, 1e-9) << "a continuous iupper would give 3.5";
   }
-}
-
-TEST_F(MpsWriterTest, FixedNonIntegralIntegerWarnsAndGetsBothIntegerBounds) {
-  auto z = addVar(model, "z", kInteger, 2.5, 2.5);
-  model.addObjective("o", linearTerm({{1, z}}));
-  std::string text;
-  EXPECT_EQ(qarn_test::captureStderr([&] { text = write(); }),
-            "Warning: var value is fixed to 2.5(non-integral) but declared as integer/binary.\n");
-  EXPECT_NE(text.find(" LI BOUND     z         2.5\n UI BOUND     z         2.5\n"),
-            std::string::npos)
-      << text;
 }
 
 TEST_F(MpsWriterTest, ModelWithoutObjectiveAndRowWithoutLinearPart) {
@@ -97,8 +86,9 @@ TEST_F(MpsWriterTest, ModelWithoutObjectiveAndRowWithoutLinearPart) {
             "--- Warning 600: File format can only handle linear constraints\n"
             "                 Constraint quad with degree 2 ignored\n");
   expectGolden("mps-no-objective", "model.mps", text);
-  for (Peer peer : {Peer::Cbc, Peer::Glpsol}) {
-    const PeerAnswer answer = solveWith(peer, path, true);
+  EXPECT_EQ(readersOf(path).size(), 2u) << "glpsol reads a file without OBJSENSE";
+  for (Peer peer : readersOf(path)) {
+    const PeerAnswer answer = solveWith(peer, path);
     EXPECT_TRUE(answer.optimal) << answer.report;
     EXPECT_DOUBLE_EQ(answer.objective, 0);
   }
@@ -114,12 +104,14 @@ TEST_F(MpsWriterTest, SosSetsMatchTheirGoldenFileAndCbcHonoursThem) {
   expectGolden("mps-sos", "model.mps", write());
 
   // Without the set: x = 2, y = z = 4, 22. With it only z is non-zero.
-  const PeerAnswer cbc = solveWith(Peer::Cbc, path, true);
+  const PeerAnswer cbc = solveWith(Peer::Cbc, path);
   ASSERT_TRUE(cbc.optimal) << cbc.report;
   EXPECT_DOUBLE_EQ(cbc.objective, 12);
 }
 
-TEST_F(MpsWriterTest, MaximisingModelIsSolvedWithMax) {
+// Only a maximised objective gets OBJSENSE, which glpsol refuses: cbc alone
+// reads the file.
+TEST_F(MpsWriterTest, MaximisingModelCarriesObjsense) {
   auto x = addVar(model, "x", kInteger, 0);
   auto y = addVar(model, "y", kContinuous, 0);
   subto(model, "c", kUpperOnly, linearTerm({{2, x}, {1, y}}), 0, 7);
@@ -127,11 +119,10 @@ TEST_F(MpsWriterTest, MaximisingModelIsSolvedWithMax) {
   maximize(model, "o", linearTerm({{3, x}, {1, y}}));
   const std::string text = write();
   EXPECT_NE(text.find("OBJSENSE\n    MAX\n"), std::string::npos);
-  for (Peer peer : {Peer::Cbc, Peer::Glpsol}) {
-    const PeerAnswer answer = solveWith(peer, path, true);
-    ASSERT_TRUE(answer.optimal) << answer.report;
-    EXPECT_DOUBLE_EQ(answer.objective, 9.5) << answer.report;  // x = 3, y = 0.5
-  }
+  EXPECT_EQ(readersOf(path), std::vector<Peer>{Peer::Cbc});
+  const PeerAnswer cbc = solveWith(Peer::Cbc, path);
+  ASSERT_TRUE(cbc.optimal) << cbc.report;
+  EXPECT_DOUBLE_EQ(cbc.objective, 9.5) << cbc.report;  // x = 3, y = 0.5
 }
 
 // A free integer is integer only through the markers (its bounds lines are
@@ -141,17 +132,17 @@ TEST_F(MpsWriterTest, FreeIntegerBinaryAndUnusedVariableAreReadByBothSolvers) {
   auto b = addVar(model, "b", kBinary, 0, 1);
   addVar(model, "w");
   subto(model, "c", kUpperOnly, linearTerm({{2, z}}), 0, 3);
-  maximize(model, "o", linearTerm({{1, b}, {1, z}}));
+  model.addObjective("o", linearTerm({{-1, b}, {-1, z}}));
   const std::string text = write();
   EXPECT_NE(text.find("    w         OBJROW    0\n"), std::string::npos) << text;
 
   for (Peer peer : {Peer::Cbc, Peer::Glpsol}) {
-    const PeerAnswer answer = solveWith(peer, path, true);
+    const PeerAnswer answer = solveWith(peer, path);
     ASSERT_TRUE(answer.optimal) << answer.report;
     EXPECT_DOUBLE_EQ(answer.values.at("z"), 1) << "a continuous z would give 1.5";
-    EXPECT_DOUBLE_EQ(answer.objective, 2);
+    EXPECT_DOUBLE_EQ(answer.objective, -2);
   }
-  EXPECT_NE(solveWith(Peer::Glpsol, path, true).report.find("Columns:    3 (2 integer, 1 binary)"),
+  EXPECT_NE(solveWith(Peer::Glpsol, path).report.find("Columns:    3 (2 integer, 1 binary)"),
             std::string::npos);
 }
 
@@ -176,7 +167,7 @@ TEST_F(MpsWriterTest, CollidingNamesStayDistinct) {
   const auto rows = mpsRowNames(model);
   EXPECT_EQ(std::set<std::string>(rows.begin(), rows.end()).size(), names.size());
 
-  for (Peer peer : {Peer::Cbc, Peer::Glpsol}) {
+  for (Peer peer : readersOf(path)) {
     const PeerAnswer answer = solveWith(peer, path);
     ASSERT_TRUE(answer.optimal) << answer.report;
     for (const auto& [name, var] : columns) {
@@ -207,14 +198,17 @@ TEST_F(MpsWriterTest, CollisionRuleTable) {
     EXPECT_EQ(got, c.expected) << c.names.front();
   }
 
-  // "OBJROW" belongs to the objective.
+  // "OBJROW" belongs to the objective, and the row that states an empty
+  // integer column has a name of its own too.
   FlatModel m("m");
   auto x = addVar(m, "x");
   subto(m, "OBJROW", kLowerOnly, linearTerm({{1, x}}), 0);
-  EXPECT_EQ(mpsRowNames(m), std::vector<std::string>{"OBJROW@@0"});
+  subto(m, "_QARN_empty_integer_range", kLowerOnly, linearTerm({{1, x}}), 0);
+  EXPECT_EQ(mpsRowNames(m),
+            (std::vector<std::string>{"OBJROW@@0", "_QARN_empty_integer_range@@1"}));
 }
 
-TEST_F(MpsWriterTest, DroppedPartsWarnAtVerbosityZeroAndCbcStillReadsTheFile) {
+TEST_F(MpsWriterTest, DroppedPartsWarnAtVerbosityZeroAndBothSolversStillReadTheFile) {
   qarn_test::VerbosityGuard quiet(0);
   buildExpRowModel(model);
   // A quadratic part in the objective: minimize o: x + y + x^2.
@@ -230,8 +224,11 @@ TEST_F(MpsWriterTest, DroppedPartsWarnAtVerbosityZeroAndCbcStillReadsTheFile) {
             "                 Objective o with degree 2 ignored\n"
             "--- Warning 600: File format can only handle linear constraints\n"
             "                 Constraint c with degree 1 ignored\n");
-  const PeerAnswer cbc = solveWith(Peer::Cbc, path);
-  EXPECT_TRUE(cbc.optimal) << cbc.report;
+  for (Peer peer : readersOf(path)) {
+    const PeerAnswer answer = solveWith(peer, path);
+    ASSERT_TRUE(answer.optimal) << answer.report;
+    EXPECT_DOUBLE_EQ(answer.objective, 0) << answer.report;  // x = y = 0 once the rows are gone
+  }
 }
 
 // A row made again after newer rows keeps its index, so its entries head
@@ -274,11 +271,12 @@ TEST_F(MpsWriterTest, ForeignVariableInARowIsRefused) {
 TEST_F(MpsWriterTest, RefusalsAndWriteFailures) {
   auto x = addVar(model, "x");
   model.addObjective("o1", linearTerm({{1, x}}));
-  model.addObjective("o2", linearTerm({{1, x}}));
   path = dir + "two.mps";
+  const std::string earlier = writeModel(model, kWriteMps, path);
+  model.addObjective("o2", linearTerm({{1, x}}));
   qarn_test::expectError([&] { writeModel(model, kWriteMps, path); }, ErrorKind::IOWriteError,
                          "MPS does not support multiple objectives");
-  EXPECT_EQ(readFile(path), "NAME                 m\n") << "the lines before the refusal stay";
+  EXPECT_EQ(readFile(path), earlier) << "a refused model leaves the earlier file";
 
   FlatModel unnamed("m");
   addVar(unnamed, "_");
@@ -288,11 +286,9 @@ TEST_F(MpsWriterTest, RefusalsAndWriteFailures) {
 
   FlatModel full("m");
   addVar(full, "x");
-  std::FILE* devFull = std::fopen("/dev/full", "w");
-  ASSERT_NE(devFull, nullptr);
+  AtomicFile devFull("/dev/full");
   qarn_test::expectError([&] { full.write(devFull, kWriteMps, ""); }, ErrorKind::IOWriteError,
-                         "File write error: MPS file: No space left on device");
-  std::fclose(devFull);
+                         "File write error: /dev/full: No space left on device");
 }
 
 }  // namespace

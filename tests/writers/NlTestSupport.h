@@ -33,7 +33,7 @@ inline void writeText(const std::filesystem::path& path, const std::string& text
 
 // The model written through the store's write switch with the NL code.
 inline std::string nlText(core::FlatModel& model) {
-  return writtenText([&](std::FILE* file) { model.write(file, core::kWriteNl, ""); });
+  return writtenText([&](core::AtomicFile& file) { model.write(file, core::kWriteNl, ""); });
 }
 
 inline std::filesystem::path goldenDir() {

@@ -51,7 +51,7 @@ TEST_F(NlVarMapTest, OpenFailureAndWriteFailure) {
   std::filesystem::create_directory(dir_ / kNlVarMapFile);
   int32_t status = 0;
   EXPECT_EQ(qarn_test::captureStderr([&] { status = writeNlVarMap(m); }),
-            "Failed to open the file: qarn_default_var_map.txt\n");
+            "Failed to open the file: qarn_default_var_map.txt: Is a directory\n");
   EXPECT_EQ(status, 1);
   std::filesystem::remove(dir_ / kNlVarMapFile);
 

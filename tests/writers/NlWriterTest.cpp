@@ -275,10 +275,13 @@ TEST(NlWriterTest, RefusesWhatNlCannotExpress) {
     SCOPED_TRACE(c.name);
     FlatModel m("refused");
     c.build(m);
-    std::FILE* file = std::tmpfile();
-    qarn_test::expectError([&] { m.write(file, kWriteNl, ""); }, ErrorKind::IOWriteError, c.message);
-    EXPECT_EQ(std::ftell(file), 0);
-    std::fclose(file);
+    qarn_test::ScratchDir dir;
+    {
+      AtomicFile file((dir / "refused.nl").string());
+      qarn_test::expectError([&] { m.write(file, kWriteNl, ""); }, ErrorKind::IOWriteError,
+                             c.message);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
     // Definitions that refer to each other would keep each other alive.
     for (const auto& [name, var] : m.variables()) var->setDefinition(nullptr);
   }
@@ -287,20 +290,17 @@ TEST(NlWriterTest, RefusesWhatNlCannotExpress) {
 TEST(NlWriterTest, BinaryHeaderIsNotImplemented) {
   FlatModel m("b");
   m.addObjective("z", linearTerm({{1, addVar(m, "x")}}));
-  std::FILE* file = std::tmpfile();
+  AtomicFile file("/dev/null");
   qarn_test::expectError([&] { m.write(file, kWriteNlBinary, ""); }, ErrorKind::NotImplementedError,
                          "binary NL files (header 'b') are not supported");
-  std::fclose(file);
 }
 
 TEST(NlWriterTest, FailedWriteRaisesIoWriteError) {
   FlatModel m("full");
   m.addObjective("z", linearTerm({{1, addVar(m, "x")}}));
-  std::FILE* file = std::fopen("/dev/full", "w");
-  ASSERT_NE(file, nullptr);
+  AtomicFile file("/dev/full");
   qarn_test::expectError([&] { m.write(file, kWriteNl, ""); }, ErrorKind::IOWriteError,
-                         "File write error: NL file: No space left on device");
-  std::fclose(file);
+                         "File write error: /dev/full: No space left on device");
 }
 
 }  // namespace

@@ -40,38 +40,33 @@ TEST(OutputBufferTest, HoldingGrowsAndWritesOnlyWhenAsked) {
   OutputBuffer out(8);
   const std::string expected = fill(out);
   EXPECT_EQ(out.view(), expected);
-  EXPECT_EQ(qarn_test::writtenText([&](std::FILE* file) { out.writeTo(file, "test file"); }),
-            expected);
+  EXPECT_EQ(qarn_test::writtenText([&](AtomicFile& file) { out.writeTo(file); }), expected);
 }
 
 TEST(OutputBufferTest, StreamingDrainsFullBlocksAndTheRestAtTheEnd) {
   std::string expected;
-  const std::string text = qarn_test::writtenText([&](std::FILE* file) {
-    OutputBuffer out(file, "test file", 64);
+  const std::string text = qarn_test::writtenText([&](AtomicFile& file) {
+    OutputBuffer out(file, 64);
     expected = fill(out);
   });
   EXPECT_EQ(text, expected);
 }
 
 TEST(OutputBufferTest, FailedWritesNameTheFile) {
-  std::FILE* full = std::fopen("/dev/full", "w");
-  ASSERT_NE(full, nullptr);
+  AtomicFile full("/dev/full");
+  ASSERT_TRUE(full.isOpen());
   qarn_test::expectError(
       [&] {
-        OutputBuffer out(full, "streamed file", 64);
+        OutputBuffer out(full, 64);
         fill(out);
         out.flush();
       },
-      ErrorKind::IOWriteError, "File write error: streamed file: No space left on device");
-  std::fclose(full);
+      ErrorKind::IOWriteError, "File write error: /dev/full: No space left on device");
 
-  full = std::fopen("/dev/full", "w");
-  ASSERT_NE(full, nullptr);
   OutputBuffer held;
   held.put("text");
-  qarn_test::expectError([&] { held.writeTo(full, "held file"); }, ErrorKind::IOWriteError,
-                         "File write error: held file: No space left on device");
-  std::fclose(full);
+  qarn_test::expectError([&] { held.writeTo(full); }, ErrorKind::IOWriteError,
+                         "File write error: /dev/full: No space left on device");
 }
 
 }  // namespace

@@ -2,14 +2,17 @@
 // function makes.
 #pragma once
 
-#include <cstdio>
+#include <fstream>
 #include <initializer_list>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 
+#include "ScratchDir.h"
 #include "algebra/Term.h"
 #include "algebra/Var.h"
+#include "values/AtomicFile.h"
 
 namespace qarn_test {
 
@@ -22,18 +25,20 @@ inline core::TermPtr linearTerm(std::initializer_list<std::pair<double, core::Va
   return term;
 }
 
-// The text a writer function makes, through a temporary file.
+// The text a writer function makes in a file of a scratch directory.
 template <typename Write>
 std::string writtenText(Write&& write) {
-  std::FILE* file = std::tmpfile();
-  write(file);
-  std::fflush(file);
-  std::rewind(file);
-  std::string text;
-  char chunk[4096];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
-  std::fclose(file);
-  return text;
+  ScratchDir dir("written");
+  const std::filesystem::path path = dir / "text";
+  {
+    core::AtomicFile file(path.string());
+    write(file);
+    file.commit();
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 }  // namespace qarn_test

@@ -296,7 +296,7 @@ int32_t FlatModel::nameWidth(int32_t code) const {
   return kWidths[code];
 }
 
-void FlatModel::write(std::FILE* file, int32_t code, const std::string& comment) {
+void FlatModel::write(AtomicFile& file, int32_t code, const std::string& comment) {
   switch (code) {
     case kWriteLp:
     case kWriteLpVariant1:

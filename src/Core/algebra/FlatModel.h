@@ -148,7 +148,7 @@ class FlatModel : public TensorModel {
   // Dispatches to the writer of `code` (a WriteFormat); codes 5 and 6 first
   // add the default zero objective to a model without rows and objectives.
   // ValueError for codes outside 0-7.
-  void write(std::FILE* file, int32_t code, const std::string& comment);
+  void write(AtomicFile& file, int32_t code, const std::string& comment);
   // "Profile." and the counts of variables, rows, nonzeros and objectives.
   void printProfile() const;
 

@@ -2,7 +2,6 @@
 // matrices, tensor variables, the tensor objective and the tensor
 // constraints, written as expressions over the tensor variables.
 #include <cctype>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -14,7 +13,7 @@
 #include "algebra/NDObj.h"
 #include "algebra/NDVar.h"
 #include "algebra/TermMatrix.h"
-#include "values/Exception.h"
+#include "values/AtomicFile.h"
 
 namespace core {
 
@@ -178,10 +177,8 @@ std::string NDCon::text() const {
   return expression_->text() + relation + rhs_->toString();
 }
 
-void writeFlatText(std::FILE* file, FlatModel& model) {
-  const std::string text = std::string(kFlatHeader) + model.toText();
-  if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0)
-    raise(ErrorKind::IOWriteError, "File write error: flat text");
+void writeFlatText(AtomicFile& file, FlatModel& model) {
+  file.write(std::string(kFlatHeader) + model.toText());
 }
 
 }  // namespace core

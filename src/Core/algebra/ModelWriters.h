@@ -3,19 +3,19 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace core {
 
+class AtomicFile;
 class FlatModel;
 
 // LP text; `code` is the writer code 0, 1, 3 or 4 (its name width).
-void writeLp(FlatModel& model, std::FILE* file, int32_t code, const std::string& comment);
-void writeMps(FlatModel& model, std::FILE* file, const std::string& comment);
+void writeLp(FlatModel& model, AtomicFile& file, int32_t code, const std::string& comment);
+void writeMps(FlatModel& model, AtomicFile& file, const std::string& comment);
 // NL with header letter 'g' (binary 0) or 'b' (binary 1).
-void writeNl(FlatModel& model, std::FILE* file, const std::string& comment, int32_t binary);
+void writeNl(FlatModel& model, AtomicFile& file, const std::string& comment, int32_t binary);
 // The flat text listing of the tensor side of the model.
-void writeFlatText(std::FILE* file, FlatModel& model);
+void writeFlatText(AtomicFile& file, FlatModel& model);
 
 }  // namespace core

@@ -7,7 +7,9 @@
 #include <fmt/format.h>
 
 #include "algebra/Term.h"
+#include "values/Exception.h"
 #include "values/KeyColumn.h"
+#include "values/StackGuard.h"
 #include "values/Tuple.h"
 
 namespace core {
@@ -194,7 +196,12 @@ double Var::objectiveCoef() const {
 }
 
 std::string Var::toString(int32_t mode) const {
-  if (class_ == kAuxiliary && definition()) return definition()->text(3);
+  if (class_ == kAuxiliary && definition()) {
+    // The definition may name auxiliaries defined in their turn, to any depth.
+    if (stackNearlyExhausted())
+      raise(ErrorKind::RecursionError, "expression nested too deeply to print");
+    return definition()->text(3);
+  }
   if (mode == 1 || mode == 2) {
     const int decimals = (class_ == kInteger || class_ == kBinary) ? 0 : 6;
     auto number = [decimals](double x) -> std::string {

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -12,6 +13,8 @@
 
 #include "builtins/CSVReader.h"
 #include "values/Exception.h"
+#include "values/OutOfMemory.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 
@@ -60,12 +63,34 @@ class GbkToUtf8 {
   int openError_;
 };
 
+// std::getline that gives up as soon as the line passes the cap on line
+// bytes, before the rest of it is read. `number` is the line's, from 1.
+bool readCappedLine(std::istream& input, std::string& line, const std::string& file,
+                    int64_t number) {
+  line.clear();
+  std::array<char, 4096> chunk;
+  for (;;) {
+    input.getline(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    if (input.bad()) return false;
+    const auto extracted = static_cast<size_t>(input.gcount());
+    // Without failbit or eofbit the newline ended the line and was counted.
+    const bool newline = !input.fail() && !input.eof();
+    const size_t stored = newline ? extracted - 1 : extracted;
+    checkLineBytes(line.size() + stored, file, number);
+    line.append(chunk.data(), stored);
+    if (!input.fail()) return true;
+    // failbit alone: the chunk filled up inside the line.
+    if (input.eof()) return !line.empty();
+    input.clear(input.rdstate() & ~std::ios::failbit);
+  }
+}
+
 }  // namespace
 
 void CSVReader::readFile() {
   std::ifstream input(fileName, std::ios::binary);
   if (!input) raise(ErrorKind::IOReadError, "{}open failed", fileName);
-  read(input);
+  guardMemory([&] { return "while reading " + fileName; }, [&] { read(input); });
 }
 
 void CSVReader::read(std::istream& input) {
@@ -94,7 +119,7 @@ void CSVReader::readLines(std::istream& input) {
   std::string converted;
   std::optional<size_t> expectedCells;
   int64_t number = -1;
-  while (std::getline(input, raw)) {
+  while (readCappedLine(input, raw, fileName, number + 2)) {
     ++number;
     lineNumber_ = number + 1;
     if (encode == 0) {

@@ -1,4 +1,6 @@
 // Parameters and their index set from the rows of a CSV table.
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <any>
 #include <iostream>
@@ -22,6 +24,7 @@
 #include "values/Entry.h"
 #include "values/Exception.h"
 #include "values/List.h"
+#include "values/OutOfMemory.h"
 #include "values/StringPool.h"
 #include "values/Symbol.h"
 #include "values/Tuple.h"
@@ -213,10 +216,17 @@ void fillParamsFromCsv(std::string_view indexSetName, const ListPtr& names, size
   const bool matrix = texts.size() == 1 && indexSetName.empty() &&
                       (reader.useColumns.size() > 1 ||
                        (reader.useColumns.empty() && reader.columnCount() != 1));
-  if (matrix)
-    fillMatrix(texts.front(), instance, reader);
-  else
-    fillColumns(indexSetName, texts, instance, reader);
+  guardMemory(
+      [&] {
+        return fmt::format("building parameters from the {} rows of {}", reader.rows.size(),
+                           reader.fileName.empty() ? "a table" : reader.fileName);
+      },
+      [&] {
+        if (matrix)
+          fillMatrix(texts.front(), instance, reader);
+        else
+          fillColumns(indexSetName, texts, instance, reader);
+      });
 }
 
 const NodePtr& paramFromReadCsv(const NodePtr& node) {

@@ -1,4 +1,7 @@
 // The data-function declaration and the parameters of Ones and Zeros.
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include <any>
 #include <limits>
 #include <memory>
@@ -10,12 +13,14 @@
 #include "builtins/ModuleRegistry.h"
 #include "frontend/BaseParser.h"
 #include "instance/ModelInstance.h"
+#include "instructions/InstrSupport.h"
 #include "interp/CodeNode.h"
 #include "sets/SimpleSets.h"
 #include "values/Elem.h"
 #include "values/Entry.h"
 #include "values/Exception.h"
 #include "values/List.h"
+#include "values/OutOfMemory.h"
 #include "values/Symbol.h"
 #include "values/Tuple.h"
 #include "values/WorkLimits.h"
@@ -24,6 +29,12 @@ namespace core {
 
 namespace {
 
+// "a 100000x100 matrix" or "a vector of 5 elements", for messages.
+std::string shapeText(const std::vector<size_t>& sizes) {
+  if (sizes.size() == 1) return fmt::format("a vector of {} elements", sizes[0]);
+  return fmt::format("a {} matrix", fmt::join(sizes, "x"));
+}
+
 // The element count of the sizes; ShapeError past what a symbol can index,
 // RuntimeError past the cap on shape cells.
 int32_t elementCount(const std::vector<size_t>& sizes) {
@@ -31,7 +42,8 @@ int32_t elementCount(const std::vector<size_t>& sizes) {
   for (size_t size : sizes) {
     if (__builtin_mul_overflow(count, static_cast<uint64_t>(size), &count) ||
         count > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
-      raise(ErrorKind::ShapeError, "shape is too large.");
+      raise(ErrorKind::ShapeError, "{} has more elements than a parameter holds ({})",
+            shapeText(sizes), std::numeric_limits<int32_t>::max());
   }
   checkShapeCells(static_cast<int64_t>(count));
   return static_cast<int32_t>(count);
@@ -44,46 +56,53 @@ std::string firstName(const NodePtr& node) {
   return (*elem)->isName() ? std::string((*elem)->asName()) : (*elem)->toString(false);
 }
 
-TuplePtr numberKey(std::initializer_list<size_t> positions) {
-  auto key = std::make_shared<Tuple>();
-  for (size_t position : positions) key->push_back(makeElem(static_cast<double>(position)));
+// A key of whole numbers from 0; the elements are the process's shared ones
+// wherever they can be, so a key costs no element of its own.
+Tuple numberKey(std::initializer_list<size_t> positions) {
+  Tuple key;
+  for (size_t position : positions) key.push_back(sharedNumberElem(static_cast<double>(position)));
   return key;
+}
+
+// The entries of the filled vector or matrix, in row-major order.
+std::vector<EntryPtr> filledEntries(const std::vector<size_t>& sizes, int32_t count, double fill) {
+  std::vector<EntryPtr> entries;
+  entries.reserve(static_cast<size_t>(count));
+  if (sizes.size() == 1) {
+    for (size_t i = 0; i < sizes[0]; ++i) entries.push_back(makeEntry(numberKey({i}), fill));
+  } else {
+    for (size_t i = 0; i < sizes[0]; ++i)
+      for (size_t j = 0; j < sizes[1]; ++j) entries.push_back(makeEntry(numberKey({i, j}), fill));
+  }
+  return entries;
+}
+
+void declareOnesZeros(const NodePtr& node, const std::string& function, BuiltinFunction call) {
+  auto* arguments = dynamic_cast<HirList*>(node->child(3)->hirNode().get());
+  if (!arguments) raise(ErrorKind::TypeError, "{}() without an argument list", function);
+  const std::any result = call(arguments);
+  if (!result.has_value()) raise(ErrorKind::RuntimeError, "call {} get an error.", function);
+  const std::vector<size_t>& sizes = *std::any_cast<std::shared_ptr<std::vector<size_t>>>(result);
+  if (sizes.size() > 2)
+    raise(ErrorKind::ShapeError, "ones/zeros only support building 1D or 2D vector/matrix.");
+  const int32_t count = elementCount(sizes);
+  const double fill = function == "Ones" ? 1 : 0;
+  // Built aside, so that a failure declares nothing.
+  guardMemory([&] { return "building " + shapeText(sizes); }, [&] {
+    std::vector<EntryPtr> entries = filledEntries(sizes, count, fill);
+    SymbolPtr symbol = node->parser()->instance()->symbols().add(
+        firstName(node), 0, std::make_shared<SetPseudo>(), count, nullptr);
+    for (const EntryPtr& entry : entries) symbol->addEntry(entry);
+    setSymbolShape(symbol, std::vector<int64_t>(sizes.begin(), sizes.end()));
+  });
 }
 
 }  // namespace
 
 const NodePtr& paramFromOnesZeros(const NodePtr& node) {
   const std::string function(node->childName(2));
-  BuiltinFunction call = node->parser()->findModuleFunction("", function);
-  if (call) {
-    auto* arguments = dynamic_cast<HirList*>(node->child(3)->hirNode().get());
-    std::any result;
-    try {
-      if (!arguments) raise(ErrorKind::TypeError, "{}() without an argument list", function);
-      result = call(arguments);
-    } catch (const Exception&) {
-      replaceHandledError(*node, ErrorKind::ArithmeticError, "BLAS function error.");
-    }
-    if (!result.has_value()) raise(ErrorKind::RuntimeError, "call {} get an error.", function);
-    const std::vector<size_t>& sizes = *std::any_cast<std::shared_ptr<std::vector<size_t>>>(result);
-    if (sizes.size() > 2)
-      raise(ErrorKind::ShapeError, "ones/zeros only support building 1D or 2D vector/matrix.");
-    const int32_t count = elementCount(sizes);
-    const double fill = function == "Ones" ? 1 : 0;
-
-    std::vector<EntryPtr> entries;
-    entries.reserve(static_cast<size_t>(count));
-    if (sizes.size() == 1) {
-      for (size_t i = 0; i < sizes[0]; ++i) entries.push_back(makeEntry(numberKey({i}), fill));
-    } else {
-      for (size_t i = 0; i < sizes[0]; ++i)
-        for (size_t j = 0; j < sizes[1]; ++j) entries.push_back(makeEntry(numberKey({i, j}), fill));
-    }
-    SymbolPtr symbol = node->parser()->instance()->symbols().add(
-        firstName(node), 0, std::make_shared<SetPseudo>(), count, nullptr);
-    for (const EntryPtr& entry : entries) symbol->addEntry(entry);
-    setSymbolShape(symbol, std::vector<int64_t>(sizes.begin(), sizes.end()));
-  }
+  if (BuiltinFunction call = node->parser()->findModuleFunction("", function))
+    locateErrors(node, [&] { declareOnesZeros(node, function, call); });
   node->setVoid();
   return node;
 }
@@ -92,13 +111,7 @@ const NodePtr& i_newsym_parm_df(const NodePtr& node) {
   const std::string function(node->childName(2));
   if (!node->parser()->findModuleFunction("", function))
     node->raise(ErrorKind::RuntimeError, "function '{}' not supported yet.", function);
-  if (function == "Ones" || function == "Zeros") {
-    try {
-      return paramFromOnesZeros(node);
-    } catch (...) {
-      replaceHandledError(*node, ErrorKind::ArithmeticError, "call BLAS function error.");
-    }
-  }
+  if (function == "Ones" || function == "Zeros") return paramFromOnesZeros(node);
   if (function == "read_csv") {
     try {
       return paramFromReadCsv(node);

@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <iostream>
+#include <new>
 
 #include "frontend/Stmt.h"
 #include "interp/CodeNode.h"
@@ -13,11 +14,17 @@ namespace core {
 namespace {
 
 // Prints the error being handled, unless it is a replacement itself: its
-// cause was printed when it was made.
+// cause was printed when it was made. Running out of memory is no failure of
+// what a wrapper guards: that error leaves as it is, unreplaced.
 void reportHandledError() {
   try {
     throw;
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::nested_exception&) {
+  } catch (const Exception& error) {
+    if (error.kind() == static_cast<int32_t>(ErrorKind::MemoryError)) throw;
+    std::cerr << error.what() << '\n' << std::flush;
   } catch (const std::exception& error) {
     std::cerr << error.what() << '\n' << std::flush;
   } catch (...) {

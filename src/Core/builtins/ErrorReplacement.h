@@ -1,6 +1,7 @@
 // Replacing an error by a wrapper's own: the replaced error's displayed text
 // goes to standard error once, so the cause stays visible behind the outer
-// message. Call only inside a catch handler.
+// message. Running out of memory (std::bad_alloc, MemoryError) is never
+// replaced: it leaves as it is. Call only inside a catch handler.
 #pragma once
 
 #include <string>

@@ -2,6 +2,9 @@
 // from the system random device and then from the seed parameter when given.
 #include "builtins/Generators.h"
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +16,7 @@
 
 #include "algebra/NumericMatrix.h"
 #include "values/Exception.h"
+#include "values/OutOfMemory.h"
 
 namespace core {
 
@@ -74,7 +78,8 @@ double uniform(std::mt19937& engine) {
 }  // namespace
 
 NumericMatrixPtr makeZeroMatrix(const GeneratorShape& shape) {
-  return std::make_shared<NumericMatrix>(shape);
+  return guardMemory([&] { return fmt::format("building a {} tensor", fmt::join(shape, "x")); },
+                     [&] { return std::make_shared<NumericMatrix>(shape); });
 }
 
 NumericMatrixPtr genZeros(const GeneratorShape& shape, const GeneratorParameters&) {

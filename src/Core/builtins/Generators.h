@@ -14,7 +14,8 @@ namespace core {
 using GeneratorShape = std::vector<uint64_t>;
 using GeneratorParameters = std::map<std::string, std::string>;
 
-// A tensor of the shape (one element for no dimensions), every element 0.
+// A tensor of the shape (one element for no dimensions), every element 0;
+// MemoryError naming the shape when it cannot be had.
 NumericMatrixPtr makeZeroMatrix(const GeneratorShape& shape);
 
 NumericMatrixPtr genZeros(const GeneratorShape& shape, const GeneratorParameters& parameters);

@@ -14,6 +14,7 @@
 
 #include "instance/TextSplit.h"
 #include "values/Exception.h"
+#include "values/WorkLimits.h"
 
 extern char** environ;
 
@@ -233,11 +234,14 @@ bool InputFile::readLine(std::string& line, EndAt endAt) {
     if (newline) available = static_cast<size_t>(newline - start) + 1;
     if (endAt == EndAt::NewlineOrNul) {
       if (const auto* nul = static_cast<const char*>(std::memchr(start, '\0', available))) {
-        line.append(start, static_cast<size_t>(nul - start) + 1);
-        position_ += static_cast<size_t>(nul - start) + 1;
+        const size_t taken = static_cast<size_t>(nul - start) + 1;
+        checkLineBytes(line.size() + taken, name_, linesRead_ + 1);
+        line.append(start, taken);
+        position_ += taken;
         return true;
       }
     }
+    checkLineBytes(line.size() + available, name_, linesRead_ + 1);
     line.append(start, available);
     position_ += available;
     if (newline) {

@@ -48,8 +48,9 @@ class InputFile {
   enum class EndAt { Newline, NewlineOrNul };
   // The next whole line with its newline (the last line may lack one) in
   // `line`; false at the end of the input. With NewlineOrNul a NUL byte also
-  // ends the line and is its last byte. A read error, a damaged gzip stream
-  // or a command that fails is an IOReadError naming the line.
+  // ends the line and is its last byte. A read error, a damaged gzip stream,
+  // a command that fails or a line past the cap on line bytes (WorkLimits)
+  // is an IOReadError naming the line.
   bool readLine(std::string& line, EndAt endAt = EndAt::Newline);
 
  private:

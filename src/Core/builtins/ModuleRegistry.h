@@ -9,6 +9,7 @@
 #include <any>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontend/HIRNode.h"
@@ -68,9 +69,11 @@ std::any builtinReadCsv(HirList* arguments);
 // builtinReadCsv, any failure but a located one becoming IOReadError
 // "something wrong without message".
 std::any builtinReadCsvGuard(HirList* arguments);
-// The sizes (std::shared_ptr<std::vector<size_t>>) the arguments give, or
-// empty without arguments; ShapeError for a size that is not a positive integer.
-std::any parseShapeArgs(HirList* arguments);
+// The sizes (std::shared_ptr<std::vector<size_t>>) the arguments of
+// `function` give, or empty without arguments. ValueError naming the argument
+// for a size that is not a positive whole number, ShapeError for one past
+// any count.
+std::any parseShapeArgs(HirList* arguments, std::string_view function);
 std::any builtinOnes(HirList* arguments);
 std::any builtinZeros(HirList* arguments);
 

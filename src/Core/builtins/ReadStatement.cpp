@@ -27,6 +27,7 @@
 #include "values/Entry.h"
 #include "values/Exception.h"
 #include "values/List.h"
+#include "values/OutOfMemory.h"
 #include "values/StringPool.h"
 #include "values/Tuple.h"
 
@@ -327,12 +328,15 @@ const NodePtr& i_read(const NodePtr& node) {
   const ModelInstance* instance = node->parser() ? node->parser()->instance() : nullptr;
   const bool commands = instance && instance->commandInput();
   const std::string name = dataFileName(*node, definition->fileName(), commands);
-  DataReader reader(node, *definition, std::move(pattern));
   InputFile file(name, ".gz", commands ? InputFile::Commands::Allowed : InputFile::Commands::Refused);
   if (verbosityLevel() > 0) {
     std::cout << "Reading " << name << '\n' << std::flush;
   }
-  node->setList(reader.read(file, name));
+  // What the read built is let go before its failure is described.
+  node->setList(guardMemory([&] { return "while reading " + name; }, [&] {
+    DataReader reader(node, *definition, std::move(pattern));
+    return reader.read(file, name);
+  }));
   return node;
 }
 

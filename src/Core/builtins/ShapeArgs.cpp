@@ -1,6 +1,9 @@
 // Ones and Zeros of the LA module: call arguments to a list of sizes.
+#include <fmt/format.h>
+
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "builtins/ErrorReplacement.h"
@@ -9,16 +12,35 @@
 
 namespace core {
 
-std::any parseShapeArgs(HirList* arguments) {
+namespace {
+
+// Past this a size is no count a vector could ever have.
+constexpr double kSizeBound = 9223372036854775808.0;
+
+// An argument's value as a message shows it.
+std::string shownValue(const HirValue& value) {
+  if (const double* number = std::get_if<double>(&value)) return fmt::format("{}", *number);
+  if (const std::string* text = std::get_if<std::string>(&value)) return "'" + *text + "'";
+  if (std::holds_alternative<NumericMatrixPtr>(value)) return "a tensor";
+  return "nothing";
+}
+
+}  // namespace
+
+std::any parseShapeArgs(HirList* arguments, std::string_view function) {
   if (!arguments || arguments->empty()) return {};
   auto sizes = std::make_shared<std::vector<size_t>>();
-  for (const std::shared_ptr<HIRNode>& argument : *arguments) {
+  for (size_t i = 0; i < arguments->size(); ++i) {
+    const std::shared_ptr<HIRNode>& argument = (*arguments)[i];
     const HirValue value = argument ? argument->evaluate() : HirValue();
     const double* size = std::get_if<double>(&value);
-    if (!size) raise(ErrorKind::ShapeError, "shape should be a numeric value.");
-    if (std::floor(*size) != std::ceil(*size)) raise(ErrorKind::ShapeError, "shape should be a integer.");
-    if (*size <= 0) raise(ErrorKind::ShapeError, "shape should > 0.");
-    if (*size >= 9223372036854775808.0) raise(ErrorKind::ShapeError, "shape is too large.");
+    if (!size || !(*size >= 1) || std::floor(*size) != *size)
+      raise(ErrorKind::ValueError,
+            "{}() shape argument {} should be a positive whole number, not {}", function, i + 1,
+            shownValue(value));
+    if (*size >= kSizeBound)
+      raise(ErrorKind::ShapeError, "{}() shape argument {} is too large: {}", function, i + 1,
+            shownValue(value));
     sizes->push_back(static_cast<size_t>(*size));
   }
   return sizes;
@@ -26,7 +48,7 @@ std::any parseShapeArgs(HirList* arguments) {
 
 std::any builtinOnes(HirList* arguments) {
   try {
-    return parseShapeArgs(arguments);
+    return parseShapeArgs(arguments, "Ones");
   } catch (const Exception&) {
     throw;
   } catch (...) {
@@ -36,7 +58,7 @@ std::any builtinOnes(HirList* arguments) {
 
 std::any builtinZeros(HirList* arguments) {
   try {
-    return parseShapeArgs(arguments);
+    return parseShapeArgs(arguments, "Zeros");
   } catch (const Exception&) {
     throw;
   } catch (...) {

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,6 +22,8 @@
 #include "instance/HelpText.h"
 #include "instance/KnownSolvers.h"
 #include "instance/PathFunctions.h"
+#include "values/Exception.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 
@@ -27,6 +31,7 @@ namespace {
 
 constexpr int kStatusFileNotOpened = 18;
 constexpr int kStatusBadOutputFormat = 19;
+constexpr int kStatusInterrupted = 130;  // a shell's status for a run ended by SIGINT
 
 constexpr const char* kProductName = "Palvion Evra";
 constexpr const char* kVersion = "2.6.0";
@@ -57,18 +62,33 @@ void printCommandError(const std::string& message) {
   writeToStderr("CommandError: " + message + "\n");
 }
 
-// Appends the script file and an "exit;" line; false when it cannot be read.
-bool appendScriptFile(const char* path, std::stringstream& script) {
-  std::FILE* file = std::fopen(path, "r");
+// Reads a script file whole. False when it cannot be read; IOReadError for a
+// line past the cap on input lines, so that a device read as a script ends.
+bool readScriptFile(const char* path, std::string& content) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "r"), std::fclose);
   if (!file) return false;
-  std::string content;
+  int64_t line = 1;
+  size_t lineStart = 0;
   char buffer[4096];
-  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) {
+    for (size_t i = 0; i < got; ++i) {
+      if (buffer[i] != '\n') continue;
+      ++line;
+      lineStart = content.size() + i + 1;
+    }
     content.append(buffer, got);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) return false;
-  script << content << "\nexit;\n";
+    checkLineBytes(content.size() - lineStart, path, line);
+  }
+  return std::ferror(file.get()) == 0;
+}
+
+// Appends the script file and an "exit;" line; false when it cannot be read.
+bool appendScriptFile(const char* path, CommandLineState& state) {
+  std::string content;
+  if (!readScriptFile(path, content)) return false;
+  content += "\nexit;\n";
+  state.script << content;
+  state.scriptFiles.push_back({path, std::count(content.begin(), content.end(), '\n')});
   return true;
 }
 
@@ -84,8 +104,13 @@ std::optional<int> applyOptions(int argc, char** argv, CommandLineState& state) 
     if (option == -1) return std::nullopt;
     switch (option) {
       case 'f':
-        if (!appendScriptFile(optarg, state.script)) {
-          printCommandError(std::string("failed to open ") + optarg);
+        try {
+          if (!appendScriptFile(optarg, state)) {
+            printCommandError(std::string("failed to open ") + optarg);
+            return kStatusFileNotOpened;
+          }
+        } catch (const Exception& e) {
+          writeToStderr(std::string(e.what()) + "\n");
           return kStatusFileNotOpened;
         }
         state.scriptMode = true;
@@ -104,6 +129,9 @@ std::optional<int> applyOptions(int argc, char** argv, CommandLineState& state) 
         break;
       case 's':
         splitPath(optarg, state.solverSearchPath, state.selectedSolver);
+        // "./cbc" names the working directory, which is not searched unasked.
+        if (state.solverSearchPath.empty() && std::strpbrk(optarg, "/\\"))
+          state.solverSearchPath = "./";
         break;
       case 'x':
         state.solverOptionText = optarg;
@@ -156,11 +184,13 @@ void runBatchModel(CommandLoop& loop, CommandLineState& state) {
       [&] { commands.solve(); },
       [&] { commands.display(""); },
   };
-  for (const auto& step : steps)
-    loop.runStatement([&] {
+  for (const auto& step : steps) {
+    const bool ended = loop.runStatement([&] {
       step();
       return LoopCommands::Outcome::Continue;
     });
+    if (ended) return;
+  }
 }
 
 }  // namespace
@@ -185,11 +215,10 @@ void splitPath(std::string path, std::string& dir, std::string& file) {
 }
 
 void defaultSolverPath(std::string& out) {
+  // Never the working directory, as a shell's PATH holds no '.': a program
+  // left beside a model must not run as its solver. A user names it.
   out.clear();
-  if (const char* path = std::getenv("PATH")) out = std::string(path) + ";";
-  // The working directory comes last, so that a program of the same name
-  // left beside a model never stands in for an installed solver.
-  out += "./";
+  if (const char* path = std::getenv("PATH")) out = path;
   std::replace(out.begin(), out.end(), ':', ';');
   std::replace(out.begin(), out.end(), '\\', '/');
 }
@@ -229,7 +258,7 @@ int runCommandLine(int argc, char** argv) {
   });
   if (!loop.run() && batchModel) runBatchModel(loop, state);
   flushStandardOutput();
-  return 0;
+  return loop.interruptedScript() ? kStatusInterrupted : 0;
 }
 
 }  // namespace core

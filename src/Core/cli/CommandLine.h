@@ -23,8 +23,8 @@ std::string buildBanner();
 // `file`; an empty path changes nothing.
 void splitPath(std::string path, std::string& dir, std::string& file);
 
-// The solver search path: the PATH directories, then the working directory
-// ("./"), separated by ';'.
+// The solver search path: the PATH directories, separated by ';'. The
+// working directory is searched only when named.
 void defaultSolverPath(std::string& out);
 
 // Sets up the line editor for a run: multi-line redraw, the large history,

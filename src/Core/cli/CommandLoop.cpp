@@ -1,12 +1,17 @@
 // Reading, gathering and running the statements of the interactive loop.
 #include "cli/CommandLoop.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <iostream>
+#include <new>
 #include <variant>
 
 #include "cli/LineEditor.h"
 #include "instance/Console.h"
 #include "values/Exception.h"
+#include "values/InterruptScope.h"
 
 namespace core {
 
@@ -27,15 +32,23 @@ char openingBracketOf(char closing) {
 
 void printError(const std::string& text) { writeToStderr(text + "\n"); }
 
-// The statement text for the evaluator: the lines joined by newlines, ended
-// by exactly one ';' (the gathered lines have lost theirs) and a newline.
-std::string languageText(const std::vector<std::string>& lines) {
+std::string joinedLines(const std::vector<std::string>& lines) {
   std::string text;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) text += '\n';
     text += lines[i];
   }
-  return text + ";\n";
+  return text;
+}
+
+// The statement text for the evaluator: the lines joined by newlines, ended
+// by exactly one ';' (the gathered lines have lost theirs) and a newline.
+std::string languageText(const std::vector<std::string>& lines) {
+  return joinedLines(lines) + ";\n";
+}
+
+int32_t asLineNumber(int64_t line) {
+  return static_cast<int32_t>(std::min<int64_t>(line, INT32_MAX));
 }
 
 }  // namespace
@@ -95,21 +108,27 @@ void tokenizeStatement(const std::vector<std::string>& lines, std::vector<std::s
 
 bool CommandLoop::run() {
   for (std::string line; readLine(line);) {
+    ++linesRead_;
     appendHistoryEntry(line.c_str());
     if (gatherLine(std::move(line))) return true;
   }
+  if (!userQuit_) runUnfinishedStatement();
   return false;
 }
 
 bool CommandLoop::readLine(std::string& line) {
   if (state_.scriptMode) return static_cast<bool>(std::getline(state_.script, line));
   const char* prompt = state_.pendingLines.empty() ? kPrimaryPrompt : kContinuationPrompt;
-  return !readLineWithPrompt(prompt, line);
+  errno = 0;
+  if (!readLineWithPrompt(prompt, line)) return true;
+  userQuit_ = errno == EAGAIN;  // the editor's mark of Ctrl-C
+  return false;
 }
 
 bool CommandLoop::gatherLine(std::string line) {
   std::vector<std::string>& pending = state_.pendingLines;
   scanStatementLine(line, state_.nestingStack);
+  if (pending.empty() && !line.empty()) statementLine_ = linesRead_;
   if (!pending.empty() || !line.empty()) pending.push_back(std::move(line));
   if (pending.empty()) return false;
   std::string& last = pending.back();
@@ -130,17 +149,57 @@ bool CommandLoop::gatherLine(std::string line) {
 LoopCommands::Outcome CommandLoop::execute(const std::vector<std::string>& tokens) {
   const LoopCommands::Outcome outcome = commands_.dispatch(tokens);
   if (outcome != LoopCommands::Outcome::NotACommand) return outcome;
-  state_.instance->eval(languageText(state_.pendingLines));
+  evaluate(languageText(state_.pendingLines));
   return LoopCommands::Outcome::Continue;
 }
 
+void CommandLoop::runUnfinishedStatement() {
+  std::vector<std::string> tokens;
+  tokenizeStatement(state_.pendingLines, tokens, kStatementSeparators);
+  if (!tokens.empty())
+    runStatement([&] {
+      evaluate(joinedLines(state_.pendingLines));
+      return LoopCommands::Outcome::Continue;
+    });
+  state_.pendingLines.clear();
+  state_.nestingStack.clear();
+}
+
+void CommandLoop::evaluate(const std::string& text) {
+  const TextOrigin origin = statementOrigin();
+  state_.instance->eval(text, origin.name, origin.line);
+}
+
+// Script lines are counted across the -f files in order; lines typed or piped
+// are counted from the start of the session.
+CommandLoop::TextOrigin CommandLoop::statementOrigin() const {
+  int64_t line = statementLine_;
+  if (state_.scriptMode) {
+    for (const ScriptFile& file : state_.scriptFiles) {
+      if (line <= file.lines) return {file.name, asLineNumber(line)};
+      line -= file.lines;
+    }
+  }
+  return {ModelInstance::kTextSourceName, asLineNumber(line)};
+}
+
 bool CommandLoop::runStatement(const std::function<LoopCommands::Outcome()>& step) {
+  // A Ctrl-C stops the statement, not the loop; a script ends with it.
+  const InterruptScope interrupts(InterruptScope::Use::StopStatements);
+  const bool ended = runGuarded(step);
+  if (interrupts.interrupted() && state_.scriptMode) interruptedScript_ = true;
+  return ended || interruptedScript_;
+}
+
+bool CommandLoop::runGuarded(const std::function<LoopCommands::Outcome()>& step) {
   try {
     return step() == LoopCommands::Outcome::EndRun;
   } catch (const Exception& e) {
     printError(e.what());
   } catch (const std::bad_variant_access&) {
     printError(Exception(ErrorKind::TypeError, "type convert failed").what());
+  } catch (const std::bad_alloc&) {
+    printError(Exception(ErrorKind::MemoryError, "out of memory").what());
   } catch (const std::exception& e) {
     printError(e.what());
   } catch (...) {

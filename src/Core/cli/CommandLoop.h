@@ -6,6 +6,7 @@
 //   bool ended = loop.run();   // true after `exit`
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,19 +38,41 @@ class CommandLoop {
   // (false), or a statement ends the run: `exit`, a write after -o nl (true).
   bool run();
   // Runs one step as a statement: an error is printed on standard error and
-  // the loop goes on. True when the step ends the run.
+  // the loop goes on. True when the step ends the run, also when a Ctrl-C
+  // came while a script's statement ran.
   bool runStatement(const std::function<LoopCommands::Outcome()>& step);
   LoopCommands& commands() { return commands_; }
+  // A Ctrl-C ended the script.
+  bool interruptedScript() const { return interruptedScript_; }
 
  private:
+  // Where the text of a statement lies: a script file or "<stdin>", and the
+  // line of it on which the statement begins.
+  struct TextOrigin {
+    std::string name;
+    int32_t line;
+  };
+
   CommandLineState& state_;
   LoopCommands commands_;
+  bool interruptedScript_ = false;
+  int64_t linesRead_ = 0;      // lines of the input read so far
+  int64_t statementLine_ = 0;  // input line on which the pending statement begins
+  bool userQuit_ = false;      // the input ended because the user interrupted it
+
+  // Runs the step and prints its error, if any.
+  bool runGuarded(const std::function<LoopCommands::Outcome()>& step);
 
   // False at the end of the input or when the user quit.
   bool readLine(std::string& line);
   // The statement is complete when it ends with ';' outside quotes and brackets.
   bool gatherLine(std::string line);
   LoopCommands::Outcome execute(const std::vector<std::string>& tokens);
+  // Hands the statement still being gathered when the input ends to the
+  // evaluator as it stands, so that what it lacks is reported.
+  void runUnfinishedStatement();
+  void evaluate(const std::string& text);
+  TextOrigin statementOrigin() const;
 };
 
 }  // namespace core

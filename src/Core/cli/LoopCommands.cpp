@@ -29,6 +29,14 @@ std::string withoutDoubleQuotes(std::string value) {
   return value;
 }
 
+// A value in double or single quotes loses them, as a quoted string of model
+// text does; any other value stays as written.
+std::string withoutQuotePair(const std::string& value) {
+  const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                      value.back() == value.front();
+  return quoted ? value.substr(1, value.size() - 2) : value;
+}
+
 // A directory value ending in a separator, with '/' for every backslash.
 std::string asDirectory(std::string value) {
   if (value.back() != '/' && value.back() != '\\') value += '/';
@@ -134,8 +142,9 @@ void LoopCommands::setOption(const std::string& name, const std::string& value) 
   } else if (name == "solver") {
     state_.selectedSolver = value;
     instance.setOption("solver", value);
-  } else if (name == "solver_output" || name == "debug_level" || name == "presolve") {
-    instance.setOption(name, value);
+  } else if (name == "solver_output" || name == "debug_level" || name == "presolve" ||
+             name == "pygen" || name == "output") {
+    instance.setOption(name, withoutQuotePair(value));
   } else {
     setSolverOptions(name, value);
   }

@@ -13,20 +13,11 @@
 #include "frontend/TextStreamBuf.h"
 #include "instance/ModelInstance.h"
 #include "interp/CodeNode.h"
+#include "interp/TreeRelease.h"
 #include "values/ChunkPool.h"
 #include "values/Exception.h"
 
 namespace core {
-
-namespace {
-
-// The directory part of a path ("" when it has none).
-std::string directoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-}  // namespace
 
 BaseParser::BaseParser(ModelInstance* instance, FlatModel* model)
     : instance_(instance), model_(model) {}
@@ -112,14 +103,17 @@ void BaseParser::onStatement(const NodePtr& tree) {
   }
 }
 
+void BaseParser::onStatement(const NodePtr& tree, const Location& location) {
+  if (!currentStmt_) return onStatement(tree);
+  StatementPlace place(*currentStmt_, location);
+  onStatement(tree);
+}
+
 void BaseParser::include(const std::string& fileName) {
-  std::string path = fileName;
-  if (!path.empty() && path.front() != '/' && currentStmt_) {
-    // Only a source read from a file has a directory to resolve against.
-    const std::string directory = directoryOf(currentStmt_->name());
-    if (!directory.empty()) path = directory + '/' + path;
-  }
-  instance_->loadSource(path);
+  // The name is used as written: a relative name is taken from the working
+  // directory. Include lines at the start of a line never get here; the
+  // model instance resolves those against their file's directory.
+  instance_->loadSource(fileName);
   instance_->eval("");
 }
 
@@ -186,25 +180,12 @@ void BaseParser::writePyomoOutput() {
 
 void releaseCodeTree(const NodePtr& root) {
   if (!root) return;
-  // Breadth-first, so every node is collected before its children; only
-  // children that nothing else holds are collected.
-  std::deque<CodeNode*> queue{root.get()};
-  std::deque<CodeNode*> collected;
-  while (!queue.empty()) {
-    CodeNode* node = queue.front();
-    queue.pop_front();
-    collected.push_back(node);
-    for (const NodePtr& child : node->children()) {
-      if (child && child.use_count() == 1) queue.push_back(child.get());
-    }
+  TreeRelease release;
+  for (size_t i = root->childCount(); i-- > 0;) {
+    release.add(root->child(i));
+    root->setChild(static_cast<int32_t>(i), nullptr);
   }
-  // Deepest first: a node's children have already lost their own children
-  // when it lets them go, so no release recurses.
-  while (!collected.empty()) {
-    CodeNode* node = collected.back();
-    collected.pop_back();
-    for (size_t i = node->childCount(); i-- > 0;) node->setChild(static_cast<int32_t>(i), nullptr);
-  }
+  release.run();
 }
 
 }  // namespace core

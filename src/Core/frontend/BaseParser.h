@@ -16,6 +16,7 @@
 #include "Forward.h"
 #include "builtins/ModuleRegistry.h"
 #include "frontend/HIRNode.h"
+#include "frontend/Location.h"
 #include "interp/ConnameManager.h"
 #include "interp/DefineManager.h"
 #include "interp/IRActionController.h"
@@ -59,6 +60,9 @@ class BaseParser : public LocalManager,
   int32_t parseText(const StmtPtr& source);
   // The statement hook: runs one top-level statement's code tree.
   void onStatement(const NodePtr& tree);
+  // The same for the statement parsed at `location`: what it reports is
+  // located there, though the scanner may have read the token after it.
+  void onStatement(const NodePtr& tree, const Location& location);
   // True while the hook runs the statement whose root is `node`: such a node
   // runs exactly once, so it may use up what it was built from as it goes.
   bool isRunningStatement(const CodeNode& node) const { return runningStatement_ == &node; }
@@ -67,8 +71,8 @@ class BaseParser : public LocalManager,
   void setStatementObserver(std::function<void(const NodePtr&)> observer) {
     statementObserver_ = std::move(observer);
   }
-  // The include statement: loads the file (relative names from the including
-  // source's directory) and runs every source not yet run.
+  // The include statement: loads the file named as written (a relative name
+  // from the working directory) and runs every source not yet run.
   void include(const std::string& fileName);
 
   // --- state shared by the scanner and the grammar --------------------------
@@ -149,7 +153,7 @@ class BaseParser : public LocalManager,
   std::function<void(const NodePtr&)> statementObserver_;
 };
 
-// Takes a statement tree apart level by level, so that releasing it never
+// Takes a statement tree apart one node at a time, so that releasing it never
 // recurses with its depth. Subtrees held elsewhere too (values kept by the
 // symbol table, define bodies) are left whole.
 void releaseCodeTree(const NodePtr& root);

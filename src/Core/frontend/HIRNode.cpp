@@ -98,28 +98,7 @@ HIRNode::HIRNode(NodePtr code, uint8_t category, uint8_t kind)
 
 HIRNode::~HIRNode() = default;
 
-void releaseCodeNodes(std::vector<NodePtr>&& nodes) {
-  std::vector<NodePtr> pending = std::move(nodes);
-  while (!pending.empty()) {
-    NodePtr node = std::move(pending.back());
-    pending.pop_back();
-    if (!node || node.use_count() != 1) continue;
-    // Only this list holds the node: move its children and any statement
-    // list it carries here before it goes, so its release stays shallow.
-    for (size_t i = node->childCount(); i-- > 0;) {
-      NodePtr child = node->child(i);
-      node->setChild(static_cast<int32_t>(i), nullptr);
-      pending.push_back(std::move(child));
-    }
-    std::shared_ptr<HIRNode> hir = node->hirNode();
-    node->setHirNode(nullptr);
-    if (hir && hir.use_count() == 1 && hir->category() == HIRNode::kCodeList) {
-      auto& list = static_cast<CodeList&>(*hir);
-      for (NodePtr& item : list) pending.push_back(std::move(item));
-      list.clear();
-    }
-  }
-}
+void HIRNode::handOver(TreeRelease& release) { release.add(std::move(code_)); }
 
 // --- NameExpr ------------------------------------------------------------------------
 
@@ -151,6 +130,11 @@ FunctionCall::FunctionCall(std::string_view name, HirListPtr arguments)
     : CExpression(nullptr, kFunctionCall), name_(name), arguments_(std::move(arguments)) {}
 
 std::string FunctionCall::describe() const { return "name = " + std::string(name_); }
+
+void FunctionCall::handOver(TreeRelease& release) {
+  HIRNode::handOver(release);
+  release.add(std::move(arguments_));
+}
 
 HirValue FunctionCall::evaluate() {
   const std::string name(name_);

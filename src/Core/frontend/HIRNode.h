@@ -13,6 +13,7 @@
 
 #include "Forward.h"
 #include "frontend/LiteralRow.h"
+#include "interp/TreeRelease.h"
 
 namespace core {
 
@@ -38,6 +39,8 @@ class HIRNode {
   virtual std::string typeName() const { return "HIRNode"; }
   virtual HirValue evaluate() { return {}; }
   virtual std::string describe() const = 0;
+  // Moves the nodes this node owns to `release` (see CodeNode::handOver).
+  virtual void handOver(TreeRelease& release);
 
   // The code node of the expression this node stands for (empty for calls and lists).
   const NodePtr& code() const { return code_; }
@@ -99,6 +102,7 @@ class FunctionCall : public CExpression {
   std::string describe() const override;
   // The call's value; none when no builtin of that name takes these arguments.
   HirValue evaluate() override;
+  void handOver(TreeRelease& release) override;
 
  private:
   HirValue callGenerator() const;
@@ -107,19 +111,21 @@ class FunctionCall : public CExpression {
   HirListPtr arguments_;
 };
 
-// Releases code trees held by a statement list without recursing per level of
-// nested blocks.
-void releaseCodeNodes(std::vector<NodePtr>&& nodes);
-
 // A list node: the elements in the order the grammar appended them.
 template <typename T>
 class HIRNodeList : public HIRNode, public std::vector<T> {
  public:
   HIRNodeList() : HIRNode(nullptr, std::is_same_v<T, NodePtr> ? kCodeList : kValueList, 0) {}
-  ~HIRNodeList() override {
-    if constexpr (std::is_same_v<T, NodePtr>) releaseCodeNodes(std::move(*this));
-  }
   std::string describe() const override { return {}; }
+  // Statement lists and argument lists hand over their items; other lists
+  // hold nothing that leads deeper.
+  void handOver(TreeRelease& release) override {
+    HIRNode::handOver(release);
+    if constexpr (std::is_same_v<T, NodePtr> || std::is_same_v<T, std::shared_ptr<HIRNode>>) {
+      for (T& item : *this) release.add(std::move(item));
+      this->clear();
+    }
+  }
 };
 
 // One row of literal values in a data section, and the rows of a data body.

@@ -63,4 +63,21 @@ class Stmt : public std::enable_shared_from_this<Stmt> {
   Location location_;
 };
 
+// Locates a source at one of its statements for as long as it lives, then
+// gives the scanner its own place back.
+class StatementPlace {
+ public:
+  StatementPlace(Stmt& source, const Location& statement)
+      : source_(source), scanned_(source.location()) {
+    source.location() = statement;
+  }
+  StatementPlace(const StatementPlace&) = delete;
+  StatementPlace& operator=(const StatementPlace&) = delete;
+  ~StatementPlace() { source_.location() = scanned_; }
+
+ private:
+  Stmt& source_;
+  Location scanned_;
+};
+
 }  // namespace core

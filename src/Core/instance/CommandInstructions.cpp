@@ -3,6 +3,8 @@
 // instance between the statements around them.
 #include <unistd.h>
 
+#include <stdexcept>
+
 #include "frontend/BaseParser.h"
 #include "instance/HelpText.h"
 #include "instance/ModelInstance.h"
@@ -66,7 +68,13 @@ void runCommand2(const NodePtr& node) {
   const std::string name = node->childString(1);
   const std::string value = node->childString(2);
   if (word == "option") {
-    instanceOf(node).setOption(name, value);
+    try {
+      instanceOf(node).setOption(name, value);
+    } catch (const std::out_of_range& error) {
+      // Keeps the message that names the option, which a statement's
+      // generic out-of-range report would replace.
+      node->raise(ErrorKind::IndexError, "{}", error.what());
+    }
   } else {
     raise(ErrorKind::Warning, "ignore unsupported command `{}`", word);
   }

@@ -34,6 +34,8 @@ class ModelLifetime {};
 class ModelInstance {
  public:
   static constexpr int32_t kWarningNumbers = 1000;
+  // The name of a source given as text rather than read from a file.
+  static constexpr const char* kTextSourceName = "<stdin>";
 
   explicit ModelInstance(std::string name = "qarn_default_name");
   ModelInstance(const ModelInstance&) = delete;
@@ -52,7 +54,9 @@ class ModelInstance {
   // (solverpath), solver_options (solveroptions), solver_output, local_path
   // (localpath), debug_level (debuglevel), presolve, and the parse
   // context's pygen and output (Pyomo script generation). Keys are exact. Integer
-  // values are read as std::stoi reads them, whose exceptions pass on.
+  // values are read as std::stoi reads them; a value it refuses raises its
+  // exception type (std::invalid_argument, std::out_of_range) with a message
+  // naming the option, the value and the whole numbers expected.
   void setOption(const std::string& key, const std::string& value);
   // The text of model_name, solver, solver_path, solver_options (lists
   // joined with ';'), pygen or output; RuntimeError when one is not set.
@@ -105,7 +109,10 @@ class ModelInstance {
   // Appends a non-empty text as a source named "<stdin>", then parses and
   // runs every source not yet run, in order; Warning "empty statements"
   // when none is waiting.
-  void eval(const std::string& text);
+  void eval(const std::string& text) { eval(text, kTextSourceName, 1); }
+  // As eval(text), the source named `name` with its text beginning on line
+  // `firstLine` there, so that errors point into that file.
+  void eval(const std::string& text, const std::string& name, int32_t firstLine);
   // Reads a model file (plain or gzip; ".qrn" appended when the name alone
   // cannot be opened) into sources, cut at its include lines, each included
   // file's sources in their place. Runs nothing.

@@ -1,9 +1,12 @@
 // Options of a model instance: the setter, the getter and the model name.
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "instance/Console.h"
@@ -28,6 +31,20 @@ std::string joined(const std::vector<std::string>& items) {
     text += item;
   }
   return text;
+}
+
+// The value of an integer option, read as std::stoi reads it (leading blanks
+// and a sign, text after the digits ignored). A refused value raises the same
+// exception type with a message that names the option and the value.
+int32_t wholeNumberOption(const std::string& key, const std::string& value) {
+  try {
+    return std::stoi(value);
+  } catch (const std::invalid_argument&) {
+    throw std::invalid_argument(fmt::format("option {}: \"{}\" is not a whole number", key, value));
+  } catch (const std::out_of_range&) {
+    throw std::out_of_range(fmt::format("option {}: \"{}\" is not a whole number from {} to {}",
+                                        key, value, INT_MIN, INT_MAX));
+  }
 }
 
 int32_t presolveLevelFor(int32_t value) {
@@ -63,14 +80,14 @@ void ModelInstance::setOption(const std::string& key, const std::string& value) 
     if (solver_.empty()) solver_ = kDefaultSolver;
     solverOptions_.push_back(value);
   } else if (isKey(key, "solver_output")) {
-    solverOutput_ = std::stoi(value) != 0;
+    solverOutput_ = wholeNumberOption(key, value) != 0;
   } else if (isKey(key, "local_path", "localpath")) {
     if (::chdir(value.c_str()) != 0)
       raise(ErrorKind::RuntimeError, "cannot change current directory to {}", value);
   } else if (isKey(key, "debug_level", "debuglevel")) {
-    parser_.setDebugLevel(std::stoi(value));
+    parser_.setDebugLevel(wholeNumberOption(key, value));
   } else if (isKey(key, "presolve")) {
-    const int32_t level = presolveLevelFor(std::stoi(value));
+    const int32_t level = presolveLevelFor(wholeNumberOption(key, value));
     parser_.setPresolveLevel(level);
     model_.setPresolveLevel(level);
   } else if (isKey(key, "pygen") || isKey(key, "output")) {

@@ -40,8 +40,15 @@ void ModelInstance::runSolver(const std::vector<std::string>& optionWords) {
   // A solver that writes nothing must not leave the last run's solution behind.
   std::remove(solutionFile_.c_str());
   flushStandardOutput();
-  if (!runProgram(program, launch.arguments, !solverOutput_))
-    raise(ErrorKind::Warning, "some error occurred when running solver");
+  switch (runProgram(program, launch.arguments, !solverOutput_)) {
+    case ProgramEnd::Succeeded:
+      break;
+    case ProgramEnd::Failed:
+      raise(ErrorKind::Warning, "some error occurred when running solver");
+    case ProgramEnd::Interrupted:
+      // Whatever the solver left behind is not its answer.
+      raise(ErrorKind::InterruptedError, "solver interrupted");
+  }
   readSolution();
   if (solverOutput_) std::cout << "Completed." << std::endl;
 }

@@ -11,6 +11,7 @@
 #include "frontend/Stmt.h"
 #include "instance/ModelInstance.h"
 #include "values/Exception.h"
+#include "values/OutOfMemory.h"
 
 namespace core {
 
@@ -67,14 +68,16 @@ StmtPtr ModelInstance::makeFileSource(int32_t kind, const std::string& name, std
   return std::make_shared<Stmt>(kind, name, std::move(text), firstLine);
 }
 
-void ModelInstance::eval(const std::string& text) {
-  if (!text.empty()) sources_.push_back(makeFileSource(Stmt::kSourceKind, "<stdin>", text, 1));
+void ModelInstance::eval(const std::string& text, const std::string& name, int32_t firstLine) {
+  if (!text.empty()) sources_.push_back(makeFileSource(Stmt::kSourceKind, name, text, firstLine));
   if (executedSources_ == sources_.size()) raise(ErrorKind::Warning, "empty statements");
   // A statement may add sources and run them itself, so both counts are
   // read afresh on every round.
   while (executedSources_ < sources_.size()) {
     StmtPtr source = sources_[executedSources_++];
-    if (source->parse(parser_) != 0) raise(ErrorKind::ParseError, "parse error");
+    const int32_t status = guardMemory([&] { return "while parsing " + source->name(); },
+                                       [&] { return source->parse(parser_); });
+    if (status != 0) raise(ErrorKind::ParseError, "parse error");
   }
   parser_.writePyomoOutput();
 }
@@ -93,24 +96,26 @@ void ModelInstance::loadSource(const std::string& path) {
     ~PopOnExit() { files.pop_back(); }
   } popOnExit{loadingFiles_};
 
-  std::string pending;
-  int32_t firstLine = 1;
-  std::string line;
-  while (file.readLine(line, InputFile::EndAt::NewlineOrNul)) {
-    refuseNulByte(path, line, static_cast<int32_t>(file.linesRead() + 1));
-    std::string included = includedName(line);
-    if (included.empty()) {
-      pending += line;
-      continue;
+  guardMemory([&] { return "while reading " + file.name(); }, [&] {
+    std::string pending;
+    int32_t firstLine = 1;
+    std::string line;
+    while (file.readLine(line, InputFile::EndAt::NewlineOrNul)) {
+      refuseNulByte(path, line, static_cast<int32_t>(file.linesRead() + 1));
+      std::string included = includedName(line);
+      if (included.empty()) {
+        pending += line;
+        continue;
+      }
+      if (!pending.empty())
+        sources_.push_back(makeFileSource(Stmt::kSourceKind, path, std::move(pending), firstLine));
+      pending.clear();
+      loadSource(resolveAgainst(path, included));
+      firstLine = static_cast<int32_t>(file.linesRead()) + 1;
     }
     if (!pending.empty())
       sources_.push_back(makeFileSource(Stmt::kSourceKind, path, std::move(pending), firstLine));
-    pending.clear();
-    loadSource(resolveAgainst(path, included));
-    firstLine = static_cast<int32_t>(file.linesRead()) + 1;
-  }
-  if (!pending.empty())
-    sources_.push_back(makeFileSource(Stmt::kSourceKind, path, std::move(pending), firstLine));
+  });
 }
 
 }  // namespace core

@@ -1,8 +1,5 @@
 // Writing the model of a model instance to a file.
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <set>
 #include <string>
@@ -11,6 +8,7 @@
 #include "instance/ModelInstance.h"
 #include "instance/PathFunctions.h"
 #include "instance/Verbosity.h"
+#include "values/AtomicFile.h"
 #include "values/Exception.h"
 
 namespace core {
@@ -95,25 +93,16 @@ void ModelInstance::write(const std::string& directory, const std::string& forma
 
 void ModelInstance::writeModelFile(const std::string& file, bool sourceText) {
   if (verbosityLevel() > 0) std::cout << "Writing [" << file << "]" << std::endl;
-  std::FILE* out = std::fopen(file.c_str(), "w");
-  if (!out) raise(ErrorKind::IOWriteError, "open file error");
-  errno = 0;
-  try {
-    if (sourceText) {
-      for (const StmtPtr& source : sources_)
-        std::fwrite(source->text().data(), 1, source->text().size(), out);
-    } else {
-      model_.write(out, writeFormat_, "");
-    }
-  } catch (...) {
-    std::fclose(out);
-    throw;
+  // The earlier file stays as it was until the new one is complete.
+  AtomicFile out(file);
+  if (!out.isOpen())
+    raise(ErrorKind::IOWriteError, "open file error: {}: {}", file, out.openFailure());
+  if (sourceText) {
+    for (const StmtPtr& source : sources_) out.write(source->text());
+  } else {
+    model_.write(out, writeFormat_, "");
   }
-  int error = std::ferror(out) ? (errno != 0 ? errno : EIO) : 0;
-  if (std::fflush(out) != 0 && error == 0) error = errno;
-  if (std::fclose(out) != 0 && error == 0) error = errno;
-  if (error != 0)
-    raise(ErrorKind::IOWriteError, "File write error: {}: {}", file, std::strerror(error));
+  out.commit();
 }
 
 }  // namespace core

@@ -137,16 +137,18 @@ std::string formattedText(const NodePtr& node, bool toFile) {
   return fmt::vformat(format, args);
 }
 
-// The output file of the node's suffix child: mode and name evaluated, the
-// stream opened (or reused) relative to the model's directory.
-std::fstream& outputFileOf(const NodePtr& node, const NodePtr& suffix, std::string& name) {
+// Writes `text` and a line end to the output file of the node's suffix
+// child: mode and name evaluated, the file opened (or reused) relative to the
+// model's directory.
+void writeToOutputFile(const NodePtr& node, const NodePtr& suffix, const std::string& text) {
   const std::string mode = suffix->childString(1);
   NodePtr nameValue = suffix->evalChild(0);
   if (nameValue->kind() != ValueKind::String)
     node->raise(ErrorKind::TypeError, "invalid output file name");
-  name = nameValue->asString();
+  const std::string& name = nameValue->asString();
   ModelInstance& instance = *node->parser()->instance();
-  return openOutputFile(instance.outputFiles(), name, mode, instance.modelDir());
+  openOutputFile(instance.outputFiles(), name, mode, instance.modelDir());
+  writeOutputLine(instance.outputFiles(), name, text);
 }
 
 }  // namespace
@@ -155,10 +157,7 @@ const NodePtr& i_writefile(const NodePtr& node) {
   NodePtr value = node->evalChild(0);
   // The value is checked before the file is opened, so a rejected value
   // leaves the file as it was.
-  const std::string text = fileText(node, *value);
-  std::string name;
-  std::fstream& stream = outputFileOf(node, node->child(1), name);
-  writeOutputLine(stream, name, text);
+  writeToOutputFile(node, node->child(1), fileText(node, *value));
   node->setVoid();
   return node;
 }
@@ -179,10 +178,7 @@ const NodePtr& i_fprint(const NodePtr& node) {
 // The text is formatted before the file is opened, so a failing format
 // leaves the file as it was; the format library's error passes on.
 const NodePtr& i_writefile_format(const NodePtr& node) {
-  const std::string text = formattedText(node, true);
-  std::string name;
-  std::fstream& stream = outputFileOf(node, node->child(2), name);
-  writeOutputLine(stream, name, text);
+  writeToOutputFile(node, node->child(2), formattedText(node, true));
   node->setVoid();
   return node;
 }

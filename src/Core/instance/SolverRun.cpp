@@ -1,4 +1,5 @@
-// Solver launch words, program search and process start.
+// Solver launch words, program search, process start and the wait for the
+// program, which a Ctrl-C cuts short.
 #include "instance/SolverRun.h"
 
 #include <fcntl.h>
@@ -7,17 +8,29 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include "algebra/WriteFormat.h"
 #include "instance/KnownSolvers.h"
 #include "instance/PathFunctions.h"
 #include "instance/TextSplit.h"
 #include "values/Exception.h"
+#include "values/InterruptScope.h"
 
 namespace core {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long an interrupted program has to end after SIGINT, and then after
+// SIGTERM, before the next, harder signal.
+constexpr Clock::duration kInterruptGrace = std::chrono::seconds(3);
+constexpr Clock::duration kTerminateGrace = std::chrono::seconds(2);
 
 bool isExecutableFile(const std::string& path) {
   struct stat status {};
@@ -37,6 +50,67 @@ class SpawnActions {
  private:
   posix_spawn_file_actions_t actions_;
 };
+
+// Pauses between polls of a running program: short at first, for the
+// programs that end at once, then long enough to cost nothing.
+class PollPause {
+ public:
+  void sleep() {
+    std::this_thread::sleep_for(next_);
+    next_ = std::min(next_ * 2, std::chrono::milliseconds(20));
+  }
+
+ private:
+  std::chrono::milliseconds next_{1};
+};
+
+// True once the child has ended and is reaped, with its wait status in
+// `status`. A child reaped elsewhere (a host that ignores SIGCHLD) has ended
+// with the status -1.
+bool childEnded(pid_t child, int& status) {
+  const pid_t done = ::waitpid(child, &status, WNOHANG);
+  if (done == child) return true;
+  if (done < 0 && errno != EINTR) {
+    status = -1;
+    return true;
+  }
+  return false;
+}
+
+bool endsWithin(pid_t child, Clock::duration limit) {
+  const Clock::time_point deadline = Clock::now() + limit;
+  int status = 0;
+  for (PollPause pause; !childEnded(child, status); pause.sleep())
+    if (Clock::now() >= deadline) return false;
+  return true;
+}
+
+// Passes the interrupt on; a child that has not ended after a grace period
+// is terminated, then killed. It is reaped in every case.
+void stopChild(pid_t child) {
+  if (::kill(child, SIGINT) == 0 && endsWithin(child, kInterruptGrace)) return;
+  if (::kill(child, SIGTERM) == 0 && endsWithin(child, kTerminateGrace)) return;
+  ::kill(child, SIGKILL);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// Polls rather than blocks in waitpid: the signal may land on another thread
+// of the process, and then no wait of this one is cut short.
+ProgramEnd waitForChild(pid_t child, const InterruptScope& interrupts) {
+  int status = 0;
+  for (PollPause pause; !childEnded(child, status); pause.sleep()) {
+    if (interrupts.interrupted()) {
+      stopChild(child);
+      return ProgramEnd::Interrupted;
+    }
+  }
+  // A Ctrl-C on the terminal reaches the program too, which may end first.
+  if (interrupts.interrupted()) return ProgramEnd::Interrupted;
+  const bool exitedWithZero = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return exitedWithZero ? ProgramEnd::Succeeded : ProgramEnd::Failed;
+}
 
 }  // namespace
 
@@ -77,7 +151,8 @@ std::string findSolverProgram(const std::vector<std::string>& directories,
         tried);
 }
 
-bool runProgram(const std::string& program, const std::vector<std::string>& arguments, bool quiet) {
+ProgramEnd runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      bool quiet) {
   std::vector<std::string> words;
   words.reserve(arguments.size() + 1);
   words.push_back(program);
@@ -92,14 +167,14 @@ bool runProgram(const std::string& program, const std::vector<std::string>& argu
     posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(actions.get(), STDOUT_FILENO, STDERR_FILENO);
   }
+  // Open before the start, so that no SIGINT from here on ends the process.
+  // A statement that is already being stopped starts nothing.
+  const InterruptScope interrupts(InterruptScope::Use::PollAndPassOn);
+  if (interrupts.interrupted()) return ProgramEnd::Interrupted;
   pid_t child = 0;
   if (posix_spawn(&child, program.c_str(), actions.get(), nullptr, argv.data(), environ) != 0)
-    return false;
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return ProgramEnd::Failed;
+  return waitForChild(child, interrupts);
 }
 
 }  // namespace core

@@ -3,7 +3,7 @@
 //
 //   SolverLaunch launch = solverLaunch("cbc", kWriteNl, "m.nl", {"log=1"});
 //   std::string program = findSolverProgram({"/usr/bin/"}, launch.executable);
-//   bool ok = runProgram(program, launch.arguments, /*quiet=*/false);
+//   ProgramEnd end = runProgram(program, launch.arguments, /*quiet=*/false);
 #pragma once
 
 #include <cstdint>
@@ -36,9 +36,17 @@ SolverLaunch solverLaunch(const std::string& solver, int32_t writeFormat,
 std::string findSolverProgram(const std::vector<std::string>& directories,
                               const std::string& executable);
 
+enum class ProgramEnd {
+  Succeeded,    // started and exited with status 0
+  Failed,       // not started, or ended otherwise
+  Interrupted,  // stopped by a Ctrl-C (SIGINT) to this process
+};
+
 // Runs `program` with `arguments` (argv[0] is the program path) and waits
-// for it. `quiet` sends its standard output and error to /dev/null. True
-// when it started and exited with status 0.
-bool runProgram(const std::string& program, const std::vector<std::string>& arguments, bool quiet);
+// for it. `quiet` sends its standard output and error to /dev/null. A
+// SIGINT meanwhile is passed on to the program; one still running a few
+// seconds later is terminated, then killed. It is reaped in every case.
+ProgramEnd runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      bool quiet);
 
 }  // namespace core

@@ -62,14 +62,9 @@ std::vector<int32_t> earlierSameName(const Tuple& pattern) {
   return earlier;
 }
 
-void collectFactors(const Set& set, std::vector<const Set*>& factors) {
-  if (set.kind() == SetKind::Prod) {
-    const auto& product = static_cast<const SetProd&>(set);
-    collectFactors(*product.left(), factors);
-    collectFactors(*product.right(), factors);
-    return;
-  }
-  factors.push_back(&set);
+std::vector<const Set*> factorsOf(const Set& set) {
+  if (set.kind() == SetKind::Prod) return static_cast<const SetProd&>(set).factors();
+  return {&set};
 }
 
 bool sameValue(const Elem& a, const Elem& b) {
@@ -77,7 +72,8 @@ bool sameValue(const Elem& a, const Elem& b) {
 }
 
 // Walks the factors of a product left to right, fixing each repeated name to
-// the value an earlier factor gave it.
+// the value an earlier factor gave it: one iterator per factor, each opened
+// when the factors before it stand on a part, so no walk recurses per factor.
 class JoinWalk {
  public:
   JoinWalk(const Tuple& pattern, std::vector<const Set*> factors, const MemberVisit& visit)
@@ -87,8 +83,44 @@ class JoinWalk {
         visit_(visit),
         values_(pattern.size()) {}
 
-  bool run(size_t factor, size_t offset) {
-    if (factor == factors_.size()) return visitMember();
+  // False when the visit asked to stop.
+  bool run() {
+    std::vector<Open> open;
+    open.reserve(factors_.size());
+    open.push_back(openFactor(0, 0));
+    while (!open.empty()) {
+      Open& top = open.back();
+      const TuplePtr* part = top.done() ? nullptr : &top.it->peek();
+      if (!part || !*part) {
+        open.pop_back();
+        if (!open.empty()) open.back().it->next();
+        continue;
+      }
+      const size_t dim = static_cast<size_t>(factors_[open.size() - 1]->dim());
+      // The part stays as it is while the later factors are walked.
+      for (size_t i = 0; i < dim; ++i) values_[top.offset + i] = &(**part)[i];
+      if (open.size() < factors_.size()) {
+        const size_t next = top.offset + dim;
+        open.push_back(openFactor(open.size(), next));
+        continue;
+      }
+      if (!visitMember()) return false;
+      top.it->next();
+    }
+    return true;
+  }
+
+ private:
+  struct Open {
+    SetIteratorPtr it;
+    SetIteratorPtr stop;
+    size_t offset;
+    bool done() const { return *it == *stop; }
+  };
+
+  // The iterator of one factor, over the members that agree with the values
+  // the factors before it fixed.
+  Open openFactor(size_t factor, size_t offset) const {
     const Set& set = *factors_[factor];
     const auto dim = static_cast<size_t>(set.dim());
     auto sub = std::make_shared<Tuple>();
@@ -98,19 +130,9 @@ class JoinWalk {
       sub->push_back(same >= 0 && static_cast<size_t>(same) < offset ? *values_[same]
                                                                        : pattern_[i]);
     }
-    SetIteratorPtr it = set.begin(sub);
-    SetIteratorPtr stop = set.end(sub);
-    for (; !(*it == *stop); it->next()) {
-      // The part stays as it is while the later factors are walked.
-      const TuplePtr& part = it->peek();
-      if (!part) break;
-      for (size_t i = 0; i < dim; ++i) values_[offset + i] = &(*part)[i];
-      if (!run(factor + 1, offset + dim)) return false;
-    }
-    return true;
+    return {set.begin(sub), set.end(sub), offset};
   }
 
- private:
   bool visitMember() {
     for (size_t i = 0; i < values_.size(); ++i) {
       const int32_t same = earlier_[i];
@@ -140,9 +162,7 @@ bool hasRepeatedName(const Set& set, const TuplePtr& pattern) {
 }
 
 bool joinPatternMembers(const Set& set, const TuplePtr& pattern, const MemberVisit& visit) {
-  std::vector<const Set*> factors;
-  collectFactors(set, factors);
-  return JoinWalk(*pattern, std::move(factors), visit).run(0, 0);
+  return JoinWalk(*pattern, factorsOf(set), visit).run();
 }
 
 }  // namespace core

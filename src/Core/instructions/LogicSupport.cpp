@@ -14,6 +14,7 @@
 #include "instructions/ConstraintSupport.h"
 #include "interp/CodeNode.h"
 #include "values/Entry.h"
+#include "values/Numbers.h"
 #include "values/Symbol.h"
 
 namespace core {
@@ -64,8 +65,6 @@ TermBounds productBounds(const Term& term) {
 }
 
 }  // namespace
-
-bool isWholeNumber(double value) { return std::fabs(value - std::round(value)) <= 1e-9; }
 
 bool isIntegralTerm(const Term& term) {
   return isWholeNumber(term.constant()) &&

@@ -17,8 +17,6 @@ namespace core {
 // variables of class 1, 2 or 3 with a whole coefficient, and the constant is
 // whole (each within 1e-9).
 bool isIntegralTerm(const Term& term);
-// Whole within 1e-9.
-bool isWholeNumber(double value);
 
 // The bounds of a term from its variables' bounds. A linear term gives
 // Term::lowerBound and Term::upperBound; a product of several variables is

@@ -10,6 +10,7 @@
 #include "instructions/ConstraintSupport.h"
 #include "instructions/LogicSupport.h"
 #include "interp/CodeNode.h"
+#include "values/Numbers.h"
 
 namespace core {
 

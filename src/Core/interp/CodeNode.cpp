@@ -9,22 +9,23 @@
 #include "frontend/BaseParser.h"
 #include "frontend/Stmt.h"
 #include "instance/Verbosity.h"
+#include "interp/TreeRelease.h"
 #include "values/Exception.h"
 #include "values/Tuple.h"
 
 namespace core {
 
 CodeNode::~CodeNode() {
-  if (children_.empty()) return;
-  std::vector<NodePtr> pending = std::move(children_);
-  while (!pending.empty()) {
-    NodePtr node = std::move(pending.back());
-    pending.pop_back();
-    if (node && node.use_count() == 1) {
-      for (NodePtr& grandchild : node->children_) pending.push_back(std::move(grandchild));
-      node->children_.clear();
-    }
-  }
+  if (children_.empty() && !hir_) return;
+  TreeRelease release;
+  handOver(release);
+  release.run();
+}
+
+void CodeNode::handOver(TreeRelease& release) {
+  for (NodePtr& child : children_) release.add(std::move(child));
+  children_.clear();
+  release.add(std::move(hir_));
 }
 
 NodePtr CodeNode::create(BaseParser* parser, Instruction instruction, int32_t childCount) {

@@ -15,13 +15,14 @@
 #include "interp/Bound.h"
 #include "interp/Instructions.h"
 #include "interp/NodeValue.h"
-#include "interp/StackGuard.h"
 #include "values/ErrorKind.h"
+#include "values/StackGuard.h"
 #include "values/WorkLimits.h"
 
 namespace core {
 
 class CodeNode;
+class TreeRelease;
 const NodePtr& evalNode(const NodePtr& node);
 
 class CodeNode : public std::enable_shared_from_this<CodeNode> {
@@ -53,9 +54,12 @@ class CodeNode : public std::enable_shared_from_this<CodeNode> {
 
   CodeNode(const CodeNode&) = delete;
   CodeNode& operator=(const CodeNode&) = delete;
-  // Releases the subtree without recursing once per node, so very deep trees
-  // (long chains of additions, data lists of a million items) are safe.
+  // Releases the subtree, and the high-level nodes it carries, without
+  // recursing once per node, so very deep trees (long chains of additions,
+  // nested calls, data lists of a million items) are safe.
   ~CodeNode();
+  // Moves the children and the high-level node to `release`.
+  void handOver(TreeRelease& release);
 
   // --- structure -----------------------------------------------------------
   void addChild(NodePtr child) { children_.push_back(std::move(child)); }

@@ -6,8 +6,8 @@
 #include "interp/CodeNode.h"
 #include "interp/Define.h"
 #include "interp/LocalFrame.h"
-#include "interp/StackGuard.h"
 #include "values/Elem.h"
+#include "values/StackGuard.h"
 #include "values/Tuple.h"
 
 namespace core {

@@ -4,6 +4,7 @@
 #include "interp/SumProductPattern.h"
 
 #include <map>
+#include <vector>
 
 #include "interp/CodeNode.h"
 #include "values/Elem.h"
@@ -37,32 +38,54 @@ bool isNameConstant(const NodePtr& node) {
   return is(node, i_nop) && node->childCount() == 0 && node->kind() == ValueKind::Name;
 }
 
+// Calls `visit` on every node of the tree, each after its children, and stops
+// at the first that answers false. An explicit stack keeps any depth of tree
+// off the call stack.
+template <typename Visit>
+bool visitChildrenFirst(const NodePtr& root, Visit&& visit) {
+  struct Step {
+    const NodePtr* node;
+    size_t nextChild;
+  };
+  std::vector<Step> path{{&root, 0}};
+  while (!path.empty()) {
+    Step& step = path.back();
+    const NodePtr& node = *step.node;
+    if (step.nextChild < node->childCount()) {
+      const NodePtr& child = node->child(step.nextChild++);
+      if (child) path.push_back({&child, 0});
+      continue;
+    }
+    if (!visit(node)) return false;
+    path.pop_back();
+  }
+  return true;
+}
+
 }  // namespace
 
 bool collectElemListNames(const NodePtr& node, std::vector<std::string>& names) {
-  for (const NodePtr& child : node->children()) {
-    if (child && !collectElemListNames(child, names)) return false;
-  }
-  if (!elemListNameInstructions().contains(node->instruction())) return false;
-  if (is(node, i_nop)) {
-    if (!isNameConstant(node)) return false;
-    names.emplace_back(node->asName());
-    return true;
-  }
-  if (is(node, i_local_deref)) return node->childCount() == 1 && is(node->child(0), i_nop);
-  if (is(node, i_elem_list_new)) return node->childCount() == 1 && isNameItem(node->child(0));
-  return node->childCount() == 2 && isElemList(node->child(0)) && isNameItem(node->child(1));
+  return visitChildrenFirst(node, [&names](const NodePtr& item) {
+    if (!elemListNameInstructions().contains(item->instruction())) return false;
+    if (is(item, i_nop)) {
+      if (!isNameConstant(item)) return false;
+      names.emplace_back(item->asName());
+      return true;
+    }
+    if (is(item, i_local_deref)) return item->childCount() == 1 && is(item->child(0), i_nop);
+    if (is(item, i_elem_list_new)) return item->childCount() == 1 && isNameItem(item->child(0));
+    return item->childCount() == 2 && isElemList(item->child(0)) && isNameItem(item->child(1));
+  });
 }
 
 bool collectLocalDerefNames(const NodePtr& node, std::set<std::string>& localNames) {
   if (!node) return true;
-  for (const NodePtr& child : node->children()) {
-    if (child && !collectLocalDerefNames(child, localNames)) return false;
-  }
-  if (!is(node, i_local_deref)) return true;
-  if (node->childCount() != 1 || !isNameConstant(node->child(0))) return false;
-  localNames.emplace(node->child(0)->asName());
-  return true;
+  return visitChildrenFirst(node, [&localNames](const NodePtr& item) {
+    if (!is(item, i_local_deref)) return true;
+    if (item->childCount() != 1 || !isNameConstant(item->child(0))) return false;
+    localNames.emplace(item->child(0)->asName());
+    return true;
+  });
 }
 
 bool matchIdxSetNames(const NodePtr& node, std::vector<std::string>& names,

@@ -1,6 +1,7 @@
 // Empty, pseudo, range and product sets and their iterators.
 #include "sets/SimpleSets.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "values/Elem.h"
@@ -152,73 +153,82 @@ int64_t checkedProduct(int64_t a, int64_t b) {
 
 }  // namespace
 
+// Walks the members as an odometer over one iterator per factor: the last
+// factor moves fastest, and a factor that runs past its end moves the one
+// before it on and starts the later ones again.
 class SetProd::SetProdIterator final : public SetIterator {
  public:
   SetProdIterator(const SetProd* set, const TuplePtr& pattern, int32_t offset, bool atEnd)
-      : SetIterator(set, pattern, 0, 0, false),
-        left_(set->left()->makeBegin(pattern, offset)),
-        right_(set->right()->makeBegin(pattern, offset + set->left()->dim())) {
-    end_ = checkedProduct(right_->rangeEnd() - right_->rangeBegin(),
-                          left_->rangeEnd() - left_->rangeBegin());
+      : SetIterator(set, pattern, 0, 0, false) {
+    const std::vector<const Set*>& factors = set->factors();
+    parts_.reserve(factors.size());
+    offsets_.reserve(factors.size());
+    end_ = 1;
+    for (const Set* factor : factors) {
+      offsets_.push_back(static_cast<size_t>(offset));
+      parts_.push_back(factor->makeBegin(pattern, offset));
+      offset += factor->dim();
+      end_ = checkedProduct(parts_.back()->rangeEnd() - parts_.back()->rangeBegin(), end_);
+    }
+    cache_.resize(parts_.size());
     position_ = atEnd ? end_ : begin_;
   }
 
   void next() override {
-    right_->next();
-    if (right_->position() >= right_->rangeEnd()) {
-      left_->next();
-      if (left_->position() < left_->rangeEnd()) {
-        right_->reset();
-        cache_.clear();
-      }
-      leftWritten_ = false;
+    size_t k = parts_.size() - 1;
+    parts_[k]->next();
+    while (k > 0 && parts_[k]->position() >= parts_[k]->rangeEnd()) parts_[--k]->next();
+    if (parts_[k]->position() < parts_[k]->rangeEnd()) {
+      for (size_t later = k + 1; later < parts_.size(); ++later) parts_[later]->reset();
     }
+    unwritten_ = std::min(unwritten_, k);
+    uncached_ = std::min(uncached_, k);
     ++position_;
   }
 
   bool fillCurrent(Tuple& out, size_t offset, bool refill) override {
-    // The left part changes only when the right part wraps around.
-    if (refill || !leftWritten_) {
-      if (!left_->fillCurrent(out, offset, refill)) return false;
-      leftWritten_ = true;
+    // Only the factors that moved since the last call are written again.
+    for (size_t k = refill ? 0 : unwritten_; k < parts_.size(); ++k) {
+      if (!parts_[k]->fillCurrent(out, offset + offsets_[k] - offsets_[0], refill)) return false;
     }
-    return right_->fillCurrent(out, offset + static_cast<size_t>(leftDim_), refill);
+    unwritten_ = parts_.size() - 1;
+    return true;
   }
 
   TuplePtr current() override {
     auto member = std::make_shared<Tuple>();
     member->reserve(static_cast<size_t>(set_->dim()));
-    if (cache_.empty()) {
-      TuplePtr left = left_->current();
-      if (!left) return {};
-      for (const ElemPtr& e : left->elems()) {
-        member->push_back(makeElem(*e));
-        cache_.push_back(e);  // `left` is a fresh copy that nobody else holds
+    const size_t last = parts_.size() - 1;
+    for (size_t k = 0; k <= last; ++k) {
+      if (k >= uncached_ || k == last) {
+        TuplePtr part = parts_[k]->current();
+        if (!part) return {};
+        if (k == last) {
+          // A fresh copy that nobody else holds: its elements are taken over as they are.
+          for (const ElemPtr& e : part->elems()) member->push_back(e);
+          break;
+        }
+        cache_[k].assign(part->elems().begin(), part->elems().end());
       }
-    } else {
-      for (const ElemPtr& e : cache_) member->push_back(makeElem(*e));
+      for (const ElemPtr& e : cache_[k]) member->push_back(makeElem(*e));
     }
-    TuplePtr right = right_->current();
-    if (!right) return {};
-    // `right` is a fresh copy as well: its elements can be taken over as they are.
-    for (const ElemPtr& e : right->elems()) member->push_back(e);
+    uncached_ = last;
     return member;
   }
 
   void reset() override {
-    left_->reset();
-    right_->reset();
-    cache_.clear();
-    leftWritten_ = false;
+    for (SetIteratorPtr& part : parts_) part->reset();
+    unwritten_ = 0;
+    uncached_ = 0;
     position_ = begin_;
   }
 
  private:
-  SetIteratorPtr left_;
-  SetIteratorPtr right_;
-  std::vector<ElemPtr> cache_;
-  int32_t leftDim_ = static_cast<const SetProd*>(set_)->left()->dim();
-  bool leftWritten_ = false;
+  std::vector<SetIteratorPtr> parts_;
+  std::vector<size_t> offsets_;              // where each factor's components start
+  std::vector<std::vector<ElemPtr>> cache_;  // the current parts of the factors before the last
+  size_t unwritten_ = 0;  // the first factor whose part the last fillCurrent did not write
+  size_t uncached_ = 0;   // the first factor whose part cache_ does not hold
 };
 
 SetProd::SetProd(SetPtr left, SetPtr right)
@@ -229,23 +239,69 @@ SetProd::SetProd(SetPtr left, SetPtr right)
   checkSetMembers(count_);
 }
 
+SetProd::~SetProd() {
+  // Products that only this one holds are taken apart here, one at a time.
+  std::vector<SetPtr> pending;
+  auto takeOver = [&pending](SetPtr& part) {
+    if (part && part->kind() == SetKind::Prod && part.use_count() == 1)
+      pending.push_back(std::move(part));
+  };
+  takeOver(left_);
+  takeOver(right_);
+  while (!pending.empty()) {
+    SetPtr set = std::move(pending.back());
+    pending.pop_back();
+    auto& product = static_cast<SetProd&>(*set);
+    takeOver(product.left_);
+    takeOver(product.right_);
+  }
+}
+
+const std::vector<const Set*>& SetProd::factors() const {
+  if (!factors_.empty()) return factors_;
+  std::vector<const Set*> pending{this};
+  while (!pending.empty()) {
+    const Set* set = pending.back();
+    pending.pop_back();
+    if (set->kind() != SetKind::Prod) {
+      factors_.push_back(set);
+      continue;
+    }
+    const auto* product = static_cast<const SetProd*>(set);
+    pending.push_back(product->right_.get());
+    pending.push_back(product->left_.get());
+  }
+  return factors_;
+}
+
 int64_t SetProd::indexOf(const Tuple& tuple, int32_t offset) const {
-  int64_t l = left_->indexOf(tuple, offset);
-  if (l < 0) return -1;
-  int64_t r = right_->indexOf(tuple, offset + left_->dim());
-  if (r < 0) return -1;
-  return l * right_->count() + r;
+  int64_t position = 0;
+  for (const Set* factor : factors()) {
+    const int64_t part = factor->indexOf(tuple, offset);
+    if (part < 0) return -1;
+    position = position * factor->count() + part;
+    offset += factor->dim();
+  }
+  return position;
 }
 
 void SetProd::fillTuple(int64_t position, const TuplePtr& out, int32_t offset) const {
-  const int64_t rightCount = right_->count();
-  if (rightCount <= 0) raise(ErrorKind::IndexError, "member position {} outside an empty set", position);
-  left_->fillTuple(position / rightCount, out, offset);
-  right_->fillTuple(position % rightCount, out, offset + left_->dim());
+  const std::vector<const Set*>& parts = factors();
+  offset += dim_;
+  for (size_t k = parts.size(); k-- > 0;) {
+    const int64_t count = parts[k]->count();
+    if (count <= 0)
+      raise(ErrorKind::IndexError, "member position {} outside an empty set", position);
+    offset -= parts[k]->dim();
+    parts[k]->fillTuple(position % count, out, offset);
+    position /= count;
+  }
 }
 
 bool SetProd::isWellFormed() const {
-  return dim_ >= 2 && count_ >= 0 && left_->isWellFormed() && right_->isWellFormed();
+  if (dim_ < 2 || count_ < 0) return false;
+  const std::vector<const Set*>& parts = factors();
+  return std::all_of(parts.begin(), parts.end(), [](const Set* f) { return f->isWellFormed(); });
 }
 
 SetIteratorPtr SetProd::makeBegin(const TuplePtr& pattern, int32_t offset) const {
@@ -262,29 +318,25 @@ SetIteratorPtr SetProd::makeEnd(const TuplePtr& pattern, int32_t offset) const {
 bool hasComputedPositions(const Set& set) {
   if (set.kind() == SetKind::Range) return true;
   if (set.kind() != SetKind::Prod) return false;
-  const auto& product = static_cast<const SetProd&>(set);
-  return hasComputedPositions(*product.left()) && hasComputedPositions(*product.right());
+  const std::vector<const Set*>& parts = static_cast<const SetProd&>(set).factors();
+  return std::all_of(parts.begin(), parts.end(),
+                     [](const Set* f) { return f->kind() == SetKind::Range; });
 }
 
 MemberPositions::MemberPositions(const Set& set) {
   if (!hasComputedPositions(set)) return;
-  addAxes(set);
+  const std::vector<const Set*> single{&set};
+  const std::vector<const Set*>& parts =
+      set.kind() == SetKind::Prod ? static_cast<const SetProd&>(set).factors() : single;
+  for (const Set* part : parts) {
+    const auto& range = static_cast<const SetRange&>(*part);
+    axes_.push_back({range.start(), range.step(), range.count(), 0});
+  }
   int64_t stride = 1;
   for (size_t k = axes_.size(); k-- > 0;) {
     axes_[k].stride = stride;
     stride *= axes_[k].count;
   }
-}
-
-void MemberPositions::addAxes(const Set& set) {
-  if (set.kind() == SetKind::Prod) {
-    const auto& product = static_cast<const SetProd&>(set);
-    addAxes(*product.left());
-    addAxes(*product.right());
-    return;
-  }
-  const auto& range = static_cast<const SetRange&>(set);
-  axes_.push_back({range.start(), range.step(), range.count(), 0});
 }
 
 // Members are whole numbers of 32 bits; -0.0 is not the member 0 bit for bit.

@@ -63,10 +63,15 @@ class SetRange final : public Set {
   int32_t step_;
 };
 
-// The cross product left x right; the right part varies fastest.
+// The cross product left x right; the right part varies fastest. Products
+// of products are walked as the flat list of their factors, so a product
+// nested to any depth is used and released without recursion.
 class SetProd final : public Set {
  public:
   SetProd(SetPtr left, SetPtr right);
+  ~SetProd() override;
+  SetProd(const SetProd&) = delete;
+  SetProd& operator=(const SetProd&) = delete;
 
   int64_t indexOf(const Tuple& tuple, int32_t offset) const override;
   void fillTuple(int64_t position, const TuplePtr& out, int32_t offset) const override;
@@ -76,6 +81,8 @@ class SetProd final : public Set {
 
   const SetPtr& left() const { return left_; }
   const SetPtr& right() const { return right_; }
+  // The factors left to right, none of them a product; found on first use.
+  const std::vector<const Set*>& factors() const;
 
   class SetProdIterator;
 
@@ -84,6 +91,7 @@ class SetProd final : public Set {
 
   SetPtr left_;
   SetPtr right_;
+  mutable std::vector<const Set*> factors_;
 };
 
 // Sets whose member positions follow from the members' values: ranges and
@@ -116,7 +124,6 @@ class MemberPositions {
     int64_t count;
     int64_t stride;
   };
-  void addAxes(const Set& set);
   static int64_t axisPosition(const Axis& axis, double value);
 
   std::vector<Axis> axes_;

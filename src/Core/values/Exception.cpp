@@ -62,10 +62,13 @@ ParserException::ParserException(std::string file, std::string source,
 void ParserException::formatMessage(int32_t firstLine) {
   const int32_t line = location_.begin.line;
   const int32_t column = location_.begin.column;
-  const int32_t endColumn = location_.end.column;
   const int64_t lineInSource = int64_t{line} - firstLine + 1;
   std::string_view shown = sourceLine(source_, lineInSource);
   if (shown.size() > kMaxSourceLine) shown = shown.substr(0, kMaxSourceLine);
+  // A location that runs on past its first line (a statement over several
+  // lines) is marked to the end of that line.
+  const int64_t endColumn = location_.end.line > line ? static_cast<int64_t>(shown.size()) + 1
+                                                      : int64_t{location_.end.column};
 
   std::string text = fmt::format("*** File \"{}\", line {}, column {}\n***   ", file_, line,
                                  column);
@@ -73,7 +76,7 @@ void ParserException::formatMessage(int32_t firstLine) {
   // A location never reaches far past its line; the caps only guard against
   // corrupted positions turning into huge marker lines.
   const int64_t blanks = std::clamp<int64_t>(int64_t{column} + 5, 0, kMaxSourceLine + 6);
-  const int64_t carets = std::clamp<int64_t>(int64_t{endColumn} - column, 0, kMaxSourceLine + 1);
+  const int64_t carets = std::clamp<int64_t>(endColumn - column, 0, kMaxSourceLine + 1);
   text.append(static_cast<size_t>(blanks), ' ');
   text.append(static_cast<size_t>(carets), '^');
   text.append("\n").append(text_);

@@ -17,6 +17,8 @@ std::optional<int64_t> exactInt64(double x) {
   return value;
 }
 
+bool isWholeNumber(double x) { return std::fabs(x - std::round(x)) <= 1e-9; }
+
 std::optional<int32_t> truncToInt32(double x) {
   if (!(x > -2147483649.0 && x < 2147483648.0)) return std::nullopt;
   return static_cast<int32_t>(x);

@@ -14,6 +14,8 @@ inline constexpr double kInfinity = std::numeric_limits<double>::max();
 
 // The integer equal to x, when x is a whole number inside the 64-bit range.
 std::optional<int64_t> exactInt64(double x);
+// Whole within 1e-9: a value a computation meant to be whole.
+bool isWholeNumber(double x);
 // x truncated toward zero when the result fits in 32 bits.
 std::optional<int32_t> truncToInt32(double x);
 // x truncated toward zero, saturated at the 64-bit limits (NaN gives 0).

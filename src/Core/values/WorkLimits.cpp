@@ -8,6 +8,7 @@ namespace {
 int64_t gSetMemberCap = 0;
 int64_t gTextByteCap = 0;
 int64_t gShapeCellCap = 0;
+int64_t gLineByteCap = WorkLimits{}.lineBytes;
 }  // namespace
 
 namespace work_detail {
@@ -25,6 +26,7 @@ void setWorkLimits(const WorkLimits& limits) {
   gSetMemberCap = limits.setMembers;
   gTextByteCap = limits.textBytes;
   gShapeCellCap = limits.shapeCells;
+  gLineByteCap = limits.lineBytes;
 }
 
 void checkSetMembers(int64_t count) {
@@ -43,6 +45,12 @@ void checkShapeCells(int64_t cells) {
   if (gShapeCellCap > 0 && cells > gShapeCellCap)
     raise(ErrorKind::RuntimeError, "work limit reached: a shape of more than {} cells",
           gShapeCellCap);
+}
+
+void checkLineBytes(size_t bytes, std::string_view file, int64_t line) {
+  if (gLineByteCap > 0 && bytes > static_cast<size_t>(gLineByteCap))
+    raise(ErrorKind::IOReadError, "line longer than {} bytes in file: {} line {}", gLineByteCap,
+          file, line);
 }
 
 }  // namespace core

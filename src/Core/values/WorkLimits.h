@@ -1,5 +1,5 @@
 // Caps on the work model text may do, for hosts that must bound every run
-// (a fuzzing harness). Nothing is capped unless a host sets a cap.
+// (a fuzzing harness). Only lines of input are capped unless a host sets caps.
 //   core::setWorkLimits({.steps = 100000, .setMembers = 10000, .textBytes = 1 << 20,
 //                        .shapeCells = 100000});
 //   model.eval(text);  // a run past a cap ends in RuntimeError "work limit reached: ..."
@@ -7,6 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+
+#include "values/InterruptScope.h"
 
 namespace core {
 
@@ -21,6 +24,9 @@ struct WorkLimits {
   int64_t textBytes = 0;
   // Cells of any one shape (a tensor, a shaped variable); 0: no cap.
   int64_t shapeCells = 0;
+  // Bytes of any one line of data or model input (the read statement, CSV
+  // tables, model files and the data sections in them); 0: no cap.
+  int64_t lineBytes = int64_t{256} << 20;
 };
 
 // Replaces the process-wide limits and restarts the count of work steps.
@@ -34,6 +40,7 @@ extern int64_t stepsDone;
 
 // Counts `steps` work steps; RuntimeError once they exceed their cap.
 inline void countWorkSteps(int64_t steps = 1) {
+  checkStatementInterrupt();  // a Ctrl-C stops the statement here
   if (work_detail::stepCap > 0 && (work_detail::stepsDone += steps) > work_detail::stepCap)
     work_detail::stepsExhausted();
 }
@@ -44,5 +51,8 @@ void checkSetMembers(int64_t count);
 void checkTextBytes(size_t bytes);
 // RuntimeError when a shape of `cells` cells exceeds the cap on shape cells.
 void checkShapeCells(int64_t cells);
+// IOReadError naming the file, the line and the cap when line `line` of
+// `file` has grown to `bytes` bytes, past the cap on line bytes.
+void checkLineBytes(size_t bytes, std::string_view file, int64_t line);
 
 }  // namespace core

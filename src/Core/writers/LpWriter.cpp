@@ -8,6 +8,7 @@
 #include "algebra/FlatModel.h"
 #include "algebra/ModelWriters.h"
 #include "algebra/Term.h"
+#include "writers/IntegerBounds.h"
 #include "writers/LpText.h"
 #include "writers/OutputBuffer.h"
 #include "writers/Prefetch.h"
@@ -19,6 +20,9 @@ namespace {
 
 constexpr int kLpDigits = 15;
 constexpr std::string_view kDefaultObjective = "_QARN_default_zero_obj";
+// Readers refuse a file without rows: a model without any gets this one,
+// "+0 column >= 0", which holds everywhere.
+constexpr std::string_view kDefaultRow = "_QARN_default_zero_row";
 
 bool isWritten(const Cons& cons) {
   return !cons.row().empty() || !cons.quadratics().empty() ||
@@ -41,14 +45,16 @@ enum class Section { Rows, UserCuts, Lazy };
 
 class LpWriter {
  public:
-  LpWriter(FlatModel& model, std::FILE* file, int32_t width)
+  LpWriter(FlatModel& model, AtomicFile& file, int32_t width)
       : model_(model),
         order_(model),
-        out_(file, "LP file"),
+        out_(file),
         names_(solverNameTable(order_, width)),
-        text_(out_, names_, order_.variables, firstColumn(order_, names_)) {}
+        filler_(firstColumn(order_, names_)),
+        text_(out_, names_, order_.variables, filler_) {}
 
   void write(const std::string& comment) {
+    findEmptyColumn();
     out_.put(comment);
     out_.put("\\Problem name: ");
     out_.put(model_.name());
@@ -63,6 +69,20 @@ class LpWriter {
   }
 
  private:
+  // Warns of every empty integer column and keeps the first one's name.
+  void findEmptyColumn() {
+    for (const Var* var : order_.variables) {
+      if (var->definition()) continue;
+      if (!bounds(*var).empty) continue;
+      warnEmptyColumn(var->name(), var->boundKind(), var->lower(), var->upper());
+      if (emptyColumn_.empty()) emptyColumn_ = text_.varName(*var);
+    }
+  }
+
+  static ColumnBounds bounds(const Var& var) {
+    return writtenBounds(var.varClass(), var.boundKind(), var.lower(), var.upper());
+  }
+
   void writeObjectives() {
     if (model_.objectives().empty()) {
       out_.put("Minimize\n ");
@@ -83,6 +103,7 @@ class LpWriter {
   void writeConstraints() {
     bool userCuts = false;
     bool lazy = false;
+    bool anyRow = false;
     out_.put("\nSubject to\n");
     const auto& rows = order_.constraints;
     for (size_t k = 0; k < rows.size(); ++k) {
@@ -91,8 +112,15 @@ class LpWriter {
       if (!isWritten(*cons)) continue;
       userCuts = userCuts || (cons->flags() & Cons::kUserCut);
       lazy = lazy || (cons->flags() & Cons::kLazy);
-      if (!(cons->flags() & (Cons::kUserCut | Cons::kLazy))) writeRow(*cons, Section::Rows);
+      if (cons->flags() & (Cons::kUserCut | Cons::kLazy)) continue;
+      writeRow(*cons, Section::Rows);
+      anyRow = true;
     }
+    if (!emptyColumn_.empty()) {
+      writeZeroTermRow(kEmptyRangeRow, emptyColumn_, 1);
+      anyRow = true;
+    }
+    if (!anyRow && !filler_.empty()) writeZeroTermRow(kDefaultRow, filler_, 0);
     if (userCuts) writeSection("\nUser Cuts\n", Cons::kUserCut, Section::UserCuts);
     if (lazy) writeSection("\nLazy Constraints\n", Cons::kLazy, Section::Lazy);
   }
@@ -139,6 +167,14 @@ class LpWriter {
     }
   }
 
+  // " name:\n  +0 column >= rhs".
+  void writeZeroTermRow(std::string_view name, std::string_view column, double rhs) {
+    rowStart(name, '\0');
+    out_.put(" +0 ");
+    out_.put(column);
+    rowEnd(" >= ", rhs);
+  }
+
   void rowStart(std::string_view name, char suffix) {
     out_.put(' ');
     out_.put(name);
@@ -157,24 +193,25 @@ class LpWriter {
     for (const Var* var : order_.variables) {
       if (var->definition()) continue;
       const std::string_view column = text_.varName(*var);
-      const BoundKind kind = var->boundKind();
+      const ColumnBounds written = bounds(*var);
+      const BoundKind kind = written.kind;
       out_.put(' ');
       if (kind == kEqualBounds) {
         out_.put(column);
         out_.put(" = ");
-        out_.general(var->lower(), kLpDigits);
+        out_.general(written.lower, kLpDigits);
         out_.put('\n');
         continue;
       }
       if (kind == kLowerOnly || kind == kRangeBounds)
-        out_.general(var->lower(), kLpDigits);
+        out_.general(written.lower, kLpDigits);
       else
         out_.put("-inf");
       out_.put(" <= ");
       out_.put(column);
       out_.put(" <= ");
       if (kind == kUpperOnly || kind == kRangeBounds)
-        out_.general(var->upper(), kLpDigits);
+        out_.general(written.upper, kLpDigits);
       else
         out_.put("+inf");
       out_.put('\n');
@@ -219,12 +256,14 @@ class LpWriter {
   const RecordOrder order_;
   OutputBuffer out_;
   SolverNameTable names_;
+  std::string filler_;  // the column of "+0" terms (empty: the model has none)
   LpText text_;
+  std::string_view emptyColumn_;  // the first empty integer column, if any
 };
 
 }  // namespace
 
-void writeLp(FlatModel& model, std::FILE* file, int32_t code, const std::string& comment) {
+void writeLp(FlatModel& model, AtomicFile& file, int32_t code, const std::string& comment) {
   LpWriter(model, file, model.nameWidth(code)).write(comment);
 }
 

@@ -4,7 +4,6 @@
 // come from its own list of entries, so the write keeps little beside the
 // model: the names, the objective's coefficients and the rows by index.
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "algebra/Term.h"
 #include "values/Exception.h"
 #include "writers/DroppedParts.h"
+#include "writers/IntegerBounds.h"
 #include "writers/NameTable.h"
 #include "writers/OutputBuffer.h"
 #include "writers/Prefetch.h"
@@ -35,7 +35,6 @@ struct Coefficient {
   double coef;
 };
 
-bool hasNoFraction(double x) { return std::ceil(x) == std::floor(x); }
 
 // The degree a part that a linear file leaves out contributes.
 void noteDegree(std::optional<int32_t>& degree, int32_t d) {
@@ -54,8 +53,7 @@ std::optional<int32_t> nonlinearDegree(const Row& row) {
 
 class MpsWriter {
  public:
-  MpsWriter(FlatModel& model, std::FILE* file)
-      : model_(model), order_(model), out_(file, "MPS file") {}
+  MpsWriter(FlatModel& model, AtomicFile& file) : model_(model), order_(model), out_(file) {}
 
   void write(const std::string& comment) {
     out_.put(comment);
@@ -66,8 +64,9 @@ class MpsWriter {
     if (model_.objectives().size() >= 2)
       raise(ErrorKind::IOWriteError, "MPS does not support multiple objectives");
     objective_ = model_.objectives().empty() ? nullptr : model_.objectives().begin()->second.get();
-    out_.put("OBJSENSE\n");
-    out_.put(!objective_ || objective_->sense() == Obj::kMaximize ? "    MAX\n" : "    MIN\n");
+    // Minimising is every reader's default, and some readers refuse the
+    // section: it is written only for a maximised objective.
+    if (objective_ && objective_->sense() == Obj::kMaximize) out_.put("OBJSENSE\n    MAX\n");
 
     gatherColumns();
     gatherObjective();
@@ -88,7 +87,8 @@ class MpsWriter {
   // --- gathering ---------------------------------------------------------------
 
   // Column names in name order (the rule of mpsColumnTable) and which
-  // columns are defined variables, by index.
+  // columns are defined variables, by index. Each empty integer column is
+  // reported here.
   void gatherColumns() {
     const size_t count = order_.variables.size();
     columnNames_ = NameTable(count);
@@ -101,6 +101,10 @@ class MpsWriter {
       defined_[static_cast<size_t>(var->index())] = defined;
       anyDefined_ = anyDefined_ || defined;
       sharedColumns_ = sharedColumns_ || var->inForeignRows();
+      if (writtenBounds(*var).empty) {
+        warnEmptyColumn(var->name(), var->boundKind(), var->lower(), var->upper());
+        anyEmpty_ = true;
+      }
     }
   }
 
@@ -260,6 +264,8 @@ class MpsWriter {
       const char type = kind == kLowerOnly ? 'G' : kind == kUpperOnly ? 'L' : 'E';
       shortLine(type, ' ', rowName(*cons), "");
     }
+    // Without coefficients: 0 >= 1.
+    if (anyEmpty_) shortLine('G', ' ', kEmptyRangeRow, "");
   }
 
   // Runs of integer and binary columns stand between INTORG and INTEND markers.
@@ -302,6 +308,7 @@ class MpsWriter {
       const double rhs = kind == kLowerOnly || kind == kRangeBounds ? cons->lower() : cons->upper();
       if (rhs != 0) longLine(' ', ' ', "RHS", rowName(*cons), rhs);
     }
+    if (anyEmpty_) longLine(' ', ' ', "RHS", kEmptyRangeRow, 1);
   }
 
   void writeRanges() {
@@ -319,50 +326,47 @@ class MpsWriter {
       writeBounds(*var, columnNames_[static_cast<size_t>(var->index())]);
   }
 
-  // Classes 3 and 4 count as continuous.
+  static ColumnBounds writtenBounds(const Var& var) {
+    return core::writtenBounds(var.varClass(), var.boundKind(), var.lower(), var.upper());
+  }
+
+  // Classes 3 and 4 count as continuous. Integer and binary bounds come
+  // rounded, so a fixed value is whole.
   void writeBounds(const Var& var, std::string_view column) {
     const bool binary = var.varClass() == kBinary;
     const bool integer = var.varClass() == kInteger;
+    const ColumnBounds written = writtenBounds(var);
     const char second = integer ? 'I' : 'O';
     const char upperSecond = integer ? 'I' : 'P';
-    switch (var.boundKind()) {
+    switch (written.kind) {
       case kNoFiniteBound:
         bound('M', 'I', column);
         bound('P', 'L', column);
         return;
       case kLowerOnly:
         if (binary)
-          bound('B', 'V', column, var.lower());
+          bound('B', 'V', column, written.lower);
         else
-          bound('L', second, column, var.lower());
+          bound('L', second, column, written.lower);
         bound('P', 'L', column);
         return;
       case kUpperOnly:
         bound('M', 'I', column);
         if (binary)
-          bound('B', 'V', column, var.upper());
+          bound('B', 'V', column, written.upper);
         else
-          bound('U', upperSecond, column, var.upper());
+          bound('U', upperSecond, column, written.upper);
         return;
       case kRangeBounds:
         if (binary) {
           bound('B', 'V', column, 1);
         } else {
-          bound('L', second, column, var.lower());
-          bound('U', upperSecond, column, var.upper());
+          bound('L', second, column, written.lower);
+          bound('U', upperSecond, column, written.upper);
         }
         return;
       case kEqualBounds:
-        if ((integer || binary) && !hasNoFraction(var.lower())) {
-          std::fprintf(stderr,
-                       "Warning: var value is fixed to %.12g(non-integral) but declared as "
-                       "integer/binary.\n",
-                       var.lower());
-          bound('L', 'I', column, var.lower());
-          bound('U', 'I', column, var.upper());
-        } else {
-          bound('F', 'X', column, var.lower());
-        }
+        bound('F', 'X', column, written.lower);
         return;
     }
   }
@@ -392,6 +396,7 @@ class MpsWriter {
   NameTable columnNames_;
   std::vector<bool> defined_;  // by index: whether the column is a defined variable
   bool anyDefined_ = false;
+  bool anyEmpty_ = false;  // whether an integer column has no whole value
   std::vector<double> objectiveCoefs_;  // by index
 
   NameTable rowNames_;
@@ -408,7 +413,7 @@ class MpsWriter {
 
 }  // namespace
 
-void writeMps(FlatModel& model, std::FILE* file, const std::string& comment) {
+void writeMps(FlatModel& model, AtomicFile& file, const std::string& comment) {
   MpsWriter(model, file).write(comment);
 }
 

@@ -6,6 +6,7 @@
 
 #include "algebra/FlatModel.h"
 #include "values/Exception.h"
+#include "writers/IntegerBounds.h"
 #include "writers/SolverNames.h"
 
 namespace core {
@@ -13,6 +14,7 @@ namespace core {
 NameTable emptyMpsRowTable(size_t count) {
   NameTable table(count);
   table.reserve("OBJROW");
+  table.reserve(kEmptyRangeRow);
   return table;
 }
 

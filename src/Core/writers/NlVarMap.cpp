@@ -4,17 +4,18 @@
 #include <vector>
 
 #include "algebra/FlatModel.h"
-#include "values/Exception.h"
+#include "values/AtomicFile.h"
 #include "writers/NlWriter.h"
 #include "writers/OutputBuffer.h"
 
 namespace core {
 
 int32_t writeNlVarMap(const FlatModel& model) {
-  std::FILE* file = std::fopen(kNlVarMapFile, "w");
-  if (!file) {
+  AtomicFile file(kNlVarMapFile);
+  if (!file.isOpen()) {
     std::fflush(stdout);
-    std::fprintf(stderr, "Failed to open the file: %s\n", kNlVarMapFile);
+    std::fprintf(stderr, "Failed to open the file: %s: %s\n", kNlVarMapFile,
+                 file.openFailure().c_str());
     return 1;
   }
   std::vector<const Var*> columns;
@@ -30,13 +31,8 @@ int32_t writeNlVarMap(const FlatModel& model) {
     out.integer(var->nlPosition());
     out.put('\n');
   }
-  try {
-    out.writeTo(file, kNlVarMapFile);
-  } catch (...) {
-    std::fclose(file);
-    throw;
-  }
-  if (std::fclose(file) != 0) raise(ErrorKind::IOWriteError, "File write error: {}", kNlVarMapFile);
+  out.writeTo(file);
+  file.commit();
   return 0;
 }
 

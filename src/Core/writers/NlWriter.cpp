@@ -170,7 +170,7 @@ class NlFile {
   // Classifies and numbers columns and rows; stores the numbers in the records.
   void prepare();
   // Makes the whole file in memory, then writes it to `file`.
-  void writeTo(std::FILE* file);
+  void writeTo(AtomicFile& file);
 
  private:
   void surveyVariables();
@@ -465,7 +465,7 @@ void NlFile::collectEntries(const Record& record, bool nonlinear, const char* wh
 
 // The Jacobian and gradients are made first, as the header and the k
 // segment count their entries; each part goes to the file in file order.
-void NlFile::writeTo(std::FILE* file) {
+void NlFile::writeTo(AtomicFile& file) {
   OutputBuffer jacobian(64 + 24 * static_cast<size_t>(model_.nonzeroCount()));
   writeJacobian(jacobian);
   OutputBuffer tail(1 << 12);
@@ -478,9 +478,9 @@ void NlFile::writeTo(std::FILE* file) {
   writeRanges(head);
   writeBodies(head);
   writeColumnCounts(head);
-  head.writeTo(file, "NL file");
-  jacobian.writeTo(file, "NL file");
-  tail.writeTo(file, "NL file");
+  head.writeTo(file);
+  jacobian.writeTo(file);
+  tail.writeTo(file);
 }
 
 void NlFile::writeHeader(OutputBuffer& out) const {
@@ -661,7 +661,7 @@ void NlFile::writeSosSuffixes(OutputBuffer& out) const {
 
 // --- entry points ---------------------------------------------------------------------
 
-void writeNl(FlatModel& model, std::FILE* file, const std::string& /*comment*/, int32_t binary) {
+void writeNl(FlatModel& model, AtomicFile& file, const std::string& /*comment*/, int32_t binary) {
   if (binary != 0)
     raise(ErrorKind::NotImplementedError, "binary NL files (header 'b') are not supported");
   NlFile nl(model);

@@ -18,7 +18,7 @@ inline constexpr const char* kNlVarMapFile = "qarn_default_var_map.txt";
 // Writes one line "name column" for every variable with an NL column, in
 // column order, as the last NL write numbered them. Answers 0, or 1 with a
 // message on standard error when the file cannot be opened; a failed write
-// or close raises IOWriteError.
+// raises IOWriteError and leaves the earlier file as it was.
 int32_t writeNlVarMap(const FlatModel& model);
 
 void printModelProfile(const FlatModel& model);

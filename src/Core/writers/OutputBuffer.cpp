@@ -1,39 +1,19 @@
 // The writers' text output: draining, growth and the writes to the file.
 #include "writers/OutputBuffer.h"
 
-#include <cerrno>
+#include <cstdio>
 #include <utility>
-
-#include "values/Exception.h"
 
 namespace core {
 
-namespace {
-
-[[noreturn]] void writeFailed(std::string_view what, int error) {
-  raise(ErrorKind::IOWriteError, "File write error: {}: {}", what,
-        error ? std::strerror(error) : "short write");
-}
-
-void writeText(std::FILE* file, std::string_view text, std::string_view what) {
-  errno = 0;
-  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file) != text.size())
-    writeFailed(what, errno);
-}
-
-}  // namespace
-
-OutputBuffer::OutputBuffer(std::FILE* file, std::string what, size_t capacity)
-    : data_(new char[capacity]), capacity_(capacity), file_(file), what_(std::move(what)) {
-  if (!file_) raise(ErrorKind::IOWriteError, "File write error: {}: no file to write to", what_);
-}
+OutputBuffer::OutputBuffer(AtomicFile& file, size_t capacity)
+    : data_(new char[capacity]), capacity_(capacity), file_(&file) {}
 
 OutputBuffer::OutputBuffer(size_t capacity) : data_(new char[capacity]), capacity_(capacity) {}
 
 OutputBuffer::~OutputBuffer() {
-  if (!file_) return;
-  if (used_ > 0) std::fwrite(data_.get(), 1, used_, file_);
-  std::fflush(file_);
+  // An error here stays on the stream, for the file's commit to report.
+  if (file_ && file_->stream() && used_ > 0) std::fwrite(data_.get(), 1, used_, file_->stream());
 }
 
 void OutputBuffer::integerRight(int64_t value, size_t width) {
@@ -58,19 +38,17 @@ void OutputBuffer::makeRoom(size_t size) {
 void OutputBuffer::drain() {
   const std::string_view text = view();
   used_ = 0;
-  writeText(file_, text, what_);
+  file_->write(text);
 }
 
 void OutputBuffer::flush() {
   drain();
-  errno = 0;
-  if (std::fflush(file_) != 0) writeFailed(what_, errno);
+  file_->flush();
 }
 
-void OutputBuffer::writeTo(std::FILE* file, std::string_view what) const {
-  writeText(file, view(), what);
-  errno = 0;
-  if (std::fflush(file) != 0) writeFailed(what, errno);
+void OutputBuffer::writeTo(AtomicFile& file) const {
+  file.write(view());
+  file.flush();
 }
 
 }  // namespace core

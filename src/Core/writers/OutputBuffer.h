@@ -2,35 +2,34 @@
 // Streaming (made with a file): text gathers in a large block that goes to
 // the file whenever it fills; what is left goes at the end, even when an
 // error cuts the writer short. Holding (made without a file): the whole text
-// stays in memory until writeTo, so a writer that refuses its model midway
-// leaves the file untouched.
+// stays in memory until writeTo, so a writer can make its parts in any order.
 //
-//   OutputBuffer out(file, "MPS file");  // streaming
+//   OutputBuffer out(file);  // streaming into an AtomicFile
 //   out.put("ROWS\n");
 //   out.general(2.5, 12);
-//   out.flush();  // IOWriteError "File write error: MPS file: ..." on failure
+//   out.flush();  // IOWriteError "File write error: <path>: ..." on failure
 //
 //   OutputBuffer text;  // holding
 //   text.nlNumber(0.5);
-//   text.writeTo(file, "NL file");
+//   text.writeTo(file);
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "values/AtomicFile.h"
 #include "writers/NumberText.h"
 
 namespace core {
 
 class OutputBuffer {
  public:
-  // Streaming into `file`; `what` names it in error messages.
-  OutputBuffer(std::FILE* file, std::string what, size_t capacity = size_t{1} << 20);
+  // Streaming into `file`, whose path names it in error messages.
+  explicit OutputBuffer(AtomicFile& file, size_t capacity = size_t{1} << 20);
   // Holding.
   explicit OutputBuffer(size_t capacity = size_t{1} << 16);
   // Streaming: writes what is left without raising.
@@ -78,9 +77,8 @@ class OutputBuffer {
 
   // Streaming only: writes the text to the file and flushes it.
   void flush();
-  // Holding only: writes the whole text to `file` and flushes it; `what`
-  // names the file in error messages.
-  void writeTo(std::FILE* file, std::string_view what) const;
+  // Holding only: writes the whole text to `file` and flushes it.
+  void writeTo(AtomicFile& file) const;
 
  private:
   char* room(size_t size) {
@@ -96,8 +94,7 @@ class OutputBuffer {
   std::unique_ptr<char[]> data_;
   size_t capacity_;
   size_t used_ = 0;
-  std::FILE* file_ = nullptr;
-  std::string what_;
+  AtomicFile* file_ = nullptr;
 };
 
 }  // namespace core

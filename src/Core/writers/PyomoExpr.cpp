@@ -405,6 +405,7 @@ std::string PyomoGen::genElemList(const NodePtr& node) {
 }
 
 void PyomoGen::collectTupleParts(const NodePtr& node, std::vector<std::string>& out) {
+  checkTranslationDepth();
   if (isInstruction(node, i_tuple_new)) {
     collectElements(node->child(0), out);
   } else if (isInstruction(node, i_tuple_combine)) {
@@ -425,6 +426,7 @@ namespace {
 
 // The names of an index pattern; false when a part is not a plain name.
 bool collectPatternNames(const NodePtr& node, std::vector<std::string>& names) {
+  checkTranslationDepth();
   if (isInstruction(node, i_tuple_combine))
     return collectPatternNames(node->child(0), names) && collectPatternNames(node->child(1), names);
   if (!isInstruction(node, i_tuple_new)) return false;

@@ -3,11 +3,12 @@
 #include "writers/PyomoGen.h"
 
 #include <algorithm>
-#include <fstream>
 #include <ostream>
+#include <sstream>
 
 #include "frontend/BaseParser.h"
 #include "interp/CodeNode.h"
+#include "values/AtomicFile.h"
 #include "values/Exception.h"
 #include "writers/PyomoSupport.h"
 #include "writers/PyomoText.h"
@@ -82,11 +83,13 @@ void PyomoGen::write(std::ostream& out) const {
 }
 
 void PyomoGen::writeFile(const std::string& path) const {
-  std::ofstream out(path, std::ios::out | std::ios::trunc);
-  if (!out.is_open()) raise(ErrorKind::IOWriteError, "failed to open {}", path);
-  write(out);
-  out.close();
-  if (out.fail()) raise(ErrorKind::IOWriteError, "failed to write {}", path);
+  AtomicFile file(path);
+  if (!file.isOpen())
+    raise(ErrorKind::IOWriteError, "failed to open {}: {}", path, file.openFailure());
+  std::ostringstream script;
+  write(script);
+  file.write(script.view());
+  file.commit();
 }
 
 std::string PyomoGen::declaredName(const NodePtr& code) {

@@ -52,8 +52,9 @@ class PyomoGen : public CodeGenerator {
   void generate(const NodePtr& code) noexcept;
   // Header, every line, trailer; the stream is flushed after each line.
   void write(std::ostream& out) const;
-  // write() into the file `path` (truncated); IOWriteError "failed to open
-  // <path>" or "failed to write <path>".
+  // write() into the file `path`, which is replaced only once the whole
+  // script is written; IOWriteError "failed to open <path>: <reason>" or
+  // "File write error: <path>: <reason>".
   void writeFile(const std::string& path) const;
   std::string header() const;
   std::string trailer() const;

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "interp/CodeNode.h"
-#include "interp/StackGuard.h"
+#include "values/StackGuard.h"
 
 namespace core {
 

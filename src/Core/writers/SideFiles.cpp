@@ -68,10 +68,10 @@ void mapLine(OutputBuffer& out, const std::string& prefix, char kind, int32_t in
 
 // The header, then "    name  value" for every start variable, with the
 // priority 0 before the value in the priorities file, and "ENDATA".
-void writeStartLines(FlatModel& model, std::FILE* file, int32_t code, const std::string& comment,
+void writeStartLines(FlatModel& model, AtomicFile& file, int32_t code, const std::string& comment,
                      bool priorities) {
   const size_t padding = static_cast<size_t>(std::max(model.nameWidth(code) - 1, 0));
-  OutputBuffer out(file, priorities ? "priorities file" : "start values file");
+  OutputBuffer out(file);
   header(out, model, comment);
   forEachStartVariable(model, code, [&](const Var& var, std::string_view name) {
     out.put("    ");
@@ -90,12 +90,12 @@ void writeStartLines(FlatModel& model, std::FILE* file, int32_t code, const std:
 
 }  // namespace
 
-void writeNameMap(FlatModel& model, std::FILE* file, int32_t code, const std::string& prefix) {
+void writeNameMap(FlatModel& model, AtomicFile& file, int32_t code, const std::string& prefix) {
   model.renumber();
   const int32_t width = model.nameWidth(code);
   const SolverNameTable names = solverNameTable(model, width);
   const size_t padding = static_cast<size_t>(std::max(width - 1, 0));
-  OutputBuffer out(file, "name map");
+  OutputBuffer out(file);
   for (const auto& [name, var] : model.variables()) {
     if (var->definition()) continue;
     mapLine(out, prefix, 'v', var->index(), padding,
@@ -117,23 +117,24 @@ void writeNameMap(FlatModel& model, std::FILE* file, int32_t code, const std::st
   out.flush();
 }
 
-void writeStartValues(FlatModel& model, std::FILE* file, int32_t code, const std::string& comment) {
+void writeStartValues(FlatModel& model, AtomicFile& file, int32_t code,
+                      const std::string& comment) {
   writeStartLines(model, file, code, comment, false);
 }
 
-void writePriorities(FlatModel& model, std::FILE* file, int32_t code, const std::string& comment) {
+void writePriorities(FlatModel& model, AtomicFile& file, int32_t code, const std::string& comment) {
   writeStartLines(model, file, code, comment, true);
 }
 
-void writeNameMapDefault(FlatModel& model, std::FILE* file, int32_t code) {
+void writeNameMapDefault(FlatModel& model, AtomicFile& file, int32_t code) {
   writeNameMap(model, file, code, "qarn");
 }
 
-void writeStartValuesDefault(FlatModel& model, std::FILE* file, int32_t code) {
+void writeStartValuesDefault(FlatModel& model, AtomicFile& file, int32_t code) {
   writeStartValues(model, file, code, "QARN");
 }
 
-void writePrioritiesDefault(FlatModel& model, std::FILE* file, int32_t code) {
+void writePrioritiesDefault(FlatModel& model, AtomicFile& file, int32_t code) {
   writePriorities(model, file, code, "QARN");
 }
 

@@ -43,7 +43,8 @@ std::vector<std::pair<std::string, VarPtr>> mpsColumnNames(const FlatModel& mode
 
 // The MPS row name of every constraint that has linear coefficients, indexed
 // by the constraint's index (empty for the others). "OBJROW" is reserved for
-// the objective. The model must be numbered 0..n-1.
+// the objective, and kEmptyRangeRow for the row that states an empty integer
+// column. The model must be numbered 0..n-1.
 std::vector<std::string> mpsRowNames(const FlatModel& model);
 
 // The same names as tables by index, from the records in name order: every

@@ -1,6 +1,4 @@
 NAME                 m
-OBJSENSE
-    MIN
 ROWS
  N  OBJROW            
  L  cap               

@@ -1,16 +1,14 @@
 NAME                 m
-OBJSENSE
-    MAX
 ROWS
  N  OBJROW            
  L  c_1               
 COLUMNS
     MARKER    'MARKER'  'INTORG'
-    b         OBJROW    1
+    b         OBJROW    -1
     MARKER    'MARKER'  'INTEND'
     w         OBJROW    0
     MARKER    'MARKER'  'INTORG'
-    z         OBJROW    1
+    z         OBJROW    -1
     z         c_1       2
     MARKER    'MARKER'  'INTEND'
 RHS

@@ -1,6 +1,4 @@
 NAME                 m
-OBJSENSE
-    MAX
 ROWS
  N  OBJROW            
  G  lin               

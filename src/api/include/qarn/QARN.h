@@ -52,6 +52,11 @@ class QARN {
 
   // Writes the model in `format` (nl, mps, lp, flat, qrn) into `directory`.
   void write(const std::string& directory, const std::string& format);
+  // Runs the solver and reads its answer back. A SIGINT while the solver runs
+  // stops it (passed on, then SIGTERM and SIGKILL a few seconds apart) and
+  // ends the solve in InterruptedError "solver interrupted". The program's
+  // own SIGINT action is back afterwards exactly; a handler of its own then
+  // gets the interrupt, and a program that ignores SIGINT is not interrupted.
   void solve();
   // The solution listing for "", else the description of the symbol `name`.
   void display(const std::string& name) const;

@@ -1,4 +1,4 @@
-#include "interp/StackGuard.h"
+#include "values/StackGuard.h"
 
 #include <pthread.h>
 
@@ -6,24 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "values/AddressSanitizer.h"
+
 namespace core {
 
 namespace {
 
-// GCC and clang 15 define __SANITIZE_ADDRESS__; older clang only answers __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define QARN_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QARN_ADDRESS_SANITIZER 1
-#endif
-#endif
-
-#if defined(QARN_ADDRESS_SANITIZER)
-constexpr uintptr_t kStackReserve = uintptr_t{2} << 20;  // instrumented frames are larger
-#else
-constexpr uintptr_t kStackReserve = uintptr_t{1} << 20;
-#endif
+// Instrumented frames are larger.
+constexpr uintptr_t kStackReserve = (kAddressSanitizer ? uintptr_t{2} : uintptr_t{1}) << 20;
 
 struct StackBounds {
   pthread_t thread{};

@@ -1,0 +1,56 @@
+// Ctrl-C (SIGINT) while qarn works. An open scope catches the signal in place
+// of the process's own handling; the work inside polls for it. When the last
+// scope closes, the process's own handling is back exactly as it was.
+//
+//   InterruptScope statement(InterruptScope::Use::StopStatements);
+//   model.eval(text);   // a Ctrl-C ends it in InterruptedError "statement interrupted"
+//
+//   InterruptScope wait(InterruptScope::Use::PollAndPassOn);
+//   while (!childEnded()) if (wait.interrupted()) stopChild();
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace core {
+
+class InterruptScope {
+ public:
+  enum class Use {
+    // Statements evaluated inside stop at their next step; the interrupt
+    // ends there.
+    StopStatements,
+    // Only the owner polls interrupted(). When the scope that installed the
+    // catching ends, a handler function the process had for SIGINT gets the
+    // signal, so a host learns of the interrupt too.
+    PollAndPassOn,
+  };
+
+  // Scopes nest and may be open on several threads; the first one installs
+  // the catching, unless the process ignores SIGINT (then nothing is caught).
+  explicit InterruptScope(Use use);
+  ~InterruptScope();
+  InterruptScope(const InterruptScope&) = delete;
+  InterruptScope& operator=(const InterruptScope&) = delete;
+
+  // A SIGINT arrived since this scope opened, or statements are being stopped.
+  bool interrupted() const;
+
+ private:
+  Use use_;
+  uint64_t interruptsAtOpen_;
+};
+
+namespace interrupt_detail {
+extern std::atomic<bool> stopStatements;
+[[noreturn]] void statementInterrupted();
+}  // namespace interrupt_detail
+
+// InterruptedError "statement interrupted" once a SIGINT arrived while a
+// scope that stops statements is open.
+inline void checkStatementInterrupt() {
+  if (interrupt_detail::stopStatements.load(std::memory_order_relaxed)) [[unlikely]]
+    interrupt_detail::statementInterrupted();
+}
+
+}  // namespace core

@@ -1,0 +1,37 @@
+// The bounds the MPS and LP writers give a column. Readers refuse a
+// fractional bound on an integer or binary column, so such a column's lower
+// bound is rounded up and its upper bound down; a bound within 1e-9 of a
+// whole number counts as that number.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "algebra/BoundKind.h"
+
+namespace core {
+
+struct ColumnBounds {
+  BoundKind kind;
+  double lower;
+  double upper;
+  // No whole number lies within the bounds of an integer or binary column.
+  // The column then comes back as a range between the whole numbers just
+  // outside its bounds, and the file has to state the model infeasible.
+  bool empty;
+};
+
+// The row "+0 column >= 1", which no point satisfies, that states a model
+// with an empty column infeasible in both files.
+inline constexpr std::string_view kEmptyRangeRow = "_QARN_empty_integer_range";
+
+// The bounds to write for a variable of class `varClass` with bounds of
+// `kind`: unchanged for the other classes; for integer and binary columns
+// rounded inward, and fixed (kEqualBounds) when both meet.
+ColumnBounds writtenBounds(int32_t varClass, BoundKind kind, double lower, double upper);
+
+// On standard error: the variable `name`, with the bounds it has in the model,
+// is an empty column.
+void warnEmptyColumn(std::string_view name, BoundKind kind, double lower, double upper);
+
+}  // namespace core

@@ -1,0 +1,33 @@
+// Long calls into libqarn (reading, evaluating, writing, solving) run without
+// the interpreter lock, so that other Python threads go on meanwhile; their
+// own calls into the library wait for the turn this one holds.
+//
+//   cls.def("solve", [](qarn::QARN& model) { callReleased([&] { model.solve(); }); });
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include "LibraryTurn.h"
+
+namespace qarnpy {
+
+namespace py = pybind11;
+
+// Runs `work`, which must touch no Python object, in the library turn and
+// without the interpreter lock. A Ctrl-C that stopped the work has reached
+// Python's own SIGINT handler by the time the work fails (the library passes
+// it on); the handler then decides what leaves the call, KeyboardInterrupt by
+// default.
+template <typename Work>
+void callReleased(Work&& work) {
+  try {
+    LibraryTurn turn;
+    py::gil_scoped_release released;
+    work();
+  } catch (...) {
+    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+    throw;
+  }
+}
+
+}  // namespace qarnpy

@@ -1,0 +1,29 @@
+// What the interactive loop shows for a statement that fails outside the
+// system's own errors: never the bare text of a standard exception.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <new>
+#include <string>
+
+#include "TestSupport.h"
+#include "cli/CommandLineState.h"
+#include "cli/CommandLoop.h"
+
+namespace core {
+namespace {
+
+TEST(RunStatementTest, RunningOutOfMemoryShowsAsMemoryError) {
+  CommandLineState state;
+  state.instance = std::make_unique<ModelInstance>();
+  CommandLoop loop(state);
+  bool ended = true;
+  const std::string shown = qarn_test::captureStderr([&] {
+    ended = loop.runStatement([]() -> LoopCommands::Outcome { throw std::bad_alloc(); });
+  });
+  EXPECT_FALSE(ended);
+  EXPECT_EQ(shown, "MemoryError: out of memory\n");
+}
+
+}  // namespace
+}  // namespace core

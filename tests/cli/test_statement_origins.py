@@ -1,0 +1,105 @@
+"""Where the loop's errors point: the script file and its line for -f runs,
+lines counted from the start of the session for piped and typed input; and
+a statement still unfinished when the input ends, which is reported."""
+import pytest
+
+from qarn_terminal import CONTINUATION_PROMPT
+
+# An error on line 6, inside a statement that begins on line 5; the blank
+# and comment lines before it count.
+SCRIPT = ("print 1;\n"
+          "\n"
+          "# a comment line\n"
+          "param a := 2;\n"
+          "print a +\n"
+          "   2 * ;\n"
+          "print 3; print 4 +;\n")
+HEADER_OF_SECOND_ERROR = ['*** File "{}", line 7, column 19', "***   print 3; print 4 +;"]
+
+
+def error_headers(stderr):
+    """The two first lines of every located error."""
+    lines = stderr.decode().splitlines()
+    return [lines[i:i + 2] for i, line in enumerate(lines) if line.startswith("*** File")]
+
+
+def test_errors_of_a_script_name_its_file_line_and_column(run_qarn, workdir):
+    (workdir / "model.run").write_text(SCRIPT)
+    result = run_qarn(["-f", "model.run"])
+    assert (result.returncode, result.stdout) == (0, b"1\n3\n")
+    assert error_headers(result.stderr) == [
+        ['*** File "model.run", line 6, column 8', "***      2 * ;"],
+        [HEADER_OF_SECOND_ERROR[0].format("model.run"), HEADER_OF_SECOND_ERROR[1]]]
+
+
+def test_piped_statements_count_the_lines_of_the_session(run_qarn):
+    result = run_qarn(stdin=SCRIPT.encode())
+    assert error_headers(result.stderr) == [
+        ['*** File "<stdin>", line 6, column 8', "***      2 * ;"],
+        [HEADER_OF_SECOND_ERROR[0].format("<stdin>"), HEADER_OF_SECOND_ERROR[1]]]
+
+
+def test_files_read_by_the_model_command_keep_their_names(run_qarn, workdir):
+    (workdir / "m.qrn").write_text("param a := 1;\nprint a + ;\n")
+    result = run_qarn(stdin=b"\n\nmodel m.qrn;\n")
+    assert error_headers(result.stderr) == [['*** File "./m.qrn", line 2, column 11',
+                                             "***   print a + ;"]]
+
+
+def test_a_later_script_file_counts_its_own_lines(run_qarn, workdir):
+    # The quote left open in the first file takes in its "exit;" line and is
+    # closed by the second file, whose statements then run.
+    (workdir / "one.run").write_text('print "open\n')
+    (workdir / "two.run").write_text('";\nprint 1 +;\n')
+    result = run_qarn(["-f", "one.run", "-f", "two.run"])
+    assert error_headers(result.stderr) == [
+        ['*** File "one.run", line 1, column 7', '***   print "open'],
+        ['*** File "two.run", line 2, column 10', "***   print 1 +;"]]
+
+
+@pytest.mark.parametrize("script, output, header", [
+    # The quote opened on line 3 never closes: it takes in the rest.
+    ('print 1;\nprint 2;\nprint "abc;\nprint 3;\n', b"1\n2\n",
+     ['*** File "s.run", line 3, column 7', '***   print "abc;']),
+    ('print 1;\nset S := {1,\n2;\n', b"1\n", ['*** File "s.run", line 3, column 2', "***   2;"]),
+], ids=["open_quote", "open_bracket"])
+def test_a_script_ending_inside_a_statement_reports_it(run_qarn, workdir, script, output, header):
+    (workdir / "s.run").write_text(script)
+    result = run_qarn(["-f", "s.run"])
+    # Errors in a script are printed and the run goes on: it ends with status 0.
+    assert (result.returncode, result.stdout) == (0, output)
+    assert error_headers(result.stderr) == [header]
+
+
+@pytest.mark.parametrize("stdin, header", [
+    (b"print 1;\nprint 1 +", ['*** File "<stdin>", line 2, column 10', "***   print 1 +"]),
+    (b"print (1 +\n\n2", ['*** File "<stdin>", line 3, column 2', "***   2"]),
+    (b"cd\n", ['*** File "<stdin>", line 1, column 3', "***   cd"]),
+], ids=["no_semicolon", "open_bracket", "command_word"])
+def test_piped_input_ending_inside_a_statement_reports_it(run_qarn, stdin, header):
+    result = run_qarn(stdin=stdin)
+    assert result.returncode == 0
+    assert error_headers(result.stderr) == [header]
+    assert result.stderr.decode().splitlines()[-1] == "SyntaxError: unexpected `end of file`"
+
+
+def test_ctrl_d_inside_a_statement_reports_it(terminal):
+    session = terminal()
+    session.wait_for_start()
+    session.enter_line(b"print 1;")
+    session.send(b"print 1 +\r")
+    session.read_until(b"\n" + CONTINUATION_PROMPT)
+    session.send(b"\x04")
+    assert session.wait() == 0
+    assert error_headers(session.stderr()) == [['*** File "<stdin>", line 2, column 10',
+                                                "***   print 1 +"]]
+
+
+def test_blank_lines_at_the_end_of_the_input_report_nothing(run_qarn, terminal):
+    assert run_qarn(stdin=b"print 1;\n   \n\t\n").stderr == b""
+    session = terminal()
+    session.wait_for_start()
+    session.send(b"  \r")
+    session.read_until(b"\n" + CONTINUATION_PROMPT)
+    assert session.quit() == 0
+    assert session.stderr() == b""

@@ -1,0 +1,156 @@
+// Ctrl-C (SIGINT) while qarn works: a solver gets the interrupt, is then
+// terminated and killed as needed and always reaped; a statement stops; the
+// host's own SIGINT handling is back afterwards exactly as it was.
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "EnvironmentGuard.h"
+#include "InstanceFixture.h"
+#include "instance/SolverRun.h"
+#include "values/InterruptScope.h"
+
+namespace core {
+namespace {
+
+namespace fs = std::filesystem;
+using qarn_test::expectError;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+const std::string kSolverHang = std::string(QARN_STANDIN_DIR) + "/solverhang";
+const std::string kSolverProbe = std::string(QARN_STANDIN_DIR) + "/solverprobe";
+
+struct sigaction currentAction() {
+  struct sigaction action {};
+  ::sigaction(SIGINT, nullptr, &action);
+  return action;
+}
+
+// The host's SIGINT action for the length of a test.
+class HostAction {
+ public:
+  explicit HostAction(const struct sigaction& action) { ::sigaction(SIGINT, &action, &saved_); }
+  ~HostAction() { ::sigaction(SIGINT, &saved_, nullptr); }
+  HostAction(const HostAction&) = delete;
+  HostAction& operator=(const HostAction&) = delete;
+
+ private:
+  struct sigaction saved_ {};
+};
+
+// SIGINT to this process, from a thread of its own (any thread may take
+// it), as soon as `ready` holds.
+class InterruptWhen {
+ public:
+  explicit InterruptWhen(std::function<bool()> ready)
+      : thread_([ready = std::move(ready)] {
+          for (const Clock::time_point give_up = Clock::now() + 10s;
+               !ready() && Clock::now() < give_up;)
+            std::this_thread::sleep_for(10ms);
+          ::kill(::getpid(), SIGINT);
+        }) {}
+  ~InterruptWhen() { thread_.join(); }
+  InterruptWhen(const InterruptWhen&) = delete;
+  InterruptWhen& operator=(const InterruptWhen&) = delete;
+
+ private:
+  std::thread thread_;
+};
+
+class InterruptTest : public qarn_test::TempDirTest {
+ protected:
+  // The stand-in that never ends writes its process id here once it runs.
+  std::string pidFile() const { return path("solver.pid"); }
+  bool solverRunning() const { return fs::exists(pidFile()); }
+  pid_t solverPid() const { return static_cast<pid_t>(std::stol(readFile(pidFile()))); }
+  static bool processGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+  // Runs the stand-in and interrupts it once it runs.
+  ProgramEnd runInterrupted() {
+    fs::remove(pidFile());
+    InterruptWhen interrupt([this] { return solverRunning(); });
+    return runProgram(kSolverHang, {}, true);
+  }
+
+  qarn_test::EnvironmentGuard pidFileSetting_{"QARN_HANG_PID_FILE", pidFile()};
+};
+
+TEST_F(InterruptTest, SolverIsInterruptedThenTerminatedThenKilledAndAlwaysReaped) {
+  // The solver's signal dispositions: honours SIGINT, ignores it, ignores SIGTERM too.
+  for (const char* ignored : {"", "INT", "INT,TERM"}) {
+    qarn_test::EnvironmentGuard ignore("QARN_HANG_IGNORE", ignored);
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(runInterrupted(), ProgramEnd::Interrupted) << ignored;
+    EXPECT_LT(Clock::now() - start, 10s) << ignored;
+    ASSERT_TRUE(solverRunning()) << ignored;
+    EXPECT_TRUE(processGone(solverPid())) << ignored;
+    // This process's default action is back: a later SIGINT ends it again.
+    EXPECT_EQ(currentAction().sa_handler, SIG_DFL) << ignored;
+  }
+}
+
+TEST_F(InterruptTest, InterruptedSolveLoadsNoSolution) {
+  ModelInstance instance(path("m"));
+  instance.eval("var x >= 2; minimize z: x;");
+  fs::create_directories(dir_ / "bin");
+  fs::create_symlink(kSolverHang, dir_ / "bin" / "highs");
+  instance.setOption("solver_path", path("bin"));
+  instance.setOption("solver", "highs");
+  instance.setOption("solver_output", "0");
+  InterruptWhen interrupt([this] { return solverRunning(); });
+  expectError([&] { instance.solve(); }, ErrorKind::InterruptedError, "solver interrupted");
+  EXPECT_EQ(instance.model().solutionLoaded(), 0);
+}
+
+std::atomic<int> gHostHandlerCalls{0};
+void countHostHandlerCall(int, siginfo_t*, void*) { ++gHostHandlerCalls; }
+
+TEST_F(InterruptTest, HostHandlingIsRestoredExactlyAndItsHandlerLearnsOfTheInterrupt) {
+  struct sigaction handler {};
+  handler.sa_sigaction = countHostHandlerCall;
+  handler.sa_flags = SA_SIGINFO | SA_RESTART;
+  sigemptyset(&handler.sa_mask);
+  sigaddset(&handler.sa_mask, SIGUSR1);
+  {
+    HostAction host(handler);
+    EXPECT_EQ(runInterrupted(), ProgramEnd::Interrupted);
+    EXPECT_EQ(gHostHandlerCalls, 1);
+    const struct sigaction after = currentAction();
+    EXPECT_EQ(after.sa_sigaction, countHostHandlerCall);
+    EXPECT_EQ(after.sa_flags & (SA_SIGINFO | SA_RESTART), SA_SIGINFO | SA_RESTART);
+    EXPECT_TRUE(sigismember(&after.sa_mask, SIGUSR1));
+    // An ordinary run passes nothing on.
+    EXPECT_EQ(runProgram(kSolverProbe, {}, true), ProgramEnd::Succeeded);
+    EXPECT_EQ(gHostHandlerCalls, 1);
+  }
+  // A host that ignores SIGINT keeps ignoring it.
+  struct sigaction ignoring {};
+  ignoring.sa_handler = SIG_IGN;
+  HostAction host(ignoring);
+  EXPECT_EQ(runProgram(kSolverProbe, {}, true), ProgramEnd::Succeeded);
+  EXPECT_EQ(currentAction().sa_handler, SIG_IGN);
+}
+
+TEST_F(InterruptTest, InterruptedStatementStopsAndTheModelStays) {
+  ModelInstance instance(path("m"));
+  instance.eval("a = 5; var x >= a; n = 0;");
+  {
+    const InterruptScope statement(InterruptScope::Use::StopStatements);
+    const Clock::time_point start = Clock::now();
+    InterruptWhen interrupt([start] { return Clock::now() - start > 200ms; });
+    expectError([&] { instance.eval("while (n < 1e12) { n = n + 1; }"); },
+                ErrorKind::InterruptedError, "statement interrupted");
+  }
+  // The interrupt ended with its statement; what came before is still there.
+  EXPECT_EQ(qarn_test::captureOutput([&] { instance.eval("print a; print n >= 0;"); }), "5\ntrue\n");
+  EXPECT_EQ(instance.model().variables().size(), 1u);
+}
+
+}  // namespace
+}  // namespace core

@@ -1,0 +1,252 @@
+"""Solving from Python: other threads run while the solver works, their calls
+into the library wait for its end, and a Ctrl-C (SIGINT) stops the solver and
+reaches Python's own SIGINT handler, KeyboardInterrupt by default; the
+interpreter exits while a daemon thread still solves. The solver is a
+stand-in that never ends."""
+import faulthandler
+import gc
+import os
+import signal
+import subprocess
+import sys
+import threading
+import time
+
+import pytest
+
+import qarnpy as qp
+from conftest import use_standin
+
+
+def hanging_solver_dir(workdir, standin_dir):
+    """A directory whose solver highs never ends."""
+    (workdir / "bin").mkdir()
+    os.symlink(os.path.join(standin_dir, "solverhang"), workdir / "bin" / "highs")
+    return workdir / "bin"
+
+
+def hanging_model(workdir, standin_dir, monkeypatch, ignored):
+    """A model whose solver never ends and writes its process id to solver.pid."""
+    hanging_solver_dir(workdir, standin_dir)
+    monkeypatch.setenv("QARN_HANG_PID_FILE", str(workdir / "solver.pid"))
+    monkeypatch.setenv("QARN_HANG_IGNORE", ignored)
+    model = qp.QARN("hang")
+    model.eval("var x >= 0; minimize z: x;")
+    model.setOption(qp.StrOption.SOLVER_PATH, str(workdir / "bin"))
+    model.setOption(qp.StrOption.SOLVER, "highs")
+    model.setOption(qp.IntOption.SOLVER_OUTPUT, 0)
+    return model
+
+
+def process_gone(pid):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return True
+    return False
+
+
+class Heartbeat(threading.Thread):
+    """Ticks every 20 ms until stopped."""
+
+    def __init__(self):
+        super().__init__()
+        self.ticks = 0
+        self.stopped = threading.Event()
+
+    def run(self):
+        while not self.stopped.wait(0.02):
+            self.ticks += 1
+
+
+class Caller(threading.Thread):
+    """Makes one call into the library and notes when it ended."""
+
+    def __init__(self, name, call):
+        super().__init__(name=name, daemon=True)
+        self.call = call
+        self.calling = threading.Event()
+        self.ended = threading.Event()
+        self.error = None
+
+    def run(self):
+        self.calling.set()
+        try:
+            self.call()
+        except BaseException as error:
+            self.error = error
+        finally:
+            self.ended.set()
+
+
+class Interrupter(threading.Thread):
+    """Waits for the solver to run, starts the callers, lets the heartbeat
+    tick for half a second, then sends SIGINT to the process from this
+    thread; sends it also when the solver does not start."""
+
+    def __init__(self, pid_file, heartbeat, callers):
+        super().__init__()
+        self.pid_file, self.heartbeat, self.callers = pid_file, heartbeat, callers
+        self.pid = None
+        self.ticks_while_solving = 0
+        self.ended_while_solving = None
+        self.sent = None
+
+    def run(self):
+        try:
+            deadline = time.monotonic() + 10
+            while not self.pid_file.exists() and time.monotonic() < deadline:
+                time.sleep(0.02)
+            self.pid = int(self.pid_file.read_text())
+            first = self.heartbeat.ticks
+            for caller in self.callers:
+                caller.start()
+                caller.calling.wait(5)
+            time.sleep(0.5)
+            self.ticks_while_solving = self.heartbeat.ticks - first
+            self.ended_while_solving = [c.name for c in self.callers if c.ended.is_set()]
+        finally:
+            self.sent = time.monotonic()
+            os.kill(os.getpid(), signal.SIGINT)
+
+
+def solve_interrupted(model, workdir, callers=()):
+    """Solves while a heartbeat ticks, the callers call into the library and
+    another thread sends SIGINT; the exception solve() raised, the interrupter
+    and the seconds solve() took after the signal."""
+    heartbeat = Heartbeat()
+    interrupter = Interrupter(workdir / "solver.pid", heartbeat, callers)
+    heartbeat.start()
+    interrupter.start()
+    # A solve that never returns would hold the test forever: end the process.
+    faulthandler.dump_traceback_later(60, exit=True)
+    try:
+        with pytest.raises(BaseException) as raised:
+            model.solve()
+        seconds = time.monotonic() - interrupter.sent
+    finally:
+        faulthandler.cancel_dump_traceback_later()
+        interrupter.join()
+        for caller in callers:
+            caller.join()
+        heartbeat.stopped.set()
+        heartbeat.join()
+    return raised.value, interrupter, seconds
+
+
+# The solver honours SIGINT, or ignores it and is terminated.
+@pytest.mark.parametrize("ignored", ["", "INT"])
+def test_threads_run_while_solving_and_sigint_raises_keyboard_interrupt(
+        workdir, standin_dir, monkeypatch, ignored):
+    model = hanging_model(workdir, standin_dir, monkeypatch, ignored)
+    error, interrupter, seconds = solve_interrupted(model, workdir)
+    assert isinstance(error, KeyboardInterrupt)
+    assert interrupter.ticks_while_solving >= 5
+    assert seconds < 10
+    assert process_gone(interrupter.pid)
+    assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
+
+
+def test_a_handler_of_the_program_gets_the_sigint_and_solve_fails(
+        workdir, standin_dir, monkeypatch):
+    model = hanging_model(workdir, standin_dir, monkeypatch, "")
+    calls = []
+
+    def handler(number, frame):
+        calls.append(number)
+    previous = signal.signal(signal.SIGINT, handler)
+    try:
+        error, interrupter, _ = solve_interrupted(model, workdir)
+        assert signal.getsignal(signal.SIGINT) is handler
+    finally:
+        signal.signal(signal.SIGINT, previous)
+    assert calls == [signal.SIGINT]
+    assert isinstance(error, RuntimeError)
+    assert str(error) == "InterruptedError: solver interrupted"
+    assert process_gone(interrupter.pid)
+
+
+def test_a_program_that_ignores_sigint_keeps_ignoring_it(steel, standin_dir, workdir):
+    use_standin(steel, standin_dir, workdir / "steel")
+    previous = signal.signal(signal.SIGINT, signal.SIG_IGN)
+    try:
+        steel.solve()
+        assert signal.getsignal(signal.SIGINT) is signal.SIG_IGN
+    finally:
+        signal.signal(signal.SIGINT, previous)
+
+
+def calls_into_the_library(model):
+    """Calls of all kinds, each on objects made beforehand."""
+    other = qp.QARN("other")
+    doomed = [qp.QARN("doomed")]
+    x = model.getVariable("x")
+    steps = iter(x)
+    return {
+        "a value of the solving model": lambda: x.value,
+        "a lookup in the solving model": lambda: model.getVariable("x"),
+        "a step of an iterator": lambda: next(steps),
+        "a new model": lambda: qp.QARN("new"),
+        "a new tuple": lambda: qp.Tuple(["a", 1]),
+        "eval on another model": lambda: other.eval("var y;"),
+        "dropping another model": doomed.clear,
+    }
+
+
+def test_calls_from_other_threads_wait_for_the_solve_to_end(workdir, standin_dir, monkeypatch):
+    model = hanging_model(workdir, standin_dir, monkeypatch, "")
+    callers = [Caller(name, call) for name, call in calls_into_the_library(model).items()]
+    error, interrupter, _ = solve_interrupted(model, workdir, callers)
+    assert isinstance(error, KeyboardInterrupt)
+    assert interrupter.ended_while_solving == []
+    assert interrupter.ticks_while_solving >= 5
+    assert {c.name: c.error for c in callers if c.error is not None} == {}
+
+
+def test_python_code_that_a_call_runs_may_call_the_library(capfd):
+    """An argument's __str__ runs inside startCmd: it makes objects and
+    collects a cycle that holds one."""
+    class Argument:
+        def __str__(self):
+            cycle = [qp.Tuple(["a"])]
+            cycle.append(cycle)
+            del cycle
+            gc.collect()
+            return "-v" if len(qp.Tuple([1, 2])) == 2 else "-h"
+    faulthandler.dump_traceback_later(30, exit=True)
+    try:
+        assert qp.QARN.startCmd([Argument()]) == 0
+    finally:
+        faulthandler.cancel_dump_traceback_later()
+    assert capfd.readouterr().out == f"{qp.banner}\n"
+
+
+EXIT_WHILE_SOLVING = """
+import os, sys, threading, time
+import qarnpy as qp
+bin_dir, pid_file = sys.argv[1:]
+model = qp.QARN("hang")
+model.eval("var x >= 0; minimize z: x;")
+model.setOption(qp.StrOption.SOLVER_PATH, bin_dir)
+model.setOption(qp.StrOption.SOLVER, "highs")
+model.setOption(qp.IntOption.SOLVER_OUTPUT, 0)
+dropped_at_exit = [qp.QARN("other"), qp.Tuple(["a"]), model.getVariable("x")]
+threading.Thread(target=model.solve, daemon=True).start()
+while not os.path.exists(pid_file):
+    time.sleep(0.02)
+"""
+
+
+def test_the_interpreter_exits_while_a_daemon_thread_solves(workdir, standin_dir):
+    """Objects dropped at exit do not wait for the solve to end."""
+    solver_dir = hanging_solver_dir(workdir, standin_dir)
+    pid_file = workdir / "solver.pid"
+    env = dict(os.environ, QARN_HANG_PID_FILE=str(pid_file), QARN_HANG_IGNORE="")
+    try:
+        ended = subprocess.run(
+            [sys.executable, "-c", EXIT_WHILE_SOLVING, str(solver_dir), str(pid_file)],
+            env=env, timeout=20)
+        assert ended.returncode == 0
+    finally:
+        if pid_file.exists():
+            os.kill(int(pid_file.read_text()), signal.SIGKILL)
