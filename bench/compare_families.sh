@@ -56,18 +56,6 @@ else
   cases=("transport 800" "pmedian 2000 200" "fac 40" "lqcp 1000")
 fi
 
-# The QARN model of a family at a size: the "@SIZE" lines rewritten.
-qarn_model() {
-  local family=$1; shift
-  case $family in
-    transport|lqcp) sed -e "s/^param N := [0-9]*;/param N := $1;/" "$here/families/$family.qrn" ;;
-    pmedian) sed -e "s/^param N := [0-9]*;/param N := $1;/; s/^param M := [0-9]*;/param M := $2;/" \
-               "$here/families/pmedian.qrn" ;;
-    fac) sed -e "s/^param G := [0-9]*;/param G := $1;/; s/^param F := [0-9]*;/param F := $1;/" \
-           "$here/families/fac.qrn" ;;
-  esac
-}
-
 glpsol_count() {  # the number after "=" on the line naming $1
   grep -F "$1" "$2" | sed -e 's/.*= *//'
 }
@@ -106,7 +94,7 @@ compare_mps() {
   for entry in "${entries[@]}"; do
     read -r family sizes <<<"$entry"
     name="$family-${sizes// /-}"
-    qarn_model "$family" $sizes >"$work/$name.qrn"
+    "$here/family_model.sh" "$family" $sizes >"$work/$name.qrn"
     printf '\nwrite mps;\n' >>"$work/$name.qrn"
     "$bench_dir/gen_mod.sh" "$family" $sizes >"$work/$name.mod"
     local q_s=() q_kb=() g_s=() g_kb=() seconds kib
@@ -146,7 +134,7 @@ printf '%-18s | %7s %7s %6s | %7s %7s %6s | %6s | %-17s | %-17s | %-19s\n' \
 for entry in "${cases[@]}"; do
   read -r family sizes <<<"$entry"
   name="$family-${sizes// /-}"
-  qarn_model "$family" $sizes >"$work/$name.qrn"
+  "$here/family_model.sh" "$family" $sizes >"$work/$name.qrn"
   "$bench_dir/gen_mod.sh" "$family" $sizes >"$work/$name.mod"
 
   glpsol_args=(--math "$work/$name.mod" --check)

@@ -17,18 +17,6 @@ root=$(cd "$here/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The family model of bench/families at a size: its size lines rewritten.
-family_model() {
-  local family=$1; shift
-  case $family in
-    transport|lqcp) sed -e "s/^param N := [0-9]*;/param N := $1;/" "$root/bench/families/$family.qrn" ;;
-    pmedian) sed -e "s/^param N := [0-9]*;/param N := $1;/; s/^param M := [0-9]*;/param M := $2;/" \
-               "$root/bench/families/pmedian.qrn" ;;
-    fac) sed -e "s/^param G := [0-9]*;/param G := $1;/; s/^param F := [0-9]*;/param F := $1;/" \
-           "$root/bench/families/fac.qrn" ;;
-  esac
-}
-
 # Writes model $2 in format $3 (py: the Pyomo script) with a fresh qarn run;
 # prints "<sum>  <case>.<format>".
 checksum() {
@@ -62,7 +50,7 @@ for entry in "transport 12" "transport 90" "pmedian 60 12" "pmedian 240 24" "fac
   "lqcp 15" "lqcp 70"; do
   read -r family sizes <<<"$entry"
   name="$family-${sizes// /-}"
-  family_model "$family" $sizes >"$work/$name.qrn"
+  "$root/bench/family_model.sh" "$family" $sizes >"$work/$name.qrn"
   models+=("$name=$work/$name.qrn")
 done
 

@@ -16,11 +16,7 @@ namespace core {
 
 Cons::Cons(std::string name) : name_(std::move(name)) {}
 
-TuplePtr Cons::indexTuple() const {
-  if (!key_) return {};
-  if (keyInColumn_) return makeTuple(static_cast<const KeyColumn*>(key_.get())->keyAt(keyPosition_));
-  return std::const_pointer_cast<Tuple>(std::static_pointer_cast<const Tuple>(key_));
-}
+TuplePtr Cons::indexTuple() const { return recordKeyTuple(key_, keyInColumn_, keyPosition_); }
 
 void Cons::setIndexTuple(TuplePtr tuple) {
   key_ = std::move(tuple);

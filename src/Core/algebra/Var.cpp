@@ -68,11 +68,7 @@ Var::~Var() {
   }
 }
 
-TuplePtr Var::indexTuple() const {
-  if (!key_) return {};
-  if (keyInColumn_) return makeTuple(static_cast<const KeyColumn*>(key_.get())->keyAt(keyPosition_));
-  return std::const_pointer_cast<Tuple>(std::static_pointer_cast<const Tuple>(key_));
-}
+TuplePtr Var::indexTuple() const { return recordKeyTuple(key_, keyInColumn_, keyPosition_); }
 
 void Var::setIndexTuple(TuplePtr tuple) {
   key_ = std::move(tuple);

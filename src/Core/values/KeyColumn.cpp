@@ -79,4 +79,10 @@ bool keyNumbers(const Tuple& key, double* values) {
   return true;
 }
 
+TuplePtr recordKeyTuple(const std::shared_ptr<const void>& key, bool inColumn, uint32_t position) {
+  if (!key) return {};
+  if (inColumn) return makeTuple(static_cast<const KeyColumn*>(key.get())->keyAt(position));
+  return std::const_pointer_cast<Tuple>(std::static_pointer_cast<const Tuple>(key));
+}
+
 }  // namespace core

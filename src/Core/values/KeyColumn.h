@@ -57,4 +57,8 @@ class KeyColumn {
 // (key.size() of them) filled; false otherwise.
 bool keyNumbers(const Tuple& key, double* values);
 
+// The index tuple of a record that keeps its key as `key`: null, a Tuple,
+// or, when `inColumn`, the KeyColumn holding it at `position`.
+TuplePtr recordKeyTuple(const std::shared_ptr<const void>& key, bool inColumn, uint32_t position);
+
 }  // namespace core

@@ -128,46 +128,45 @@ int64_t Symbol::addValue(int32_t type, const double* key, size_t arity, Store&& 
   return position;
 }
 
-void Symbol::addNumber(const TuplePtr& key, double value) {
+template <typename Column, typename Value>
+int64_t Symbol::addKeyedValue(int32_t type, const TuplePtr& key, Column& column,
+                              const Value& value) {
   double numbers[kMaxCompactArity];
-  addValue(
-      kNumbType, compactKey(key, numbers), key ? key->size() : 0,
+  return addValue(
+      type, compactKey(key, numbers), key ? key->size() : 0,
       [&](size_t room) {
-        if (room > 0) numbers_.reserve(room);
-        numbers_.push_back(value);
+        if (room > 0) column.reserve(room);
+        column.push_back(value);
       },
       [&] { return makeEntry(key, value); });
 }
 
-void Symbol::addVariable(const TuplePtr& key, const VarPtr& var) {
-  double numbers[kMaxCompactArity];
-  const int64_t position = addValue(
-      kVarType, compactKey(key, numbers), key ? key->size() : 0,
-      [&](size_t room) {
-        if (room > 0) vars_.reserve(room);
-        vars_.push_back(var);
-      },
-      [&] { return makeEntry(key, var); });
+namespace {
+
+// Gives a record added at `position` (-1: as an entry object) its index key.
+template <typename Record, typename KeyTuple>
+void keyRecord(Record& record, const std::shared_ptr<KeyColumn>& keys, int64_t position,
+               KeyTuple&& keyTuple) {
   if (position >= 0)
-    var->setIndexKey(keys_, static_cast<uint32_t>(position));
+    record.setIndexKey(keys, static_cast<uint32_t>(position));
   else
-    var->setIndexTuple(key);
+    record.setIndexTuple(keyTuple());
+}
+
+}  // namespace
+
+void Symbol::addNumber(const TuplePtr& key, double value) {
+  addKeyedValue(kNumbType, key, numbers_, value);
+}
+
+void Symbol::addVariable(const TuplePtr& key, const VarPtr& var) {
+  const int64_t position = addKeyedValue(kVarType, key, vars_, var);
+  keyRecord(*var, keys_, position, [&] { return key; });
 }
 
 void Symbol::addConstraint(const TuplePtr& key, const ConsPtr& cons, bool keyOfRecord) {
-  double numbers[kMaxCompactArity];
-  const int64_t position = addValue(
-      kConsType, compactKey(key, numbers), key ? key->size() : 0,
-      [&](size_t room) {
-        if (room > 0) conses_.reserve(room);
-        conses_.push_back(cons);
-      },
-      [&] { return makeEntry(key, cons); });
-  if (!keyOfRecord) return;
-  if (position >= 0)
-    cons->setIndexKey(keys_, static_cast<uint32_t>(position));
-  else
-    cons->setIndexTuple(key);
+  const int64_t position = addKeyedValue(kConsType, key, conses_, cons);
+  if (keyOfRecord) keyRecord(*cons, keys_, position, [&] { return key; });
 }
 
 void Symbol::addConstraint(std::span<const double> key, const ConsPtr& cons, bool keyOfRecord) {
@@ -187,11 +186,7 @@ void Symbol::addConstraint(std::span<const double> key, const ConsPtr& cons, boo
         conses_.push_back(cons);
       },
       [&] { return makeEntry(keyTuple(), cons); });
-  if (!keyOfRecord) return;
-  if (position >= 0)
-    cons->setIndexKey(keys_, static_cast<uint32_t>(position));
-  else
-    cons->setIndexTuple(keyTuple());
+  if (keyOfRecord) keyRecord(*cons, keys_, position, keyTuple);
 }
 
 void Symbol::reserveEntries(size_t count) {

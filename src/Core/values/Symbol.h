@@ -143,6 +143,9 @@ class Symbol {
   // these numbers; they are prepared for it (key column made or turned into
   // stored keys).
   bool compactTakes(int32_t type, const double* key, size_t arity);
+  // addValue for a key tuple, the value appended to `column`.
+  template <typename Column, typename Value>
+  int64_t addKeyedValue(int32_t type, const TuplePtr& key, Column& column, const Value& value);
   // Makes an entry object of every compact entry; the symbol holds entry
   // objects from then on.
   void toEntryObjects();
