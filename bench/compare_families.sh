@@ -1,22 +1,32 @@
 #!/usr/bin/env bash
-# Runs the four benchmark families side by side in QARN and in glpsol, one
-# process at a time, and prints for each the wall time, microseconds per
-# coefficient, peak RSS, rows, columns and nonzeros of both and the time ratio.
+# Runs the four benchmark families side by side in QARN and in glpsol and
+# prints, for each, the figures of both and their ratios.
 #
 #   bench/compare_families.sh [small] [nl]
+#   bench/compare_families.sh mps [sizes] [runs=N]
 #
-# Without "nl": model text to flat model (QARN, no writing, presolve level 1)
-# beside glpsol --math M --check (generation without solving).
+# Without "nl" or "mps": model text to flat model (QARN, no writing, presolve
+# level 1) beside glpsol --math M --check (generation without solving), one
+# process at a time.
 # With "nl": model text to an NL file (QARN) beside
 # glpsol --math M --wlp out.lp --check (generation and an LP file).
 # "small": quick sizes for a check.
 #
+# With "mps": model text to an MPS file in both, the way a user runs them:
+# the family's model with "write mps;" appended through qarn -f, beside
+# glpsol --math M --check --wfreemps F.mps. The two programs alternate, N
+# times each (default 3), and the table shows the medians of wall time and
+# peak RSS and the ratios QARN / glpsol. "sizes" runs three sizes of each
+# family instead of the goal sizes, for the figures per coefficient.
+#
 # glpsol counts the objective as a row and its coefficients as nonzeros; the
 # QARN figures include them the same way, and "us/coef" divides the wall time
-# by these nonzeros. The QARN program ends without releasing its model.
+# by these nonzeros ("B/coef" the peak RSS). The bench_build_model program
+# ends without releasing its model.
 #
-# QARN_BUILD (default: build) holds the built bench_build_model; BENCH_DIR
-# (default: /work/shared/bench) holds gen_mod.sh and the MathProg models.
+# QARN_BUILD (default: build) holds the built bench_build_model and qarn;
+# BENCH_DIR (default: /work/shared/bench) holds gen_mod.sh and the MathProg
+# models.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${QARN_BUILD:-$here/../build}
@@ -27,11 +37,17 @@ trap 'rm -rf "$work"' EXIT
 
 small=no
 nl=no
+mps=no
+sizes=no
+runs=3
 for arg in "$@"; do
   case $arg in
     small) small=yes ;;
     nl) nl=yes ;;
-    *) echo "usage: $0 [small] [nl]" >&2; exit 2 ;;
+    mps) mps=yes ;;
+    sizes) sizes=yes ;;
+    runs=*) runs=${arg#runs=} ;;
+    *) echo "usage: $0 [small] [nl] | mps [sizes] [runs=N]" >&2; exit 2 ;;
   esac
 done
 if [ $small = yes ]; then
@@ -39,18 +55,6 @@ if [ $small = yes ]; then
 else
   cases=("transport 800" "pmedian 2000 200" "fac 40" "lqcp 1000")
 fi
-
-# The QARN model of a family at a size: the "@SIZE" lines rewritten.
-qarn_model() {
-  local family=$1; shift
-  case $family in
-    transport|lqcp) sed -e "s/^param N := [0-9]*;/param N := $1;/" "$here/families/$family.qrn" ;;
-    pmedian) sed -e "s/^param N := [0-9]*;/param N := $1;/; s/^param M := [0-9]*;/param M := $2;/" \
-               "$here/families/pmedian.qrn" ;;
-    fac) sed -e "s/^param G := [0-9]*;/param G := $1;/; s/^param F := [0-9]*;/param F := $1;/" \
-           "$here/families/fac.qrn" ;;
-  esac
-}
 
 glpsol_count() {  # the number after "=" on the line naming $1
   grep -F "$1" "$2" | sed -e 's/.*= *//'
@@ -64,6 +68,61 @@ ratio() {  # a / b, or "-" when b is below the timer's resolution
   awk "BEGIN { if ($2 > 0) printf \"%.2f\", $1 / $2; else printf \"-\" }"
 }
 
+median() {  # the median of the arguments
+  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
+# One run: wall seconds and peak KiB of the command, "seconds kib" on stdout.
+timed() {
+  /usr/bin/time -f '%e %M' -o "$work/run.time" "$@" >"$work/run.log" 2>&1
+  cat "$work/run.time"
+}
+
+# The MPS comparison: QARN's qarn -f against glpsol --wfreemps, alternating.
+compare_mps() {
+  local qarn=$build/src/cli/qarn
+  local entries
+  if [ $sizes = yes ]; then
+    entries=("transport 250" "transport 500" "transport 800" "pmedian 500 100" "pmedian 1000 200"
+             "pmedian 2000 200" "fac 20" "fac 30" "fac 40" "lqcp 250" "lqcp 500" "lqcp 1000")
+  else
+    entries=("transport 500" "pmedian 2000 200" "fac 40" "lqcp 500")
+  fi
+  echo "model text -> MPS file: qarn -f beside glpsol --check --wfreemps, median of $runs alternating runs"
+  printf '%-18s | %9s | %7s %7s %7s %6s | %7s %7s %7s %6s | %6s %6s\n' instance coefs \
+    "QARN s" "us/coef" "MB" "B/coef" "glp s" "us/coef" "MB" "B/coef" "time" "memory"
+  for entry in "${entries[@]}"; do
+    read -r family sizes <<<"$entry"
+    name="$family-${sizes// /-}"
+    "$here/family_model.sh" "$family" $sizes >"$work/$name.qrn"
+    printf '\nwrite mps;\n' >>"$work/$name.qrn"
+    "$bench_dir/gen_mod.sh" "$family" $sizes >"$work/$name.mod"
+    local q_s=() q_kb=() g_s=() g_kb=() seconds kib
+    for ((r = 0; r < runs; ++r)); do
+      read -r seconds kib < <(cd "$work" && timed "$qarn" -f "$name.qrn")
+      q_s+=("$seconds"); q_kb+=("$kib")
+      rm -f "$work/qarn_default_name.mps"
+      read -r seconds kib < <(timed glpsol --math "$work/$name.mod" --check --wfreemps "$work/$name.mps")
+      g_s+=("$seconds"); g_kb+=("$kib")
+      rm -f "$work/$name.mps"
+    done
+    local coefs
+    coefs=$(glpsol_count 'Number of non-zeros (matrix)' "$work/run.log")
+    local qs qk gs gk
+    qs=$(median "${q_s[@]}"); qk=$(median "${q_kb[@]}")
+    gs=$(median "${g_s[@]}"); gk=$(median "${g_kb[@]}")
+    printf '%-18s | %9s | %7.2f %7s %7.0f %6.0f | %7.2f %7s %7.0f %6.0f | %6s %6s\n' "$name" "$coefs" \
+      "$qs" "$(per_coef "$qs" "$coefs")" "$((qk / 1024))" "$(awk "BEGIN { print $qk * 1024 / $coefs }")" \
+      "$gs" "$(per_coef "$gs" "$coefs")" "$((gk / 1024))" "$(awk "BEGIN { print $gk * 1024 / $coefs }")" \
+      "$(ratio "$qs" "$gs")" "$(ratio "$qk" "$gk")"
+  done
+}
+
+if [ $mps = yes ]; then
+  compare_mps
+  exit 0
+fi
+
 if [ $nl = yes ]; then
   echo "model text -> NL file (QARN) beside glpsol --math --wlp --check"
 else
@@ -75,7 +134,7 @@ printf '%-18s | %7s %7s %6s | %7s %7s %6s | %6s | %-17s | %-17s | %-19s\n' \
 for entry in "${cases[@]}"; do
   read -r family sizes <<<"$entry"
   name="$family-${sizes// /-}"
-  qarn_model "$family" $sizes >"$work/$name.qrn"
+  "$here/family_model.sh" "$family" $sizes >"$work/$name.qrn"
   "$bench_dir/gen_mod.sh" "$family" $sizes >"$work/$name.mod"
 
   glpsol_args=(--math "$work/$name.mod" --check)

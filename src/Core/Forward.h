@@ -13,6 +13,7 @@ class Elem;
 class Tuple;
 class Entry;
 class HashIndex;
+class KeyColumn;
 class List;
 class Symbol;
 

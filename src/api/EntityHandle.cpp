@@ -42,7 +42,7 @@ EntityHandle<Handle, Record>::EntityHandle(const std::shared_ptr<core::Symbol>& 
   if (!symbol) core::raise(ErrorKind::TypeError, "symbol is null");
   if (!Traits::accepts(*symbol)) core::raise(ErrorKind::TypeError, Traits::kKindMessage);
   symbol_ = symbol;
-  if (Traits::binds(*symbol)) instance_ = Traits::recordOf(*symbol->entries().front());
+  if (Traits::binds(*symbol)) instance_ = Traits::recordOf(*symbol->entryAt(0));
 }
 
 template <typename Handle, typename Record>
@@ -76,17 +76,16 @@ Record& EntityHandle<Handle, Record>::checkedInstance() const {
 template <typename Handle, typename Record>
 std::size_t EntityHandle<Handle, Record>::numInstances() const {
   checkModel();
-  if (symbol_) return symbol_->entries().size();
+  if (symbol_) return static_cast<std::size_t>(symbol_->entryCount());
   if (instance_) return 1;
   core::raise(ErrorKind::ValueError, "object points to empty entity");
 }
 
 template <typename Handle, typename Record>
 Handle EntityHandle<Handle, Record>::entryAt(std::size_t position, const char* kindMessage) const {
-  const auto& entries = symbol_->entries();
-  if (position >= entries.size())
+  if (position >= static_cast<std::size_t>(symbol_->entryCount()))
     throw std::out_of_range(fmt::format("entry position {} out of range", position));
-  return handleOf(*entries[position], kindMessage);
+  return handleOf(*symbol_->entryAt(static_cast<int64_t>(position)), kindMessage);
 }
 
 template <typename Handle, typename Record>

@@ -83,7 +83,8 @@ struct HandleTraits<core::Var> {
   // The display name; a record named with "@@" but without an index key
   // (an auxiliary variable) keeps its own name.
   static std::string recordName(const core::Var& record) {
-    if (!record.indexTuple() && record.name().find("@@") != std::string::npos) return record.name();
+    if (!record.hasIndexTuple() && record.name().find("@@") != std::string::npos)
+      return record.name();
     return record.displayName();
   }
   static std::string recordText(const core::Var& record) { return record.toString(1); }

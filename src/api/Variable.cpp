@@ -72,7 +72,7 @@ var::Integrality Variable::integrality() const {
 }
 
 Tuple Variable::index() const {
-  const core::TuplePtr& key = checkedInstance().indexTuple();
+  const core::TuplePtr key = checkedInstance().indexTuple();
   return Tuple(key ? key : std::make_shared<core::Tuple>());
 }
 

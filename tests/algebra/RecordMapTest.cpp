@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -94,6 +96,25 @@ TEST(RecordMapTest, FamiliesMadeInAnyOrderKeepOneRecordPerName) {
   bool made = true;
   EXPECT_EQ(map.obtain("c_1000", made), outside);
   EXPECT_FALSE(made);
+}
+
+// Names whose digit runs differ in length, in leading zeros and in where
+// they end, made in random order and again: one record per name throughout.
+TEST(RecordMapTest, DigitRunsOfAnyShapeKeepOneRecordPerName) {
+  std::mt19937 random(11);
+  const char* pieces[] = {"x@@[", "0", "00", "1", "9", "10", "07", ", ", "]", "a", "_", "12"};
+  RecordMap<Var> map;
+  std::set<std::string> seen;
+  for (int i = 0; i < 4000; ++i) {
+    std::string name = "x@@[";
+    const int count = 1 + static_cast<int>(random() % 6);
+    for (int k = 0; k < count; ++k) name += pieces[1 + random() % 11];
+    bool made = false;
+    VarPtr var = map.obtain(name, made);
+    EXPECT_EQ(made, seen.insert(name).second) << name;
+    EXPECT_EQ(map.get(name), var) << name;
+  }
+  EXPECT_EQ(map.size(), seen.size());
 }
 
 TEST(RecordMapTest, RecordsOutliveTheMapWhileShared) {

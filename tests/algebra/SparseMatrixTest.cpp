@@ -22,18 +22,19 @@ std::vector<std::string> columnRows(const Var& v) {
   return names;
 }
 
-// Checks a row's length and, for the column of each of its entries, both
-// link directions and the length.
+// Checks a row's length and, for the column of each of its entries, that the
+// entry is in it and the length.
 void expectConsistentRow(const Cons& c) {
   int32_t count = 0;
   for (const Nonzero* e = c.rowHead(); e; e = e->nextInRow(), ++count) {
     EXPECT_EQ(e->row, &c);
     int32_t columnCount = 0;
-    const Nonzero* previous = nullptr;
+    bool found = false;
     for (const Nonzero* f = e->var->columnHead(); f; f = f->nextInColumn(), ++columnCount) {
-      EXPECT_EQ(f->previousInColumn(), previous);
-      previous = f;
+      EXPECT_EQ(f->var, e->var);
+      found = found || f == e;
     }
+    EXPECT_TRUE(found);
     EXPECT_EQ(columnCount, e->var->columnLength());
   }
   EXPECT_EQ(count, c.rowLength());
@@ -81,7 +82,6 @@ TEST_F(SparseMatrixTest, RemoveRelinksAndReusesTheEntry) {
   Nonzero* columnHead = model.findNonzero(*d, *x);
   model.removeNonzero(columnHead);  // the head of x's column and d's only entry
   EXPECT_EQ(columnRows(*x), (std::vector<std::string>{"c"}));
-  EXPECT_EQ(x->columnHead()->previousInColumn(), nullptr);
   EXPECT_EQ(d->rowHead(), nullptr);
   EXPECT_EQ(d->rowLength(), 0);
 
@@ -91,19 +91,40 @@ TEST_F(SparseMatrixTest, RemoveRelinksAndReusesTheEntry) {
   EXPECT_EQ(model.nonzeroCount(), 4);
 }
 
-TEST_F(SparseMatrixTest, TheEntryAfterAThousandOpensASecondBlock) {
+// Columns link forward only: an entry below the head of its column is
+// unlinked through the entry above it.
+TEST_F(SparseMatrixTest, RemovingBelowTheHeadOfAColumn) {
+  ConsPtr e = model.newCons("e");
+  model.addNonzero(*c, x, 1);
+  model.addNonzero(*e, x, 7);
+  model.addNonzero(*e, y, 8);
+  model.addNonzero(*d, x, 9);
+  EXPECT_EQ(columnRows(*x), (std::vector<std::string>{"d", "e", "c"}));
+  model.removeNonzero(model.findNonzero(*e, *x));
+  EXPECT_EQ(columnRows(*x), (std::vector<std::string>{"d", "c"}));
+  expectConsistentRow(*d);
+  model.removeNonzero(model.findNonzero(*c, *x));
+  EXPECT_EQ(columnRows(*x), (std::vector<std::string>{"d"}));
+  EXPECT_EQ(c->rowLength(), 0);
+  EXPECT_EQ(rowVars(*e), (std::vector<std::string>{"y"}));
+  EXPECT_EQ(x->columnLength(), 1);
+  EXPECT_EQ(model.nonzeroCount(), 2);
+}
+
+TEST_F(SparseMatrixTest, TheEntryAfterAFullBlockOpensASecondBlock) {
+  constexpr int kBlock = EntryPool<Nonzero>::kBlockSize;
   std::vector<VarPtr> vars;
-  for (int i = 0; i < 1001; ++i) vars.push_back(model.newVar("v" + std::to_string(i)));
-  for (int i = 0; i < 1000; ++i) model.addNonzero(*c, vars[i], i);
+  for (int i = 0; i <= kBlock; ++i) vars.push_back(model.newVar("v" + std::to_string(i)));
+  for (int i = 0; i < kBlock; ++i) model.addNonzero(*c, vars[i], i);
   EXPECT_EQ(model.nonzeroPool().blockCount(), 1u);
   EXPECT_EQ(model.nonzeroPool().freeHead(), nullptr);
-  model.addNonzero(*c, vars[1000], 1000);
+  model.addNonzero(*c, vars[kBlock], kBlock);
   EXPECT_EQ(model.nonzeroPool().blockCount(), 2u);
-  EXPECT_EQ(c->rowLength(), 1001);
-  EXPECT_EQ(model.nonzeroCount(), 1001);
+  EXPECT_EQ(c->rowLength(), kBlock + 1);
+  EXPECT_EQ(model.nonzeroCount(), kBlock + 1);
   expectConsistentRow(*c);
   EXPECT_EQ(model.findNonzero(*c, *vars[0])->coef, 0);
-  EXPECT_EQ(model.findNonzero(*c, *vars[1000])->coef, 1000);
+  EXPECT_EQ(model.findNonzero(*c, *vars[kBlock])->coef, kBlock);
 }
 
 TEST_F(SparseMatrixTest, ObjectiveEntriesSurviveFreeListReuse) {

@@ -124,8 +124,8 @@ TEST_F(DeclareParamExprTest, TablesGiveThePlainPathsValues) {
       "param Q{i in 1..4, j in 1..3 | i != j} := sum {k in 1..5} F[i, k] * G[k, j] + 0;");
   ASSERT_EQ(symbol("P")->entryCount(), 9);
   for (int64_t m = 0; m < 9; ++m) {
-    const EntryPtr& fast = symbol("P")->entries()[static_cast<size_t>(m)];
-    const EntryPtr& plain = symbol("Q")->entries()[static_cast<size_t>(m)];
+    const EntryPtr fast = symbol("P")->entryAt(m);
+    const EntryPtr plain = symbol("Q")->entryAt(m);
     EXPECT_TRUE(fast->key().equals(plain->key()));
     EXPECT_EQ(fast->asNumber(), plain->asNumber()) << fast->toString(1);
   }

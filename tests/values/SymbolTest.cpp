@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "TestSupport.h"
 #include "algebra/Shape.h"
+#include "algebra/Var.h"
 #include "sets/SimpleSets.h"
 #include "values/Elem.h"
 #include "values/Entry.h"
@@ -113,20 +115,101 @@ TEST(SymbolTest, MemberPositionsAnswerAsTheIndexDoes) {
   }
   auto [positional, hashed] = made(false);
   const double member[] = {2, 0};
-  ASSERT_TRUE(positional->entryAtMember(member, 2));
-  EXPECT_EQ((*positional->entryAtMember(member, 2))->asNumber(), 9.0);
+  ASSERT_EQ(positional->positionAtMember(member, 2), 9);
+  EXPECT_EQ(positional->numberAt(9), 9.0);
   const double outside[] = {2, 1};
-  EXPECT_FALSE(positional->entryAtMember(outside, 2));
+  EXPECT_EQ(positional->positionAtMember(outside, 2), -1);
   EXPECT_FALSE(positional->variableAtMember(member, 2));  // entries of numbers
 
   // A new index set over the same entries: positions follow it.
   positional->setIndexSet(std::make_shared<SetProd>(std::make_shared<SetRange>(0, 1, 1),
                                                     std::make_shared<SetRange>(-2, 4, 2)));
   const double second[] = {1, -2};
-  ASSERT_TRUE(positional->entryAtMember(second, 2));
-  EXPECT_EQ((*positional->entryAtMember(second, 2))->asNumber(), 4.0);
-  EXPECT_FALSE(positional->entryAtMember(member, 2));
+  ASSERT_EQ(positional->positionAtMember(second, 2), 4);
+  EXPECT_EQ(positional->numberAt(4), 4.0);
+  EXPECT_EQ(positional->positionAtMember(member, 2), -1);
   EXPECT_EQ(positional->findEntry(key({2, 0}))->asNumber(), 9.0);
+}
+
+// Entries added by value keep no entry objects; every lookup, position, key,
+// text and entry made from them must be what the same entries added as
+// objects give: keys that are the members in order, keys out of order, a key
+// entered twice, keys outside the index set, then a key that is not a number.
+TEST(SymbolTest, EntriesByValueAnswerAsEntryObjectsDo) {
+  auto members = [] {
+    return std::make_shared<SetProd>(std::make_shared<SetRange>(1, 3, 1),
+                                     std::make_shared<SetRange>(0, 4, 2));
+  };
+  std::vector<TuplePtr> keys;
+  for (double i = 1; i <= 3; ++i)
+    for (double j = 0; j <= 4; j += 2) keys.push_back(key({i, j}));
+  const size_t inOrder = keys.size();
+  keys.push_back(key({2, 2}));    // again
+  keys.push_back(key({9, 0}));    // not a member
+  keys.push_back(key({1, -0.0}));  // not a member bit for bit
+  keys.push_back(key({3, 4}));
+  const std::vector<std::vector<double>> queries = {
+      {1, 0}, {3, 4}, {2, 2}, {9, 0}, {1, -0.0}, {-0.0, 0}, {1, 1}, {4, 0}, {2}, {1, 2, 3}};
+  for (size_t stop : {size_t{3}, inOrder, keys.size()}) {
+    auto byValue = std::make_shared<Symbol>("p", SymbolKind::Numb, members(), 0, nullptr);
+    auto objects = std::make_shared<Symbol>("p", SymbolKind::Numb, members(), 0, nullptr);
+    for (size_t n = 0; n < stop; ++n) {
+      byValue->addNumber(keys[n], 10.0 + static_cast<double>(n));
+      objects->addEntry(makeEntry(keys[n], 10.0 + static_cast<double>(n)));
+    }
+    ASSERT_EQ(byValue->entryCount(), objects->entryCount());
+    for (const std::vector<double>& q : queries) {
+      Tuple k;
+      for (double v : q) k.push_back(makeElem(v));
+      const int64_t position = objects->entryPosition(k);
+      EXPECT_EQ(byValue->entryPosition(k), position) << k.toString(1, false) << " of " << stop;
+      if (q.size() == 2) {
+        EXPECT_EQ(byValue->positionAtMember(q.data(), 2), objects->positionAtMember(q.data(), 2))
+            << k.toString(1, false) << " of " << stop;
+      }
+    }
+    for (int64_t n = 0; n < byValue->entryCount(); ++n) {
+      EXPECT_TRUE(byValue->keyAt(n)->equals(*objects->keyAt(n))) << n;
+      EXPECT_EQ(byValue->entryAt(n)->toString(1), objects->entryAt(n)->toString(1)) << n;
+      EXPECT_EQ(byValue->numberAt(n), objects->numberAt(n)) << n;
+    }
+    EXPECT_EQ(byValue->toString(1), objects->toString(1));
+  }
+
+  // A key of another kind turns the symbol into entry objects; what it held stays.
+  auto mixed = std::make_shared<Symbol>("p", SymbolKind::None, members(), 0, nullptr);
+  mixed->addNumber(keys[0], 1.0);
+  mixed->addNumber(keys[1], 2.0);
+  mixed->addNumber(std::make_shared<Tuple>(std::vector<ElemPtr>{makeElem(std::string("a"))}), 3.0);
+  EXPECT_EQ(mixed->kind(), static_cast<int32_t>(SymbolKind::Numb));
+  EXPECT_EQ(mixed->findEntry(*keys[1])->asNumber(), 2.0);
+  EXPECT_EQ(mixed->entryAt(2)->key().toString(1, true), "[\"a\"]");
+  EXPECT_THROW(mixed->variableAt(0), std::bad_variant_access);
+}
+
+// A variable added by value reads its index tuple through the symbol's keys,
+// also once the symbol is gone.
+TEST(SymbolTest, VariablesKeepTheirKeysBeyondTheSymbol) {
+  VarPtr inOrder = std::make_shared<Var>("x@@[2, 1]");
+  VarPtr stored = std::make_shared<Var>("x@@[7, 7]");
+  {
+    auto x = std::make_shared<Symbol>("x", SymbolKind::Var,
+                                      std::make_shared<SetProd>(std::make_shared<SetRange>(1, 2, 1),
+                                                                std::make_shared<SetRange>(1, 1, 1)),
+                                      0, nullptr);
+    x->addVariable(key({1, 1}), std::make_shared<Var>("x@@[1, 1]"));
+    x->addVariable(key({2, 1}), inOrder);
+    x->addVariable(key({7, 7}), stored);
+    EXPECT_EQ(x->variableAt(1), inOrder);
+    const double member[] = {2, 1};
+    ASSERT_NE(x->variableAtMember(member, 2), nullptr);
+    EXPECT_EQ(*x->variableAtMember(member, 2), inOrder);
+    EXPECT_EQ(x->findEntry(*key({7, 7}))->asVar(), stored);
+  }
+  ASSERT_TRUE(inOrder->hasIndexTuple());
+  EXPECT_EQ(inOrder->indexTuple()->toString(1, false), "[2, 1]");
+  EXPECT_EQ(stored->indexTuple()->toString(1, false), "[7, 7]");
+  EXPECT_EQ(stored->displayName(), "x[7, 7]");
 }
 
 TEST(SymbolTest, Suffixes) {

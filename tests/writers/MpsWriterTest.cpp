@@ -231,6 +231,43 @@ TEST_F(MpsWriterTest, DroppedPartsWarnAtVerbosityZeroAndBothSolversStillReadTheF
   }
 }
 
+// A row made again after newer rows keeps its index, so its entries head
+// their columns out of index order: the file lists each column's rows by
+// index all the same, as for the model made in one go.
+TEST_F(MpsWriterTest, RowRefilledAfterNewerRowsKeepsTheColumnOrder) {
+  auto build = [](FlatModel& m, bool refill) {
+    auto x = addVar(m, "x", kContinuous, 0);
+    auto y = addVar(m, "y", kContinuous, 0);
+    subto(m, "a", kLowerOnly, linearTerm({{refill ? 5.0 : 1.0, x}, {1, y}}), 1);
+    subto(m, "b", kLowerOnly, linearTerm({{2, x}, {3, y}}), 2);
+    subto(m, "c", kUpperOnly, linearTerm({{4, y}, {6, x}}), 0, 9);
+    if (refill) subto(m, "a", kLowerOnly, linearTerm({{1, x}, {1, y}}), 1);
+    m.addObjective("o", linearTerm({{1, x}, {1, y}}));
+  };
+  FlatModel refilled("m");
+  build(refilled, true);
+  build(model, false);
+  const std::string expected = write("once.mps");
+  EXPECT_NE(expected.find("    x         b         2\n    x         a         1\n"), std::string::npos)
+      << expected;
+  EXPECT_EQ(writeModel(refilled, kWriteMps, dir + "refilled.mps"), expected);
+}
+
+// A row that holds another store's variable: the column lists cannot be
+// trusted to belong to this store, and the write refuses the numbering.
+TEST_F(MpsWriterTest, ForeignVariableInARowIsRefused) {
+  FlatModel other("other");
+  auto outside = addVar(other, "outside");
+  auto x = addVar(model, "x");
+  subto(model, "c", kLowerOnly, linearTerm({{1, x}, {1, outside}}), 1);
+  other.renumber();
+  auto extra = addVar(other, "extra");
+  extra->setIndex(7);
+  subto(model, "d", kLowerOnly, linearTerm({{1, extra}}), 1);
+  qarn_test::expectError([&] { write(); }, ErrorKind::LogicError,
+                         "record index 7 outside the numbering 0..0 of the model");
+}
+
 TEST_F(MpsWriterTest, RefusalsAndWriteFailures) {
   auto x = addVar(model, "x");
   model.addObjective("o1", linearTerm({{1, x}}));

@@ -26,6 +26,10 @@ TEST(SolverNamesTest, MpsNameTable) {
       {"a__b__c", "ab__c"},  // only the first "__" goes
       {"x@@[a b]", "x@@[a_b]"},
       {"x, ", "x__"},  // the trailing blank is not an underscore yet
+      {"x,", "x"},     // a trailing comma is
+      {"x__,", "x"},
+      {"x _", "x_"},
+      {"_ ", "__"},
   };
   for (const Case& c : cases) {
     std::string out = "old";

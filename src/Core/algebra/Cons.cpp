@@ -9,10 +9,26 @@
 #include "algebra/Var.h"
 #include "instance/Console.h"
 #include "instance/ModelInstance.h"
+#include "values/KeyColumn.h"
+#include "values/Tuple.h"
 
 namespace core {
 
 Cons::Cons(std::string name) : name_(std::move(name)) {}
+
+TuplePtr Cons::indexTuple() const { return recordKeyTuple(key_, keyInColumn_, keyPosition_); }
+
+void Cons::setIndexTuple(TuplePtr tuple) {
+  key_ = std::move(tuple);
+  keyInColumn_ = false;
+  keyPosition_ = 0;
+}
+
+void Cons::setIndexKey(std::shared_ptr<const KeyColumn> keys, uint32_t position) {
+  key_ = std::move(keys);
+  keyInColumn_ = true;
+  keyPosition_ = position;
+}
 
 Cons::Extra& Cons::extra() {
   if (!extra_) extra_ = std::make_unique<Extra>();
@@ -53,7 +69,6 @@ void Cons::resetDeclaration() {
   lower_ = -kInfinity;
   upper_ = kInfinity;
   presolved_ = false;
-  iis_ = 0;
   indicatorValue_ = true;
   extra_.reset();
 }

@@ -61,8 +61,10 @@ class Cons {
   }
   bool presolved() const { return presolved_; }
   void setPresolved(bool mark) { presolved_ = mark; }
-  int32_t iis() const { return iis_; }
-  void setIis(int32_t mark) { iis_ = mark; }
+  int32_t iis() const { return extra_ ? extra_->iis : 0; }
+  void setIis(int32_t mark) {
+    if (mark != 0 || extra_) extra().iis = mark;
+  }
 
   // With an indicator the row applies when the variable is 1 (value true) or 0.
   const VarPtr& indicatorVar() const;
@@ -84,8 +86,11 @@ class Cons {
   const VarSetPtr& varSet() const;
   // Drops the collected set; the next collectVarSet starts a new one.
   void clearVarSet();
-  const TuplePtr& indexTuple() const { return indexTuple_; }
-  void setIndexTuple(TuplePtr tuple) { indexTuple_ = std::move(tuple); }
+  // The index tuple: the key of the statement's symbol entry (read from the
+  // symbol's key column), one set here, or none.
+  TuplePtr indexTuple() const;
+  void setIndexTuple(TuplePtr tuple);
+  void setIndexKey(std::shared_ptr<const KeyColumn> keys, uint32_t position);
 
   // Work fields of the NL writer.
   int32_t nlCategory() const { return nlCategory_; }
@@ -128,6 +133,7 @@ class Cons {
     NewestFirst<QuadEntry> quadratics;
     TermPtr nonlinear;
     VarSetPtr varSet;
+    int32_t iis = 0;
   };
   Extra& extra();
 
@@ -139,18 +145,19 @@ class Cons {
   std::string name_;
   double lower_ = -kInfinity;
   double upper_ = kInfinity;
-  TuplePtr indexTuple_;
+  std::shared_ptr<const void> key_;  // a Tuple, or a KeyColumn (keyInColumn_)
   std::unique_ptr<Extra> extra_;
   EntryId rowHead_ = 0;
   int32_t rowLength_ = 0;
   int32_t index_ = -1;
   uint32_t flags_ = 0;
-  int32_t iis_ = 0;
+  uint32_t keyPosition_ = 0;
   int32_t nlPosition_ = -1;
   int8_t boundKind_ = kNoFiniteBound;
   int8_t nlCategory_ = 4;
   bool presolved_ = false;
   bool indicatorValue_ = true;
+  bool keyInColumn_ = false;
 };
 
 }  // namespace core

@@ -38,6 +38,21 @@ void renumberRecords(std::vector<Record*>& records) {
 
 template <typename Record>
 void renumberMap(const RecordMap<Record>& map) {
+  // Records that already come in the order of their indices (the order they
+  // were made in, as a rule) are numbered in place, without the sort.
+  bool increasing = true;
+  int32_t last = 0;
+  bool first = true;
+  map.forEach([&](Record& record) {
+    increasing = increasing && (first || record.index() > last);
+    last = record.index();
+    first = false;
+  });
+  if (increasing) {
+    int32_t next = 0;
+    map.forEach([&](Record& record) { record.setIndex(next++); });
+    return;
+  }
   std::vector<Record*> records;
   records.reserve(map.size());
   map.forEach([&](Record& record) { records.push_back(&record); });

@@ -126,11 +126,12 @@ class FlatModel : public TensorModel {
   // Walks the shorter of the row and the column (the column on a tie).
   Nonzero* findNonzero(const Cons& cons, const Var& var) const;
   void removeNonzero(Nonzero* entry);
-  void growNonzeroPool() { nonzeros_.grow(); }
   NonzeroObj* addNonzeroObj(Obj& obj, const VarPtr& var, double coef);
   NonzeroObj* findNonzeroObj(const Obj& obj, const Var& var) const;
   void removeNonzeroObj(NonzeroObj* entry);
-  void growObjNonzeroPool() { objNonzeros_.grow(); }
+  // Whether a row or objective of this store holds a variable that is not
+  // one of its own records.
+  bool hasForeignColumns() const { return foreignColumns_; }
   int64_t nonzeroCount() const { return nonzeros_.liveCount(); }
   int64_t objNonzeroCount() const { return objNonzeros_.liveCount(); }
   const EntryPool<Nonzero>& nonzeroPool() const { return nonzeros_; }
@@ -161,8 +162,9 @@ class FlatModel : public TensorModel {
   static std::shared_ptr<Record> enterRecord(std::map<std::string, std::shared_ptr<Record>>& records,
                                              const std::string& name, Clear&& clear);
 
-  // Keeps a variable that is not one of the store's own records alive.
-  void holdVariable(const VarPtr& var);
+  // Notes a variable that is not one of the store's own records getting a
+  // coefficient, and keeps it alive.
+  void noteForeignColumn(const VarPtr& var, int32_t columnLength);
   // Row merges into a row being built (no search: see matrix::findInRowBeingBuilt).
   void mergeIntoRow(Cons& cons, const VarPtr& var, double coef);
   void mergeIntoObjective(Obj& obj, const VarPtr& var, double coef);
@@ -191,6 +193,7 @@ class FlatModel : public TensorModel {
   int32_t solutionLoaded_ = 0;
   int32_t nameWidthSetting_ = 0;
   std::vector<VarPtr> heldVariables_;
+  bool foreignColumns_ = false;
 };
 
 }  // namespace core

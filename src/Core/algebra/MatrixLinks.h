@@ -35,18 +35,16 @@ using Links = MatrixLinks<Row>;
 template <typename Row>
 SparseEntry<Row>* add(EntryPool<SparseEntry<Row>>& pool, Row& row, Var& var, double coef) {
   using L = Links<Row>;
-  using Entry = SparseEntry<Row>;
-  Entry* e = pool.take();
+  EntryId id = 0;
+  SparseEntry<Row>* e = pool.take(id);
   e->coef = coef;
   e->var = &var;
-  e->colPrev = 0;
   e->colNext = L::columnHead(var);
-  L::columnHead(var) = e->id;
+  L::columnHead(var) = id;
   ++L::columnLength(var);
-  if (e->colNext) Entry::at(e->colNext)->colPrev = e->id;
   e->row = &row;
   e->rowNext = L::rowHead(row);
-  L::rowHead(row) = e->id;
+  L::rowHead(row) = id;
   ++L::rowLength(row);
   return e;
 }
@@ -79,24 +77,31 @@ SparseEntry<Row>* findInRowBeingBuilt(const Row& row, Var& var) {
 }
 
 // Unlinks `e` from its column, then from its row, where it follows
-// `rowPrevious` (null when it is the row's head).
+// `rowPrevious` (null when it is the row's head). Columns link forward only:
+// the entry before `e` is looked for from the column's head, which `e` is
+// while its row is the newest one built.
 template <typename Row>
 void unlink(EntryPool<SparseEntry<Row>>& pool, SparseEntry<Row>* e,
             SparseEntry<Row>* rowPrevious) {
   using L = Links<Row>;
   using Entry = SparseEntry<Row>;
-  Var& var = *e->var;
-  if (L::columnHead(var) == e->id) L::columnHead(var) = e->colNext;
-  if (e->colPrev) Entry::at(e->colPrev)->colNext = e->colNext;
-  if (e->colNext) Entry::at(e->colNext)->colPrev = e->colPrev;
-  --L::columnLength(var);
   Row& row = *e->row;
+  const EntryId id = rowPrevious ? rowPrevious->rowNext : L::rowHead(row);
+  Var& var = *e->var;
+  if (L::columnHead(var) == id) {
+    L::columnHead(var) = e->colNext;
+  } else {
+    Entry* before = Entry::at(L::columnHead(var));
+    while (before->colNext != id) before = before->nextInColumn();
+    before->colNext = e->colNext;
+  }
+  --L::columnLength(var);
   if (rowPrevious)
     rowPrevious->rowNext = e->rowNext;
   else
     L::rowHead(row) = e->rowNext;
   --L::rowLength(row);
-  pool.give(e);
+  pool.give(e, id);
 }
 
 // Rows link forward only: the entry before `e` is found from the row's head.

@@ -1,17 +1,21 @@
 // Entries of the sparse coefficient matrices: one per (row, variable) pair,
-// linked into the row's list and the variable's column list. Entries live in
-// pools of 1000 nodes owned by the flat model store. An entry names its
-// neighbours by 32-bit numbers (EntryId) rather than pointers, which keeps
-// it at 40 bytes; the variable and the row are plain pointers: the store
-// keeps the variables of its entries alive, and rows belong to the store.
+// linked into the row's list and the variable's column list, both newest
+// first and singly linked. Entries live in pools owned by the flat model
+// store. An entry names its neighbours by 32-bit numbers (EntryId) rather
+// than pointers, which keeps it at 32 bytes; the variable and the row are
+// plain pointers: the store keeps the variables of its entries alive, and
+// rows belong to the store.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "Forward.h"
+#include "values/ChunkPool.h"
 
 namespace core {
 
@@ -25,17 +29,14 @@ void* entryAddress(EntryId id);
 template <typename Row>
 struct SparseEntry {
   Var* var = nullptr;
-  Row* row = nullptr;  // the constraint or objective
+  Row* row = nullptr;  // the constraint or objective; null for a free entry
   double coef = 0;
-  EntryId id = 0;       // this entry's own number
-  EntryId colPrev = 0;
   EntryId colNext = 0;  // also links the free list
   EntryId rowNext = 0;
 
   static SparseEntry* at(EntryId entry) { return static_cast<SparseEntry*>(entryAddress(entry)); }
   SparseEntry* nextInRow() const { return at(rowNext); }
   SparseEntry* nextInColumn() const { return at(colNext); }
-  SparseEntry* previousInColumn() const { return at(colPrev); }
 };
 
 // A constraint coefficient and an objective coefficient.
@@ -88,7 +89,7 @@ template <typename Entry>
 using ColumnList = EntryList<Entry, &Entry::colNext>;
 
 namespace entry_blocks {
-// Gives a new block of kBlockSize entries its numbers: returns the number of
+// Gives a new block of up to 1024 entries its numbers: returns the number of
 // its first entry (the others follow). Taking the last free block number
 // raises RuntimeError.
 EntryId enter(void* block, size_t entryBytes);
@@ -96,65 +97,90 @@ EntryId enter(void* block, size_t entryBytes);
 void release(EntryId first);
 }  // namespace entry_blocks
 
-// Blocks of 1000 entries chained into a free list through colNext. Blocks are
-// kept until the pool is destroyed; freed entries are reused newest first.
+// Entries in blocks of kBlockSize, with a free list chained through colNext.
+// Blocks lie in the pages of chunk_pool, and an entry is first written when
+// it is first taken, so a growing pool never clears memory ahead of use.
+// Blocks are kept until the pool is destroyed; freed entries are reused
+// newest first.
 template <typename Entry>
 class EntryPool {
  public:
-  static constexpr int32_t kBlockSize = 1000;
+  static constexpr int32_t kBlockSize = 1024;
 
   EntryPool() = default;
   EntryPool(const EntryPool&) = delete;
   EntryPool& operator=(const EntryPool&) = delete;
   ~EntryPool() {
-    for (const auto& block : blocks_) entry_blocks::release(block[0].id);
+    for (const Block& block : blocks_) entry_blocks::release(block.first);
+    for (std::byte* page : pages_) chunk_pool::givePage(page);
   }
 
-  // An entry from the free list (growing the pool when it is empty).
-  Entry* take() {
-    if (!free_) grow();
-    Entry* entry = Entry::at(free_);
-    free_ = entry->colNext;
-    entry->colNext = 0;
+  // An entry cleared to its defaults, from the free list or else the next
+  // unused place; `id` receives its number.
+  Entry* take(EntryId& id) {
+    Entry* entry;
+    if (free_) {
+      id = free_;
+      entry = Entry::at(free_);
+      free_ = entry->colNext;
+      entry->colNext = 0;
+    } else {
+      if (blocks_.empty() || blocks_.back().used == kBlockSize) addBlock();
+      Block& block = blocks_.back();
+      id = block.first + static_cast<EntryId>(block.used);
+      entry = new (block.entries + block.used) Entry{};
+      ++block.used;
+    }
     ++live_;
     return entry;
   }
 
-  // Clears the entry and pushes it on the free list.
-  void give(Entry* entry) {
-    const EntryId id = entry->id;
+  // Clears entry `id` and pushes it on the free list.
+  void give(Entry* entry, EntryId id) {
     *entry = Entry{};
-    entry->id = id;
     entry->colNext = free_;
     free_ = id;
     --live_;
-  }
-
-  // Adds a block of kBlockSize free entries in front of the free list.
-  void grow() {
-    auto block = std::make_unique<Entry[]>(kBlockSize);
-    const EntryId first = entry_blocks::enter(block.get(), sizeof(Entry));
-    for (int32_t i = 0; i < kBlockSize; ++i) {
-      block[i].id = first + static_cast<EntryId>(i);
-      block[i].colNext = i + 1 < kBlockSize ? first + static_cast<EntryId>(i + 1) : free_;
-    }
-    free_ = first;
-    blocks_.push_back(std::move(block));
   }
 
   int64_t liveCount() const { return live_; }
   size_t blockCount() const { return blocks_.size(); }
   const Entry* freeHead() const { return Entry::at(free_); }
 
-  // Calls f on every node of every block, live or free.
+  // Calls f on every entry that was ever taken, live or free.
   template <typename F>
   void forEachNode(F&& f) {
-    for (auto& block : blocks_)
-      for (int32_t i = 0; i < kBlockSize; ++i) f(block[i]);
+    for (Block& block : blocks_)
+      for (int32_t i = 0; i < block.used; ++i) f(block.entries[i]);
   }
 
  private:
-  std::vector<std::unique_ptr<Entry[]>> blocks_;
+  struct Block {
+    Entry* entries;
+    EntryId first;
+    int32_t used;
+  };
+  static constexpr size_t kBlockBytes = kBlockSize * sizeof(Entry);
+  static constexpr size_t kBlocksPerPage = chunk_pool::kPageBytes / kBlockBytes;
+  static_assert(kBlocksPerPage >= 1);
+
+  // The next block: from the newest page, or from a new one.
+  void addBlock() {
+    if (pageLeft_ == 0) {
+      pages_.reserve(pages_.size() + 1);
+      pages_.push_back(static_cast<std::byte*>(chunk_pool::takePage()));
+      pageLeft_ = kBlocksPerPage;
+    }
+    std::byte* memory = pages_.back() + (kBlocksPerPage - pageLeft_) * kBlockBytes;
+    blocks_.reserve(blocks_.size() + 1);
+    const EntryId first = entry_blocks::enter(memory, sizeof(Entry));
+    blocks_.push_back(Block{reinterpret_cast<Entry*>(memory), first, 0});
+    --pageLeft_;
+  }
+
+  std::vector<std::byte*> pages_;
+  size_t pageLeft_ = 0;  // blocks of the newest page not yet in use
+  std::vector<Block> blocks_;
   EntryId free_ = 0;
   int64_t live_ = 0;
 };

@@ -1,6 +1,6 @@
 // core::RecordMap: the flat model store's records of one kind by name. The
-// store makes its records here in blocks (no allocation per record); records
-// made elsewhere can be entered too. A record is filed under its key(), the
+// store makes its records here in blocks of a page each (no allocation per
+// record); records made elsewhere can be entered too. A record is filed under its key(), the
 // name it was made with. Names are found through a hash table of 32-bit
 // handles; walks visit the records in name order (byte-wise), the order being
 // worked out when a walk asks for it.
@@ -29,6 +29,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "algebra/NameOrder.h"
+#include "values/ChunkPool.h"
+#include "values/ChunkedVector.h"
 #include "values/Exception.h"
 
 namespace core {
@@ -94,13 +97,13 @@ class RecordMap {
     }
     made = true;
     if (arenaCount_ >= kForeign) raise(ErrorKind::RuntimeError, "too many records of one kind");
-    if (arenaCount_ == blocks_.size() * kBlockSize) blocks_.push_back(std::make_shared<Block>());
+    if (arenaCount_ == blocks_.size() * kBlockSize)
+      blocks_.push_back(std::allocate_shared<Block>(PageAllocator<Block>()));
     Block& block = *blocks_.back();
     new (block.slot(block.count)) Record(name);
     ++block.count;
     const uint32_t handle = arenaCount_++;
     arenaHashes_.push_back(hash);
-    unplaced_.push_back(handle);
     ++count_;
     return share(handle);
   }
@@ -114,12 +117,9 @@ class RecordMap {
     if (foreign_.size() >= kForeign) raise(ErrorKind::RuntimeError, "too many records of one kind");
     foreign_.reserve(foreign_.size() + 1);
     foreignHashes_.reserve(foreignHashes_.size() + 1);
-    unplaced_.reserve(unplaced_.size() + 1);
     noteStem(record->key());
-    const auto handle = static_cast<uint32_t>(foreign_.size()) | kForeign;
     foreignHashes_.push_back(hashOf(record->key()));
     foreign_.push_back(std::move(record));
-    unplaced_.push_back(handle);
     ++count_;
   }
 
@@ -147,6 +147,43 @@ class RecordMap {
   }
   const_iterator end() const { return const_iterator(this, count_); }
 
+  // The records in name order by position, without shared pointers: a view
+  // that stays valid until a record is added.
+  class Ordered {
+   public:
+    class iterator {
+     public:
+      using iterator_category = std::forward_iterator_tag;
+      using difference_type = std::ptrdiff_t;
+      using value_type = const Record*;
+      using pointer = const Record* const*;
+      using reference = const Record*;
+
+      iterator(const RecordMap* map, size_t at) : map_(map), at_(at) {}
+      const Record* operator*() const { return map_->recordOf(map_->sorted_[at_]); }
+      iterator& operator++() {
+        ++at_;
+        return *this;
+      }
+      bool operator==(const iterator& other) const { return at_ == other.at_; }
+
+     private:
+      const RecordMap* map_;
+      size_t at_;
+    };
+
+    explicit Ordered(const RecordMap& map) : map_(&map) { map.sortNames(); }
+    size_t size() const { return map_->count_; }
+    bool empty() const { return map_->count_ == 0; }
+    const Record* operator[](size_t k) const { return map_->recordOf(map_->sorted_[k]); }
+    iterator begin() const { return iterator(map_, 0); }
+    iterator end() const { return iterator(map_, map_->count_); }
+
+   private:
+    const RecordMap* map_;
+  };
+  Ordered inNameOrder() const { return Ordered(*this); }
+
   // Calls f(Record&) on every record, in no particular order.
   template <typename F>
   void forEach(F&& f) const {
@@ -155,7 +192,9 @@ class RecordMap {
   }
 
  private:
-  static constexpr uint32_t kBlockSize = 512;
+  // A block fills one of chunk_pool's pages, beside its shared-pointer count.
+  static constexpr uint32_t kBlockSize =
+      static_cast<uint32_t>((chunk_pool::kPageBytes - 128) / sizeof(Record));
   // A handle names a record: below kForeign one made here, else entry
   // (handle - kForeign) of foreign_. A table slot holds handle + 1 in its
   // low kHandleBits bits and a few bits of the name's hash above them, so
@@ -217,7 +256,36 @@ class RecordMap {
   }
   // A strict total order on names that compares runs of digits by their
   // numbers (leading zeros only break ties): x@@[1, 9] before x@@[1, 10].
+  // The first byte where the names differ decides at once, unless it lies in
+  // runs of digits with a leading zero.
   static bool digitsAwareLess(std::string_view a, std::string_view b) {
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    auto byteLess = [&](size_t d) {
+      if (d == a.size()) return d < b.size();
+      if (d == b.size()) return false;
+      return static_cast<unsigned char>(a[d]) < static_cast<unsigned char>(b[d]);
+    };
+    const size_t n = std::min(a.size(), b.size());
+    size_t d = 0;
+    while (d < n && a[d] == b[d]) ++d;
+    size_t s = d;
+    while (s > 0 && isDigit(a[s - 1])) --s;
+    const bool inRuns =
+        s < d || (d < n && isDigit(a[d]) && isDigit(b[d]));
+    if (!inRuns) return byteLess(d);
+    size_t ea = s;
+    while (ea < a.size() && isDigit(a[ea])) ++ea;
+    size_t eb = s;
+    while (eb < b.size() && isDigit(b[eb])) ++eb;
+    const size_t la = ea - s;
+    const size_t lb = eb - s;
+    if ((a[s] == '0' && la > 1) || (b[s] == '0' && lb > 1)) return digitsAwareLessInFull(a, b);
+    if (la != lb) return la < lb;
+    const int c = a.substr(s, la).compare(b.substr(s, lb));
+    return c != 0 ? c < 0 : byteLess(ea);
+  }
+  // digitsAwareLess, run by run from the start.
+  static bool digitsAwareLessInFull(std::string_view a, std::string_view b) {
     auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     int tie = 0;
     size_t i = 0;
@@ -252,13 +320,17 @@ class RecordMap {
   bool noteStem(std::string_view name) {
     const std::string_view stem = stemOf(name);
     const std::string_view rest = name.substr(stem.size());
-    auto at = greatestOfStem_.find(stem);
-    if (at == greatestOfStem_.end()) {
-      greatestOfStem_.emplace(std::string(stem), std::string(rest));
-      return false;
+    // Names of one family mostly come one after another.
+    if (!lastFamily_ || lastFamily_->first != stem) {
+      auto at = greatestOfStem_.find(stem);
+      if (at == greatestOfStem_.end()) {
+        lastFamily_ = &*greatestOfStem_.emplace(std::string(stem), std::string(rest)).first;
+        return false;
+      }
+      lastFamily_ = &*at;
     }
-    if (!restLess(at->second, rest)) return true;
-    at->second.assign(rest);
+    if (!restLess(lastFamily_->second, rest)) return true;
+    lastFamily_->second.assign(rest);
     return false;
   }
   // Whether a record may have that name.
@@ -304,15 +376,16 @@ class RecordMap {
   }
   // Places the records made since the last lookup; the table stays at most half full.
   void placeAll() const {
-    if (unplaced_.empty()) return;
-    placed_ += unplaced_.size();
-    if (placed_ * 2 > table_.size()) {
+    if (placedArena_ == arenaCount_ && placedForeign_ == foreign_.size()) return;
+    const size_t placed = arenaCount_ + foreign_.size();
+    if (placed * 2 > table_.size()) {
       size_t size = std::max<size_t>(16, table_.size());
-      while (placed_ * 2 > size) size *= 2;
+      while (placed * 2 > size) size *= 2;
       grow(size);
     }
-    for (uint32_t handle : unplaced_) placeHandle(handle);
-    unplaced_.clear();
+    for (; placedArena_ < arenaCount_; ++placedArena_) placeHandle(placedArena_);
+    for (; placedForeign_ < foreign_.size(); ++placedForeign_)
+      placeHandle(static_cast<uint32_t>(placedForeign_) | kForeign);
   }
   // Record hashes are kept, so that growing reads no record.
   uint32_t storedHash(uint32_t handle) const {
@@ -346,7 +419,8 @@ class RecordMap {
     auto byName = [this](uint32_t a, uint32_t b) {
       return recordOf(a)->key() < recordOf(b)->key();
     };
-    std::sort(sorted_.begin() + static_cast<std::ptrdiff_t>(known), sorted_.end(), byName);
+    sortByName(sorted_.begin() + static_cast<std::ptrdiff_t>(known), sorted_.end(),
+               [this](uint32_t h) { return std::string_view(recordOf(h)->key()); });
     std::inplace_merge(sorted_.begin(), sorted_.begin() + static_cast<std::ptrdiff_t>(known),
                        sorted_.end(), byName);
   }
@@ -358,10 +432,14 @@ class RecordMap {
     size_t operator()(std::string_view stem) const { return std::hash<std::string_view>{}(stem); }
   };
   std::unordered_map<std::string, std::string, StemHash, std::equal_to<>> greatestOfStem_;
+  // The family noted last (elements of an unordered map stay where they are).
+  std::pair<const std::string, std::string>* lastFamily_ = nullptr;
   mutable std::vector<uint32_t> table_;
-  mutable std::vector<uint32_t> unplaced_;  // records not yet in the table
-  mutable size_t placed_ = 0;
-  std::vector<uint32_t> arenaHashes_;
+  // The records [0, placedArena_) made here and [0, placedForeign_) entered
+  // are in the table.
+  mutable uint32_t placedArena_ = 0;
+  mutable size_t placedForeign_ = 0;
+  ChunkedVector<uint32_t> arenaHashes_;
   std::vector<uint32_t> foreignHashes_;
   uint32_t arenaCount_ = 0;
   size_t count_ = 0;

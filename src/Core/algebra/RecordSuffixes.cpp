@@ -59,7 +59,7 @@ double Var::numberSuffix(NumberSuffix code) const {
     case NumberSuffix::LSlack: return value_ - lower_;
     case NumberSuffix::USlack: return upper_ - value_;
     case NumberSuffix::Slack: return std::min(upper_ - value_, value_ - lower_);
-    case NumberSuffix::Iis: return iis_;
+    case NumberSuffix::Iis: return iis();
     default: unsupported("unsupported number suffix for variable");
   }
 }
@@ -112,7 +112,7 @@ double Cons::numberSuffix(NumberSuffix code) const {
       const double body = bodyValue();
       return std::min(upper_ - body, body - lower_);
     }
-    case NumberSuffix::Iis: return iis_;
+    case NumberSuffix::Iis: return iis();
     default: unsupported("unsupported number suffix for constraint");
   }
 }

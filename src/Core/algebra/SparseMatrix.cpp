@@ -25,7 +25,7 @@ constexpr uint32_t kPositionBits = 10;
 constexpr uint32_t kPageBits = 10;
 constexpr uint32_t kPageSize = 1u << kPageBits;
 constexpr uint32_t kPageCount = 1u << (32 - kPositionBits - kPageBits);
-constexpr size_t kEntryBytes = 40;
+constexpr size_t kEntryBytes = 32;
 
 static_assert(sizeof(Nonzero) == kEntryBytes && sizeof(NonzeroObj) == kEntryBytes);
 static_assert(EntryPool<Nonzero>::kBlockSize <= (1 << kPositionBits));
@@ -80,14 +80,16 @@ void release(EntryId first) {
 // ---------------------------------------------------------------------------
 // The store's operations
 
-void FlatModel::holdVariable(const VarPtr& var) {
-  if (var->storeId_ == id_) return;
+void FlatModel::noteForeignColumn(const VarPtr& var, int32_t columnLength) {
+  foreignColumns_ = true;
+  var->inForeignRows_ = true;
+  if (columnLength > 0) return;
   heldVariables_.push_back(var);
   if (var->self_.expired()) var->self_ = var;
 }
 
 Nonzero* FlatModel::addNonzero(Cons& cons, const VarPtr& var, double coef) {
-  if (var->columnLength_ == 0) holdVariable(var);
+  if (var->storeId_ != id_) noteForeignColumn(var, var->columnLength_);
   return matrix::add(nonzeros_, cons, *var, coef);
 }
 
@@ -98,7 +100,7 @@ Nonzero* FlatModel::findNonzero(const Cons& cons, const Var& var) const {
 void FlatModel::removeNonzero(Nonzero* entry) { matrix::remove(nonzeros_, entry); }
 
 NonzeroObj* FlatModel::addNonzeroObj(Obj& obj, const VarPtr& var, double coef) {
-  if (var->objColumnLength_ == 0) holdVariable(var);
+  if (var->storeId_ != id_) noteForeignColumn(var, var->objColumnLength_);
   return matrix::add(objNonzeros_, obj, *var, coef);
 }
 

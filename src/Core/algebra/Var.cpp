@@ -8,6 +8,7 @@
 
 #include "algebra/Term.h"
 #include "values/Exception.h"
+#include "values/KeyColumn.h"
 #include "values/StackGuard.h"
 #include "values/Tuple.h"
 
@@ -67,6 +68,20 @@ Var::~Var() {
   }
 }
 
+TuplePtr Var::indexTuple() const { return recordKeyTuple(key_, keyInColumn_, keyPosition_); }
+
+void Var::setIndexTuple(TuplePtr tuple) {
+  key_ = std::move(tuple);
+  keyInColumn_ = false;
+  keyPosition_ = 0;
+}
+
+void Var::setIndexKey(std::shared_ptr<const KeyColumn> keys, uint32_t position) {
+  key_ = std::move(keys);
+  keyInColumn_ = true;
+  keyPosition_ = position;
+}
+
 void Var::updateBoundKind() {
   if (lower_ == upper_) boundKind_ = kEqualBounds;
   else if (lower_ == -kInfinity && upper_ == kInfinity) boundKind_ = kNoFiniteBound;
@@ -96,7 +111,9 @@ void Var::resetDeclaration() {
   upper_ = kInfinity;
   fixed_ = false;
   init_ = 0;
+  const int32_t mark = iis();
   extra_.reset();
+  setIis(mark);
 }
 
 void Var::markUsed() {
@@ -195,15 +212,14 @@ std::string Var::toString(int32_t mode) const {
   }
   const std::string& shown = name();
   std::string text = shown.substr(0, shown.find("@@"));
-  if (indexTuple_) text += indexTuple_->toString(1, true);
+  if (const TuplePtr tuple = indexTuple()) text += tuple->toString(1, true);
   return text;
 }
 
 std::string Var::displayName() const {
   const std::string& shown = name();
   const size_t at = shown.find("@@");
-  if (at != std::string::npos && indexTuple_)
-    return shown.substr(0, at) + indexTuple_->toString(1, true);
+  if (at != std::string::npos && key_) return shown.substr(0, at) + indexTuple()->toString(1, true);
   return shown.substr(0, at);
 }
 

@@ -66,14 +66,18 @@ class Var {
 
   int32_t index() const { return index_; }
   void setIndex(int32_t index) { index_ = index; }
-  int32_t iis() const { return iis_; }
-  void setIis(int32_t mark) { iis_ = mark; }
+  int32_t iis() const { return extra_ ? extra_->iis : 0; }
+  void setIis(int32_t mark) {
+    if (mark != 0 || extra_) extra().iis = mark;
+  }
 
   // Used: the variable occurs in a row, an objective, a quadratic entry, a
   // nonlinear part, an SOS set or as an indicator.
   bool used() const { return usedFlag_ || columnLength_ > 0 || objColumnLength_ > 0; }
   // Sets the used mark; an auxiliary variable also marks the variables of its definition.
   void markUsed();
+  // Whether a store other than the record's own has given it coefficients.
+  bool inForeignRows() const { return inForeignRows_; }
 
   const Nonzero* columnHead() const { return Nonzero::at(columnHead_); }
   int32_t columnLength() const { return columnLength_; }
@@ -87,8 +91,12 @@ class Var {
   // A shared pointer to this record (matrix entries hold plain pointers);
   // empty for a record that no shared pointer has been made known for.
   VarPtr share() const { return self_.lock(); }
-  const TuplePtr& indexTuple() const { return indexTuple_; }
-  void setIndexTuple(TuplePtr tuple) { indexTuple_ = std::move(tuple); }
+  // The index tuple: the key of the symbol entry the record was added under
+  // (read from the symbol's key column), one set here, or none.
+  TuplePtr indexTuple() const;
+  bool hasIndexTuple() const { return key_ != nullptr; }
+  void setIndexTuple(TuplePtr tuple);
+  void setIndexKey(std::shared_ptr<const KeyColumn> keys, uint32_t position);
 
   // Work fields of the NL writer.
   int32_t nlCategory() const { return nlCategory_; }
@@ -141,6 +149,7 @@ class Var {
     TermPtr definition;
     std::optional<double> declaredInit;
     std::optional<std::string> givenName;
+    int32_t iis = 0;
   };
   Extra& extra();
 
@@ -156,14 +165,14 @@ class Var {
   double upper_ = kInfinity;
   double init_ = 0;
   double value_ = 0;
-  TuplePtr indexTuple_;
+  std::shared_ptr<const void> key_;  // a Tuple, or a KeyColumn (keyInColumn_)
   std::unique_ptr<Extra> extra_;
   EntryId columnHead_ = 0;
   EntryId objColumnHead_ = 0;
   int32_t columnLength_ = 0;
   int32_t objColumnLength_ = 0;
   int32_t index_ = -1;
-  int32_t iis_ = 0;
+  uint32_t keyPosition_ = 0;
   int32_t nlPosition_ = -1;
   uint32_t storeId_ = 0;  // the store that holds the record, 0 for none
   int8_t class_ = kContinuous;
@@ -171,6 +180,8 @@ class Var {
   int8_t nlCategory_ = 9;
   bool fixed_ = false;
   bool usedFlag_ = false;
+  bool keyInColumn_ = false;
+  bool inForeignRows_ = false;
 };
 
 }  // namespace core

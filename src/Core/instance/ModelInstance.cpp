@@ -60,9 +60,7 @@ void ModelInstance::addBuiltinSymbols() {
 
 void ModelInstance::registerConstraint(const ConsPtr& constraint) {
   const auto number = static_cast<double>(constraints_.count());
-  Tuple key;
-  key.push_back(sharedNumberElem(number));
-  conSymbol_->addEntry(makeEntry(std::move(key), constraint));
+  conSymbol_->addConstraint(std::span<const double>(&number, 1), constraint, false);
   nconsEntry_->setNumber(number);
 }
 

@@ -1,6 +1,9 @@
 // Statement-name checks, registering constraint records and auxiliary rows.
 #include "instructions/ConstraintSupport.h"
 
+#include <iterator>
+#include <span>
+
 #include "algebra/FlatModel.h"
 #include "algebra/Term.h"
 #include "frontend/BaseParser.h"
@@ -21,11 +24,20 @@ bool statementNameTaken(const BaseParser& parser) {
   return model.sosSets().count(first) > 0 || model.tensorConstraints().count(first) > 0;
 }
 
-void registerConstraintRecord(BaseParser& parser, const ConsPtr& constraint, const TuplePtr& key) {
+void registerConstraintRecord(BaseParser& parser, const ConsPtr& constraint) {
   ModelInstance& instance = *parser.instance();
   instance.constraints().add(constraint);
-  if (SymbolPtr symbol = instance.symbols().find(parser.baseName()))
-    symbol->addEntry(makeEntry(key, constraint));
+  // The key is the values of the bound index names; numbers go to the
+  // symbol as they are, without a tuple.
+  double numbers[16];
+  size_t count = 0;
+  SymbolPtr symbol = instance.symbols().find(parser.baseName());
+  if (symbol && parser.valueNumbers(numbers, std::size(numbers), count))
+    symbol->addConstraint(std::span<const double>(numbers, count), constraint, true);
+  else if (symbol)
+    symbol->addConstraint(parser.valuesTuple(), constraint, true);
+  else
+    constraint->setIndexTuple(parser.valuesTuple());
   instance.registerConstraint(constraint);
 }
 

@@ -19,7 +19,7 @@ bool statementNameTaken(const BaseParser& parser);
 // Registers a constraint record under the running statement: the next number
 // of the constraint registry, an entry keyed by `key` in the statement's
 // constraint symbol, and a place in "_con" and "_ncons".
-void registerConstraintRecord(BaseParser& parser, const ConsPtr& constraint, const TuplePtr& key);
+void registerConstraintRecord(BaseParser& parser, const ConsPtr& constraint);
 
 // A new empty term, the start of every auxiliary row.
 TermPtr makeEmptyTerm();

@@ -159,7 +159,7 @@ bool addSumProductEntries(const NodePtr& node, const Set& indexSet, const TupleP
     const double* column = second.data() + static_cast<size_t>(cells.positions[m].second) * width;
     double value = 0;
     for (size_t t = 0; t < width; ++t) value += row[t] * column[t];
-    symbol.addEntry(makeEntry(cells.members[m], value));
+    symbol.addNumber(cells.members[m], value);
   }
   return true;
 }

@@ -128,8 +128,7 @@ void addCellVariables(FlatModel& model, Symbol& symbol, const std::string& baseN
 
     VarPtr var = model.addVariable(baseName + "@@" + std::to_string(k), cells.varClass, lower,
                                    upper, cells.priority, cells.start);
-    var->setIndexTuple(key);
-    symbol.addEntry(makeEntry(key, var));
+    symbol.addVariable(key, var);
 
     // Row-major order: the last position moves fastest and carries leftwards.
     for (size_t p = position.size(); p-- > 0;) {

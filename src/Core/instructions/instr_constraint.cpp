@@ -57,8 +57,7 @@ void addRegisteredRow(const NodePtr& node, int32_t kind, int32_t bits, const Ter
   const std::string name = parser.currentName();
   ConsPtr row;
   addRow(node, name, kind, bits, term, lower, upper, &row);
-  row->setIndexTuple(parser.valuesTuple());
-  registerConstraintRecord(parser, row, row->indexTuple());
+  registerConstraintRecord(parser, row);
 }
 
 const TermPtr& requireTermSide(const NodePtr& node, const NodePtr& side, const char* which) {
@@ -197,8 +196,7 @@ void boundRange(const NodePtr& node, const Mono& mono, double v, double w) {
   BaseParser& parser = *node->parser();
   auto record = std::make_shared<Cons>(parser.currentName());
   record->setPresolved(true);
-  record->setIndexTuple(parser.valuesTuple());
-  registerConstraintRecord(parser, record, record->indexTuple());
+  registerConstraintRecord(parser, record);
 }
 
 void buildRange(const NodePtr& node, const NodePtr& lower, const NodePtr& middle,

@@ -80,9 +80,7 @@ SymbolPtr addSymbol(ModelInstance& instance, const std::string& name, const Node
 void declareUnshaped(FlatModel& model, Symbol& symbol, const std::string& name,
                      const SharedProperties& p) {
   VarPtr var = model.addVariable(name, p.varClass, *p.lower, *p.upper, p.priority, p.start);
-  auto key = std::make_shared<Tuple>();
-  var->setIndexTuple(key);
-  symbol.addEntry(makeEntry(key, var));
+  symbol.addVariable(std::make_shared<Tuple>(), var);
 }
 
 void declareShaped(const NodePtr& node, FlatModel& model, Symbol& symbol, const std::string& name,

@@ -118,7 +118,7 @@ void addListValue(const NodePtr& node, Symbol& symbol, const TuplePtr& member,
                 listItemTypeName(item));
   switch ((*elem)->kind()) {
     case ElemKind::Number:
-      symbol.addEntry(makeEntry(member, (*elem)->asNumber()));
+      symbol.addNumber(member, (*elem)->asNumber());
       break;
     case ElemKind::String:
       symbol.addEntry(makeEntry(member, (*elem)->asString()));

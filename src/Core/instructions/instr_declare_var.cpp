@@ -80,8 +80,7 @@ void addScalarVariable(const Declaration& d, const TuplePtr& member, const std::
   if (upper.cells) rejectShapedBound(d.node, d.name, "upper", "unshaped");
   VarPtr var =
       d.model->addVariable(varName, d.varClass, lower.scalar, upper.scalar, priority, start);
-  var->setIndexTuple(member);
-  d.symbol->addEntry(makeEntry(member, var));
+  d.symbol->addVariable(member, var);
 }
 
 void addTensorVariable(const Declaration& d, const std::string& varName, const MemberBound& lower,
@@ -146,7 +145,10 @@ void declareVariables(const NodePtr& node) {
   SymbolPtr symbol = instance->symbols().add(
       d.name, static_cast<int32_t>(SymbolKind::Var), members,
       static_cast<int32_t>(std::min<int64_t>(capacity, INT32_MAX)), nullptr);
-  if (d.shape) symbol->setShape(d.shape);
+  if (d.shape)
+    symbol->setShape(d.shape);
+  else
+    symbol->reserveEntries(static_cast<size_t>(members->count()));
   checkFixedIndexTuple(node->child(kIndexSet), indexSet->pattern);
 
   d.symbol = symbol.get();
@@ -156,7 +158,7 @@ void declareVariables(const NodePtr& node) {
   // The pseudo set of an index over a set without components has no
   // positions for the pattern's names.
   const TuplePtr pattern = members->dim() == 0 ? std::make_shared<Tuple>() : indexSet->pattern;
-  // A member the variables keep is not refilled (SetIterator::peek).
+  // A member that something keeps is not refilled (SetIterator::peek).
   LoopFrame frame(parser, *pattern);
   std::string varName;
   forEachMember(*members, pattern, [&](const TuplePtr& member) {

@@ -89,8 +89,7 @@ void declareInstance(const MulvalDeclaration& d, const TuplePtr& member) {
   const double start = node->childNumber(kMulvalStart);
   const std::string varName = member->empty() ? d.name : d.name + "@@" + member->toString(0, false);
   VarPtr x = model.addVariable(varName, d.varClass, lower, upper, priority, start);
-  x->setIndexTuple(member);
-  d.symbol->addEntry(makeEntry(member, x));
+  d.symbol->addVariable(member, x);
 
   const std::vector<TuplePtr> keys = selectorKeys(member, d.values->count());
   SymbolPtr selectors = selectorSymbol(parser, d, keys);

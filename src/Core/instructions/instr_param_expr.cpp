@@ -15,18 +15,18 @@
 namespace core {
 namespace {
 
-// The entry of one member from the expression's value; empty when the value
-// is a list, which the caller hands to initParamFromList.
-EntryPtr memberEntry(const NodePtr& node, const NodePtr& value, const TuplePtr& member) {
+// The entry type of one member's value (Numb or Strg); None for a list,
+// which the caller hands to initParamFromList.
+SymbolKind memberValueType(const NodePtr& node, const NodePtr& value) {
   switch (value->kind()) {
     case ValueKind::Number:
-      return makeEntry(member, value->asNumber());
+      return SymbolKind::Numb;
     case ValueKind::String:
-      return makeEntry(member, value->asString());
+      return SymbolKind::Strg;
     case ValueKind::Name:
       node->raise(ErrorKind::NameError, "unknown symbol '{}'", value->asName());
     case ValueKind::List:
-      return {};
+      return SymbolKind::None;
     default:
       node->raise(ErrorKind::TypeError, "unsupported param initialization statement");
   }
@@ -60,11 +60,15 @@ const NodePtr& i_newsym_para2(const NodePtr& node) {
     if (!member) break;
     frame.bind(*member);
     const NodePtr& value = node->evalChild(2);
-    EntryPtr entry = memberEntry(node, value, member);
-    if (!entry) return initParamFromList(node, name, value->asList(), description);
-    if (!first && entry->type() != symbol->kind())
-      node->raise(ErrorKind::TypeError, "illegal type in element for symbol: '{}'", entry->type());
-    symbol->addEntry(entry);
+    const SymbolKind type = memberValueType(node, value);
+    if (type == SymbolKind::None) return initParamFromList(node, name, value->asList(), description);
+    if (!first && static_cast<int32_t>(type) != symbol->kind())
+      node->raise(ErrorKind::TypeError, "illegal type in element for symbol: '{}'",
+                  static_cast<int32_t>(type));
+    if (type == SymbolKind::Numb)
+      symbol->addNumber(member, value->asNumber());
+    else
+      symbol->addEntry(makeEntry(member, value->asString()));
   }
   node->setVoid();
   return node;

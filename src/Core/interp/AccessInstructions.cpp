@@ -81,31 +81,34 @@ void setVariableTerm(const NodePtr& node, const VarPtr& var) {
   node->setTerm(std::move(term));
 }
 
-// The value of one entry of `symbol`, by the symbol's kind.
-void setEntryValue(const NodePtr& node, const Symbol& symbol, const EntryPtr& entry) {
+// The value of the entry at `position` of `symbol` (see Symbol::entryAt),
+// by the symbol's kind.
+void setEntryValue(const NodePtr& node, const Symbol& symbol, int64_t position) {
   switch (static_cast<SymbolKind>(symbol.kind())) {
     case SymbolKind::Numb:
-    case SymbolKind::Strg:
-      if (entry->type() == static_cast<int32_t>(SymbolKind::Numb)) {
-        node->setNumber(entry->asNumber());
-      } else if (entry->type() == static_cast<int32_t>(SymbolKind::Strg)) {
-        node->setString(entry->asString());
+    case SymbolKind::Strg: {
+      const int32_t type = symbol.entryType(position);
+      if (type == static_cast<int32_t>(SymbolKind::Numb)) {
+        node->setNumber(symbol.numberAt(position));
+      } else if (type == static_cast<int32_t>(SymbolKind::Strg)) {
+        node->setString(symbol.entryAt(position)->asString());
       } else {
-        node->setString(entry->toString(4));
+        node->setString(symbol.entryAt(position)->toString(4));
       }
       return;
+    }
     case SymbolKind::Set:
-      node->setSet(entry->asSet());
+      node->setSet(symbol.entryAt(position)->asSet());
       return;
     case SymbolKind::Var:
-      setVariableTerm(node, entry->asVar());
+      setVariableTerm(node, symbol.variableAt(position));
       return;
     case SymbolKind::VarSolved:
-      node->setNumber(entry->asVar()->value());
+      node->setNumber(symbol.variableAt(position)->value());
       return;
     case SymbolKind::Constraint:
     case SymbolKind::Objective:
-      node->setEntry(entry);
+      node->setEntry(symbol.entryAt(position));
       return;
     default:
       node->raise(ErrorKind::TypeError, "unsupported types: {}", symbolKindName(symbol.kind()));
@@ -274,8 +277,9 @@ const NodePtr& i_symbol_deref(const NodePtr& node) {
             return node;
           }
         }
-        if (const EntryPtr* entry = symbol->entryAtMember(values, components.count)) {
-          setEntryValue(node, *symbol, *entry);
+        const int64_t position = symbol->positionAtMember(values, components.count);
+        if (position >= 0) {
+          setEntryValue(node, *symbol, position);
           return node;
         }
       }
@@ -288,13 +292,13 @@ const NodePtr& i_symbol_deref(const NodePtr& node) {
   for (const ElemPtr& elem : key.elems()) {
     if (elem->isName()) node->raise(ErrorKind::NameError, "unknown symbol '{}'", elem->asName());
   }
-  const EntryPtr* entry = symbol->lookupEntry(key);
-  if (!key.empty() || entry) {
-    if (!entry) {
+  const int64_t position = symbol->entryPosition(key);
+  if (!key.empty() || position != Symbol::kNoEntry) {
+    if (position == Symbol::kNoEntry) {
       node->raise(ErrorKind::IndexError, "unknown index {} for symbol \"{}\"",
                   key.toString(0, false), symbol->name());
     }
-    setEntryValue(node, *symbol, *entry);
+    setEntryValue(node, *symbol, position);
   } else {
     setWholeSymbol(node, symbolNode, symbol);
   }

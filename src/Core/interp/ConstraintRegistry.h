@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Forward.h"
+#include "values/ChunkedVector.h"
 
 namespace core {
 
@@ -32,7 +33,7 @@ class ConstraintRegistry {
 
  private:
   // Numbers are dense and only ever appended, so record n sits at n - 1.
-  std::vector<ConsPtr> byNumber_;
+  ChunkedVector<ConsPtr> byNumber_;
   ConsPtr last_;
 };
 

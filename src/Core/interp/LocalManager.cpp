@@ -73,6 +73,16 @@ TuplePtr LocalManager::valuesTuple() const {
   return tuple;
 }
 
+bool LocalManager::valueNumbers(double* values, size_t capacity, size_t& count) const {
+  count = 0;
+  for (const Binding& binding : bindings_) {
+    if (binding.name.empty()) continue;
+    if (count == capacity || !binding.value || !binding.value->isNumber()) return false;
+    values[count++] = binding.value->asNumber();
+  }
+  return true;
+}
+
 void LocalManager::dump(std::ostream& out) const {
   for (auto it = bindings_.rbegin(); it != bindings_.rend(); ++it) {
     if (it->value)

@@ -53,6 +53,9 @@ class LocalManager {
   // Copies of the bound values of all open frames, oldest first (markers
   // skipped); numbers may be shared elements (sharedNumberElem).
   TuplePtr valuesTuple() const;
+  // The same values when each one is a number and there are at most
+  // `capacity` of them: true, with `values` and `count` filled.
+  bool valueNumbers(double* values, size_t capacity, size_t& count) const;
 
   // One line per binding, newest first: "name = value" or "Frame Bottom".
   void dump(std::ostream& out) const;

@@ -9,12 +9,17 @@ SymbolPtr SymbolRegistry::add(const std::string& name, int32_t kind, const SetPt
                               int32_t capacity, const EntryPtr& defaultEntry) {
   auto symbol = std::make_shared<Symbol>(name, kind, indexSet, capacity, defaultEntry);
   symbols_.insert_or_assign(name, symbol);
+  lastFound_.reset();
   return symbol;
 }
 
 SymbolPtr SymbolRegistry::find(std::string_view name) const {
+  if (lastFound_ && name == lastName_) return lastFound_;
   auto it = symbols_.find(name);
-  return it != symbols_.end() ? it->second : SymbolPtr{};
+  if (it == symbols_.end()) return {};
+  lastName_.assign(name);
+  lastFound_ = it->second;
+  return lastFound_;
 }
 
 std::string SymbolRegistry::displayAll() const {

@@ -40,6 +40,10 @@ class SymbolRegistry {
   };
 
   std::map<std::string, SymbolPtr, std::less<>> symbols_;
+  // The symbol found last and its name: the rows of one statement look up
+  // their statement's symbol once each.
+  mutable std::string lastName_;
+  mutable SymbolPtr lastFound_;
   std::unordered_map<std::string, int32_t, NameHash, std::equal_to<>> nameKinds_;
 };
 

@@ -225,14 +225,15 @@ TermMatrixPtr fromSymbol(const Symbol& symbol) {
   if (!symbol.shape()) return {};
   TermMatrixPtr matrix = makeTermMatrix(*symbol.shape());
   std::vector<TermPtr>& cells = matrix->cells();
-  const std::vector<EntryPtr>& entries = symbol.entries();
   // Entries pair with cells by position; entries beyond the cells are ignored.
-  for (size_t i = 0; i < entries.size() && i < cells.size(); ++i) {
-    const Entry& entry = *entries[i];
-    if (entry.type() == static_cast<int32_t>(SymbolKind::Var))
-      cells[i]->addVar(entries[i]);
-    else if (entry.type() == static_cast<int32_t>(SymbolKind::Numb))
-      cells[i]->setConstant(entry.asNumber());
+  const auto count = static_cast<size_t>(symbol.entryCount());
+  for (size_t i = 0; i < count && i < cells.size(); ++i) {
+    const auto position = static_cast<int64_t>(i);
+    const int32_t type = symbol.entryType(position);
+    if (type == static_cast<int32_t>(SymbolKind::Var))
+      cells[i]->addProduct(symbol.variableAt(position), 1, kProduct);
+    else if (type == static_cast<int32_t>(SymbolKind::Numb))
+      cells[i]->setConstant(symbol.numberAt(position));
     else
       raise(ErrorKind::TypeError, "unsupported type operation for symbol {}", symbol.name());
   }

@@ -373,4 +373,16 @@ int64_t MemberPositions::of(const Tuple& tuple) const {
   return position;
 }
 
+void MemberPositions::valuesAt(int64_t position, double* values) const {
+  for (size_t k = 0; k < axes_.size(); ++k) {
+    const Axis& axis = axes_[k];
+    const int64_t step = (position / axis.stride) % axis.count;
+    values[k] = static_cast<double>(axis.start + step * axis.step);
+  }
+}
+
+int64_t MemberPositions::count() const {
+  return axes_.empty() ? 0 : axes_.front().count * axes_.front().stride;
+}
+
 }  // namespace core

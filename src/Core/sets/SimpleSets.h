@@ -112,6 +112,10 @@ class MemberPositions {
   int64_t of(const double* values) const;
   // The same for a tuple of dim() components; -1 when one is not a number.
   int64_t of(const Tuple& tuple) const;
+  // The components of the member at `position` (0 <= position < count()) into `values`.
+  void valuesAt(int64_t position, double* values) const;
+  // The number of members.
+  int64_t count() const;
 
  private:
   struct Axis {

@@ -15,6 +15,8 @@ namespace core::chunk_pool {
 
 void* take(size_t bytes) { return ::operator new(bytes); }
 void give(void* chunk, size_t /*bytes*/) noexcept { ::operator delete(chunk); }
+void* takePage() { return ::operator new(kPageBytes); }
+void givePage(void* page) noexcept { ::operator delete(page); }
 
 #else
 
@@ -78,6 +80,39 @@ void give(void* chunk, size_t bytes) noexcept {
   auto* freed = static_cast<FreeChunk*>(chunk);
   freed->next = pools.free[k];
   pools.free[k] = freed;
+}
+
+namespace {
+
+// Pages given back, and the block being cut into pages.
+std::mutex pagesMutex;
+FreeChunk* freePages = nullptr;
+std::byte* pageCarve = nullptr;
+size_t pagesLeft = 0;
+
+}  // namespace
+
+void* takePage() {
+  std::lock_guard<std::mutex> lock(pagesMutex);
+  if (FreeChunk* page = freePages) {
+    freePages = page->next;
+    return page;
+  }
+  if (pagesLeft == 0) {
+    pageCarve = static_cast<std::byte*>(newBlock());
+    pagesLeft = kBlockBytes / kPageBytes;
+  }
+  void* page = pageCarve;
+  pageCarve += kPageBytes;
+  --pagesLeft;
+  return page;
+}
+
+void givePage(void* page) noexcept {
+  std::lock_guard<std::mutex> lock(pagesMutex);
+  auto* freed = static_cast<FreeChunk*>(page);
+  freed->next = freePages;
+  freePages = freed;
 }
 
 #endif

@@ -26,7 +26,39 @@ inline constexpr size_t kLargest = 256;
 void* take(size_t bytes);
 void give(void* chunk, size_t bytes) noexcept;
 
+// Pages of kPageBytes for the pools that hold a large model's records,
+// entries and columns: carved from the same huge-page blocks, shared by all
+// threads, and kept for the life of the process to serve again once given
+// back. Their memory is left uninitialized.
+inline constexpr size_t kPageBytes = size_t{64} << 10;
+void* takePage();
+void givePage(void* page) noexcept;
+
 }  // namespace chunk_pool
+
+// An allocator of single objects of at most one page each (as the control
+// block and object of std::allocate_shared), from chunk_pool's pages.
+template <typename T>
+class PageAllocator {
+ public:
+  using value_type = T;
+
+  PageAllocator() = default;
+  template <typename U>
+  PageAllocator(const PageAllocator<U>&) noexcept {}
+
+  T* allocate(size_t n) {
+    static_assert(sizeof(T) <= chunk_pool::kPageBytes, "an object larger than a page");
+    if (n != 1) throw std::bad_alloc();
+    return static_cast<T*>(chunk_pool::takePage());
+  }
+  void deallocate(T* p, size_t) noexcept { chunk_pool::givePage(p); }
+
+  template <typename U>
+  bool operator==(const PageAllocator<U>&) const noexcept {
+    return true;
+  }
+};
 
 template <typename T>
 class ChunkAllocator {

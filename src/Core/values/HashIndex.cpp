@@ -138,6 +138,8 @@ void HashIndex::reserve(uint64_t items) {
       return numbers_.reserve(count, bucketCount_);
     case HashItemKind::Mono:
       return monos_.reserve(count, bucketCount_);
+    case HashItemKind::Position:
+      return positions_.reserve(count, bucketCount_);
   }
 }
 
@@ -163,6 +165,11 @@ void HashIndex::addNumber(double value) {
 
 void HashIndex::addMono(const MonoPtr& mono) {
   monos_.add(bucketOf(mono->factorHash()), mono);
+  ++itemCount_;
+}
+
+void HashIndex::addPosition(uint32_t hash, uint32_t position) {
+  positions_.add(bucketOf(hash), position);
   ++itemCount_;
 }
 

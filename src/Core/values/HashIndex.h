@@ -12,7 +12,9 @@
 namespace core {
 
 // The item kind an index is built for; each operation works on its own kind.
-enum class HashItemKind : int32_t { Tuple = 1, Entry = 2, Elem = 3, Number = 4, Mono = 5 };
+// Positions stand for items the owner keeps itself: it gives each one's hash
+// when it adds the position and compares the items when it looks one up.
+enum class HashItemKind : int32_t { Tuple = 1, Entry = 2, Elem = 3, Number = 4, Mono = 5, Position = 6 };
 
 namespace detail {
 
@@ -124,6 +126,7 @@ class HashIndex {
   void addElem(const ElemPtr& elem, int64_t position);
   void addNumber(double value);
   void addMono(const MonoPtr& mono);
+  void addPosition(uint32_t hash, uint32_t position);
 
   // Lookups scan the query's bucket in insertion order and stop at the first
   // equal item. Comparing elements of different kinds raises TypeError.
@@ -141,6 +144,12 @@ class HashIndex {
   bool containsNumber(double value) const;
   // The first stored monomial with the same factors, or an empty pointer.
   MonoPtr findMono(const MonoPtr& mono) const;
+  // The first position stored under `hash` that `matches` accepts, or -1.
+  template <typename Match>
+  int64_t findPosition(uint32_t hash, Match&& matches) const {
+    const uint32_t* found = positions_.find(bucketOf(hash), matches);
+    return found ? static_cast<int64_t>(*found) : int64_t{-1};
+  }
 
  private:
   struct PositionedElem {
@@ -158,6 +167,7 @@ class HashIndex {
   detail::BucketChains<PositionedElem> elems_;
   detail::BucketChains<double> numbers_;
   detail::BucketChains<MonoPtr> monos_;
+  detail::BucketChains<uint32_t> positions_;
 };
 
 }  // namespace core

@@ -4,9 +4,13 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
+#include <utility>
+#include <variant>
 
 #include "algebra/Shape.h"
+#include "algebra/Cons.h"
 #include "algebra/Var.h"
 #include "sets/Set.h"
 #include "sets/SimpleSets.h"
@@ -14,6 +18,7 @@
 #include "values/Entry.h"
 #include "values/Exception.h"
 #include "values/HashIndex.h"
+#include "values/KeyColumn.h"
 #include "values/TextSink.h"
 #include "values/Tuple.h"
 
@@ -47,15 +52,219 @@ std::unique_ptr<MemberPositions> Symbol::positionsOf(const SetPtr& indexSet) {
 // ---------------------------------------------------------------------------
 // Entries
 
+namespace {
+
+constexpr int32_t kNumbType = static_cast<int32_t>(SymbolKind::Numb);
+constexpr int32_t kVarType = static_cast<int32_t>(SymbolKind::Var);
+constexpr int32_t kConsType = static_cast<int32_t>(SymbolKind::Constraint);
+
+// Keys of more components than this stay in entry objects.
+constexpr size_t kMaxCompactArity = 16;
+
+}  // namespace
+
+void Symbol::noteAdded() {
+  ++count_;
+  growIndexIfCrowded();
+  if (positions_ && inOrder_ + 1 == count_) extendInOrder();
+}
+
 void Symbol::addEntry(const EntryPtr& entry) {
   if (!entry) raise(ErrorKind::ValueError, "no entry to add to symbol {}", name_);
-  if (kind_ == static_cast<int32_t>(SymbolKind::None) && entries_.empty()) kind_ = entry->type();
+  if (compact_ && count_ > 0) toEntryObjects();
+  compact_ = false;
+  if (kind_ == static_cast<int32_t>(SymbolKind::None) && count_ == 0) kind_ = entry->type();
+  if (reserved_ > 0) entries_.reserve(std::exchange(reserved_, 0));
   entries_.push_back(entry);
-  growIndexIfCrowded();
-  if (positions_ && inOrder_ + 1 == entries_.size()) extendInOrder();
+  noteAdded();
+}
+
+bool Symbol::compactTakes(int32_t type, const double* values, size_t arity) {
+  if (!compact_ || !values) return false;
+  if (count_ > 0 && type != compactType_) return false;
+  if (count_ == 0) {
+    compactType_ = type;
+    if (positions_ && !shape_ && positions_->dim() == arity && positions_->of(values) == 0) {
+      keys_ = std::make_shared<KeyColumn>(*positions_);
+    } else {
+      keys_ = std::make_shared<KeyColumn>(arity);
+      keys_->append(values);
+    }
+    return true;
+  }
+  if (arity != keys_->arity()) return false;
+  if (keys_->membersInOrder()) {
+    if (inOrder_ == count_ && positions_->of(values) == static_cast<int64_t>(count_)) return true;
+    keys_->storeMembers(count_);
+  }
+  keys_->append(values);
+  return true;
+}
+
+namespace {
+
+// The numbers of a key that is short enough for the compact columns and made
+// of numbers only, in `values`; null otherwise.
+const double* compactKey(const TuplePtr& key, double* values) {
+  if (!key) return values;
+  if (key->size() > kMaxCompactArity || !keyNumbers(*key, values)) return nullptr;
+  return values;
+}
+
+}  // namespace
+
+template <typename Store, typename Make>
+int64_t Symbol::addValue(int32_t type, const double* key, size_t arity, Store&& store,
+                         Make&& make) {
+  if (!compactTakes(type, key, arity)) {
+    addEntry(make());
+    return -1;
+  }
+  if (kind_ == static_cast<int32_t>(SymbolKind::None) && count_ == 0) kind_ = type;
+  if (reserved_ > 0 && !keys_->membersInOrder()) keys_->reserve(reserved_);
+  store(std::exchange(reserved_, 0));
+  const auto position = static_cast<int64_t>(count_);
+  noteAdded();
+  return position;
+}
+
+template <typename Column, typename Value>
+int64_t Symbol::addKeyedValue(int32_t type, const TuplePtr& key, Column& column,
+                              const Value& value) {
+  double numbers[kMaxCompactArity];
+  return addValue(
+      type, compactKey(key, numbers), key ? key->size() : 0,
+      [&](size_t room) {
+        if (room > 0) column.reserve(room);
+        column.push_back(value);
+      },
+      [&] { return makeEntry(key, value); });
+}
+
+namespace {
+
+// Gives a record added at `position` (-1: as an entry object) its index key.
+template <typename Record, typename KeyTuple>
+void keyRecord(Record& record, const std::shared_ptr<KeyColumn>& keys, int64_t position,
+               KeyTuple&& keyTuple) {
+  if (position >= 0)
+    record.setIndexKey(keys, static_cast<uint32_t>(position));
+  else
+    record.setIndexTuple(keyTuple());
+}
+
+}  // namespace
+
+void Symbol::addNumber(const TuplePtr& key, double value) {
+  addKeyedValue(kNumbType, key, numbers_, value);
+}
+
+void Symbol::addVariable(const TuplePtr& key, const VarPtr& var) {
+  const int64_t position = addKeyedValue(kVarType, key, vars_, var);
+  keyRecord(*var, keys_, position, [&] { return key; });
+}
+
+void Symbol::addConstraint(const TuplePtr& key, const ConsPtr& cons, bool keyOfRecord) {
+  const int64_t position = addKeyedValue(kConsType, key, conses_, cons);
+  if (keyOfRecord) keyRecord(*cons, keys_, position, [&] { return key; });
+}
+
+void Symbol::addConstraint(std::span<const double> key, const ConsPtr& cons, bool keyOfRecord) {
+  TuplePtr tuple;
+  auto keyTuple = [&] {
+    if (!tuple) {
+      tuple = std::make_shared<Tuple>();
+      tuple->reserve(key.size());
+      for (double value : key) tuple->push_back(makeElem(value));
+    }
+    return tuple;
+  };
+  const int64_t position = addValue(
+      kConsType, key.size() <= kMaxCompactArity ? key.data() : nullptr, key.size(),
+      [&](size_t room) {
+        if (room > 0) conses_.reserve(room);
+        conses_.push_back(cons);
+      },
+      [&] { return makeEntry(keyTuple(), cons); });
+  if (keyOfRecord) keyRecord(*cons, keys_, position, keyTuple);
+}
+
+void Symbol::reserveEntries(size_t count) {
+  if (count_ == 0) {
+    reserved_ = count;
+  } else if (!compact_) {
+    entries_.reserve(count);
+  }
+}
+
+void Symbol::toEntryObjects() {
+  std::vector<EntryPtr> objects;
+  objects.reserve(count_);
+  for (size_t i = 0; i < count_; ++i) objects.push_back(entryAt(static_cast<int64_t>(i)));
+  entries_ = std::move(objects);
+  if (compactType_ == kVarType) {
+    const size_t inOrderVars = std::min(inOrder_, vars_.size());
+    inOrderVars_.reserve(inOrderVars);
+    for (size_t i = 0; i < inOrderVars; ++i) inOrderVars_.push_back(vars_[i]);
+  }
+  compact_ = false;
+  numbers_ = {};
+  vars_ = {};
+  conses_ = {};
+  keys_.reset();
+  // The index holds positions, which stay; its hashes and keys are the same.
+}
+
+std::vector<EntryPtr> Symbol::entries() const {
+  if (!compact_) return entries_;
+  std::vector<EntryPtr> objects;
+  objects.reserve(count_);
+  for (size_t i = 0; i < count_; ++i) objects.push_back(entryAt(static_cast<int64_t>(i)));
+  return objects;
+}
+
+EntryPtr Symbol::entryAt(int64_t position) const {
+  if (position == kDefaultEntry) return defaultEntry_;
+  const auto i = static_cast<size_t>(position);
+  if (!compact_) return entries_[i];
+  Tuple key = keys_->keyAt(i);
+  switch (compactType_) {
+    case kNumbType:
+      return makeEntry(std::move(key), numbers_[i]);
+    case kVarType:
+      return makeEntry(std::move(key), vars_[i]);
+    default:
+      return makeEntry(std::move(key), conses_[i]);
+  }
+}
+
+int32_t Symbol::entryType(int64_t position) const {
+  if (position == kDefaultEntry) return defaultEntry_->type();
+  return compact_ ? compactType_ : entries_[static_cast<size_t>(position)]->type();
+}
+
+double Symbol::numberAt(int64_t position) const {
+  if (position == kDefaultEntry) return defaultEntry_->asNumber();
+  if (!compact_) return entries_[static_cast<size_t>(position)]->asNumber();
+  if (compactType_ != kNumbType) throw std::bad_variant_access();
+  return numbers_[static_cast<size_t>(position)];
+}
+
+const VarPtr& Symbol::variableAt(int64_t position) const {
+  if (position == kDefaultEntry) return defaultEntry_->asVar();
+  if (!compact_) return entries_[static_cast<size_t>(position)]->asVar();
+  if (compactType_ != kVarType) throw std::bad_variant_access();
+  return vars_[static_cast<size_t>(position)];
+}
+
+TuplePtr Symbol::keyAt(int64_t position) const {
+  if (position == kDefaultEntry) return makeTuple(defaultEntry_->key());
+  const auto i = static_cast<size_t>(position);
+  return makeTuple(compact_ ? keys_->keyAt(i) : entries_[i]->key());
 }
 
 void Symbol::setIndexSet(SetPtr indexSet) {
+  if (compact_ && keys_) keys_->storeMembers(count_);
   indexSet_ = std::move(indexSet);
   positions_ = positionsOf(indexSet_);
   inOrder_ = 0;
@@ -64,18 +273,30 @@ void Symbol::setIndexSet(SetPtr indexSet) {
 }
 
 void Symbol::extendInOrder() {
-  while (inOrder_ < entries_.size()) {
-    const Entry& entry = *entries_[inOrder_];
-    if (positions_->of(entry.key()) != static_cast<int64_t>(inOrder_)) return;
-    if (inOrderVars_.size() == inOrder_ && entry.type() == static_cast<int32_t>(SymbolKind::Var))
-      inOrderVars_.push_back(entry.asVar());
+  // Keys taken as the members themselves are in order by making.
+  if (compact_ && keys_ && keys_->membersInOrder() && positions_->dim() == keys_->arity()) {
+    inOrder_ = count_;
+    return;
+  }
+  while (inOrder_ < count_) {
+    if (compact_) {
+      double values[kMaxCompactArity];
+      if (keys_->arity() != positions_->dim()) return;
+      keys_->numbersAt(inOrder_, values);
+      if (positions_->of(values) != static_cast<int64_t>(inOrder_)) return;
+    } else {
+      const Entry& entry = *entries_[inOrder_];
+      if (positions_->of(entry.key()) != static_cast<int64_t>(inOrder_)) return;
+      if (inOrderVars_.size() == inOrder_ && entry.type() == kVarType)
+        inOrderVars_.push_back(entry.asVar());
+    }
     ++inOrder_;
   }
 }
 
 void Symbol::rebuildIndex() {
-  if (entries_.empty()) return;
-  indexBuckets_ = HashIndex::bucketCountFor(entries_.size());
+  if (count_ == 0) return;
+  indexBuckets_ = HashIndex::bucketCountFor(count_);
 }
 
 // An index that holds more entries than buckets is replaced by one with
@@ -84,17 +305,27 @@ void Symbol::rebuildIndex() {
 // number of entries.
 void Symbol::growIndexIfCrowded() {
   if (indexBuckets_ >= HashIndex::kMaxBucketCount) return;
-  if (entries_.size() <= indexBuckets_) return;
-  indexBuckets_ = HashIndex::bucketCountFor(2 * entries_.size());
+  if (count_ <= indexBuckets_) return;
+  indexBuckets_ = HashIndex::bucketCountFor(2 * count_);
+}
+
+uint32_t Symbol::keyHashAt(size_t position) const {
+  return compact_ ? keys_->hashAt(position) : entries_[position]->key().hash();
+}
+
+bool Symbol::keyEquals(size_t position, const Tuple& key) const {
+  if (!compact_) return entries_[position]->compareKey(key) == 0;
+  return keys_->keyAt(position).compare(key) == 0;
 }
 
 const HashIndex& Symbol::syncedIndex() const {
   if (!index_ || index_->bucketCount() != indexBuckets_) {
-    index_ = std::make_unique<HashIndex>(HashItemKind::Entry, indexBuckets_);
-    index_->reserve(entries_.size());
+    index_ = std::make_unique<HashIndex>(HashItemKind::Position, indexBuckets_);
+    index_->reserve(count_);
     indexed_ = 0;
   }
-  for (; indexed_ < entries_.size(); ++indexed_) index_->addEntry(entries_[indexed_]);
+  for (; indexed_ < count_; ++indexed_)
+    index_->addPosition(keyHashAt(indexed_), static_cast<uint32_t>(indexed_));
   return *index_;
 }
 
@@ -110,8 +341,8 @@ bool isColumnVectorVariable(int32_t kind, const Shape* shape) {
 }  // namespace
 
 EntryPtr Symbol::findEntry(const Tuple& key) const {
-  const EntryPtr* found = lookupEntry(key);
-  return found ? *found : EntryPtr{};
+  const int64_t position = entryPosition(key);
+  return position == kNoEntry ? EntryPtr{} : entryAt(position);
 }
 
 int64_t Symbol::memberPositionBelow(const double* values, size_t count, size_t limit) const {
@@ -120,37 +351,45 @@ int64_t Symbol::memberPositionBelow(const double* values, size_t count, size_t l
   return position >= 0 && static_cast<size_t>(position) < limit ? position : -1;
 }
 
-const EntryPtr* Symbol::entryAtMember(const double* values, size_t count) const {
-  const int64_t position = memberPositionBelow(values, count, inOrder_);
-  return position >= 0 ? &entries_[static_cast<size_t>(position)] : nullptr;
+int64_t Symbol::positionAtMember(const double* values, size_t count) const {
+  return memberPositionBelow(values, count, inOrder_);
 }
 
 const VarPtr* Symbol::variableAtMember(const double* values, size_t count) const {
+  if (compact_) {
+    if (compactType_ != kVarType) return nullptr;
+    const int64_t position = memberPositionBelow(values, count, inOrder_);
+    return position >= 0 ? &vars_[static_cast<size_t>(position)] : nullptr;
+  }
   const int64_t position = memberPositionBelow(values, count, inOrderVars_.size());
   return position >= 0 ? &inOrderVars_[static_cast<size_t>(position)] : nullptr;
 }
 
-const EntryPtr* Symbol::lookupEntry(const Tuple& key) const {
+int64_t Symbol::entryPosition(const Tuple& key) const {
   if (inOrder_ > 0 && !shape_) {
     // The entry at the member's position has that very key, and the entries
     // before it have other members' keys: the hash index would find it too.
     const int64_t position = positions_->of(key);
-    if (position >= 0 && static_cast<size_t>(position) < inOrder_)
-      return &entries_[static_cast<size_t>(position)];
+    if (position >= 0 && static_cast<size_t>(position) < inOrder_) return position;
   }
-  const EntryPtr* found = nullptr;
+  auto lookUp = [this](const Tuple& k) {
+    return syncedIndex().findPosition(k.hash(), [&](uint32_t position) {
+      return keyEquals(position, k);
+    });
+  };
+  int64_t found = kNoEntry;
   if (key.size() == 1 && isColumnVectorVariable(kind_, shape_.get())) {
     // (i) stands for (i, 0) in a column vector.
     Tuple widened({key[0], makeElem(0.0)});
-    found = syncedIndex().lookupEntry(widened);
+    found = lookUp(widened);
   } else {
-    found = syncedIndex().lookupEntry(key);
+    found = lookUp(key);
   }
-  if (found) return found;
+  if (found >= 0) return found;
   if (defaultEntry_ && indexSet_ && key.size() == static_cast<size_t>(indexSet_->dim()) &&
       indexSet_->indexOf(key, 0) != -1)
-    return &defaultEntry_;
-  return nullptr;
+    return kDefaultEntry;
+  return kNoEntry;
 }
 
 // ---------------------------------------------------------------------------
@@ -174,7 +413,7 @@ int64_t cellsOf(const Shape& shape) {
 }  // namespace
 
 double Symbol::numberSuffix(NumberSuffix code) const {
-  const auto entries = static_cast<double>(entries_.size());
+  const auto entries = static_cast<double>(count_);
   switch (code) {
     case NumberSuffix::Row:
       return shape_ ? static_cast<double>(shape_->dim(0)) : 1.0;
@@ -191,7 +430,7 @@ std::string Symbol::stringSuffix(StringSuffix code) const {
   if (code != StringSuffix::Shape)
     raise(ErrorKind::NotImplementedError, "unsupported string suffix for symbol");
   if (shape_) return fmt::format("({:d}, {:d})", shape_->dim(0), shape_->dim(1));
-  return fmt::format("(1, {:d})", entries_.size());
+  return fmt::format("(1, {:d})", count_);
 }
 
 // ---------------------------------------------------------------------------
@@ -207,23 +446,23 @@ void Symbol::writeText(TextSink& sink, int32_t mode) const {
   if (mode == 1) {
     sink += fmt::format("Name  : {}\nType  : {}\n", name_, symbolKindName(kind_));
     if (kind_ == static_cast<int32_t>(SymbolKind::Constraint)) {
-      sink += fmt::format("Count : {}\n", entries_.size());
+      sink += fmt::format("Count : {}\n", count_);
     } else {
       sink += "Index : ";
       if (indexSet_) indexSet_->writeText(sink, 1);
       sink += '\n';
     }
     sink += "Entries:\n";
-    for (size_t i = 0; i < entries_.size(); ++i) {
+    for (size_t i = 0; i < count_; ++i) {
       if (i > 0) sink += '\n';
       sink += "    ";
-      entries_[i]->writeText(sink, 1);
+      entryAt(static_cast<int64_t>(i))->writeText(sink, 1);
     }
     return;
   }
-  for (size_t i = 0; i < entries_.size(); ++i) {
+  for (size_t i = 0; i < count_; ++i) {
     if (i > 0) sink += ", ";
-    entries_[i]->writeText(sink, mode);
+    entryAt(static_cast<int64_t>(i))->writeText(sink, mode);
   }
 }
 

@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Forward.h"
 #include "algebra/Suffix.h"
+#include "values/ChunkedVector.h"
 
 namespace core {
 
@@ -17,6 +19,7 @@ class TextSink;
 
 class Shape;
 class MemberPositions;
+class KeyColumn;
 
 // The kind of a symbol and, with the same codes, the type of an entry.
 enum class SymbolKind : int32_t {
@@ -40,6 +43,11 @@ std::string_view symbolKindName(int32_t code);
 
 class Symbol {
  public:
+  // entryPosition's answer for a member of the index set that has no entry
+  // of its own and takes the default entry, and for no entry at all.
+  static constexpr int64_t kDefaultEntry = -2;
+  static constexpr int64_t kNoEntry = -1;
+
   // `capacity` sizes the entry index for the entries expected; the index is
   // rebuilt larger when the entries outgrow it.
   Symbol(std::string name, int32_t kind, SetPtr indexSet, int64_t capacity, EntryPtr defaultEntry);
@@ -65,32 +73,53 @@ class Symbol {
   void setIndexSet(SetPtr indexSet);
   const EntryPtr& defaultEntry() const { return defaultEntry_; }
 
-  // The entries in order of addition.
-  const std::vector<EntryPtr>& entries() const { return entries_; }
-  int64_t entryCount() const { return static_cast<int64_t>(entries_.size()); }
+  // --- entries, in order of addition ------------------------------------------
+  int64_t entryCount() const { return static_cast<int64_t>(count_); }
+  // Every entry as an object (see entryAt).
+  std::vector<EntryPtr> entries() const;
+  // Entry `position` (0 <= position < entryCount(), or kDefaultEntry) as an
+  // object: the one added, or for an entry added by value a new object made
+  // from its key and value.
+  EntryPtr entryAt(int64_t position) const;
+  // Parts of entry `position` read without an object. A value of another
+  // type raises std::bad_variant_access, as Entry's typed access does.
+  int32_t entryType(int64_t position) const;
+  double numberAt(int64_t position) const;
+  const VarPtr& variableAt(int64_t position) const;
+  TuplePtr keyAt(int64_t position) const;
 
   // Appends the entry without looking for one with an equal key; the first
   // entry of a symbol of kind None gives the symbol the entry's type.
   void addEntry(const EntryPtr& entry);
+  // Entries added by value: no entry object is kept while the keys are
+  // tuples of numbers (see KeyColumn). A variable or a constraint then reads
+  // its index tuple through the symbol's keys; `keyOfRecord` false leaves the
+  // constraint's own index tuple alone.
+  void addNumber(const TuplePtr& key, double value);
+  void addVariable(const TuplePtr& key, const VarPtr& var);
+  void addConstraint(const TuplePtr& key, const ConsPtr& cons, bool keyOfRecord);
+  // The same with a key of these numbers.
+  void addConstraint(std::span<const double> key, const ConsPtr& cons, bool keyOfRecord);
   // Room for `count` entries in all, for a caller that knows how many come.
-  void reserveEntries(size_t count) { entries_.reserve(count); }
+  void reserveEntries(size_t count);
   // Replaces the entry index by one sized to the entries held.
   void rebuildIndex();
-  // The entry of `key`; for a column-vector variable a one-component key (i)
-  // means (i, 0). A member of the index set without an entry of its own gets
-  // the default entry. Empty when there is neither.
+
+  // The position of the entry of `key`; for a column-vector variable a
+  // one-component key (i) means (i, 0). A member of the index set without an
+  // entry of its own gets kDefaultEntry when there is a default entry;
+  // kNoEntry when there is neither.
+  int64_t entryPosition(const Tuple& key) const;
+  // The entry of `key` as an object (entryAt of entryPosition), or empty.
   EntryPtr findEntry(const Tuple& key) const;
   EntryPtr findEntry(const TuplePtr& key) const { return findEntry(*key); }
-  // findEntry without a new shared pointer: the stored pointer (or null),
-  // valid until the next entry is added.
-  const EntryPtr* lookupEntry(const Tuple& key) const;
-  // The entry lookupEntry finds for a key of these numbers when the member
-  // positions tell it at once (see inOrder_); null when they do not, and the
-  // key has to be looked up.
-  const EntryPtr* entryAtMember(const double* values, size_t count) const;
+  // The position entryPosition finds for a key of these numbers when the
+  // member positions tell it at once (see inOrder_); -1 when they do not, and
+  // the key has to be looked up.
+  int64_t positionAtMember(const double* values, size_t count) const;
   // The same for the variable such an entry holds, read without the entry;
-  // null where entryAtMember would be, or where the entries before are not
-  // all variables.
+  // null where positionAtMember gives -1, or where the entries before are
+  // not all variables.
   const VarPtr* variableAtMember(const double* values, size_t count) const;
 
   // Symbol-level suffixes: "row", "col", "count" (numbers) and "shape" (text).
@@ -104,9 +133,29 @@ class Symbol {
   void writeText(TextSink& sink, int32_t mode) const;
 
  private:
+  // Appends a value entry of `type` (Numb, Var or Constraint) under a key of
+  // these numbers (null: a key not all of numbers) whose value `store` puts
+  // in the compact columns; answers its position, or -1 when the entry
+  // object `make` gives went to the entry objects instead.
+  template <typename Store, typename Make>
+  int64_t addValue(int32_t type, const double* key, size_t arity, Store&& store, Make&& make);
+  // Whether the compact columns can take an entry of `type` under a key of
+  // these numbers; they are prepared for it (key column made or turned into
+  // stored keys).
+  bool compactTakes(int32_t type, const double* key, size_t arity);
+  // addValue for a key tuple, the value appended to `column`.
+  template <typename Column, typename Value>
+  int64_t addKeyedValue(int32_t type, const TuplePtr& key, Column& column, const Value& value);
+  // Makes an entry object of every compact entry; the symbol holds entry
+  // objects from then on.
+  void toEntryObjects();
+  void noteAdded();
+
   void growIndexIfCrowded();
   // The entry index holding every entry, built or completed on demand.
   const HashIndex& syncedIndex() const;
+  uint32_t keyHashAt(size_t position) const;
+  bool keyEquals(size_t position, const Tuple& key) const;
   // Advances inOrder_ over the entries that continue the member order.
   void extendInOrder();
   static std::unique_ptr<MemberPositions> positionsOf(const SetPtr& indexSet);
@@ -119,11 +168,27 @@ class Symbol {
   std::shared_ptr<Shape> shape_;
   SetPtr indexSet_;
   EntryPtr defaultEntry_;
+
+  // Entries are held in one of two ways. Compact (while compact_): no entry
+  // objects, the values side by side in numbers_, vars_ or conses_ (every
+  // entry of compactType_) and the keys in keys_; a symbol stays compact
+  // while every entry comes through addNumber, addVariable or addConstraint
+  // with a key that keys_ can hold. Otherwise entries_ holds entry objects,
+  // for good.
+  size_t count_ = 0;
+  bool compact_ = true;
+  int32_t compactType_ = 0;
+  std::shared_ptr<KeyColumn> keys_;
+  ChunkedVector<double> numbers_;
+  ChunkedVector<VarPtr> vars_;
+  ChunkedVector<ConsPtr> conses_;
   std::vector<EntryPtr> entries_;
+  size_t reserved_ = 0;  // room asked for before the first entry
+
   // The entry index is filled when a lookup needs it: entries [0, indexed_)
-  // are in it. indexBuckets_ is its bucket count, kept as if every entry
-  // went in when added: sized from the capacity, grown to twice the entries
-  // when they outnumber the buckets, resized by rebuildIndex().
+  // are in it, by position. indexBuckets_ is its bucket count, kept as if
+  // every entry went in when added: sized from the capacity, grown to twice
+  // the entries when they outnumber the buckets, resized by rebuildIndex().
   mutable std::unique_ptr<HashIndex> index_;
   mutable size_t indexed_ = 0;
   uint64_t indexBuckets_;
@@ -133,8 +198,9 @@ class Symbol {
   // found at its position without the hash index.
   std::unique_ptr<MemberPositions> positions_;  // null for other index sets
   size_t inOrder_ = 0;
-  // The variables of the first entries in order while each holds one, side
-  // by side: references to variables read them without the entries.
+  // Entry objects: the variables of the first entries in order while each
+  // holds one, side by side: references to variables read them without the
+  // entries. (Compact variables are in vars_.)
   std::vector<VarPtr> inOrderVars_;
 };
 

@@ -242,9 +242,21 @@ void Tuple::appendText(std::string& out, int32_t bracketMode, bool quote) const 
   if (brackets) out += ']';
 }
 
+namespace {
+
+uint32_t mixHash(uint32_t h, uint32_t elemHash) { return (h + elemHash) * 1664525u + 1013904223u; }
+
+}  // namespace
+
 uint32_t Tuple::hash() const {
   uint32_t h = 0;
-  for (const ElemPtr& e : elems()) h = (h + hashElem(*e)) * 1664525u + 1013904223u;
+  for (const ElemPtr& e : elems()) h = mixHash(h, hashElem(*e));
+  return h;
+}
+
+uint32_t hashNumberTuple(const double* values, size_t count) {
+  uint32_t h = 0;
+  for (size_t i = 0; i < count; ++i) h = mixHash(h, hashDouble(values[i]));
   return h;
 }
 

@@ -85,6 +85,9 @@ class Tuple {
   };
 };
 
+// Tuple::hash of a tuple of these numbers, without the tuple.
+uint32_t hashNumberTuple(const double* values, size_t count);
+
 TuplePtr makeTuple(const Tuple& tuple);
 // Concatenation of two possibly empty shared tuples (see Tuple::concat).
 TuplePtr concatTuples(const TuplePtr& a, const TuplePtr& b);

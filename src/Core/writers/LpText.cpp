@@ -47,7 +47,7 @@ std::string_view functionOpening(int32_t type) {
 }  // namespace
 
 LpText::LpText(OutputBuffer& out, const SolverNameTable& names,
-               const std::vector<const Var*>& variables, std::string filler)
+               const VariableOrder& variables, std::string filler)
     : out_(out), names_(names), defined_(variables.size(), 0), filler_(std::move(filler)) {
   for (const Var* var : variables)
     defined_[tablePosition(var->index(), defined_.size())] = var->definition() != nullptr;

@@ -20,7 +20,7 @@ class LpText {
  public:
   // `filler` names the column of the "+0" term that stands in for an empty
   // body (empty: no such term). The variables must be numbered 0..n-1.
-  LpText(OutputBuffer& out, const SolverNameTable& names, const std::vector<const Var*>& variables,
+  LpText(OutputBuffer& out, const SolverNameTable& names, const VariableOrder& variables,
          std::string filler);
 
   std::string_view varName(const Var& var) const;

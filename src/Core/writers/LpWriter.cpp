@@ -125,7 +125,7 @@ class LpWriter {
     if (lazy) writeSection("\nLazy Constraints\n", Cons::kLazy, Section::Lazy);
   }
 
-  static const Cons* rowAt(const std::vector<const Cons*>& rows, size_t k) {
+  static const Cons* rowAt(const ConstraintOrder& rows, size_t k) {
     return k < rows.size() ? rows[k] : nullptr;
   }
 

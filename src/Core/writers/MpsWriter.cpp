@@ -1,7 +1,8 @@
 // The MPS writer: the linear part of the flat model as a fixed-field MPS
-// file. One walk over the records gathers what the sections need into
-// tables by index (names, bounds, coefficients), so every record and every
-// coefficient of the store is visited once per write.
+// file. One walk over the records in name order gives the names; each
+// section then reads the records themselves, and each column's coefficients
+// come from its own list of entries, so the write keeps little beside the
+// model: the names, the objective's coefficients and the rows by index.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -34,25 +35,6 @@ struct Coefficient {
   double coef;
 };
 
-struct ColumnFill {
-  size_t next;
-  size_t end;
-};
-
-struct RowFacts {
-  BoundKind kind = kNoFiniteBound;
-  double lower = 0;
-  double upper = 0;
-  std::optional<int32_t> dropped;  // the degree of the parts the file leaves out
-};
-
-struct ColumnFacts {
-  int32_t varClass = kContinuous;
-  BoundKind kind = kNoFiniteBound;
-  double lower = 0;
-  double upper = 0;
-  bool defined = false;
-};
 
 // The degree a part that a linear file leaves out contributes.
 void noteDegree(std::optional<int32_t>& degree, int32_t d) {
@@ -89,7 +71,8 @@ class MpsWriter {
     gatherColumns();
     gatherObjective();
     gatherRows();
-    transpose();
+    if (sharedColumns_) transpose();
+    warnDroppedRowParts();
     writeRows();
     writeColumns();
     writeRhs();
@@ -103,108 +86,125 @@ class MpsWriter {
  private:
   // --- gathering ---------------------------------------------------------------
 
-  // Columns in name order: names (the rule of mpsColumnTable), the bounds
-  // to write, and where each column's coefficients go in the column-major
-  // table. Each empty integer column is reported here.
+  // Column names in name order (the rule of mpsColumnTable) and which
+  // columns are defined variables, by index. Each empty integer column is
+  // reported here.
   void gatherColumns() {
     const size_t count = order_.variables.size();
     columnNames_ = NameTable(count);
-    columns_.resize(count);
-    columnOrder_.reserve(count);
-    columnStart_.assign(count + 1, 0);
+    defined_.assign(count, false);
+    sharedColumns_ = model_.hasForeignColumns();
     std::string scratch;
     for (const Var* var : order_.variables) {
       assignMpsName(columnNames_, scratch, var->name(), var->index());
-      const auto j = static_cast<size_t>(var->index());
-      const ColumnBounds written =
-          writtenBounds(var->varClass(), var->boundKind(), var->lower(), var->upper());
-      if (written.empty) {
+      const bool defined = var->definition() != nullptr;
+      defined_[static_cast<size_t>(var->index())] = defined;
+      anyDefined_ = anyDefined_ || defined;
+      sharedColumns_ = sharedColumns_ || var->inForeignRows();
+      if (writtenBounds(*var).empty) {
         warnEmptyColumn(var->name(), var->boundKind(), var->lower(), var->upper());
         anyEmpty_ = true;
       }
-      columns_[j] = {var->varClass(), written.kind, written.lower, written.upper,
-                     var->definition() != nullptr};
-      anyDefined_ = anyDefined_ || columns_[j].defined;
-      columnOrder_.push_back(static_cast<int32_t>(j));
-      columnStart_[j + 1] = static_cast<size_t>(var->columnLength());
     }
-    for (size_t j = 0; j < count; ++j) columnStart_[j + 1] += columnStart_[j];
   }
 
-  // An index of the table, checked: the records must be numbered 0..n-1.
+  // An index of the tables, checked: the records must be numbered 0..n-1.
   int32_t columnOf(const Var& var) const {
-    return static_cast<int32_t>(tablePosition(var.index(), columns_.size()));
+    return static_cast<int32_t>(tablePosition(var.index(), defined_.size()));
   }
 
   void gatherObjective() {
-    objectiveCoefs_.assign(columns_.size(), 0.0);
+    objectiveCoefs_.assign(defined_.size(), 0.0);
     if (!objective_) return;
     std::optional<int32_t> degree = nonlinearDegree(*objective_);
     for (const NonzeroObj& e : objective_->row()) {
       const int32_t j = columnOf(*e.var);
       objectiveCoefs_[static_cast<size_t>(j)] = e.coef;
-      if (columns_[static_cast<size_t>(j)].defined)
-        noteDegree(degree, e.var->definition()->degree());
+      if (defined_[static_cast<size_t>(j)]) noteDegree(degree, e.var->definition()->degree());
     }
     if (degree) warnDroppedPart(FileFormat::Mps, true, objective_->name(), *degree);
   }
 
-  // Rows in name order: names (the rule of mpsRowTable) and bounds by index.
+  // Names of the rows with coefficients in name order (the rule of
+  // mpsRowTable), and every row by index.
   void gatherRows() {
     const size_t rowCount = order_.constraints.size();
     rowNames_ = emptyMpsRowTable(rowCount);
-    rows_.resize(rowCount);
     rowsByIndex_.assign(rowCount, nullptr);
-    rowOrder_.reserve(rowCount);
-    allRowOrder_.reserve(rowCount);
     std::string scratch;
     for (const Cons* cons : order_.constraints) {
       const size_t r = tablePosition(cons->index(), rowCount);
-      rows_[r] = {cons->boundKind(), cons->lower(), cons->upper(), nonlinearDegree(*cons)};
       rowsByIndex_[r] = cons;
-      allRowOrder_.push_back(static_cast<int32_t>(r));
       if (cons->row().empty()) continue;
       assignMpsName(rowNames_, scratch, cons->name(), cons->index());
-      rowOrder_.push_back(static_cast<int32_t>(r));
     }
   }
 
-  // The column-major coefficients in one walk over the rows, the newest row
-  // first (rows are numbered in the order they were made, and a column lists
-  // its rows newest first); then a warning for each row that loses a part.
+  // Each row that loses a part warns, in name order: quadratic entries, a
+  // nonlinear part, and the definitions of defined variables it holds.
+  void warnDroppedRowParts() {
+    for (const Cons* cons : order_.constraints) {
+      std::optional<int32_t> degree = nonlinearDegree(*cons);
+      if (anyDefined_)
+        for (const Nonzero& e : cons->row())
+          if (defined_[static_cast<size_t>(columnOf(*e.var))])
+            noteDegree(degree, e.var->definition()->degree());
+      if (degree) warnDroppedPart(FileFormat::Mps, false, cons->name(), *degree);
+    }
+  }
+
+  // Rows that hold variables of other stores, or columns with entries in
+  // other stores' rows: the coefficients are gathered column by column in
+  // one walk over the rows, the newest row first (rows are numbered in the
+  // order they were made, and a column lists its rows newest first), with
+  // the checks that every entry belongs to a column of this store.
   void transpose() {
-    const size_t total = columnStart_.back();
-    columnMajor_.reset(new Coefficient[total]);
-    // Where each column's next coefficient goes and where the column ends,
-    // side by side: one memory access per coefficient.
-    std::vector<ColumnFill> fill(columns_.size());
-    for (size_t j = 0; j < fill.size(); ++j) fill[j] = {columnStart_[j], columnStart_[j + 1]};
-    for (size_t r = rows_.size(); r-- > 0;) {
+    const size_t count = defined_.size();
+    columnStart_.assign(count + 1, 0);
+    for (const Var* var : order_.variables)
+      columnStart_[static_cast<size_t>(var->index()) + 1] = static_cast<size_t>(var->columnLength());
+    for (size_t j = 0; j < count; ++j) columnStart_[j + 1] += columnStart_[j];
+    columnMajor_.reset(new Coefficient[columnStart_.back()]);
+    std::vector<size_t> fill(columnStart_.begin(), columnStart_.end() - 1);
+    for (size_t r = rowsByIndex_.size(); r-- > 0;) {
       prefetchRowsAhead(rowBefore(r, 1), rowBefore(r, 2), rowBefore(r, 3));
       for (const Nonzero& e : rowsByIndex_[r]->row()) {
         const auto j = static_cast<size_t>(columnOf(*e.var));
-        ColumnFill& column = fill[j];
-        if (column.next == column.end)
+        if (fill[j] == columnStart_[j + 1])
           raise(ErrorKind::LogicError, "column {} holds more coefficients than it counts",
                 e.var->name());
-        columnMajor_[column.next++] = {static_cast<int32_t>(r), e.coef};
-        if (anyDefined_ && columns_[j].defined)
-          noteDegree(rows_[r].dropped, e.var->definition()->degree());
+        columnMajor_[fill[j]++] = {static_cast<int32_t>(r), e.coef};
       }
     }
-    for (size_t j = 0; j < columns_.size(); ++j)
-      if (fill[j].next != fill[j].end)
+    for (size_t j = 0; j < count; ++j)
+      if (fill[j] != columnStart_[j + 1])
         raise(ErrorKind::LogicError, "column {} holds fewer coefficients than it counts",
               columnNames_[j]);
-    for (int32_t r : allRowOrder_)
-      if (const auto& degree = rows_[static_cast<size_t>(r)].dropped)
-        warnDroppedPart(FileFormat::Mps, false, rowsByIndex_[static_cast<size_t>(r)]->name(),
-                        *degree);
   }
 
   // The row `back` places before row r in index order, or null.
   const Cons* rowBefore(size_t r, size_t back) const {
     return r >= back ? rowsByIndex_[r - back] : nullptr;
+  }
+
+  // The coefficients of column j, by row index from the greatest down, into
+  // column_: transposed, or read from the variable's column list, which
+  // lists them so unless a row was refilled after newer rows were made.
+  void gatherColumn(const Var& var, size_t j) {
+    column_.clear();
+    if (sharedColumns_) {
+      column_.assign(&columnMajor_[columnStart_[j]], &columnMajor_[columnStart_[j + 1]]);
+      return;
+    }
+    bool descending = true;
+    for (const Nonzero& e : var.column()) {
+      const int32_t r = e.row->index();
+      descending = descending && (column_.empty() || r < column_.back().index);
+      column_.push_back({r, e.coef});
+    }
+    if (!descending)
+      std::stable_sort(column_.begin(), column_.end(),
+                       [](const Coefficient& a, const Coefficient& b) { return a.index > b.index; });
   }
 
   // --- lines -------------------------------------------------------------------
@@ -250,14 +250,19 @@ class MpsWriter {
 
   // --- sections ----------------------------------------------------------------
 
+  std::string_view rowName(const Cons& cons) const {
+    return rowNames_[static_cast<size_t>(cons.index())];
+  }
+
   void writeRows() {
     out_.put("ROWS\n");
     shortLine('N', ' ', kObjectiveRow, "");
-    for (int32_t r : rowOrder_) {
-      const BoundKind kind = rows_[static_cast<size_t>(r)].kind;
+    for (const Cons* cons : order_.constraints) {
+      if (cons->row().empty()) continue;
+      const BoundKind kind = cons->boundKind();
       hasRanges_ = hasRanges_ || kind == kRangeBounds;
       const char type = kind == kLowerOnly ? 'G' : kind == kUpperOnly ? 'L' : 'E';
-      shortLine(type, ' ', rowNames_[static_cast<size_t>(r)], "");
+      shortLine(type, ' ', rowName(*cons), "");
     }
     // Without coefficients: 0 >= 1.
     if (anyEmpty_) shortLine('G', ' ', kEmptyRangeRow, "");
@@ -267,25 +272,22 @@ class MpsWriter {
   void writeColumns() {
     out_.put("COLUMNS\n");
     bool inIntegerRun = false;
-    for (int32_t column : columnOrder_) {
-      const auto j = static_cast<size_t>(column);
+    for (const Var* var : order_.variables) {
+      const auto j = static_cast<size_t>(var->index());
       const std::string_view name = columnNames_[j];
-      const bool integer = columns_[j].varClass == kInteger || columns_[j].varClass == kBinary;
+      const bool integer = var->varClass() == kInteger || var->varClass() == kBinary;
       if (integer != inIntegerRun) {
         marker(integer ? "'INTORG'" : "'INTEND'");
         inIntegerRun = integer;
       }
+      gatherColumn(*var, j);
       const double objectiveCoef = objectiveCoefs_[j];
-      const size_t first = columnStart_[j];
-      const size_t last = columnStart_[j + 1];
       // A column without any coefficient still needs a line, or readers
       // refuse its bounds.
-      if (objectiveCoef != 0 || first == last)
+      if (objectiveCoef != 0 || column_.empty())
         longLine(' ', ' ', name, kObjectiveRow, objectiveCoef);
-      for (size_t k = first; k < last; ++k) {
-        const Coefficient& c = columnMajor_[k];
+      for (const Coefficient& c : column_)
         longLine(' ', ' ', name, rowNames_[static_cast<size_t>(c.index)], c.coef);
-      }
     }
     if (inIntegerRun) marker("'INTEND'");
   }
@@ -300,10 +302,11 @@ class MpsWriter {
     out_.put("RHS\n");
     if (objective_ && objective_->constant() != 0)
       longLine(' ', ' ', "RHS", kObjectiveRow, -objective_->constant());
-    for (int32_t r : rowOrder_) {
-      const RowFacts& row = rows_[static_cast<size_t>(r)];
-      const double rhs = row.kind == kLowerOnly || row.kind == kRangeBounds ? row.lower : row.upper;
-      if (rhs != 0) longLine(' ', ' ', "RHS", rowNames_[static_cast<size_t>(r)], rhs);
+    for (const Cons* cons : order_.constraints) {
+      if (cons->row().empty()) continue;
+      const BoundKind kind = cons->boundKind();
+      const double rhs = kind == kLowerOnly || kind == kRangeBounds ? cons->lower() : cons->upper();
+      if (rhs != 0) longLine(' ', ' ', "RHS", rowName(*cons), rhs);
     }
     if (anyEmpty_) longLine(' ', ' ', "RHS", kEmptyRangeRow, 1);
   }
@@ -311,57 +314,59 @@ class MpsWriter {
   void writeRanges() {
     if (!hasRanges_) return;
     out_.put("RANGES\n");
-    for (int32_t r : rowOrder_) {
-      const RowFacts& row = rows_[static_cast<size_t>(r)];
-      if (row.kind == kRangeBounds)
-        longLine(' ', ' ', "RNG", rowNames_[static_cast<size_t>(r)], row.upper - row.lower);
+    for (const Cons* cons : order_.constraints) {
+      if (cons->row().empty() || cons->boundKind() != kRangeBounds) continue;
+      longLine(' ', ' ', "RNG", rowName(*cons), cons->upper() - cons->lower());
     }
   }
 
   void writeBounds() {
     out_.put("BOUNDS\n");
-    for (int32_t column : columnOrder_) {
-      const auto j = static_cast<size_t>(column);
-      writeBounds(columns_[j], columnNames_[j]);
-    }
+    for (const Var* var : order_.variables)
+      writeBounds(*var, columnNames_[static_cast<size_t>(var->index())]);
+  }
+
+  static ColumnBounds writtenBounds(const Var& var) {
+    return core::writtenBounds(var.varClass(), var.boundKind(), var.lower(), var.upper());
   }
 
   // Classes 3 and 4 count as continuous. Integer and binary bounds come
   // rounded, so a fixed value is whole.
-  void writeBounds(const ColumnFacts& var, std::string_view column) {
-    const bool binary = var.varClass == kBinary;
-    const bool integer = var.varClass == kInteger;
+  void writeBounds(const Var& var, std::string_view column) {
+    const bool binary = var.varClass() == kBinary;
+    const bool integer = var.varClass() == kInteger;
+    const ColumnBounds written = writtenBounds(var);
     const char second = integer ? 'I' : 'O';
     const char upperSecond = integer ? 'I' : 'P';
-    switch (var.kind) {
+    switch (written.kind) {
       case kNoFiniteBound:
         bound('M', 'I', column);
         bound('P', 'L', column);
         return;
       case kLowerOnly:
         if (binary)
-          bound('B', 'V', column, var.lower);
+          bound('B', 'V', column, written.lower);
         else
-          bound('L', second, column, var.lower);
+          bound('L', second, column, written.lower);
         bound('P', 'L', column);
         return;
       case kUpperOnly:
         bound('M', 'I', column);
         if (binary)
-          bound('B', 'V', column, var.upper);
+          bound('B', 'V', column, written.upper);
         else
-          bound('U', upperSecond, column, var.upper);
+          bound('U', upperSecond, column, written.upper);
         return;
       case kRangeBounds:
         if (binary) {
           bound('B', 'V', column, 1);
         } else {
-          bound('L', second, column, var.lower);
-          bound('U', upperSecond, column, var.upper);
+          bound('L', second, column, written.lower);
+          bound('U', upperSecond, column, written.upper);
         }
         return;
       case kEqualBounds:
-        bound('F', 'X', column, var.lower);
+        bound('F', 'X', column, written.lower);
         return;
     }
   }
@@ -389,20 +394,21 @@ class MpsWriter {
   bool hasRanges_ = false;
 
   NameTable columnNames_;
-  std::vector<ColumnFacts> columns_;  // by index
-  bool anyDefined_ = false;           // whether a column is a defined variable
-  bool anyEmpty_ = false;             // whether an integer column has no whole value
-  std::vector<int32_t> columnOrder_;  // indices in name order
-  std::vector<double> objectiveCoefs_;
+  std::vector<bool> defined_;  // by index: whether the column is a defined variable
+  bool anyDefined_ = false;
+  bool anyEmpty_ = false;  // whether an integer column has no whole value
+  std::vector<double> objectiveCoefs_;  // by index
 
   NameTable rowNames_;
-  std::vector<RowFacts> rows_;  // by index
   std::vector<const Cons*> rowsByIndex_;
-  std::vector<int32_t> rowOrder_;     // indices of the rows with coefficients, in name order
-  std::vector<int32_t> allRowOrder_;  // indices of all constraints, in name order
 
-  std::vector<size_t> columnStart_;             // column j: [columnStart_[j], columnStart_[j + 1])
-  std::unique_ptr<Coefficient[]> columnMajor_;  // row indices, column by column
+  // Columns are read from their entry lists, unless a column or a row is
+  // shared with another store (sharedColumns_): then transpose() gathers
+  // them, column j in columnMajor_[columnStart_[j], columnStart_[j + 1]).
+  bool sharedColumns_ = false;
+  std::vector<size_t> columnStart_;
+  std::unique_ptr<Coefficient[]> columnMajor_;
+  std::vector<Coefficient> column_;  // the column being written
 };
 
 }  // namespace

@@ -23,14 +23,14 @@ void assignMpsName(NameTable& table, std::string& scratch, std::string_view name
   table.assignUnique(index, scratch);
 }
 
-NameTable mpsColumnTable(const std::vector<const Var*>& variables) {
+NameTable mpsColumnTable(const VariableOrder& variables) {
   NameTable table(variables.size());
   std::string scratch;
   for (const Var* var : variables) assignMpsName(table, scratch, var->name(), var->index());
   return table;
 }
 
-NameTable mpsRowTable(const std::vector<const Cons*>& constraints) {
+NameTable mpsRowTable(const ConstraintOrder& constraints) {
   NameTable table = emptyMpsRowTable(constraints.size());
   std::string scratch;
   for (const Cons* cons : constraints)
@@ -58,11 +58,11 @@ std::vector<std::string> mpsRowNames(const FlatModel& model) {
 
 namespace {
 
-template <typename Record>
-NameTable solverNames(const std::vector<const Record*>& records, int32_t width) {
+template <typename Order>
+NameTable solverNames(const Order& records, int32_t width) {
   NameTable table(records.size());
   std::string name;
-  for (const Record* record : records) {
+  for (const auto* record : records) {
     solverName(name, width, record->name(), record->index());
     if (name.empty())
       raise(ErrorKind::IOWriteError, "mps writer error when generate name, related name: {}",

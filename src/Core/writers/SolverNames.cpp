@@ -18,9 +18,6 @@ namespace {
   raise(ErrorKind::IOWriteError, "mps writer error when generate name, related name: {}", name);
 }
 
-void replaceChar(std::string& text, char from, char to) {
-  std::replace(text.begin(), text.end(), from, to);
-}
 
 // Letters, digits and !#$%&().;?@_{}~: the characters every LP reader takes.
 constexpr std::array<bool, 256> kLpNameChars = [] {
@@ -66,14 +63,24 @@ void copyNameChars(std::string& out, std::string_view name, size_t count) {
   out.assign(name.substr(0, std::min(count, name.size())));
 }
 
+// In one pass: the first "__" left out, commas and blanks to '_', and a
+// last '_' that was not a blank dropped.
 void mpsName(std::string& out, std::string_view name) {
-  copyNameChars(out, name, name.size());
-  if (out.empty()) raiseEmptyName(name);
-  const size_t doubled = out.find("__");
-  if (doubled != std::string::npos) out.erase(doubled, 2);
-  replaceChar(out, ',', '_');
-  if (!out.empty() && out.back() == '_') out.pop_back();
-  replaceChar(out, ' ', '_');
+  if (name.empty()) raiseEmptyName(name);
+  const size_t doubled = name.find("__");
+  out.resize(name.size() - (doubled == std::string_view::npos ? 0 : 2));
+  char* at = out.data();
+  bool lastWasBlank = false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (i == doubled) {
+      ++i;
+      continue;
+    }
+    const char c = name[i];
+    lastWasBlank = c == ' ';
+    *at++ = c == ',' || c == ' ' ? '_' : c;
+  }
+  if (!out.empty() && out.back() == '_' && !lastWasBlank) out.pop_back();
   if (out.empty()) raiseEmptyName(name);
 }
 

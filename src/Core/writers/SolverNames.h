@@ -49,8 +49,8 @@ std::vector<std::string> mpsRowNames(const FlatModel& model);
 
 // The same names as tables by index, from the records in name order: every
 // variable is a column; only constraints with linear coefficients are rows.
-NameTable mpsColumnTable(const std::vector<const Var*>& variables);
-NameTable mpsRowTable(const std::vector<const Cons*>& constraints);
+NameTable mpsColumnTable(const VariableOrder& variables);
+NameTable mpsRowTable(const ConstraintOrder& constraints);
 // The steps of those tables, for a writer that names records as it meets
 // them in name order: an empty row table ("OBJROW" taken), and the MPS name
 // of one record entered under the collision rule (`scratch` is working space).
