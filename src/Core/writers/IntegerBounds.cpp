@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "algebra/Var.h"
 #include "values/Numbers.h"
 
 namespace core {
@@ -41,6 +42,14 @@ void warnEmptyColumn(std::string_view name, BoundKind kind, double lower, double
                "integer/binary; the model written is infeasible.\n",
                name, lower, upper);
   std::fflush(stderr);
+}
+
+ColumnBounds writtenBounds(const Var& var) {
+  return writtenBounds(var.varClass(), var.boundKind(), var.lower(), var.upper());
+}
+
+void warnEmptyColumn(const Var& var) {
+  warnEmptyColumn(var.name(), var.boundKind(), var.lower(), var.upper());
 }
 
 }  // namespace core

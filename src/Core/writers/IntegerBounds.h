@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "Forward.h"
 #include "algebra/BoundKind.h"
 
 namespace core {
@@ -33,5 +34,9 @@ ColumnBounds writtenBounds(int32_t varClass, BoundKind kind, double lower, doubl
 // On standard error: the variable `name`, with the bounds it has in the model,
 // is an empty column.
 void warnEmptyColumn(std::string_view name, BoundKind kind, double lower, double upper);
+
+// The two above for a variable's class and bounds.
+ColumnBounds writtenBounds(const Var& var);
+void warnEmptyColumn(const Var& var);
 
 }  // namespace core

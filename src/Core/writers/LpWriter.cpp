@@ -73,14 +73,10 @@ class LpWriter {
   void findEmptyColumn() {
     for (const Var* var : order_.variables) {
       if (var->definition()) continue;
-      if (!bounds(*var).empty) continue;
-      warnEmptyColumn(var->name(), var->boundKind(), var->lower(), var->upper());
+      if (!writtenBounds(*var).empty) continue;
+      warnEmptyColumn(*var);
       if (emptyColumn_.empty()) emptyColumn_ = text_.varName(*var);
     }
-  }
-
-  static ColumnBounds bounds(const Var& var) {
-    return writtenBounds(var.varClass(), var.boundKind(), var.lower(), var.upper());
   }
 
   void writeObjectives() {
@@ -193,7 +189,7 @@ class LpWriter {
     for (const Var* var : order_.variables) {
       if (var->definition()) continue;
       const std::string_view column = text_.varName(*var);
-      const ColumnBounds written = bounds(*var);
+      const ColumnBounds written = writtenBounds(*var);
       const BoundKind kind = written.kind;
       out_.put(' ');
       if (kind == kEqualBounds) {

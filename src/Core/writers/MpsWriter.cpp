@@ -102,7 +102,7 @@ class MpsWriter {
       anyDefined_ = anyDefined_ || defined;
       sharedColumns_ = sharedColumns_ || var->inForeignRows();
       if (writtenBounds(*var).empty) {
-        warnEmptyColumn(var->name(), var->boundKind(), var->lower(), var->upper());
+        warnEmptyColumn(*var);
         anyEmpty_ = true;
       }
     }
@@ -130,11 +130,12 @@ class MpsWriter {
   void gatherRows() {
     const size_t rowCount = order_.constraints.size();
     rowNames_ = emptyMpsRowTable(rowCount);
-    rowsByIndex_.assign(rowCount, nullptr);
+    // Only transpose() reads the rows by index.
+    if (sharedColumns_) rowsByIndex_.assign(rowCount, nullptr);
     std::string scratch;
     for (const Cons* cons : order_.constraints) {
       const size_t r = tablePosition(cons->index(), rowCount);
-      rowsByIndex_[r] = cons;
+      if (sharedColumns_) rowsByIndex_[r] = cons;
       if (cons->row().empty()) continue;
       assignMpsName(rowNames_, scratch, cons->name(), cons->index());
     }
@@ -324,10 +325,6 @@ class MpsWriter {
     out_.put("BOUNDS\n");
     for (const Var* var : order_.variables)
       writeBounds(*var, columnNames_[static_cast<size_t>(var->index())]);
-  }
-
-  static ColumnBounds writtenBounds(const Var& var) {
-    return core::writtenBounds(var.varClass(), var.boundKind(), var.lower(), var.upper());
   }
 
   // Classes 3 and 4 count as continuous. Integer and binary bounds come
