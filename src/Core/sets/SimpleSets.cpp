@@ -381,8 +381,4 @@ void MemberPositions::valuesAt(int64_t position, double* values) const {
   }
 }
 
-int64_t MemberPositions::count() const {
-  return axes_.empty() ? 0 : axes_.front().count * axes_.front().stride;
-}
-
 }  // namespace core

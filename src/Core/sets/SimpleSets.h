@@ -79,8 +79,6 @@ class SetProd final : public Set {
   SetIteratorPtr makeBegin(const TuplePtr& pattern, int32_t offset) const override;
   SetIteratorPtr makeEnd(const TuplePtr& pattern, int32_t offset) const override;
 
-  const SetPtr& left() const { return left_; }
-  const SetPtr& right() const { return right_; }
   // The factors left to right, none of them a product; found on first use.
   const std::vector<const Set*>& factors() const;
 
@@ -114,8 +112,6 @@ class MemberPositions {
   int64_t of(const Tuple& tuple) const;
   // The components of the member at `position` (0 <= position < count()) into `values`.
   void valuesAt(int64_t position, double* values) const;
-  // The number of members.
-  int64_t count() const;
 
  private:
   struct Axis {

@@ -9,9 +9,11 @@
 #include <new>
 #include <vector>
 
+#include "values/AddressSanitizer.h"
+
 namespace core::chunk_pool {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QARN_ADDRESS_SANITIZER)
 
 void* take(size_t bytes) { return ::operator new(bytes); }
 void give(void* chunk, size_t /*bytes*/) noexcept { ::operator delete(chunk); }
