@@ -167,12 +167,12 @@ class EntryPool {
   // The next block: from the newest page, or from a new one.
   void addBlock() {
     if (pageLeft_ == 0) {
-      pages_.reserve(pages_.size() + 1);
+      chunk_pool::roomForOneMore(pages_);
       pages_.push_back(static_cast<std::byte*>(chunk_pool::takePage()));
       pageLeft_ = kBlocksPerPage;
     }
     std::byte* memory = pages_.back() + (kBlocksPerPage - pageLeft_) * kBlockBytes;
-    blocks_.reserve(blocks_.size() + 1);
+    chunk_pool::roomForOneMore(blocks_);
     const EntryId first = entry_blocks::enter(memory, sizeof(Entry));
     blocks_.push_back(Block{reinterpret_cast<Entry*>(memory), first, 0});
     --pageLeft_;

@@ -115,8 +115,8 @@ class RecordMap {
   // Enters a record made elsewhere under its name, which must not be present.
   void enter(Ptr record) {
     if (foreign_.size() >= kForeign) raise(ErrorKind::RuntimeError, "too many records of one kind");
-    foreign_.reserve(foreign_.size() + 1);
-    foreignHashes_.reserve(foreignHashes_.size() + 1);
+    chunk_pool::roomForOneMore(foreign_);
+    chunk_pool::roomForOneMore(foreignHashes_);
     noteStem(record->key());
     foreignHashes_.push_back(hashOf(record->key()));
     foreign_.push_back(std::move(record));

@@ -34,6 +34,14 @@ inline constexpr size_t kPageBytes = size_t{64} << 10;
 void* takePage();
 void givePage(void* page) noexcept;
 
+// Makes room in a vector for one more item ahead of taking what it will
+// record (a page), so that the push_back cannot throw and lose it. The room
+// grows geometrically: reserve(size() + 1) would copy the vector every time.
+template <typename Vector>
+void roomForOneMore(Vector& items) {
+  if (items.size() == items.capacity()) items.reserve(2 * items.size() + 1);
+}
+
 }  // namespace chunk_pool
 
 // An allocator of single objects of at most one page each (as the control

@@ -57,7 +57,7 @@ class ChunkedVector {
       first_.push_back(std::move(value));
     } else {
       if (size_ % kChunk == 0) {
-        pages_.reserve(pages_.size() + 1);
+        chunk_pool::roomForOneMore(pages_);
         pages_.push_back(static_cast<T*>(chunk_pool::takePage()));
       }
       new (pages_.back() + size_ % kChunk) T(std::move(value));
