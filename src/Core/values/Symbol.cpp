@@ -198,10 +198,7 @@ void Symbol::reserveEntries(size_t count) {
 }
 
 void Symbol::toEntryObjects() {
-  std::vector<EntryPtr> objects;
-  objects.reserve(count_);
-  for (size_t i = 0; i < count_; ++i) objects.push_back(entryAt(static_cast<int64_t>(i)));
-  entries_ = std::move(objects);
+  entries_ = entries();  // made from the compact columns, which are still in use
   if (compactType_ == kVarType) {
     const size_t inOrderVars = std::min(inOrder_, vars_.size());
     inOrderVars_.reserve(inOrderVars);
@@ -315,7 +312,13 @@ uint32_t Symbol::keyHashAt(size_t position) const {
 
 bool Symbol::keyEquals(size_t position, const Tuple& key) const {
   if (!compact_) return entries_[position]->compareKey(key) == 0;
-  return keys_->keyAt(position).compare(key) == 0;
+  // Tuple::compare, without making the stored key's tuple.
+  if (key.size() != keys_->arity()) return false;
+  double values[kMaxCompactArity];
+  keys_->numbersAt(position, values);
+  for (size_t k = 0; k < key.size(); ++k)
+    if (compareElems(Elem(values[k]), *key[k]) != 0) return false;
+  return true;
 }
 
 const HashIndex& Symbol::syncedIndex() const {
