@@ -10,6 +10,7 @@
 
 #include "../writers/NlTestSupport.h"
 #include "LogicFixture.h"
+#include "NlParser.h"
 
 namespace core {
 namespace {
@@ -146,6 +147,79 @@ TEST_F(NlCheckTest, Log2OfATermMatrix) {
   EXPECT_NEAR(bodyValue(*model().getConstraint("m_3"),
                         {{"X@@0", 1}, {"X@@1", 2}, {"X@@2", 2.5}, {"X@@3", 3}}),
               std::log2(2.5), 1e-12);
+}
+
+// The model written as NL and read back by the stand-in's reader.
+palvion::NlModel readBack(FlatModel& model) {
+  const std::string text = qarn_test::nlText(model);
+  try {
+    return palvion::parseNl(text);
+  } catch (const palvion::NlError& e) {
+    ADD_FAILURE() << "line " << e.line() << ": " << e.what() << "\n" << text;
+    return {};
+  }
+}
+
+// A row or objective of a read file at the point: expression plus linear part.
+double valueAt(const palvion::NlExpr& body, const std::vector<palvion::NlEntry>& linear,
+               const std::vector<double>& x) {
+  double sum = body.evaluate(x);
+  for (const palvion::NlEntry& e : linear) sum += e.value * x.at(static_cast<size_t>(e.index));
+  return sum;
+}
+
+// A range whose middle is one nonlinear term is a row like the one-sided
+// relation, not a bound on the auxiliary variable that stands for the term.
+TEST_F(NlCheckTest, RangesOnOneNonlinearTermAreRows) {
+  run("var x >= 0 <= 10; var y{1..2} >= 0 <= 3; param k = 3; e = exp(x);\n"
+      "minimize o: x;\n"
+      "subto a: 2 <= exp(x) <= 5;\n"
+      "subto b: 1 <= x^3 <= 8;\n"
+      "subto c: 1 <= 3 / (x + 1) <= 2;\n"
+      "subto d: -5 <= -exp(x) <= -2;\n"
+      "subto f: 6 <= k * exp(x) <= 15;\n"
+      "subto g: 3 <= exp(x) + 1 <= 6;\n"
+      "subto h: 2 <= e <= 5;\n"
+      "subto r: 5 >= sin(x) >= -1;\n"
+      "subto m{i in 1..2}: i <= exp(y[i]) <= 4;");
+  const palvion::NlModel nl = readBack(model());
+  const double x = std::log(2.0);
+  const std::map<std::string, double> point = {{"x", x}, {"y@@[1]", 0.5}, {"y@@[2]", 1.5}};
+  std::vector<double> columns(point.size());
+  for (const auto& [name, value] : point)
+    columns.at(static_cast<size_t>(var(name).nlPosition())) = value;
+  const struct {
+    const char* row;
+    double lower, upper, value;
+  } rows[] = {
+      {"a_1", 2, 5, 2},
+      {"b_1", 1, 8, x * x * x},
+      {"c_1", 1, 2, 3 / (x + 1)},
+      {"d_1", -5, -2, -2},
+      {"f_1", 6, 15, 6},
+      {"g_1", 2, 5, 2},
+      {"h_1", 2, 5, 2},
+      {"r_1", -1, 5, std::sin(x)},
+      {"m_1", 1, 4, std::exp(0.5)},
+      {"m_2", 2, 4, std::exp(1.5)},
+  };
+  ASSERT_EQ(nl.cons, static_cast<int32_t>(std::size(rows)));
+  EXPECT_EQ(nl.ranges, nl.cons);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.row);
+    const int32_t at = row(r.row).nlPosition();
+    ASSERT_GE(at, 0);
+    const auto i = static_cast<size_t>(at);
+    EXPECT_EQ(nl.rowBounds[i].code, 0);
+    EXPECT_EQ(nl.rowBounds[i].lower, r.lower);
+    EXPECT_EQ(nl.rowBounds[i].upper, r.upper);
+    EXPECT_NEAR(valueAt(nl.rowBodies[i], nl.jacobian[i], columns), r.value, 1e-12);
+  }
+  // The one variable of a plain range still takes it as bounds.
+  run("subto p: 1 <= x <= 4;");
+  EXPECT_EQ(var("x").lower(), 1);
+  EXPECT_EQ(var("x").upper(), 4);
+  EXPECT_EQ(readBack(model()).cons, nl.cons);
 }
 
 // The linearised rows solve as written: cbc, behind the stand-in, finds the

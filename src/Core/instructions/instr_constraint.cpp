@@ -30,11 +30,14 @@ constexpr int32_t kRowNotEqual = 5;
 
 bool isOne(double a) { return std::fabs(a - 1) < 1e-15; }
 
-// The one variable of a term that is a single plain monomial, else null.
-const Mono* singleVariableMono(const Term& term) {
+// The monomial of a term that is a * var alone, where var can take a bound:
+// an auxiliary variable stands for a nonlinear term and is never written, so
+// a bound on it would lose the relation. Null otherwise.
+const Mono* boundableMono(const Term& term) {
   if (term.monoCount() != 1) return nullptr;
   const Mono& mono = *term.monos()[0];
-  return mono.size() == 1 && mono.type() == kProduct ? &mono : nullptr;
+  if (mono.size() != 1 || mono.type() != kProduct) return nullptr;
+  return mono.factor(0)->isAuxiliary() ? nullptr : &mono;
 }
 
 // Adds a row for the current name; a start-value violation only reports.
@@ -152,9 +155,8 @@ void buildRelation(const NodePtr& node, const NodePtr& left, int32_t code, const
     return;
   }
   BaseParser& parser = *node->parser();
-  const Mono* single = singleVariableMono(*d);
-  if (parser.presolveLevel() == 0 && code != kRowNotEqual && single &&
-      !single->factor(0)->isAuxiliary()) {
+  const Mono* single = boundableMono(*d);
+  if (parser.presolveLevel() == 0 && code != kRowNotEqual && single) {
     if (single->coef() != 0) tightenVariable(*single->factor(0), code, single->coef(), c);
     return;
   }
@@ -216,7 +218,7 @@ void buildRange(const NodePtr& node, const NodePtr& lower, const NodePtr& middle
                   "empty term with nonempty LHS/RHS, constraint trivially violated");
     return;
   }
-  if (const Mono* single = singleVariableMono(*t)) {
+  if (const Mono* single = boundableMono(*t)) {
     if (single->coef() == 0) return;
     boundRange(node, *single, v, w);
   } else {
