@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "../writers/MpsLpPeers.h"
 #include "../writers/NlTestSupport.h"
 #include "LogicFixture.h"
 #include "NlParser.h"
+#include "writers/SolverNames.h"
 
 namespace core {
 namespace {
@@ -220,6 +222,59 @@ TEST_F(NlCheckTest, RangesOnOneNonlinearTermAreRows) {
   EXPECT_EQ(var("x").lower(), 1);
   EXPECT_EQ(var("x").upper(), 4);
   EXPECT_EQ(readBack(model()).cons, nl.cons);
+}
+
+// x^1 and pow(x) are their base: written linearly, never as a power of
+// exponent 1, whose derivative at 0 solvers cannot evaluate.
+TEST_F(NlCheckTest, PowersOfExponentOneAreTheirBase) {
+  run("var x >= -1 <= 1; var y >= 0 <= 2;\n"
+      "minimize o: (x + 0.5)^2 + x^1 + pow(y);\n"
+      "subto c: pow(x + y) + (2*y)^1 <= 3;");
+  EXPECT_EQ(rowText("c_1"), "3*y +x <= 3");
+  const palvion::NlModel nl = readBack(model());
+  ASSERT_EQ(nl.cons, 1);
+  EXPECT_EQ(nl.nonlinearCons, 0);
+  EXPECT_FALSE(nl.rowBodies[0].hasVariables());
+  std::map<std::string, double> gradient, jacobian;
+  auto nameOf = [&](int32_t column) {
+    for (const auto& [name, var] : model().variables())
+      if (var->nlPosition() == column) return name;
+    return std::string("?");
+  };
+  for (const palvion::NlEntry& e : nl.jacobian[0]) jacobian[nameOf(e.index)] = e.value;
+  for (const palvion::NlEntry& e : nl.gradients[0]) gradient[nameOf(e.index)] = e.value;
+  EXPECT_EQ(jacobian, (std::map<std::string, double>{{"x", 1}, {"y", 3}}));
+  EXPECT_EQ(gradient, (std::map<std::string, double>{{"x", 1}, {"y", 1}}));
+  // Only the square is left to the expression.
+  std::vector<double> columns(2);
+  columns.at(static_cast<size_t>(var("x").nlPosition())) = 0.25;
+  EXPECT_DOUBLE_EQ(nl.objBodies[0].evaluate(columns), 0.75 * 0.75);
+}
+
+// With its powers of exponent 1 taken as their bases the model is linear:
+// its LP file holds every row and objective term, and cbc and glpsol solve it.
+TEST_F(NlCheckTest, PowersOfExponentOneLeaveALinearLpFile) {
+  run("var x >= -1 <= 1; var y >= 0 <= 2;\n"
+      "minimize o: 2 * x^1 + 5 * pow(y);\n"
+      "subto c: pow(x + y) + y^1 >= 1;");
+  qarn_test::ScratchDir dir;
+  const std::string path = (dir / "m.lp").string();
+  std::string text;
+  const std::string err =
+      qarn_test::captureStderr([&] { text = mpslp_test::writeModel(model(), kWriteLp, path); });
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(text.find("pow"), std::string::npos) << text;
+  const SolverNameTable names = solverNameTable(model(), model().nameWidth(kWriteLp));
+  auto column = [&](const char* name) {
+    return std::string(names.variables[static_cast<size_t>(var(name).index())]);
+  };
+  for (mpslp_test::Peer peer : mpslp_test::readersOf(path)) {
+    const mpslp_test::PeerAnswer answer = mpslp_test::solveWith(peer, path);
+    ASSERT_TRUE(answer.optimal) << answer.report;
+    EXPECT_DOUBLE_EQ(answer.objective, 2) << answer.report;
+    EXPECT_DOUBLE_EQ(answer.values.at(column("x")), 1) << answer.report;
+    EXPECT_DOUBLE_EQ(answer.values.at(column("y")), 0) << answer.report;
+  }
 }
 
 // The linearised rows solve as written: cbc, behind the stand-in, finds the

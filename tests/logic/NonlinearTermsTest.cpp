@@ -88,8 +88,11 @@ TEST_F(NonlinearTermsTest, PowersOnTheirOwnCounter) {
   EXPECT_EQ(model().powerAuxCounter(), 3);
   EXPECT_EQ(model().auxVariableCounter(), 0);
 
-  run("a = x^0; b = (2*x)^2; M = X^2;");
+  // Exponents 0 and 1 make nothing: the constant 1 and the base itself.
+  run("a = x^0; e = x + y; o = e^1; b = (2*x)^2; M = X^2; I = X^1;");
   EXPECT_EQ(value("a"), "+1");
+  EXPECT_EQ(value("o"), "+1 x +1 y");
+  EXPECT_EQ(cells("I"), (std::vector<std::string>{"+1 X@@0", "+1 X@@1", "+1 X@@2", "+1 X@@3"}));
   EXPECT_EQ(value("b"), "+1 @@_r_pow_4");
   EXPECT_EQ(definition("@@_t_pow_3"), "+2 x");
   EXPECT_EQ(cells("M"), (std::vector<std::string>{"+1 @@_r_pow_5", "+1 @@_r_pow_6", "+1 @@_r_pow_7",
@@ -129,16 +132,17 @@ TEST_F(NonlinearTermsTest, FunctionsOfTerms) {
   EXPECT_EQ(definition("@@c_1_t_2"), "+1 x");
   EXPECT_EQ(definition("@@c_1_r_3"), "[6]+1 @@c_1_t_2");
 
-  // pow gets the parameter 1; log2 is a multiple of ln, log1p ln of the operand plus 1.
-  run("e = x + y; a = pow(x + 1); b = log2(x); l = log1p(e); d = acos(y);");
-  EXPECT_EQ(definition("@@a_1_t_4"), "+1 x +1");
-  EXPECT_EQ(definition("@@a_1_r_5"), "[22]+1 @@a_1_t_4");
-  EXPECT_EQ(value("b"), "+1.4426950408889634 @@b_1_r_7");
-  EXPECT_EQ(definition("@@b_1_r_7"), "[6]+1 @@b_1_t_6");
-  EXPECT_EQ(definition("@@l_1_t_8"), "+1 x +1 y +1");
+  // pow's exponent is 1, so it is its operand and makes nothing; log2 is a
+  // multiple of ln, log1p ln of the operand plus 1.
+  run("e = x + y; a = pow(x + 1); p = pow(e); b = log2(x); l = log1p(e); d = acos(y);");
+  EXPECT_EQ(value("a"), "+1 x +1");
+  EXPECT_EQ(value("p"), "+1 x +1 y");
+  EXPECT_EQ(value("b"), "+1.4426950408889634 @@b_1_r_5");
+  EXPECT_EQ(definition("@@b_1_r_5"), "[6]+1 @@b_1_t_4");
+  EXPECT_EQ(definition("@@l_1_t_6"), "+1 x +1 y +1");
   EXPECT_EQ(value("e"), "+1 x +1 y") << "a named operand is copied before the addend";
-  EXPECT_EQ(definition("@@d_1_r_11"), "[11]+1 @@d_1_t_10");
-  EXPECT_EQ(value("d"), "+1 @@d_1_r_11");
+  EXPECT_EQ(definition("@@d_1_r_9"), "[11]+1 @@d_1_t_8");
+  EXPECT_EQ(value("d"), "+1 @@d_1_r_9");
   EXPECT_TRUE(collected().empty());
 
   const Counts before = counts();
@@ -163,6 +167,9 @@ TEST_F(NonlinearTermsTest, FunctionsOfTermMatricesCellByCell) {
   EXPECT_EQ(definition("@@a_11_r_11"), "[6]+1 @@a_11_t_10");
   EXPECT_EQ(cells("b")[3], "+1 @@b_13_r_23");
   EXPECT_EQ(definition("@@b_13_r_23"), "[4]+1 @@b_13_t_22");
+  run("p = pow(X + 1);");
+  EXPECT_EQ(cells("p")[2], "+1 X@@2 +1");
+  EXPECT_EQ(model().auxVariableCounter(), 24);
 }
 
 TEST_F(NonlinearTermsTest, ElementwiseProducts) {

@@ -7,7 +7,8 @@
 
 namespace core {
 
-// A new term equal to t^x: the constant 1 for x = 0 (nothing made), else
+// A new term equal to t^x: the constant 1 for x = 0 and a copy of t for
+// x = 1 (nothing made), else
 // 1 * "@@_r_pow_m" defined as the power monomial (code 22, exponent x) of
 // t's single variable or of "@@_t_pow_n" defined as t itself.
 TermPtr makePowerAux(BaseParser& parser, const TermPtr& t, double x);

@@ -34,6 +34,8 @@ TermPtr makePowerAux(BaseParser& parser, const TermPtr& t, double x) {
     value->setConstant(1);
     return value;
   }
+  // The base itself: a power monomial of exponent 1 has no derivative at 0.
+  if (x == 1) return t->clone();
   FlatModel& model = *parser.model();
   TermPtr power = makeEmptyTerm();
   if (t->isSingleVar()) {

@@ -68,8 +68,10 @@ int32_t scalarCode(const NodePtr& node) {
 }
 
 // "_t" defined as the operand x (changed in place by the addend), "_r" as the
-// function of "_t"; answers factor * "_r".
+// function of "_t"; answers factor * "_r". A power of exponent 1 is x itself,
+// as for "^": its power monomial would have no derivative at 0.
 TermPtr applyToScalar(FlatModel& model, const std::string& base, const Application& a, TermPtr x) {
+  if (a.code == kPower && a.parameter == 1) return x;
   if (a.addend != 0) x->addConstant(a.addend);
   VarPtr t = makeDefinedAuxVariable(model, base, "_t", std::move(x));
   TermPtr f = makeEmptyTerm();
