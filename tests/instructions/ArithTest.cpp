@@ -95,8 +95,6 @@ TEST_F(ArithTest, OperandErrorsAreLocated) {
        "unsupported operand type(s) for .*: 'string' and 'string'"},
       {i_expr_div, [](ArithTest& t) { return t.num(1); }, [](ArithTest& t) { return t.num(0); },
        ErrorKind::ZeroDivisionError, "Error: Division by zero"},
-      {i_expr_ediv, [](ArithTest& t) { return t.num(1); }, [](ArithTest& t) { return t.num(0); },
-       ErrorKind::ZeroDivisionError, "Error: Division by zero"},
       {i_expr_intdiv, [](ArithTest& t) { return t.num(1); }, [](ArithTest& t) { return t.num(0); },
        ErrorKind::ZeroDivisionError, "division by zero"},
       {i_expr_mod, [](ArithTest& t) { return t.num(1); }, [](ArithTest& t) { return t.num(0); },
@@ -124,12 +122,6 @@ TEST_F(ArithTest, OperandErrorsAreLocated) {
          return t.elems({t.num(1), t.num(2)});
        },
        ErrorKind::TypeError, "arithmetic on lists needs numbers, not 'string'"},
-      {i_expr_div,
-       [](ArithTest& t) {
-         return t.elems({t.num(1), t.num(2)});
-       },
-       [](ArithTest& t) { return t.num(0); }, ErrorKind::ZeroDivisionError,
-       "Error: Division by zero"},
       {i_expr_div,
        [](ArithTest& t) {
          return t.nested({{1, 2}});
@@ -217,11 +209,12 @@ TEST_F(ArithTest, NumericTensors) {
             (std::vector<double>{-1, 2, -3, -4}));
   EXPECT_EQ(op(i_expr_div, {t, num(2)})->eval()->asNdNumber()->data(),
             (std::vector<double>{0.5, -1, 1.5, 2}));
-  expectStmtError(
-      [&] {
-        op(i_expr_div, {t, num(0)})->eval();
-      },
-      ErrorKind::ZeroDivisionError, "Error: Division by zero");
+  // By zero: IEEE values without a message.
+  const std::string err = qarn_test::captureStderr([&] {
+    EXPECT_EQ(op(i_expr_div, {t, num(0)})->eval()->asNdNumber()->data(),
+              (std::vector<double>{HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL}));
+  });
+  EXPECT_EQ(err, "");
   // [1, 2] times a 2 x 2 tensor is a term-matrix product: a 1 x 2 row.
   NodePtr row = op(i_expr_mul, {elems({num(1), num(2)}), t})->eval();
   ASSERT_EQ(row->kind(), ValueKind::NdNumber);

@@ -1,11 +1,18 @@
 // The expression instructions reached through model text, as users write them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
+#include "algebra/NumericMatrix.h"
 #include "instance/ModelInstance.h"
+#include "interp/CodeNode.h"
+#include "values/Elem.h"
 #include "values/Exception.h"
+#include "values/List.h"
 
 namespace core {
 namespace {
@@ -29,6 +36,26 @@ class ModelTextTest : public ::testing::Test {
       EXPECT_EQ(e.message(), message) << statement;
     } catch (const Exception& e) {
       ADD_FAILURE() << "unlocated error from " << statement << ": " << e.what();
+    }
+  }
+
+  // The numbers a value holds, in storage order.
+  static std::vector<double> numbersOf(const NodePtr& value) {
+    switch (value->kind()) {
+      case ValueKind::Number:
+        return {value->asNumber()};
+      case ValueKind::NdNumber:
+        return value->asNdNumber()->data();
+      case ValueKind::List: {
+        std::vector<double> numbers;
+        const ListPtr flat = value->asList()->flatten();
+        for (const ListItem& item : *flat)
+          numbers.push_back(std::get<ElemPtr>(item)->asNumber());
+        return numbers;
+      }
+      default:
+        ADD_FAILURE() << "not a number, list or numeric tensor: " << value->kindName(true);
+        return {};
     }
   }
 
@@ -144,6 +171,57 @@ TEST_F(ModelTextTest, ListsAndMatrices) {
     expectTrue(condition);
 }
 
+// Only a number divided by the number 0 is an error. Inside lists every zero
+// divisor writes the message (no line end) and gives the IEEE quotient;
+// numbers under ./ and numeric tensors under / give it without a word.
+TEST_F(ModelTextTest, DivisionByZeroGivesIeeeValues) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::string message = "Error: Division by zero";
+  instance_.eval("param P = [0, 2.25]; param Q = [1, -2; 0, 4];");
+  const struct {
+    const char* expression;
+    std::vector<double> values;
+    int messages;
+  } cases[] = {
+      {"1 ./ 0", {inf}, 0},
+      {"-1 ./ 0", {-inf}, 0},
+      {"0 ./ 0", {nan}, 0},
+      {"[1, 2] / 0", {inf, inf}, 2},
+      {"[1, 2] ./ 0", {inf, inf}, 2},
+      {"[2, 4] ./ [0, 1]", {inf, 4}, 1},
+      {"2 ./ [0, 4]", {inf, 0.5}, 1},
+      {"[0, -3] ./ [0, 0]", {nan, -inf}, 2},
+      {"[1, 0; 2, 3] / 0", {inf, nan, inf, inf}, 4},
+      {"[1, 2; 3, 4] ./ [0, 2; 3, 0]", {inf, 1, 1, inf}, 2},
+      {"1 ./ [1, 0; 0, 2]", {1, inf, inf, 0.5}, 2},
+      {"[1, 2] / 2", {0.5, 1}, 0},
+      {"P / 0", {nan, inf}, 0},
+      {"Q / 0", {inf, -inf, nan, inf}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expression);
+    const std::string err =
+        qarn_test::captureStderr([&] { instance_.eval(std::string("v = ") + c.expression + ";"); });
+    std::string expectedErr;
+    for (int i = 0; i < c.messages; ++i) expectedErr += message;
+    EXPECT_EQ(err, expectedErr);
+    const std::vector<double> values =
+        numbersOf(instance_.parser().SymbolTable::lookup("v").first);
+    ASSERT_EQ(values.size(), c.values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (std::isnan(c.values[i]))
+        EXPECT_TRUE(std::isnan(values[i])) << i;
+      else
+        EXPECT_EQ(values[i], c.values[i]) << i;
+    }
+  }
+  EXPECT_EQ(qarn_test::captureStdout([&] { instance_.eval("print \"{}\" % 1 ./ 0;"); }), "inf\n");
+  // A zero cell of a numeric tensor divisor stays an error of its own.
+  expectFailure("print P ./ [0, 1];", ErrorKind::ZeroDivisionError,
+                "Element-wise division encounters divide zero!");
+}
+
 TEST_F(ModelTextTest, UserMistakesAreLocatedErrors) {
   struct Case {
     const char* statement;
@@ -154,7 +232,6 @@ TEST_F(ModelTextTest, UserMistakesAreLocatedErrors) {
       {"print [1, 2] + [1, 2, 3];", ErrorKind::ShapeError,
        "Element-wise operation need both parts have the same shape."},
       {"print 1 / 0;", ErrorKind::ZeroDivisionError, "Error: Division by zero"},
-      {"print [1, 2] ./ 0;", ErrorKind::ZeroDivisionError, "Error: Division by zero"},
       {"print 1 div 0;", ErrorKind::ZeroDivisionError, "division by zero"},
       {"print 1 mod 0;", ErrorKind::ArithmeticError, "modulo by zero"},
       {"print 'a' + 1;", ErrorKind::TypeError,

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <variant>
 
+#include "instance/Console.h"
 #include "instructions/InstrSupport.h"
 #include "interp/TermMatrixOps.h"
 #include "values/Elem.h"
@@ -47,9 +48,9 @@ ElemPtr elemSub(const Elem& a, const Elem& b) { return makeElem(numberOf(a) - nu
 ElemPtr elemMul(const Elem& a, const Elem& b) { return makeElem(numberOf(a) * numberOf(b)); }
 
 ElemPtr elemDiv(const Elem& a, const Elem& b) {
-  double dividend = numberOf(a);
-  double divisor = numberOf(b);
-  if (divisor == 0.0) raise(ErrorKind::ZeroDivisionError, "Error: Division by zero");
+  const double dividend = numberOf(a);
+  const double divisor = numberOf(b);
+  if (divisor == 0.0) writeToStderr("Error: Division by zero");
   return makeElem(dividend / divisor);
 }
 

@@ -12,7 +12,8 @@ using ElemCombiner = ElemPtr (*)(const Elem& a, const Elem& b);
 ElemPtr elemAdd(const Elem& a, const Elem& b);
 ElemPtr elemSub(const Elem& a, const Elem& b);
 ElemPtr elemMul(const Elem& a, const Elem& b);
-// ZeroDivisionError "Error: Division by zero" for a zero divisor.
+// The IEEE quotient; a zero divisor also writes "Error: Division by zero"
+// (no line end) to standard error, once per division.
 ElemPtr elemDiv(const Elem& a, const Elem& b);
 
 // op(a[i], b[i]) position by position, nested lists recursively; lists of

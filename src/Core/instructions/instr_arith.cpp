@@ -170,9 +170,9 @@ void mulStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
 
 void divStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
   locateErrors(node, [&] {
-    if (isNumber(right) && right->asNumber() == 0.0 && (isNumber(left) || isNdNumber(left)))
-      node->raise(ErrorKind::ZeroDivisionError, "Error: Division by zero");
     if (isNumber(left) && isNumber(right)) {
+      if (right->asNumber() == 0.0)
+        node->raise(ErrorKind::ZeroDivisionError, "Error: Division by zero");
       node->setNumber(left->asNumber() / right->asNumber());
     } else if (isNdNumber(left) && isNumber(right)) {
       NumericMatrixPtr copy = copyNumericMatrix(*left->asNdNumber());
@@ -195,8 +195,6 @@ void divStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
 void edivStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
   locateErrors(node, [&] {
     if (isNumber(left) && isNumber(right)) {
-      if (right->asNumber() == 0.0)
-        node->raise(ErrorKind::ZeroDivisionError, "Error: Division by zero");
       node->setNumber(left->asNumber() / right->asNumber());
     } else if (isList(left) && isNumber(right)) {
       node->setList(listScalarOp(*left->asList(), elemDiv, right->asNumber()));
