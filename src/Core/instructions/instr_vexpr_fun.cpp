@@ -1,8 +1,9 @@
 // i_vexpr_fun: a maths function applied to a variable expression. A term
 // gives two defined auxiliaries per application, "_t" (the operand) and
 // "_r" (the function of "_t"), and the value factor * "_r"; a term matrix
-// gets them cell by cell; a tensor expression one tensor auxiliary under a
-// monomial of the tensor code.
+// gets them cell by cell (pow, of exponent 1, is its operand and makes
+// none); a tensor expression one tensor auxiliary under a monomial of the
+// tensor code.
 #include <optional>
 #include <string>
 
