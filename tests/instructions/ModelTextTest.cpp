@@ -217,6 +217,9 @@ TEST_F(ModelTextTest, DivisionByZeroGivesIeeeValues) {
     }
   }
   EXPECT_EQ(qarn_test::captureStdout([&] { instance_.eval("print \"{}\" % 1 ./ 0;"); }), "inf\n");
+  // 0/0 is the positive NaN, printed as numpy prints it, not the hardware's "-nan".
+  EXPECT_EQ(qarn_test::captureStdout([&] { instance_.eval("print P / 0;"); }), "[[nan, inf]]\n");
+  EXPECT_EQ(qarn_test::captureStdout([&] { instance_.eval("print \"{}\" % 0 ./ 0;"); }), "nan\n");
   // A zero cell of a numeric tensor divisor stays an error of its own.
   expectFailure("print P ./ [0, 1];", ErrorKind::ZeroDivisionError,
                 "Element-wise division encounters divide zero!");

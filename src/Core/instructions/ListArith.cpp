@@ -10,6 +10,7 @@
 #include "values/Elem.h"
 #include "values/Exception.h"
 #include "values/List.h"
+#include "values/Numbers.h"
 #include "values/WorkLimits.h"
 
 namespace core {
@@ -51,7 +52,7 @@ ElemPtr elemDiv(const Elem& a, const Elem& b) {
   const double dividend = numberOf(a);
   const double divisor = numberOf(b);
   if (divisor == 0.0) writeToStderr("Error: Division by zero");
-  return makeElem(dividend / divisor);
+  return makeElem(ieeeQuotient(dividend, divisor));
 }
 
 namespace {

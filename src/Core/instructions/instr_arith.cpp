@@ -176,7 +176,7 @@ void divStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
       node->setNumber(left->asNumber() / right->asNumber());
     } else if (isNdNumber(left) && isNumber(right)) {
       NumericMatrixPtr copy = copyNumericMatrix(*left->asNdNumber());
-      for (double& x : copy->data()) x /= right->asNumber();
+      for (double& x : copy->data()) x = ieeeQuotient(x, right->asNumber());
       node->setNdNumber(std::move(copy));
     } else if (isList(left) && isList(right)) {
       node->raise(ErrorKind::ArithmeticError,
@@ -195,7 +195,7 @@ void divStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
 void edivStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
   locateErrors(node, [&] {
     if (isNumber(left) && isNumber(right)) {
-      node->setNumber(left->asNumber() / right->asNumber());
+      node->setNumber(ieeeQuotient(left->asNumber(), right->asNumber()));
     } else if (isList(left) && isNumber(right)) {
       node->setList(listScalarOp(*left->asList(), elemDiv, right->asNumber()));
     } else if (isNumber(left) && isList(right)) {

@@ -21,6 +21,13 @@ std::optional<int32_t> truncToInt32(double x);
 // x truncated toward zero, saturated at the 64-bit limits (NaN gives 0).
 int64_t saturatingTrunc64(double x);
 
+// a / b as IEEE arithmetic gives it, except that a NaN is always the positive
+// one: the hardware's 0/0 has its sign bit set and would print as "-nan".
+inline double ieeeQuotient(double a, double b) {
+  const double q = a / b;
+  return q == q ? q : std::numeric_limits<double>::quiet_NaN();
+}
+
 // "inf", "-inf", the whole number in decimal, or the "{:g}" form.
 std::string numberText(double x);
 // As numberText with an explicit sign: "+3", "-2.5"; the infinities stay "inf"/"-inf".
