@@ -162,6 +162,18 @@ TermPtr Term::simplify(int32_t mode) {
   return result;
 }
 
+bool Term::vanishes(int32_t mode) {
+  if (monos_.empty()) return true;
+  // The first monomial goes only with a coefficient 0 or with another of its
+  // factors: most terms are told apart by this walk alone.
+  const Mono& first = *monos_[0];
+  if (first.coef() != 0 &&
+      std::none_of(monos_.begin() + 1, monos_.end(),
+                   [&](const MonoPtr& mono) { return mono->sameFactors(first); }))
+    return false;
+  return simplify(mode == 0 ? 0 : 1)->monos_.empty();
+}
+
 // --- tests and bounds -----------------------------------------------------------
 
 int32_t Term::degree() const {

@@ -72,6 +72,9 @@ class Term : public std::enable_shared_from_this<Term> {
   // linear monomials merged; any other mode: a copy with every monomial of
   // equal factors merged. Monomials whose coefficient ends exactly 0 are dropped.
   TermPtr simplify(int32_t mode);
+  // Whether the monomials all cancel: simplification with mode 0 (any other
+  // mode: mode 1, the merge the row store applies at every level) leaves none.
+  bool vanishes(int32_t mode);
 
   int32_t degree() const;
   bool isLinear() const;

@@ -97,7 +97,7 @@ void addConditionalConstraint(const Conditional& conditional, const NodePtr& at,
   }
   Part part{at, lhs->minus(rhs), type, rhs->constant() - lhs->constant(), then};
   part.d->addConstant(part.c);
-  if (part.d->monoCount() == 0)
+  if (part.d->vanishes(conditional.parser.model()->presolveLevel()))
     at->raise(ErrorKind::BoundError, "empty LHS, not allowed in conditional constraint");
   if (!part.d->isLinear())
     at->raise(ErrorKind::RuntimeError, "term inside a then or else constraint not linear");
