@@ -73,6 +73,13 @@ TEST(NlStandinTest, RejectsBrokenFilesNamingTheLine) {
       {"header claims another variable", replaceOnce(mip, " 3 1 1 0 0 0\t", " 4 1 1 0 0 0\t"), 15,
        "expected an integer for the bound code, found 'r'"},
       {"suffix index out of range", golden("nl-sos") + "S0 1 priority\n5 1\n", 0, "suffix index 5 is out of range [0, 5)"},
+      // The standard reader takes a J or G segment only with an entry.
+      {"J segment without entries", replaceOnce(golden("nl-zero-coefficient"), "G0 1\n", "J1 0\nG0 1\n"),
+       27, "J1 without entries"},
+      {"G segment without entries",
+       replaceOnce(replaceOnce(golden("nl-zero-coefficient"), "G0 1\n1 2\n", "G0 0\n"), " 1 1\t# nonzeros",
+                   " 1 0\t# nonzeros"),
+       27, "G0 without entries"},
       {"variable missing from G",
        replaceOnce(replaceOnce(golden("nl-exp-objective"), "G0 2\n0 0\n1 1\n", "G0 1\n1 1\n"), " 0 2\t", " 0 1\t"), 0,
        "O0 uses variable 0 that its G segment does not list"},

@@ -603,8 +603,8 @@ void NlFile::writeColumnCounts(OutputBuffer& out) const {
   }
 }
 
-// Also counts the entries of each column for the k segment. Problem
-// classes up to 2 leave the J segments out when no row holds an entry.
+// Also counts the entries of each column for the k segment. A row without
+// entries has no J segment: NL readers take none with a count of 0.
 void NlFile::writeJacobian(OutputBuffer& out) {
   columnCounts_.assign(columns_.size(), 0);
   for (size_t i = 0; i < rows_.size(); ++i) {
@@ -616,9 +616,8 @@ void NlFile::writeJacobian(OutputBuffer& out) {
     collectEntries(*rows_[i].cons, rows_[i].nonlinear, "constraint");
     for (const auto& e : entries_.entries()) ++columnCounts_[static_cast<size_t>(e.column)];
     jacobianCount_ += static_cast<int64_t>(entries_.size());
-    entries_.writeSegment(out, 'J', static_cast<int64_t>(i));
+    if (entries_.size() > 0) entries_.writeSegment(out, 'J', static_cast<int64_t>(i));
   }
-  if (model_.problemClass() <= 2 && jacobianCount_ == 0) out.clear();
 }
 
 void NlFile::writeGradients(OutputBuffer& out) {
