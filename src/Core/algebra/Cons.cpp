@@ -104,6 +104,16 @@ double Cons::bodyValue() const {
   return sum;
 }
 
+bool Cons::hasEmptyBody() const {
+  return row().empty() && quadratics().empty() && (!nonlinear() || nonlinear()->monoCount() == 0);
+}
+
+bool Cons::excludesZero() const {
+  const bool lowerSet = boundKind_ != kNoFiniteBound && boundKind_ != kUpperOnly;
+  const bool upperSet = boundKind_ != kNoFiniteBound && boundKind_ != kLowerOnly;
+  return (lowerSet && lower_ > 0) || (upperSet && upper_ < 0);
+}
+
 bool Cons::checkStartValue(ModelInstance* instance) const {
   for (const Nonzero& e : row())
     if (e.var->varClass() != kInteger) return false;

@@ -100,6 +100,11 @@ class Cons {
 
   // Quadratic entries and row at the variables' values; not the nonlinear part.
   double bodyValue() const;
+  // No coefficient, quadratic entry or nonlinear monomial: the body is 0.
+  bool hasEmptyBody() const;
+  // Whether a body of 0 violates the bounds. A row with an empty body that
+  // does so leaves the model without a feasible point.
+  bool excludesZero() const;
   // For a row of integer variables only: whether the start values violate the
   // bounds. A violation offers warning 215 to the instance (may be null: no
   // report) and answers true when it was printed.

@@ -36,6 +36,13 @@ struct Coefficient {
 };
 
 
+// Rows with linear coefficients and rows with an empty body that 0
+// violates; a row of quadratic or nonlinear parts alone is not a row of the
+// file.
+bool isRowOfFile(const Cons& cons) {
+  return !cons.row().empty() || (cons.hasEmptyBody() && cons.excludesZero());
+}
+
 // The degree a part that a linear file leaves out contributes.
 void noteDegree(std::optional<int32_t>& degree, int32_t d) {
   degree = std::max(degree.value_or(d), d);
@@ -136,7 +143,7 @@ class MpsWriter {
     for (const Cons* cons : order_.constraints) {
       const size_t r = tablePosition(cons->index(), rowCount);
       if (sharedColumns_) rowsByIndex_[r] = cons;
-      if (cons->row().empty()) continue;
+      if (!isRowOfFile(*cons)) continue;
       assignMpsName(rowNames_, scratch, cons->name(), cons->index());
     }
   }
@@ -259,7 +266,7 @@ class MpsWriter {
     out_.put("ROWS\n");
     shortLine('N', ' ', kObjectiveRow, "");
     for (const Cons* cons : order_.constraints) {
-      if (cons->row().empty()) continue;
+      if (!isRowOfFile(*cons)) continue;
       const BoundKind kind = cons->boundKind();
       hasRanges_ = hasRanges_ || kind == kRangeBounds;
       const char type = kind == kLowerOnly ? 'G' : kind == kUpperOnly ? 'L' : 'E';
@@ -304,7 +311,7 @@ class MpsWriter {
     if (objective_ && objective_->constant() != 0)
       longLine(' ', ' ', "RHS", kObjectiveRow, -objective_->constant());
     for (const Cons* cons : order_.constraints) {
-      if (cons->row().empty()) continue;
+      if (!isRowOfFile(*cons)) continue;
       const BoundKind kind = cons->boundKind();
       const double rhs = kind == kLowerOnly || kind == kRangeBounds ? cons->lower() : cons->upper();
       if (rhs != 0) longLine(' ', ' ', "RHS", rowName(*cons), rhs);
@@ -316,7 +323,7 @@ class MpsWriter {
     if (!hasRanges_) return;
     out_.put("RANGES\n");
     for (const Cons* cons : order_.constraints) {
-      if (cons->row().empty() || cons->boundKind() != kRangeBounds) continue;
+      if (!isRowOfFile(*cons) || cons->boundKind() != kRangeBounds) continue;
       longLine(' ', ' ', "RNG", rowName(*cons), cons->upper() - cons->lower());
     }
   }
