@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "algebra/FlatModel.h"
@@ -16,6 +17,7 @@
 #include "algebra/Term.h"
 #include "values/Exception.h"
 #include "writers/DroppedParts.h"
+#include "writers/IndicatorRows.h"
 #include "writers/IntegerBounds.h"
 #include "writers/NameTable.h"
 #include "writers/OutputBuffer.h"
@@ -36,11 +38,11 @@ struct Coefficient {
 };
 
 
-// Rows with linear coefficients and rows with an empty body that 0
-// violates; a row of quadratic or nonlinear parts alone is not a row of the
-// file.
+// Rows with linear coefficients, indicator rows (as big-M rows) and rows
+// with an empty body that 0 violates; a row of quadratic or nonlinear parts
+// alone is not a row of the file.
 bool isRowOfFile(const Cons& cons) {
-  return !cons.row().empty() || (cons.hasEmptyBody() && cons.excludesZero());
+  return !cons.row().empty() || cons.indicatorVar() || (cons.hasEmptyBody() && cons.excludesZero());
 }
 
 // The degree a part that a linear file leaves out contributes.
@@ -145,7 +147,18 @@ class MpsWriter {
       if (sharedColumns_) rowsByIndex_[r] = cons;
       if (!isRowOfFile(*cons)) continue;
       assignMpsName(rowNames_, scratch, cons->name(), cons->index());
+      if (cons->indicatorVar()) noteIndicatorRow(*cons);
     }
+    std::sort(indicatorEntries_.begin(), indicatorEntries_.end(),
+              [](const IndicatorEntry& a, const IndicatorEntry& b) { return a.column < b.column; });
+  }
+
+  // An indicator row is written as its big-M row: its relation and
+  // right-hand side, and the coefficient of the indicator's column.
+  void noteIndicatorRow(const Cons& cons) {
+    const BigMForm form = bigMForm(cons, "MPS");
+    bigMRhs_.emplace(&cons, form.row.rhs);
+    indicatorEntries_.push_back({columnOf(*form.indicator), cons.index(), form.row.coef});
   }
 
   // Each row that loses a part warns, in name order: quadratic entries, a
@@ -200,19 +213,44 @@ class MpsWriter {
   // lists them so unless a row was refilled after newer rows were made.
   void gatherColumn(const Var& var, size_t j) {
     column_.clear();
-    if (sharedColumns_) {
+    if (sharedColumns_)
       column_.assign(&columnMajor_[columnStart_[j]], &columnMajor_[columnStart_[j + 1]]);
-      return;
-    }
+    else
+      gatherOwnColumn(var);
+    addIndicatorEntries(static_cast<int32_t>(j));
+  }
+
+  void gatherOwnColumn(const Var& var) {
     bool descending = true;
     for (const Nonzero& e : var.column()) {
       const int32_t r = e.row->index();
       descending = descending && (column_.empty() || r < column_.back().index);
       column_.push_back({r, e.coef});
     }
-    if (!descending)
-      std::stable_sort(column_.begin(), column_.end(),
-                       [](const Coefficient& a, const Coefficient& b) { return a.index > b.index; });
+    if (!descending) sortColumn();
+  }
+
+  void sortColumn() {
+    std::stable_sort(column_.begin(), column_.end(),
+                     [](const Coefficient& a, const Coefficient& b) { return a.index > b.index; });
+  }
+
+  // Column j's terms k z of big-M rows, each added to the column's entry in
+  // that row when it has one (z in its own row's body).
+  void addIndicatorEntries(int32_t j) {
+    auto at = std::lower_bound(
+        indicatorEntries_.begin(), indicatorEntries_.end(), j,
+        [](const IndicatorEntry& e, int32_t column) { return e.column < column; });
+    if (at == indicatorEntries_.end() || at->column != j) return;
+    for (; at != indicatorEntries_.end() && at->column == j; ++at) {
+      auto same = std::find_if(column_.begin(), column_.end(),
+                               [&](const Coefficient& c) { return c.index == at->row; });
+      if (same != column_.end())
+        same->coef += at->coef;
+      else
+        column_.push_back({at->row, at->coef});
+    }
+    sortColumn();
   }
 
   // --- lines -------------------------------------------------------------------
@@ -313,7 +351,10 @@ class MpsWriter {
     for (const Cons* cons : order_.constraints) {
       if (!isRowOfFile(*cons)) continue;
       const BoundKind kind = cons->boundKind();
-      const double rhs = kind == kLowerOnly || kind == kRangeBounds ? cons->lower() : cons->upper();
+      const auto bigM = bigMRhs_.find(cons);
+      const double rhs = bigM != bigMRhs_.end()                          ? bigM->second
+                         : kind == kLowerOnly || kind == kRangeBounds ? cons->lower()
+                                                                       : cons->upper();
       if (rhs != 0) longLine(' ', ' ', "RHS", rowName(*cons), rhs);
     }
     if (anyEmpty_) longLine(' ', ' ', "RHS", kEmptyRangeRow, 1);
@@ -405,6 +446,14 @@ class MpsWriter {
 
   NameTable rowNames_;
   std::vector<const Cons*> rowsByIndex_;
+  // Big-M rows: the right-hand side by row, the indicator terms by column.
+  struct IndicatorEntry {
+    int32_t column;
+    int32_t row;
+    double coef;
+  };
+  std::unordered_map<const Cons*, double> bigMRhs_;
+  std::vector<IndicatorEntry> indicatorEntries_;
 
   // Columns are read from their entry lists, unless a column or a row is
   // shared with another store (sharedColumns_): then transpose() gathers
