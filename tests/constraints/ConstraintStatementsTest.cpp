@@ -130,7 +130,8 @@ TEST_F(ConstraintStatementsTest, RelationsWithoutVariables) {
       {"subto e8: x - x >= 1;", "empty LHS, constraint trivially violated"},
       {"subto e9: y + p*y = 1;", "empty LHS, constraint trivially violated"},
       {"subto e10: x - x != 0;", "empty LHS, constraint trivially violated"},
-      {"subto e11: 1 <= z - z <= 2;", "empty term with nonempty LHS/RHS, constraint trivially violated"},
+      {"subto e11: 1 <= z - z <= 2;",
+       "empty term with nonempty LHS/RHS, constraint trivially violated"},
   };
   for (const auto& c : cases) expectFailure(c.statement, ErrorKind::BoundError, c.message);
 }

@@ -84,7 +84,8 @@ TEST_F(EveryPathTest, RowsWhoseTermsCancel) {
 
   for (const char* row : {"x - x >= 1", "0*x >= 1"})
     qarn_test::expectLocatedError([&] { load(std::string(kSquare) + "subto c: " + row + ";"); },
-                                  ErrorKind::BoundError, "empty LHS, constraint trivially violated");
+                                  ErrorKind::BoundError,
+                                  "empty LHS, constraint trivially violated");
 }
 
 // A row whose body is empty, as a cell of a relation between term matrices

@@ -108,9 +108,8 @@ double Cons::bodyValue() const {
 }
 
 Bound Cons::linearBound(bool upper) const {
-  return linearSumBound(row(), upper, [](const Nonzero& e) {
-    return std::pair<double, const Var&>(e.coef, *e.var);
-  });
+  return linearSumBound(
+      row(), upper, [](const Nonzero& e) { return std::pair<double, const Var&>(e.coef, *e.var); });
 }
 
 bool Cons::hasEmptyBody() const {

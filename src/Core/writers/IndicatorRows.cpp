@@ -10,8 +10,8 @@ namespace core {
 BigMForm bigMForm(const Cons& cons, std::string_view format) {
   const BoundKind kind = cons.boundKind();
   auto refuse = [&](std::string_view reason) {
-    raise(ErrorKind::IOWriteError, "cannot write indicator row '{}' as {}: {}", cons.name(),
-          format, reason);
+    raise(ErrorKind::IOWriteError, "cannot write indicator row '{}' as {}: {}", cons.name(), format,
+          reason);
   };
   if (kind != kLowerOnly && kind != kUpperOnly) refuse("it is not one-sided");
   if (!cons.quadratics().empty() || (cons.nonlinear() && cons.nonlinear()->monoCount() > 0))

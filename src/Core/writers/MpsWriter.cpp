@@ -238,9 +238,9 @@ class MpsWriter {
   // Column j's terms k z of big-M rows, each added to the column's entry in
   // that row when it has one (z in its own row's body).
   void addIndicatorEntries(int32_t j) {
-    auto at = std::lower_bound(
-        indicatorEntries_.begin(), indicatorEntries_.end(), j,
-        [](const IndicatorEntry& e, int32_t column) { return e.column < column; });
+    auto at =
+        std::lower_bound(indicatorEntries_.begin(), indicatorEntries_.end(), j,
+                         [](const IndicatorEntry& e, int32_t column) { return e.column < column; });
     if (at == indicatorEntries_.end() || at->column != j) return;
     for (; at != indicatorEntries_.end() && at->column == j; ++at) {
       auto same = std::find_if(column_.begin(), column_.end(),
@@ -352,9 +352,9 @@ class MpsWriter {
       if (!isRowOfFile(*cons)) continue;
       const BoundKind kind = cons->boundKind();
       const auto bigM = bigMRhs_.find(cons);
-      const double rhs = bigM != bigMRhs_.end()                          ? bigM->second
+      const double rhs = bigM != bigMRhs_.end()                       ? bigM->second
                          : kind == kLowerOnly || kind == kRangeBounds ? cons->lower()
-                                                                       : cons->upper();
+                                                                      : cons->upper();
       if (rhs != 0) longLine(' ', ' ', "RHS", rowName(*cons), rhs);
     }
     if (anyEmpty_) longLine(' ', ' ', "RHS", kEmptyRangeRow, 1);

@@ -648,7 +648,8 @@ void NlFile::writeJacobian(OutputBuffer& out) {
 // The term k z of a big-M row, merged into the row's sorted entries.
 void NlFile::addIndicatorEntry(const Cons& cons, const BigMForm& form) {
   const int32_t column = form.indicator->nlPosition();
-  if (form.indicator->isAuxiliary() || column < 0 || column >= static_cast<int32_t>(columns_.size()))
+  if (form.indicator->isAuxiliary() || column < 0 ||
+      column >= static_cast<int32_t>(columns_.size()))
     refuseColumn(*form.indicator, "constraint", cons.name());
   entries_.merge(column, form.row.coef);
   entries_.sort();
