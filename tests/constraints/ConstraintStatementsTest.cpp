@@ -109,9 +109,13 @@ TEST_F(ConstraintStatementsTest, NamesCountersAndKeys) {
   EXPECT_EQ(keys("k"), (std::vector<std::string>{"[1]", "[2]"}));
 }
 
+// Terms whose monomials all cancel count as terms without variables.
 TEST_F(ConstraintStatementsTest, RelationsWithoutVariables) {
-  run("subto c: { 1 <= 2; 3 = 3; 2 != 3; 1 <= 2 <= 3 }");
+  run("param p := -1;"
+      "subto c: { 1 <= 2; 3 = 3; 2 != 3; 1 <= 2 <= 3; x - x >= 0; x + p*x <= 1;"
+      "  2*y - y - y = 0; x - x != 1; 0 <= z - z <= 1; x*y - y*x <= 0 }");
   EXPECT_TRUE(rowNames().empty());
+  EXPECT_TRUE(registered().empty());
   const struct {
     const char* statement;
     const char* message;
@@ -123,6 +127,11 @@ TEST_F(ConstraintStatementsTest, RelationsWithoutVariables) {
       {"subto e5: 5 <= x + y <= 1;", "LHS/RHS contradiction, constraint trivially violated"},
       {"subto e6: 5 <= x <= 1;", "LHS/RHS contradiction, constraint trivially violated"},
       {"subto e7: 5 <= -x <= 1;", "LHS/RHS contradiction, constraint trivially violated"},
+      {"subto e8: x - x >= 1;", "empty LHS, constraint trivially violated"},
+      {"subto e9: y + p*y = 1;", "empty LHS, constraint trivially violated"},
+      {"subto e10: x - x != 0;", "empty LHS, constraint trivially violated"},
+      {"subto e11: 1 <= z - z <= 2;",
+       "empty term with nonempty LHS/RHS, constraint trivially violated"},
   };
   for (const auto& c : cases) expectFailure(c.statement, ErrorKind::BoundError, c.message);
 }

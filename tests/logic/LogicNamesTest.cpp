@@ -291,6 +291,7 @@ TEST_F(LogicNamesTest, ErrorsOfThenAndElseParts) {
   } cases[] = {
       {"w != 2", ErrorKind::ValueError, "\"!=\" not allowed in a then or else constraint"},
       {"3 <= 4", ErrorKind::BoundError, "empty LHS, not allowed in conditional constraint"},
+      {"w - w <= 4", ErrorKind::BoundError, "empty LHS, not allowed in conditional constraint"},
       {"x*y <= 2", ErrorKind::RuntimeError, "term inside a then or else constraint not linear"},
       {"v <= 3", ErrorKind::BoundError, "conditional only possible on bounded constraints"},
       {"v = 3", ErrorKind::BoundError, "conditional only possible on bounded constraints"},

@@ -1,5 +1,5 @@
-// Bounds of integer and binary columns in the MPS and LP files: rounded
-// inward, and a column without a whole value in its bounds written as an
+// Bounds of columns in the MPS and LP files: integer and binary ones rounded
+// inward, and a column without a (whole) value in its bounds written as an
 // infeasible model that both readers reject as such.
 #include <gtest/gtest.h>
 
@@ -40,6 +40,9 @@ TEST(IntegerBoundsTest, WrittenBoundsTable) {
       {"binary", kBinary, kRangeBounds, 0, 1, {kRangeBounds, 0, 1, false}},
       {"continuous kept", kContinuous, kRangeBounds, 0.5, 1.5, {kRangeBounds, 0.5, 1.5, false}},
       {"implicit kept", kImplicitInteger, kEqualBounds, 2.5, 2.5, {kEqualBounds, 2.5, 2.5, false}},
+      // Crossed bounds, as presolve leaves them, swapped into a valid range.
+      {"continuous crossed", kContinuous, kRangeBounds, 1.5, 1, {kRangeBounds, 1, 1.5, true}},
+      {"implicit crossed", kImplicitInteger, kRangeBounds, 3, -1, {kRangeBounds, -1, 3, true}},
   };
   for (const Case& c : cases) {
     const ColumnBounds got = writtenBounds(c.varClass, c.kind, c.lower, c.upper);

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"nl-mip", mipModel, {"k2\n1\n2\n", "J0 3\n0 1\n1 1\n2 2\n", "G0 2\n0 3\n2 1\n"}},
         GoldenCase{"nl-quadratic", quadraticModel, {"C0\no5\nv0\nn2\n"}},
         GoldenCase{"nl-exp-objective", expObjectiveModel, {"O0 0\no44\nv0\n", "G0 2\n0 0\n1 1\n"}},
-        GoldenCase{"nl-zero-coefficient", zeroCoefficientModel, {"J0 1\n1 1\n", "J1 0\n", "G0 1\n1 2\n"}},
+        GoldenCase{"nl-zero-coefficient", zeroCoefficientModel, {"J0 1\n1 1\nG0 1\n1 2\n"}},
         GoldenCase{"nl-sos", sosModel, {"S0 5 sosno\n", "S4 5 ref\n"}}),
     [](const auto& info) {
       std::string name = info.param.name;

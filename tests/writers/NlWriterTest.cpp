@@ -52,7 +52,7 @@ TEST(NlWriterTest, EmptyModelGetsTheZeroObjective) {
 }
 
 // Nonlinear rows come first; rows and columns keep their numbers in the
-// records. A model whose rows hold no entry has no J segment.
+// records. A row without entries has no J segment.
 TEST(NlWriterTest, RowNumbersAndRowsWithoutEntries) {
   FlatModel m("rows");
   m.setPresolveLevel(3);
@@ -77,8 +77,9 @@ TEST(NlWriterTest, RowNumbersAndRowsWithoutEntries) {
   EXPECT_EQ(m.getCons("b")->nlCategory(), 3);
   EXPECT_EQ(y->index(), 0);  // nonlinear in a constraint: first column
   EXPECT_EQ(x->index(), 1);
-  // Problem class 6 writes every J segment, empty ones included.
-  EXPECT_NE(text.find("J0 1\n0 0\nJ1 0\nJ2 0\n"), std::string::npos) << text;
+  // Problem class 6 writes the J segment of every row with an entry: the
+  // rows without one have none, which NL readers require.
+  EXPECT_NE(text.find("k1\n1\nJ0 1\n0 0\nG0 1\n"), std::string::npos) << text;
   qarn_test::expectValidNl(text);
 }
 

@@ -4,6 +4,9 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
+#include "algebra/BigM.h"
 #include "algebra/RecordText.h"
 #include "algebra/Term.h"
 #include "algebra/Var.h"
@@ -102,6 +105,21 @@ double Cons::bodyValue() const {
   for (const QuadEntry& q : quadratics()) sum += q.coef * q.first->value() * q.second->value();
   for (const Nonzero& e : row()) sum += e.coef * e.var->value();
   return sum;
+}
+
+Bound Cons::linearBound(bool upper) const {
+  return linearSumBound(
+      row(), upper, [](const Nonzero& e) { return std::pair<double, const Var&>(e.coef, *e.var); });
+}
+
+bool Cons::hasEmptyBody() const {
+  return row().empty() && quadratics().empty() && (!nonlinear() || nonlinear()->monoCount() == 0);
+}
+
+bool Cons::excludesZero() const {
+  const bool lowerSet = boundKind_ != kNoFiniteBound && boundKind_ != kUpperOnly;
+  const bool upperSet = boundKind_ != kNoFiniteBound && boundKind_ != kLowerOnly;
+  return (lowerSet && lower_ > 0) || (upperSet && upper_ < 0);
 }
 
 bool Cons::checkStartValue(ModelInstance* instance) const {

@@ -13,6 +13,7 @@
 #include "algebra/QuadEntry.h"
 #include "algebra/Suffix.h"
 #include "algebra/VarSet.h"
+#include "interp/Bound.h"
 #include "values/Numbers.h"
 
 namespace core {
@@ -100,6 +101,14 @@ class Cons {
 
   // Quadratic entries and row at the variables' values; not the nonlinear part.
   double bodyValue() const;
+  // The least (greatest with `upper`) value of the row's linear part from
+  // its variables' bounds; the first infinite bound met is the answer.
+  Bound linearBound(bool upper) const;
+  // No coefficient, quadratic entry or nonlinear monomial: the body is 0.
+  bool hasEmptyBody() const;
+  // Whether a body of 0 violates the bounds. A row with an empty body that
+  // does so leaves the model without a feasible point.
+  bool excludesZero() const;
   // For a row of integer variables only: whether the start values violate the
   // bounds. A violation offers warning 215 to the instance (may be null: no
   // report) and answers true when it was printed.

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_set>
+#include <utility>
 
+#include "algebra/BigM.h"
 #include "algebra/Var.h"
 #include "values/Entry.h"
 #include "values/ChunkPool.h"
@@ -162,6 +164,18 @@ TermPtr Term::simplify(int32_t mode) {
   return result;
 }
 
+bool Term::vanishes(int32_t mode) {
+  if (monos_.empty()) return true;
+  // The first monomial goes only with a coefficient 0 or with another of its
+  // factors: most terms are told apart by this walk alone.
+  const Mono& first = *monos_[0];
+  if (first.coef() != 0 &&
+      std::none_of(monos_.begin() + 1, monos_.end(),
+                   [&](const MonoPtr& mono) { return mono->sameFactors(first); }))
+    return false;
+  return simplify(mode == 0 ? 0 : 1)->monos_.empty();
+}
+
 // --- tests and bounds -----------------------------------------------------------
 
 int32_t Term::degree() const {
@@ -195,26 +209,26 @@ bool Term::isAllInteger() const {
   });
 }
 
+namespace {
+
+// A monomial's coefficient and first factor.
+std::pair<double, const Var&> firstFactorSummand(const MonoPtr& mono) {
+  return {mono->coef(), *mono->factors()[0]};
+}
+
+// The bound of a linear term with its constant; an infinite one unchanged.
+Bound withConstant(const Bound& bound, double constant) {
+  return bound.isFinite() ? Bound::finite(bound.value + constant) : bound;
+}
+
+}  // namespace
+
 Bound Term::lowerBound() const {
-  double sum = 0;
-  for (const MonoPtr& mono : monos_) {
-    const Var& var = *mono->factors()[0];
-    const Bound bound = mono->coef() < 0 ? var.upperBoundValue() : var.lowerBoundValue();
-    if (!bound.isFinite()) return bound;
-    sum += mono->coef() * bound.value;
-  }
-  return Bound::finite(sum + constant_);
+  return withConstant(linearSumBound(monos_, false, firstFactorSummand), constant_);
 }
 
 Bound Term::upperBound() const {
-  double sum = 0;
-  for (const MonoPtr& mono : monos_) {
-    const Var& var = *mono->factors()[0];
-    const Bound bound = mono->coef() < 0 ? var.lowerBoundValue() : var.upperBoundValue();
-    if (!bound.isFinite()) return bound;
-    sum += mono->coef() * bound.value;
-  }
-  return Bound::finite(sum + constant_);
+  return withConstant(linearSumBound(monos_, true, firstFactorSummand), constant_);
 }
 
 TermPtr Term::makeIndicator(const TermPtr& indicator, const TermPtr& constraint, bool flag) {

@@ -72,6 +72,10 @@ class Term : public std::enable_shared_from_this<Term> {
   // linear monomials merged; any other mode: a copy with every monomial of
   // equal factors merged. Monomials whose coefficient ends exactly 0 are dropped.
   TermPtr simplify(int32_t mode);
+  // Whether the monomials all cancel, so that simplification leaves none:
+  // with mode 0 every monomial of equal factors merges, with any other mode
+  // only the linear ones (which the row store merges at every level).
+  bool vanishes(int32_t mode);
 
   int32_t degree() const;
   bool isLinear() const;

@@ -149,12 +149,12 @@ void buildRelation(const NodePtr& node, const NodePtr& left, int32_t code, const
   const TermPtr& r = requireTermSide(node, right, "right");
   double c = r->constant() - l->constant();
   TermPtr d = differenceOf(left, right, r);
-  if (d->monoCount() == 0) {
+  BaseParser& parser = *node->parser();
+  if (d->vanishes(parser.model()->presolveLevel())) {
     if (violatedWithoutVariables(code, c))
       node->raise(ErrorKind::BoundError, "empty LHS, constraint trivially violated");
     return;
   }
-  BaseParser& parser = *node->parser();
   const Mono* single = boundableMono(*d);
   if (parser.presolveLevel() == 0 && code != kRowNotEqual && single) {
     if (single->coef() != 0) tightenVariable(*single->factor(0), code, single->coef(), c);
@@ -212,7 +212,7 @@ void buildRange(const NodePtr& node, const NodePtr& lower, const NodePtr& middle
   TermPtr t = ownTerm(middle);
   const double v = low - t->constant();
   const double w = high - t->constant();
-  if (t->monoCount() == 0) {
+  if (t->vanishes(node->parser()->model()->presolveLevel())) {
     if (v > 0 || !(w >= 0))
       node->raise(ErrorKind::BoundError,
                   "empty term with nonempty LHS/RHS, constraint trivially violated");

@@ -4,6 +4,7 @@
 // z comes from the bounds of the constrained expression.
 #include <string>
 
+#include "algebra/BigM.h"
 #include "algebra/BoundKind.h"
 #include "algebra/FlatModel.h"
 #include "algebra/Term.h"
@@ -76,15 +77,33 @@ void addConditionalBigM(const Conditional& conditional, const Part& part, int32_
     warnAt(part.at, kSatisfiedWarning, "Warning: conditional constraint always true due to bounds");
     return;
   }
+  const BigMRow form = bigMRow(m, part.c, part.then);
   TermPtr row = conditional.condition->clone();
-  row->scale(part.then ? m - part.c : part.c - m);
+  row->scale(form.coef);
   // The condition's constant belongs on the other side of the row.
-  const double value = (part.then ? m : part.c) - row->constant();
+  const double value = form.rhs - row->constant();
   row->setConstant(0);
   row->add(*part.d, true);
   const std::string name = conditional.parser.currentName() + (part.then ? "_t_" : "_e_") +
                            (boundKind == kAtMost ? "r" : "l");
   addRow(conditional, part, name, boundKind, row, value);
+}
+
+// The indicator form: the row z = active -> d (type) c. An equality goes in
+// as its two inequalities, so that a file without indicator rows can write
+// each of them as one big-M row in its place.
+void addIndicatorRows(const Conditional& conditional, const Part& part) {
+  TermPtr row;
+  locateErrors(part.at,
+               [&] { row = Term::makeIndicator(conditional.condition, part.d, part.then); });
+  row->setConstant(0);
+  const std::string name = conditional.parser.currentName() + (part.then ? "_t" : "_f");
+  if (part.type != kEquality) {
+    addRow(conditional, part, name, part.type, row, part.c);
+    return;
+  }
+  addRow(conditional, part, name + "_r", kAtMost, row, part.c);
+  addRow(conditional, part, name + "_l", kAtLeast, row, part.c);
 }
 
 void addConditionalConstraint(const Conditional& conditional, const NodePtr& at, const TermPtr& lhs,
@@ -97,17 +116,13 @@ void addConditionalConstraint(const Conditional& conditional, const NodePtr& at,
   }
   Part part{at, lhs->minus(rhs), type, rhs->constant() - lhs->constant(), then};
   part.d->addConstant(part.c);
-  if (part.d->monoCount() == 0)
+  if (part.d->vanishes(conditional.parser.model()->presolveLevel()))
     at->raise(ErrorKind::BoundError, "empty LHS, not allowed in conditional constraint");
   if (!part.d->isLinear())
     at->raise(ErrorKind::RuntimeError, "term inside a then or else constraint not linear");
 
   if (conditional.flags & kIndicatorFlag) {
-    TermPtr row;
-    locateErrors(at, [&] { row = Term::makeIndicator(conditional.condition, part.d, then); });
-    row->setConstant(0);
-    addRow(conditional, part, conditional.parser.currentName() + (then ? "_t" : "_f"), type, row,
-           part.c);
+    addIndicatorRows(conditional, part);
     return;
   }
   // Both bounds the part needs are checked before either row is added.

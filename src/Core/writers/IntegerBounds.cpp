@@ -1,4 +1,5 @@
-// Rounded bounds of integer and binary columns, shared by the MPS and LP writers.
+// Rounded bounds of integer and binary columns and crossed bounds, shared by
+// the MPS and LP writers.
 #include "writers/IntegerBounds.h"
 
 #include <fmt/format.h>
@@ -17,10 +18,15 @@ namespace {
 double roundedUp(double x) { return (isWholeNumber(x) ? std::round(x) : std::ceil(x)) + 0.0; }
 double roundedDown(double x) { return (isWholeNumber(x) ? std::round(x) : std::floor(x)) + 0.0; }
 
+bool isIntegerColumnClass(int32_t varClass) { return varClass == kInteger || varClass == kBinary; }
+
 }  // namespace
 
 ColumnBounds writtenBounds(int32_t varClass, BoundKind kind, double lower, double upper) {
-  if (varClass != kInteger && varClass != kBinary) return {kind, lower, upper, false};
+  if (!isIntegerColumnClass(varClass)) {
+    if (kind == kRangeBounds && lower > upper) return {kRangeBounds, upper, lower, true};
+    return {kind, lower, upper, false};
+  }
   const bool finiteLower = kind == kRangeBounds || kind == kEqualBounds || kind == kLowerOnly;
   const bool finiteUpper = kind == kRangeBounds || kind == kEqualBounds || kind == kUpperOnly;
   if (finiteLower) lower = roundedUp(lower);
@@ -30,8 +36,14 @@ ColumnBounds writtenBounds(int32_t varClass, BoundKind kind, double lower, doubl
   return {lower == upper ? kEqualBounds : kRangeBounds, lower, upper, false};
 }
 
-void warnEmptyColumn(std::string_view name, BoundKind kind, double lower, double upper) {
-  if (kind == kEqualBounds)
+void warnEmptyColumn(std::string_view name, int32_t varClass, BoundKind kind, double lower,
+                     double upper) {
+  if (!isIntegerColumnClass(varClass))
+    fmt::print(stderr,
+               "Warning: var {} has a lower bound {:.12g} above its upper bound {:.12g}; the "
+               "model written is infeasible.\n",
+               name, lower, upper);
+  else if (kind == kEqualBounds)
     fmt::print(stderr,
                "Warning: var value is fixed to {:.12g}(non-integral) but declared as "
                "integer/binary.\n",
@@ -49,7 +61,7 @@ ColumnBounds writtenBounds(const Var& var) {
 }
 
 void warnEmptyColumn(const Var& var) {
-  warnEmptyColumn(var.name(), var.boundKind(), var.lower(), var.upper());
+  warnEmptyColumn(var.name(), var.varClass(), var.boundKind(), var.lower(), var.upper());
 }
 
 }  // namespace core

@@ -1,7 +1,8 @@
 // The bounds the MPS and LP writers give a column. Readers refuse a
 // fractional bound on an integer or binary column, so such a column's lower
 // bound is rounded up and its upper bound down; a bound within 1e-9 of a
-// whole number counts as that number.
+// whole number counts as that number. Readers also refuse a lower bound above
+// the upper one, which presolve can leave on any column.
 #pragma once
 
 #include <cstdint>
@@ -16,24 +17,27 @@ struct ColumnBounds {
   BoundKind kind;
   double lower;
   double upper;
-  // No whole number lies within the bounds of an integer or binary column.
-  // The column then comes back as a range between the whole numbers just
-  // outside its bounds, and the file has to state the model infeasible.
+  // No value lies within the bounds: they cross, or no whole number lies
+  // within those of an integer or binary column. The column then comes back
+  // as a valid range (the crossed bounds swapped, or the whole numbers just
+  // outside them), and the file has to state the model infeasible.
   bool empty;
 };
 
 // The row "+0 column >= 1", which no point satisfies, that states a model
-// with an empty column infeasible in both files.
+// with an empty column infeasible in both files (for integer columns first,
+// hence its name).
 inline constexpr std::string_view kEmptyRangeRow = "_QARN_empty_integer_range";
 
 // The bounds to write for a variable of class `varClass` with bounds of
-// `kind`: unchanged for the other classes; for integer and binary columns
-// rounded inward, and fixed (kEqualBounds) when both meet.
+// `kind`: for integer and binary columns rounded inward, and fixed
+// (kEqualBounds) when both meet; for the other classes unchanged unless they cross.
 ColumnBounds writtenBounds(int32_t varClass, BoundKind kind, double lower, double upper);
 
-// On standard error: the variable `name`, with the bounds it has in the model,
-// is an empty column.
-void warnEmptyColumn(std::string_view name, BoundKind kind, double lower, double upper);
+// On standard error: the variable `name` of class `varClass`, with the bounds
+// it has in the model, is an empty column.
+void warnEmptyColumn(std::string_view name, int32_t varClass, BoundKind kind, double lower,
+                     double upper);
 
 // The two above for a variable's class and bounds.
 ColumnBounds writtenBounds(const Var& var);

@@ -24,10 +24,9 @@ constexpr std::string_view kDefaultObjective = "_QARN_default_zero_obj";
 // "+0 column >= 0", which holds everywhere.
 constexpr std::string_view kDefaultRow = "_QARN_default_zero_row";
 
-bool isWritten(const Cons& cons) {
-  return !cons.row().empty() || !cons.quadratics().empty() ||
-         (cons.nonlinear() && cons.nonlinear()->monoCount() > 0);
-}
+// A row with an empty body is left out unless 0 violates it: then it states
+// the model infeasible, with a "+0" term for a body.
+bool isWritten(const Cons& cons) { return !cons.hasEmptyBody() || cons.excludesZero(); }
 
 std::string lpSafe(std::string name) {
   lpSafeChars(name);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "algebra/FlatModel.h"
@@ -16,6 +17,7 @@
 #include "algebra/Term.h"
 #include "values/Exception.h"
 #include "writers/DroppedParts.h"
+#include "writers/IndicatorRows.h"
 #include "writers/IntegerBounds.h"
 #include "writers/NameTable.h"
 #include "writers/OutputBuffer.h"
@@ -35,6 +37,13 @@ struct Coefficient {
   double coef;
 };
 
+
+// Rows with linear coefficients, indicator rows (as big-M rows) and rows
+// with an empty body that 0 violates; a row of quadratic or nonlinear parts
+// alone is not a row of the file.
+bool isRowOfFile(const Cons& cons) {
+  return !cons.row().empty() || cons.indicatorVar() || (cons.hasEmptyBody() && cons.excludesZero());
+}
 
 // The degree a part that a linear file leaves out contributes.
 void noteDegree(std::optional<int32_t>& degree, int32_t d) {
@@ -136,9 +145,20 @@ class MpsWriter {
     for (const Cons* cons : order_.constraints) {
       const size_t r = tablePosition(cons->index(), rowCount);
       if (sharedColumns_) rowsByIndex_[r] = cons;
-      if (cons->row().empty()) continue;
+      if (!isRowOfFile(*cons)) continue;
       assignMpsName(rowNames_, scratch, cons->name(), cons->index());
+      if (cons->indicatorVar()) noteIndicatorRow(*cons);
     }
+    std::sort(indicatorEntries_.begin(), indicatorEntries_.end(),
+              [](const IndicatorEntry& a, const IndicatorEntry& b) { return a.column < b.column; });
+  }
+
+  // An indicator row is written as its big-M row: its relation and
+  // right-hand side, and the coefficient of the indicator's column.
+  void noteIndicatorRow(const Cons& cons) {
+    const BigMForm form = bigMForm(cons, "MPS");
+    bigMRhs_.emplace(&cons, form.row.rhs);
+    indicatorEntries_.push_back({columnOf(*form.indicator), cons.index(), form.row.coef});
   }
 
   // Each row that loses a part warns, in name order: quadratic entries, a
@@ -193,19 +213,44 @@ class MpsWriter {
   // lists them so unless a row was refilled after newer rows were made.
   void gatherColumn(const Var& var, size_t j) {
     column_.clear();
-    if (sharedColumns_) {
+    if (sharedColumns_)
       column_.assign(&columnMajor_[columnStart_[j]], &columnMajor_[columnStart_[j + 1]]);
-      return;
-    }
+    else
+      gatherOwnColumn(var);
+    addIndicatorEntries(static_cast<int32_t>(j));
+  }
+
+  void gatherOwnColumn(const Var& var) {
     bool descending = true;
     for (const Nonzero& e : var.column()) {
       const int32_t r = e.row->index();
       descending = descending && (column_.empty() || r < column_.back().index);
       column_.push_back({r, e.coef});
     }
-    if (!descending)
-      std::stable_sort(column_.begin(), column_.end(),
-                       [](const Coefficient& a, const Coefficient& b) { return a.index > b.index; });
+    if (!descending) sortColumn();
+  }
+
+  void sortColumn() {
+    std::stable_sort(column_.begin(), column_.end(),
+                     [](const Coefficient& a, const Coefficient& b) { return a.index > b.index; });
+  }
+
+  // Column j's terms k z of big-M rows, each added to the column's entry in
+  // that row when it has one (z in its own row's body).
+  void addIndicatorEntries(int32_t j) {
+    auto at =
+        std::lower_bound(indicatorEntries_.begin(), indicatorEntries_.end(), j,
+                         [](const IndicatorEntry& e, int32_t column) { return e.column < column; });
+    if (at == indicatorEntries_.end() || at->column != j) return;
+    for (; at != indicatorEntries_.end() && at->column == j; ++at) {
+      auto same = std::find_if(column_.begin(), column_.end(),
+                               [&](const Coefficient& c) { return c.index == at->row; });
+      if (same != column_.end())
+        same->coef += at->coef;
+      else
+        column_.push_back({at->row, at->coef});
+    }
+    sortColumn();
   }
 
   // --- lines -------------------------------------------------------------------
@@ -259,7 +304,7 @@ class MpsWriter {
     out_.put("ROWS\n");
     shortLine('N', ' ', kObjectiveRow, "");
     for (const Cons* cons : order_.constraints) {
-      if (cons->row().empty()) continue;
+      if (!isRowOfFile(*cons)) continue;
       const BoundKind kind = cons->boundKind();
       hasRanges_ = hasRanges_ || kind == kRangeBounds;
       const char type = kind == kLowerOnly ? 'G' : kind == kUpperOnly ? 'L' : 'E';
@@ -304,9 +349,12 @@ class MpsWriter {
     if (objective_ && objective_->constant() != 0)
       longLine(' ', ' ', "RHS", kObjectiveRow, -objective_->constant());
     for (const Cons* cons : order_.constraints) {
-      if (cons->row().empty()) continue;
+      if (!isRowOfFile(*cons)) continue;
       const BoundKind kind = cons->boundKind();
-      const double rhs = kind == kLowerOnly || kind == kRangeBounds ? cons->lower() : cons->upper();
+      const auto bigM = bigMRhs_.find(cons);
+      const double rhs = bigM != bigMRhs_.end()                       ? bigM->second
+                         : kind == kLowerOnly || kind == kRangeBounds ? cons->lower()
+                                                                      : cons->upper();
       if (rhs != 0) longLine(' ', ' ', "RHS", rowName(*cons), rhs);
     }
     if (anyEmpty_) longLine(' ', ' ', "RHS", kEmptyRangeRow, 1);
@@ -316,7 +364,7 @@ class MpsWriter {
     if (!hasRanges_) return;
     out_.put("RANGES\n");
     for (const Cons* cons : order_.constraints) {
-      if (cons->row().empty() || cons->boundKind() != kRangeBounds) continue;
+      if (!isRowOfFile(*cons) || cons->boundKind() != kRangeBounds) continue;
       longLine(' ', ' ', "RNG", rowName(*cons), cons->upper() - cons->lower());
     }
   }
@@ -398,6 +446,14 @@ class MpsWriter {
 
   NameTable rowNames_;
   std::vector<const Cons*> rowsByIndex_;
+  // Big-M rows: the right-hand side by row, the indicator terms by column.
+  struct IndicatorEntry {
+    int32_t column;
+    int32_t row;
+    double coef;
+  };
+  std::unordered_map<const Cons*, double> bigMRhs_;
+  std::vector<IndicatorEntry> indicatorEntries_;
 
   // Columns are read from their entry lists, unless a column or a row is
   // shared with another store (sharedColumns_): then transpose() gathers

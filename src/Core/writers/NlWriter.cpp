@@ -5,6 +5,7 @@
 #include "writers/NlWriter.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -18,6 +19,7 @@
 #include "algebra/Var.h"
 #include "algebra/VarSet.h"
 #include "values/Exception.h"
+#include "writers/IndicatorRows.h"
 #include "writers/NlExpressions.h"
 #include "writers/OutputBuffer.h"
 
@@ -101,6 +103,16 @@ class RecordEntries {
 
   void clear() { entries_.clear(); }
   void add(int32_t column, double coef) { entries_.push_back({column, coef}); }
+  // Adds coef to the column's entry, or a new entry; an entry summing to 0 goes.
+  void merge(int32_t column, double coef) {
+    auto at = std::find_if(entries_.begin(), entries_.end(),
+                           [&](const Entry& e) { return e.column == column; });
+    if (at == entries_.end()) {
+      if (coef != 0) add(column, coef);
+    } else if ((at->coef += coef) == 0) {
+      entries_.erase(at);
+    }
+  }
   const std::vector<Entry>& entries() const { return entries_; }
   size_t size() const { return entries_.size(); }
 
@@ -155,6 +167,7 @@ struct RowRecord {
   Cons* cons;
   int32_t index;
   bool nonlinear;
+  std::optional<BigMForm> bigM;  // an indicator row goes in this form
 };
 
 struct SosEntry {
@@ -194,6 +207,7 @@ class NlFile {
   void writeBodies(OutputBuffer& out) const;
   void writeColumnCounts(OutputBuffer& out) const;
   void writeJacobian(OutputBuffer& out);
+  void addIndicatorEntry(const Cons& cons, const BigMForm& form);
   void writeGradients(OutputBuffer& out);
   void writeSosSuffixes(OutputBuffer& out) const;
 
@@ -339,7 +353,9 @@ void NlFile::classifyConstraints() {
       cons.collectVarSet(false);
       ++nonlinearRows_;
     }
-    rows_.push_back({&cons, cons.index(), nonlinear});
+    std::optional<BigMForm> bigM;
+    if (cons.indicatorVar()) bigM = bigMForm(cons, "NL");
+    rows_.push_back({&cons, cons.index(), nonlinear, bigM});
   });
 }
 
@@ -564,7 +580,15 @@ void NlFile::writeStartValues(OutputBuffer& out) const {
 
 void NlFile::writeRanges(OutputBuffer& out) const {
   out.put("r\t# ranges (rhs's)\n");
-  for (const RowRecord& row : rows_) writeBoundLine(out, *row.cons);
+  for (const RowRecord& row : rows_) {
+    if (!row.bigM) {
+      writeBoundLine(out, *row.cons);
+      continue;
+    }
+    out.put(row.bigM->kind == kLowerOnly ? "2 " : "1 ");
+    out.nlNumber(row.bigM->row.rhs);
+    out.put('\n');
+  }
 }
 
 void NlFile::writeBodies(OutputBuffer& out) const {
@@ -603,8 +627,8 @@ void NlFile::writeColumnCounts(OutputBuffer& out) const {
   }
 }
 
-// Also counts the entries of each column for the k segment. Problem
-// classes up to 2 leave the J segments out when no row holds an entry.
+// Also counts the entries of each column for the k segment. A row without
+// entries has no J segment: NL readers take none with a count of 0.
 void NlFile::writeJacobian(OutputBuffer& out) {
   columnCounts_.assign(columns_.size(), 0);
   for (size_t i = 0; i < rows_.size(); ++i) {
@@ -614,11 +638,21 @@ void NlFile::writeJacobian(OutputBuffer& out) {
       if (i + 2 < rows_.size()) __builtin_prefetch(rows_[i + 2].cons);
     }
     collectEntries(*rows_[i].cons, rows_[i].nonlinear, "constraint");
+    if (rows_[i].bigM) addIndicatorEntry(*rows_[i].cons, *rows_[i].bigM);
     for (const auto& e : entries_.entries()) ++columnCounts_[static_cast<size_t>(e.column)];
     jacobianCount_ += static_cast<int64_t>(entries_.size());
-    entries_.writeSegment(out, 'J', static_cast<int64_t>(i));
+    if (entries_.size() > 0) entries_.writeSegment(out, 'J', static_cast<int64_t>(i));
   }
-  if (model_.problemClass() <= 2 && jacobianCount_ == 0) out.clear();
+}
+
+// The term k z of a big-M row, merged into the row's sorted entries.
+void NlFile::addIndicatorEntry(const Cons& cons, const BigMForm& form) {
+  const int32_t column = form.indicator->nlPosition();
+  if (form.indicator->isAuxiliary() || column < 0 ||
+      column >= static_cast<int32_t>(columns_.size()))
+    refuseColumn(*form.indicator, "constraint", cons.name());
+  entries_.merge(column, form.row.coef);
+  entries_.sort();
 }
 
 void NlFile::writeGradients(OutputBuffer& out) {

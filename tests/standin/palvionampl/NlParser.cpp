@@ -401,6 +401,10 @@ class Parser {
     if (seen[static_cast<size_t>(i)]) fail(at, std::string(isJacobian ? "J" : "G") + std::to_string(i) + " appears twice");
     seen[static_cast<size_t>(i)] = true;
     if (n > model_.vars) fail(at, "more entries than variables");
+    // The standard reader takes a segment only with an entry: a row or an
+    // objective without entries has no segment at all.
+    if (n == 0)
+      fail(at, std::string(isJacobian ? "J" : "G") + std::to_string(i) + " without entries");
     std::vector<NlEntry>& entries = (isJacobian ? model_.jacobian : model_.gradients)[static_cast<size_t>(i)];
     for (int32_t k = 0; k < n; ++k) {
       const std::string_view text = reader_.next("an entry of " + std::string(isJacobian ? "J" : "G") + std::to_string(i));

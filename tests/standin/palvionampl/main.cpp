@@ -6,7 +6,8 @@
 // then, by the options:
 //   outcome=solve  (default) a linear or mixed-integer model goes to cbc as
 //                  free MPS; MODEL.sol gets the primals in column order, the
-//                  duals of an LP and "objno 0 <code>"
+//                  duals of an LP and "objno 0 <code>"; crossed column
+//                  bounds are reported infeasible without cbc
 //   outcome=fail   exits 1 without a .sol
 //   outcome=iis    writes a .sol without values that marks every row in an
 //                  "iis" suffix block ("objno 0 200")
@@ -21,6 +22,7 @@
 // Exit codes: 0 done, 1 outcome=fail, 2 bad arguments or unreadable files,
 // 3 malformed NL file, 4 a nonlinear model to solve, 5 cbc failed or the
 // .sol could not be written.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -86,6 +88,13 @@ int evaluatePoints(const NlModel& model, const std::string& pointsFile) {
   return kDone;
 }
 
+// A column whose lower bound lies above its upper one: solvers report such a
+// model infeasible, while cbc's MPS reader refuses the bounds.
+bool hasCrossedBounds(const NlModel& model) {
+  return std::any_of(model.columnBounds.begin(), model.columnBounds.end(),
+                     [](const NlBound& b) { return b.code == 0 && b.lower > b.upper; });
+}
+
 int solve(const NlModel& model, const std::string& solPath) {
   if (!model.isLinear()) {
     std::fprintf(stderr, "palvionampl: only linear and mixed-integer models are solved\n");
@@ -97,7 +106,12 @@ int solve(const NlModel& model, const std::string& solPath) {
   CbcResult result;
   result.code = 0;
   result.status = "Optimal";
-  if (model.vars > 0) {
+  if (hasCrossedBounds(model)) {
+    result.code = 200;
+    result.status = "Infeasible";
+    result.primals.assign(static_cast<size_t>(model.vars), 0.0);
+    result.duals.assign(static_cast<size_t>(model.cons), 0.0);
+  } else if (model.vars > 0) {
     const bool maximize = model.objs > 0 && model.objSense[0] == 1;
     try {
       result = solveWithCbc(toFreeMps(model), model.cons, model.vars, maximize);

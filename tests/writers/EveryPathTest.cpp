@@ -1,0 +1,205 @@
+// One model, one answer on every path: models stated in model text, written
+// as LP and MPS files that cbc and glpsol solve, and as an NL file that the
+// strict NL reader of the stand-in solver takes and `solve` hands to it.
+// Rows whose terms cancel, rows with an empty body, crossed bounds and
+// indicator rows, which files without an indicator form write as big-M rows.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "MpsLpPeers.h"
+#include "NlTestSupport.h"
+#include "TestSupport.h"
+#include "algebra/Term.h"
+#include "instance/ModelInstance.h"
+
+using namespace core;
+using namespace mpslp_test;
+
+namespace {
+
+class EveryPathTest : public ::testing::Test {
+ protected:
+  // Runs `text` in a fresh instance (model name m).
+  void load(const std::string& text) {
+    instance_ = std::make_unique<ModelInstance>(dir_ + "m");
+    instance_->setOption("solver_path", QARN_STANDIN_DIR);
+    instance_->setOption("solver", "palvion");
+    instance_->eval(text);
+  }
+
+  // load, then writes the model in every format; answers what the writes
+  // put on standard error.
+  std::string writeAll(const std::string& text) {
+    load(text);
+    return qarn_test::captureStderr([&] {
+      for (const char* format : {"lp", "mps", "nl"}) instance_->write("", format);
+    });
+  }
+
+  std::string path(const std::string& format) const { return dir_ + "m." + format; }
+  std::string text(const std::string& format) const { return readFile(path(format)); }
+
+  // Every reader of the files in `formats` finds the optimum `objective`.
+  void expectOptimum(double objective, std::initializer_list<const char*> formats = {"lp", "mps"}) {
+    for (const char* format : formats)
+      for (Peer peer : readersOf(path(format))) {
+        SCOPED_TRACE(std::string(format) + (peer == Peer::Cbc ? " in cbc" : " in glpsol"));
+        const PeerAnswer answer = solveWith(peer, path(format));
+        ASSERT_TRUE(answer.optimal) << answer.report;
+        EXPECT_DOUBLE_EQ(answer.objective, objective);
+      }
+  }
+
+  // The NL file, solved through `solve` by the stand-in; answers the
+  // stand-in's report. The strict reader refuses a malformed file.
+  std::string solveNl() {
+    qarn_test::expectValidNl(text("nl"));
+    instance_->setOption("solver_output", "1");
+    return qarn_test::captureStdout([&] { instance_->solve(); });
+  }
+
+  double value(const std::string& name) const {
+    return instance_->model().variables().at(name)->value();
+  }
+
+  qarn_test::ScratchDir scratch_{"every-path"};
+  std::string dir_ = withSlash(scratch_);
+  std::unique_ptr<ModelInstance> instance_;
+};
+
+constexpr const char* kSquare =
+    "var x >= 0 <= 1; var y >= 0 <= 1; maximize o: x + y; subto d: x + y <= 1;";
+
+// Terms that cancel leave a relation without variables: it holds (nothing is
+// added) or fails at its statement as 0*x >= 1 does. Every file is taken.
+TEST_F(EveryPathTest, RowsWhoseTermsCancel) {
+  writeAll(std::string(kSquare) + "param p := -1; subto c: x - x >= 0; subto e: x + p*x >= -1;");
+  EXPECT_EQ(instance_->model().constraints().size(), 1u);
+  expectOptimum(1);
+  EXPECT_NE(solveNl().find("Optimal; objective 1"), std::string::npos);
+
+  for (const char* row : {"x - x >= 1", "0*x >= 1"})
+    qarn_test::expectLocatedError([&] { load(std::string(kSquare) + "subto c: " + row + ";"); },
+                                  ErrorKind::BoundError,
+                                  "empty LHS, constraint trivially violated");
+}
+
+// A row whose body is empty, as a cell of a relation between term matrices
+// can be: one that 0 violates leaves every file infeasible, and NL has no J
+// segment for either.
+TEST_F(EveryPathTest, RowsWithAnEmptyBody) {
+  writeAll("var w(2) >= 0 <= 1; maximize o: w[0] + w[1]; subto m: w - w >= [0; 1];");
+  EXPECT_NE(text("lp").find(" m_2@@1:\n  +0 w@@0@@0 >= 1\n"), std::string::npos) << text("lp");
+  EXPECT_EQ(text("lp").find("m_1"), std::string::npos) << text("lp");
+  EXPECT_NE(text("mps").find(" G  m_2  "), std::string::npos) << text("mps");
+  EXPECT_NE(text("mps").find("    RHS       m_2       1\n"), std::string::npos) << text("mps");
+  EXPECT_EQ(text("nl").find("\nJ"), std::string::npos) << text("nl");
+  expectInfeasible(path("lp"));
+  expectInfeasible(path("mps"));
+  EXPECT_NE(solveNl().find("palvionampl: Infeasible"), std::string::npos);
+
+  writeAll("var w(2) >= 0 <= 1; maximize o: w[0] + w[1]; subto m: w - w >= [0; -1];");
+  EXPECT_EQ(text("lp").find(" m_"), std::string::npos) << text("lp");
+  expectOptimum(2);
+  EXPECT_NE(solveNl().find("Optimal; objective 2"), std::string::npos);
+}
+
+// Presolve turns 2*x >= 3 into x >= 1.5 above x <= 1: the LP and MPS files
+// get valid bounds and the row that no point satisfies, with a warning; the
+// NL file keeps the bounds, which the solver finds infeasible.
+TEST_F(EveryPathTest, CrossedBoundsOfAContinuousVariable) {
+  const std::string warnings = writeAll(
+      "var x >= 0 <= 1; var y >= 0; minimize o: x + y; subto c: 2*x >= 3; subto d: x + y >= 1;");
+  const std::string warning =
+      "Warning: var x has a lower bound 1.5 above its upper bound 1; the model written is "
+      "infeasible.\n";
+  EXPECT_EQ(warnings, warning + warning);
+  EXPECT_NE(text("lp").find(" 1 <= x@@0 <= 1.5\n"), std::string::npos) << text("lp");
+  EXPECT_NE(text("lp").find(" _QARN_empty_integer_range:\n  +0 x@@0 >= 1\n"), std::string::npos);
+  EXPECT_NE(text("mps").find(" LO BOUND     x         1\n UP BOUND     x         1.5\n"),
+            std::string::npos)
+      << text("mps");
+  expectInfeasible(path("lp"));
+  expectInfeasible(path("mps"));
+  EXPECT_NE(text("nl").find("b\t# bounds (on variables)\n0 1.5 1\n"), std::string::npos);
+  EXPECT_NE(solveNl().find("palvionampl: Infeasible"), std::string::npos);
+}
+
+// The LP file states the indicator rows (which Debian's cbc misreads and
+// glpsol refuses); MPS and NL write the big-M rows the statement makes
+// without ", indicator", each in its row's place.
+TEST_F(EveryPathTest, IndicatorRowsAsBigMRows) {
+  writeAll(
+      "var x integer >= -3 <= 5; var y integer >= -3 <= 5; maximize o: x + y;"
+      "subto c1: if x >= 5 then y <= -2 else y >= 4 end, indicator;");
+  EXPECT_NE(text("lp").find(" @@c1_1_re_4@@6 = 1 ->  + y@@1 <= -2\n"), std::string::npos);
+  EXPECT_NE(text("lp").find(" @@c1_1_re_4@@6 = 0 ->  + y@@1 >= 4\n"), std::string::npos);
+  // y + 7 re <= 5 (then) and y + 7 re >= 4 (else), as without ", indicator".
+  EXPECT_NE(text("mps").find("    @@c1_1_re_4  c1_1_f    7\n    @@c1_1_re_4  c1_1_t    7\n"),
+            std::string::npos)
+      << text("mps");
+  EXPECT_NE(text("mps").find("    RHS       c1_1_t    5\n"), std::string::npos) << text("mps");
+  for (Peer peer : readersOf(path("mps"))) {
+    const PeerAnswer answer = solveWith(peer, path("mps"));
+    ASSERT_TRUE(answer.optimal) << answer.report;
+    EXPECT_DOUBLE_EQ(answer.objective, 9);
+    EXPECT_DOUBLE_EQ(answer.values.at("x"), 4);
+    EXPECT_DOUBLE_EQ(answer.values.at("y"), 5);
+  }
+  EXPECT_NE(solveNl().find("Optimal; objective 9"), std::string::npos);
+  EXPECT_EQ(value("x"), 4);
+  EXPECT_EQ(value("y"), 5);
+
+  // An equality stands as its two inequalities, in the LP file too.
+  writeAll(
+      "var x integer >= -3 <= 5; var y integer >= -3 <= 5; minimize o: -x - y;"
+      "subto c1: if x >= 5 then y = 2 else y = -1 end, indicator;");
+  for (const char* row : {"c1_1_t_r", "c1_1_t_l", "c1_1_f_r", "c1_1_f_l"})
+    EXPECT_TRUE(instance_->model().getCons(row)->indicatorVar()) << row;
+  expectOptimum(-7, {"mps"});
+  EXPECT_NE(solveNl().find("Optimal; objective -7"), std::string::npos);
+  EXPECT_EQ(value("x"), 5);
+  EXPECT_EQ(value("y"), 2);
+}
+
+// An indicator variable that is also in its row's body, which model text
+// cannot state: the big-M row b + y + 2 b <= 5 holds b once, as 3 b. (The
+// store keeps b in the body only without simplification, which would merge
+// it into the indicator's monomial.)
+TEST_F(EveryPathTest, IndicatorVariableInItsOwnRow) {
+  load("var b binary; var y >= 0 <= 4; maximize o: y + 3*b;");
+  FlatModel& model = instance_->model();
+  model.setPresolveLevel(3);
+  const VarPtr b = model.variables().at("b");
+  const VarPtr y = model.variables().at("y");
+  const TermPtr row = Term::makeIndicator(qarn_test::linearTerm({{1, b}}),
+                                          qarn_test::linearTerm({{1, b}, {1, y}}), true);
+  model.addConstraint(nullptr, "c", kUpperOnly, 0, row, 0, 3);
+  for (const char* format : {"mps", "nl"}) instance_->write("", format);
+  EXPECT_NE(text("mps").find("    b         c         3\n"), std::string::npos) << text("mps");
+  EXPECT_NE(text("nl").find("J0 2\n0 1\n1 3\n"), std::string::npos) << text("nl");
+  expectOptimum(5, {"mps"});
+  EXPECT_NE(solveNl().find("Optimal; objective 5"), std::string::npos);
+  EXPECT_EQ(value("y"), 2);
+}
+
+// Without bounds on its terms an indicator row has no big-M form: the LP
+// file is written, MPS and NL are refused naming the row.
+TEST_F(EveryPathTest, IndicatorRowsWithUnboundedTerms) {
+  load("var x integer >= 0 <= 5; var v >= 0; minimize o: v;"
+       "subto c: if x >= 5 then v <= 3 end, indicator;");
+  instance_->write("", "lp");
+  for (const char* format : {"MPS", "NL"}) {
+    std::string word = format;
+    for (char& ch : word) ch = static_cast<char>(std::tolower(ch));
+    qarn_test::expectError([&] { instance_->write("", word); }, ErrorKind::IOWriteError,
+                           std::string("cannot write indicator row 'c_1_t' as ") + format +
+                               ": its terms are not bounded");
+  }
+}
+
+}  // namespace
