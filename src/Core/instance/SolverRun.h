@@ -43,9 +43,11 @@ enum class ProgramEnd {
 };
 
 // Runs `program` with `arguments` (argv[0] is the program path) and waits
-// for it. `quiet` sends its standard output and error to /dev/null. A
-// SIGINT meanwhile is passed on to the program; one still running a few
-// seconds later is terminated, then killed. It is reaped in every case.
+// for it. It leads a process group of its own and reads its standard input
+// from /dev/null; `quiet` sends its standard output and error there too. A
+// SIGINT meanwhile is passed on to its whole group, which is terminated, then
+// killed when a process of it is still running a few seconds later. The
+// program is reaped in every case, and the terminal stays with this process.
 ProgramEnd runProgram(const std::string& program, const std::vector<std::string>& arguments,
                       bool quiet);
 
