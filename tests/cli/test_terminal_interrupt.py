@@ -164,6 +164,15 @@ def test_the_solver_cannot_stop_on_the_terminal_nor_keep_it(terminal, workdir):
     assert session.quit() == 0
 
 
+def test_a_hangup_ends_qarn_and_the_solver(terminal, workdir, hanging_solver):
+    session = terminal(env=hanging_solver())
+    start_interactive_solve(session)
+    pid = running_solver(workdir)
+    session.close_master()
+    assert session.wait() == -signal.SIGHUP
+    assert process_gone(pid)
+
+
 def test_ctrl_c_stops_a_statement_and_keeps_the_model(terminal):
     session = terminal()
     session.wait_for_start()
@@ -188,7 +197,13 @@ def test_ctrl_c_ends_a_batch_solve_with_status_130(terminal, workdir, hanging_so
     assert b"InterruptedError: solver interrupted\n" in session.stderr()
 
 
-def test_sigint_ends_a_captured_batch_solve_and_everything_it_started(workdir, home, wrapped_solver):
+# SIGINT ends the run with status 130; SIGTERM, passed on to the solver
+# first, ends it as it would have ended it.
+@pytest.mark.parametrize("signal_number, status, errors", [
+    (signal.SIGINT, 130, b"InterruptedError: solver interrupted\n"),
+    (signal.SIGTERM, -signal.SIGTERM, b"")])
+def test_a_signal_ends_a_captured_batch_solve_and_everything_it_started(
+        workdir, wrapped_solver, signal_number, status, errors):
     """Run with its output captured, qarn closes the pipes as it exits: the
     caller's read of them ends."""
     (workdir / "model.qrn").write_bytes(MODEL + b"\n")
@@ -198,11 +213,10 @@ def test_sigint_ends_a_captured_batch_solve_and_everything_it_started(workdir, h
     pid = None
     try:
         pid = running_solver(workdir)
-        process.send_signal(signal.SIGINT)
+        process.send_signal(signal_number)
         _, stderr = process.communicate(timeout=30)
-        assert process.returncode == 130
+        assert (process.returncode, stderr) == (status, errors)
         assert process_gone(pid)
-        assert b"InterruptedError: solver interrupted\n" in stderr
     finally:
         process.kill()
         if pid is not None and not process_gone(pid):

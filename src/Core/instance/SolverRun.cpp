@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "algebra/WriteFormat.h"
+#include "instance/EndingSignals.h"
 #include "instance/KnownSolvers.h"
 #include "instance/PathFunctions.h"
 #include "instance/TextSplit.h"
@@ -148,13 +149,13 @@ bool groupEndsWithin(pid_t leader, Clock::duration limit, bool& leaderReaped) {
   }
 }
 
-// Passes the interrupt on to the program's whole group; a group not ended
-// after a grace period is terminated, then killed. The leader is reaped in
-// every case.
-void stopGroup(pid_t leader, bool leaderReaped) {
-  for (const auto& [signal, grace] : {std::pair{SIGINT, kInterruptGrace},
-                                      std::pair{SIGTERM, kTerminateGrace}}) {
-    ::kill(-leader, signal);
+// Passes `signal` on to the program's whole group; a group not ended after
+// a grace period is terminated, then killed. The leader is reaped in every
+// case.
+void stopGroup(pid_t leader, bool leaderReaped, int signal) {
+  for (const auto& [next, grace] : {std::pair{signal, kInterruptGrace},
+                                    std::pair{SIGTERM, kTerminateGrace}}) {
+    ::kill(-leader, next);
     if (groupEndsWithin(leader, grace, leaderReaped)) return;
   }
   ::kill(-leader, SIGKILL);
@@ -163,16 +164,23 @@ void stopGroup(pid_t leader, bool leaderReaped) {
   }
 }
 
+// The signal the program's group is to be stopped with: one of those that
+// end this process, else SIGINT after an interrupt; 0 for none.
+int stopSignal(const InterruptScope& interrupts) {
+  if (const int ending = EndingSignals::caught()) return ending;
+  return interrupts.interrupted() ? SIGINT : 0;
+}
+
 // Polls rather than blocks in waitpid: the signal may land on another thread
 // of the process, and then no wait of this one is cut short.
 ProgramEnd waitForChild(pid_t child, const InterruptScope& interrupts) {
   int status = 0;
   bool ended = false;
   for (PollPause pause; !(ended = childEnded(child, status)); pause.sleep())
-    if (interrupts.interrupted()) break;
-  // Also when the program ended as the interrupt came: what it started goes too.
-  if (interrupts.interrupted()) {
-    stopGroup(child, ended);
+    if (stopSignal(interrupts) != 0) break;
+  // Also when the program ended as the signal came: what it started goes too.
+  if (const int signal = stopSignal(interrupts)) {
+    stopGroup(child, ended, signal);
     return ProgramEnd::Interrupted;
   }
   const bool exitedWithZero = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -241,6 +249,7 @@ ProgramEnd runProgram(const std::string& program, const std::vector<std::string>
   // A statement that is already being stopped starts nothing.
   const InterruptScope interrupts(InterruptScope::Use::PollAndPassOn);
   if (interrupts.interrupted()) return ProgramEnd::Interrupted;
+  const EndingSignals ending;
   const SpawnAttributes attributes;
   const TerminalKeeper terminal;
   pid_t child = 0;
