@@ -16,6 +16,9 @@ from qarn_terminal import PROMPT, TIMEOUT, base_environment, qarn_binary
 # The solver's signal dispositions: it honours SIGINT, ignores it, or
 # ignores SIGTERM as well.
 IGNORED_SIGNALS = ["", "INT", "INT,TERM"]
+# The same, and a wrapper that ignores both and runs the solver as its child.
+SOLVERS = {"honours_int": ("", False), "ignores_int": ("INT", False),
+           "ignores_int_and_term": ("INT,TERM", False), "wrapped": ("", True)}
 MODEL = b"var x >= 0; minimize z: x;"
 
 
@@ -29,14 +32,6 @@ wait
 """
 
 
-def hang_environment(workdir, home, ignored=""):
-    """The environment that makes the stand-in write its process id to solver.pid."""
-    env = base_environment(home)
-    env["QARN_HANG_PID_FILE"] = str(workdir / "solver.pid")
-    env["QARN_HANG_IGNORE"] = ignored
-    return env
-
-
 def install_solver(workdir, text):
     """bin/highs in the working directory: a script of `text`."""
     (workdir / "bin").mkdir()
@@ -47,19 +42,21 @@ def install_solver(workdir, text):
 
 @pytest.fixture
 def hanging_solver(workdir, home):
-    """bin/highs in the working directory, a solver that never ends; the
-    environment that makes it write its process id to solver.pid."""
-    (workdir / "bin").mkdir()
-    os.symlink(SOLVER_HANG, workdir / "bin" / "highs")
-    return lambda ignored="": hang_environment(workdir, home, ignored)
-
-
-@pytest.fixture
-def wrapped_solver(workdir, home):
-    """bin/highs as the wrapper of a solver that never ends; the environment
-    that makes the wrapped solver write its process id to solver.pid."""
-    install_solver(workdir, WRAPPER)
-    return hang_environment(workdir, home)
+    """hanging_solver(ignored, wrapped) makes bin/highs in the working
+    directory a solver that never ends, or a wrapper of it; it answers the
+    environment that makes the never-ending one write its process id to
+    solver.pid."""
+    def install(ignored="", wrapped=False):
+        if wrapped:
+            install_solver(workdir, WRAPPER)
+        else:
+            (workdir / "bin").mkdir()
+            os.symlink(SOLVER_HANG, workdir / "bin" / "highs")
+        env = base_environment(home)
+        env["QARN_HANG_PID_FILE"] = str(workdir / "solver.pid")
+        env["QARN_HANG_IGNORE"] = ignored
+        return env
+    return install
 
 
 def running_solver(workdir):
@@ -95,21 +92,10 @@ def start_interactive_solve(session):
     session.send(b"solve;\r")
 
 
-@pytest.mark.parametrize("ignored", IGNORED_SIGNALS)
-def test_ctrl_c_stops_the_solver_and_the_session_goes_on(terminal, workdir, hanging_solver, ignored):
-    session = terminal(env=hanging_solver(ignored))
-    start_interactive_solve(session)
-    pid = running_solver(workdir)
-    session.send(b"\x03")
-    session.read_until(b"^C" + PROMPT)
-    assert process_gone(pid)
-    assert b"\n5\n" in session.enter_line(b"print a;")
-    assert session.quit() == 0
-    assert b"InterruptedError: solver interrupted\n" in session.stderr()
-
-
-def test_ctrl_c_ends_what_a_wrapped_solver_started(terminal, workdir, wrapped_solver):
-    session = terminal(env=wrapped_solver)
+@pytest.mark.parametrize("ignored, wrapped", SOLVERS.values(), ids=SOLVERS.keys())
+def test_ctrl_c_stops_the_solver_and_the_session_goes_on(
+        terminal, workdir, hanging_solver, ignored, wrapped):
+    session = terminal(env=hanging_solver(ignored, wrapped))
     start_interactive_solve(session)
     pid = running_solver(workdir)
     session.send(b"\x03")
@@ -203,12 +189,12 @@ def test_ctrl_c_ends_a_batch_solve_with_status_130(terminal, workdir, hanging_so
     (signal.SIGINT, 130, b"InterruptedError: solver interrupted\n"),
     (signal.SIGTERM, -signal.SIGTERM, b"")])
 def test_a_signal_ends_a_captured_batch_solve_and_everything_it_started(
-        workdir, wrapped_solver, signal_number, status, errors):
+        workdir, hanging_solver, signal_number, status, errors):
     """Run with its output captured, qarn closes the pipes as it exits: the
     caller's read of them ends."""
     (workdir / "model.qrn").write_bytes(MODEL + b"\n")
     process = subprocess.Popen([qarn_binary(), "-m", "model.qrn", "-s", "bin/highs"], cwd=workdir,
-                               env=wrapped_solver, stdin=subprocess.DEVNULL,
+                               env=hanging_solver(wrapped=True), stdin=subprocess.DEVNULL,
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     pid = None
     try:
