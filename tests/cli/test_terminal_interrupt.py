@@ -154,9 +154,13 @@ def test_a_hangup_ends_qarn_and_the_solver(terminal, workdir, hanging_solver):
     session = terminal(env=hanging_solver())
     start_interactive_solve(session)
     pid = running_solver(workdir)
-    session.close_master()
-    assert session.wait() == -signal.SIGHUP
-    assert process_gone(pid)
+    try:
+        session.close_master()
+        assert session.wait() == -signal.SIGHUP
+        assert process_gone(pid)
+    finally:
+        if not process_gone(pid):
+            os.kill(pid, signal.SIGKILL)
 
 
 def test_ctrl_c_stops_a_statement_and_keeps_the_model(terminal):
