@@ -19,6 +19,13 @@ def test_unsupported_output_format_gives_status_19(run_qarn):
     assert result.stderr == b"CommandError: unsupported output file format\n"
 
 
+@pytest.mark.parametrize("value", ["1.5", "0.5", "2e3", "abc"])
+def test_a_presolve_value_that_is_no_whole_number_gives_status_19(run_qarn, value):
+    result = run_qarn(["--presolve", value])
+    assert (result.returncode, result.stdout) == (19, b"")
+    assert result.stderr.decode() == f'CommandError: option presolve: "{value}" is not a whole number\n'
+
+
 def test_version_ends_the_run_before_later_options(run_qarn):
     result = run_qarn(["-v", "-o", "xml", "-f", "missing.run", "--bogus"])
     assert (result.returncode, result.stdout, result.stderr) == (0, BANNER + b"\n", b"")

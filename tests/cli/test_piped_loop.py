@@ -56,6 +56,14 @@ CASES = {
         ['option presolve: "abc" is not a whole number',
          'option solver_output: "" is not a whole number',
          "option debug_level: \"'1\" is not a whole number"]),
+    "option_values_with_fractions": (
+        "option presolve 1.5;\noption presolve 0.5;\noption presolve \"2e3\";\n"
+        "option debug_level 2.5;\noption solver_output '1.0';",
+        ['option presolve: "1.5" is not a whole number',
+         'option presolve: "0.5" is not a whole number',
+         'option presolve: "2e3" is not a whole number',
+         'option debug_level: "2.5" is not a whole number',
+         'option solver_output: "1.0" is not a whole number']),
     "option_value_out_of_range": ("option presolve -99999999999;",
                                   ['option presolve: "-99999999999" is not a whole number '
                                    "from -2147483648 to 2147483647"]),

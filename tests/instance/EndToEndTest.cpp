@@ -90,5 +90,25 @@ TEST_F(EndToEndTest, Sos1SetHoldsThroughMpsWithCbc) {
   EXPECT_EQ(value("z"), 4);
 }
 
+// Without an objective the solver writes objective number 0 in the NL
+// solution; any feasible point comes back, by either route.
+TEST_F(EndToEndTest, ModelsWithoutObjectiveGetAFeasiblePoint) {
+  for (const char* format : {"nl", "mps"}) {
+    ModelInstance model(path(std::string("feasible-") + format));
+    model.setOption("solver_path", QARN_STANDIN_DIR);
+    model.setOption("solver", "palvion");
+    model.setOption("solver_output", "0");
+    qarn_test::captureOutput([&] {
+      model.eval("var x >= 0 <= 1; var y >= 0 <= 1; subto d: x + 2*y >= 2;");
+      model.write("", format);
+      model.solve();
+    });
+    const double x = model.model().variables().at("x")->value();
+    const double y = model.model().variables().at("y")->value();
+    EXPECT_GE(x + 2 * y, 2 - 1e-9) << format;
+    EXPECT_EQ(model.model().solutionLoaded(), 1) << format;
+  }
+}
+
 }  // namespace
 }  // namespace core

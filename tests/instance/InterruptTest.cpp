@@ -32,28 +32,31 @@ struct sigaction currentAction() {
   return action;
 }
 
-// The host's SIGINT action for the length of a test.
+// The host's action for `signal` for the length of a test.
 class HostAction {
  public:
-  explicit HostAction(const struct sigaction& action) { ::sigaction(SIGINT, &action, &saved_); }
-  ~HostAction() { ::sigaction(SIGINT, &saved_, nullptr); }
+  explicit HostAction(const struct sigaction& action, int signal = SIGINT) : signal_(signal) {
+    ::sigaction(signal_, &action, &saved_);
+  }
+  ~HostAction() { ::sigaction(signal_, &saved_, nullptr); }
   HostAction(const HostAction&) = delete;
   HostAction& operator=(const HostAction&) = delete;
 
  private:
+  int signal_;
   struct sigaction saved_ {};
 };
 
-// SIGINT to this process, from a thread of its own (any thread may take
+// `signal` to this process, from a thread of its own (any thread may take
 // it), as soon as `ready` holds.
 class InterruptWhen {
  public:
-  explicit InterruptWhen(std::function<bool()> ready)
-      : thread_([ready = std::move(ready)] {
+  explicit InterruptWhen(std::function<bool()> ready, int signal = SIGINT)
+      : thread_([ready = std::move(ready), signal] {
           for (const Clock::time_point give_up = Clock::now() + 10s;
                !ready() && Clock::now() < give_up;)
             std::this_thread::sleep_for(10ms);
-          ::kill(::getpid(), SIGINT);
+          ::kill(::getpid(), signal);
         }) {}
   ~InterruptWhen() { thread_.join(); }
   InterruptWhen(const InterruptWhen&) = delete;
@@ -135,6 +138,31 @@ TEST_F(InterruptTest, HostHandlingIsRestoredExactlyAndItsHandlerLearnsOfTheInter
   HostAction host(ignoring);
   EXPECT_EQ(runProgram(kSolverProbe, {}, true), ProgramEnd::Succeeded);
   EXPECT_EQ(currentAction().sa_handler, SIG_IGN);
+}
+
+std::atomic<int> gHostTerminateCalls{0};
+void countHostTerminateCall(int) { ++gHostTerminateCalls; }
+
+// SIGTERM, which the solver in its own process group does not get with this
+// process, is passed on to it; then the host's handling takes it.
+TEST_F(InterruptTest, TerminationReachesTheSolverThenTheHost) {
+  struct sigaction handler {};
+  handler.sa_handler = countHostTerminateCall;
+  sigemptyset(&handler.sa_mask);
+  HostAction host(handler, SIGTERM);
+  fs::remove(pidFile());
+  ProgramEnd end = ProgramEnd::Succeeded;
+  {
+    InterruptWhen terminate([this] { return solverRunning(); }, SIGTERM);
+    end = runProgram(kSolverHang, {}, true);
+  }
+  EXPECT_EQ(end, ProgramEnd::Interrupted);
+  EXPECT_EQ(gHostTerminateCalls, 1);
+  ASSERT_TRUE(solverRunning());
+  EXPECT_TRUE(processGone(solverPid()));
+  struct sigaction after {};
+  ::sigaction(SIGTERM, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, countHostTerminateCall);
 }
 
 TEST_F(InterruptTest, InterruptedStatementStopsAndTheModelStays) {

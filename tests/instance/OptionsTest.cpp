@@ -111,12 +111,12 @@ TEST_F(OptionsTest, SolverPathsAreTestedNormalisedAndKeptUnique) {
   EXPECT_EQ(model.solverPaths(), (std::vector<std::string>{b + "/", b + "/c/"}));
 }
 
-TEST_F(OptionsTest, IntegerOptionsReadLikeStoi) {
+TEST_F(OptionsTest, IntegerOptionsTakeWholeNumbersOnly) {
   ModelInstance model;
   struct Case {
     std::string value;
     int32_t level;
-  } presolve[] = {{"-1", 3}, {"0", 1}, {"1", 0}, {"7", 0}, {" -1xyz", 3}};
+  } presolve[] = {{"-1", 3}, {"0", 1}, {"1", 0}, {"+7", 0}, {" -1 ", 3}};
   for (const Case& c : presolve) {
     model.setOption("presolve", c.value);
     EXPECT_EQ(model.parser().presolveLevel(), c.level) << c.value;
@@ -140,6 +140,13 @@ TEST_F(OptionsTest, IntegerOptionsReadLikeStoi) {
       {"presolve", "\"0\"", "invalid_argument option presolve: \"\"0\"\" is not a whole number"},
       {"solver_output", "", "invalid_argument option solver_output: \"\" is not a whole number"},
       {"debuglevel", "- 1", "invalid_argument option debuglevel: \"- 1\" is not a whole number"},
+      {"presolve", " -1xyz", "invalid_argument option presolve: \" -1xyz\" is not a whole number"},
+      {"presolve", "1.5", "invalid_argument option presolve: \"1.5\" is not a whole number"},
+      {"presolve", "0.5", "invalid_argument option presolve: \"0.5\" is not a whole number"},
+      {"presolve", "2e3", "invalid_argument option presolve: \"2e3\" is not a whole number"},
+      {"presolve", "0x10", "invalid_argument option presolve: \"0x10\" is not a whole number"},
+      {"debug_level", "2.5", "invalid_argument option debug_level: \"2.5\" is not a whole number"},
+      {"solver_output", "1.0", "invalid_argument option solver_output: \"1.0\" is not a whole number"},
       {"debug_level", "99999999999",
        "out_of_range option debug_level: \"99999999999\" is not a whole number from "
        "-2147483648 to 2147483647"},

@@ -18,16 +18,30 @@ import qarnpy as qp
 from conftest import use_standin
 
 
-def hanging_solver_dir(workdir, standin_dir):
-    """A directory whose solver highs never ends."""
+# A solver as a wrapper script: deaf to INT and TERM, its real program a child.
+WRAPPER = """#!/bin/sh
+trap '' INT TERM
+"{}" "$@" &
+wait
+"""
+
+
+def hanging_solver_dir(workdir, standin_dir, wrapped=False):
+    """A directory whose solver highs never ends: the stand-in itself, or a
+    wrapper that runs it."""
     (workdir / "bin").mkdir()
-    os.symlink(os.path.join(standin_dir, "solverhang"), workdir / "bin" / "highs")
+    solver = os.path.join(standin_dir, "solverhang")
+    if wrapped:
+        (workdir / "bin" / "highs").write_text(WRAPPER.format(solver))
+        (workdir / "bin" / "highs").chmod(0o755)
+    else:
+        os.symlink(solver, workdir / "bin" / "highs")
     return workdir / "bin"
 
 
-def hanging_model(workdir, standin_dir, monkeypatch, ignored):
+def hanging_model(workdir, standin_dir, monkeypatch, ignored, wrapped=False):
     """A model whose solver never ends and writes its process id to solver.pid."""
-    hanging_solver_dir(workdir, standin_dir)
+    hanging_solver_dir(workdir, standin_dir, wrapped)
     monkeypatch.setenv("QARN_HANG_PID_FILE", str(workdir / "solver.pid"))
     monkeypatch.setenv("QARN_HANG_IGNORE", ignored)
     model = qp.QARN("hang")
@@ -39,11 +53,17 @@ def hanging_model(workdir, standin_dir, monkeypatch, ignored):
 
 
 def process_gone(pid):
+    """No such process, or one that has ended and waits to be reaped by an
+    init that does not reap (it runs nothing and holds no file)."""
     try:
         os.kill(pid, 0)
     except ProcessLookupError:
         return True
-    return False
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except FileNotFoundError:
+        return True
 
 
 class Heartbeat(threading.Thread):
@@ -145,6 +165,19 @@ def test_threads_run_while_solving_and_sigint_raises_keyboard_interrupt(
     assert seconds < 10
     assert process_gone(interrupter.pid)
     assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
+
+
+def test_sigint_ends_what_a_wrapped_solver_started(workdir, standin_dir, monkeypatch):
+    model = hanging_model(workdir, standin_dir, monkeypatch, "", wrapped=True)
+    try:
+        error, interrupter, seconds = solve_interrupted(model, workdir)
+        assert isinstance(error, KeyboardInterrupt)
+        assert seconds < 10
+        assert process_gone(interrupter.pid)
+    finally:
+        pid_file = workdir / "solver.pid"
+        if pid_file.exists() and not process_gone(int(pid_file.read_text())):
+            os.kill(int(pid_file.read_text()), signal.SIGKILL)
 
 
 def test_a_handler_of_the_program_gets_the_sigint_and_solve_fails(

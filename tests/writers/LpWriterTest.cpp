@@ -51,6 +51,22 @@ TEST_F(LpWriterTest, ObjectiveConstantIsTheLastLinearTerm) {
   }
 }
 
+// maximize o: x + y + 2; subto c: x + 2*y <= 1; x, y in [0, 5]. Maximising,
+// cbc keeps the constant it drops when minimising; glpsol refuses it either way.
+TEST_F(LpWriterTest, MaximisedObjectiveConstant) {
+  auto x = addVar(model, "x", kContinuous, 0, 5);
+  auto y = addVar(model, "y", kContinuous, 0, 5);
+  maximize(model, "o", linearTerm({{1, x}, {1, y}}, 2));
+  subto(model, "c", kUpperOnly, linearTerm({{1, x}, {2, y}}), 0, 1);
+  write();
+  const PeerAnswer cbc = solveWith(Peer::Cbc, path);
+  ASSERT_TRUE(cbc.optimal) << cbc.report;
+  EXPECT_DOUBLE_EQ(cbc.objective, 3);
+  const PeerAnswer glpk = solveWith(Peer::Glpsol, path);
+  EXPECT_FALSE(glpk.optimal);
+  EXPECT_NE(glpk.report.find("missing variable name"), std::string::npos) << glpk.report;
+}
+
 // Seven terms on a row, a range row, fixed, free and binary variables.
 TEST_F(LpWriterTest, RowsAndBoundsMatchTheirGoldenFileAndBothSolversReadThem) {
   std::vector<VarPtr> xs;

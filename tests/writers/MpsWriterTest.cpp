@@ -123,6 +123,13 @@ TEST_F(MpsWriterTest, MaximisingModelCarriesObjsense) {
   const PeerAnswer cbc = solveWith(Peer::Cbc, path);
   ASSERT_TRUE(cbc.optimal) << cbc.report;
   EXPECT_DOUBLE_EQ(cbc.objective, 9.5) << cbc.report;  // x = 3, y = 0.5
+
+  // Told to maximise, cbc takes an objective constant as it does when minimising.
+  model.getObjective("o")->setConstant(2);
+  write();
+  const PeerAnswer withConstant = solveWith(Peer::Cbc, path);
+  ASSERT_TRUE(withConstant.optimal) << withConstant.report;
+  EXPECT_DOUBLE_EQ(withConstant.objective, 11.5) << withConstant.report;
 }
 
 // A free integer is integer only through the markers (its bounds lines are

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "cli/CommandLoop.h"
@@ -21,6 +22,7 @@
 #include "instance/Console.h"
 #include "instance/HelpText.h"
 #include "instance/KnownSolvers.h"
+#include "instance/ModelInstance.h"
 #include "instance/PathFunctions.h"
 #include "values/Exception.h"
 #include "values/WorkLimits.h"
@@ -30,7 +32,7 @@ namespace core {
 namespace {
 
 constexpr int kStatusFileNotOpened = 18;
-constexpr int kStatusBadOutputFormat = 19;
+constexpr int kStatusBadOptionValue = 19;  // -o or -p
 constexpr int kStatusInterrupted = 130;  // a shell's status for a run ended by SIGINT
 
 constexpr const char* kProductName = "Palvion Evra";
@@ -124,7 +126,7 @@ std::optional<int> applyOptions(int argc, char** argv, CommandLineState& state) 
           state.exitAfterWrite = true;
         } else if (std::string(optarg) != "sol") {
           printCommandError("unsupported output file format");
-          return kStatusBadOutputFormat;
+          return kStatusBadOptionValue;
         }
         break;
       case 's':
@@ -136,6 +138,15 @@ std::optional<int> applyOptions(int argc, char** argv, CommandLineState& state) 
       case 'x':
         state.solverOptionText = optarg;
         break;
+      case 'p':
+        // The value is not used, but it is checked as the option command checks it.
+        try {
+          wholeNumberOption("presolve", optarg);
+        } catch (const std::logic_error& e) {
+          printCommandError(e.what());
+          return kStatusBadOptionValue;
+        }
+        break;
       case 'h':
         printBannerLine();
         writeToStderr("\n");
@@ -144,7 +155,7 @@ std::optional<int> applyOptions(int argc, char** argv, CommandLineState& state) 
       case 'v':
         printBannerLine();
         return 0;
-      default:  // 'p', and options getopt_long has already reported
+      default:  // options getopt_long has already reported
         break;
     }
   }

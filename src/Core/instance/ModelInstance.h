@@ -53,10 +53,8 @@ class ModelInstance {
   // Sets one option: model_name (modelname), solver, solver_path
   // (solverpath), solver_options (solveroptions), solver_output, local_path
   // (localpath), debug_level (debuglevel), presolve, and the parse
-  // context's pygen and output (Pyomo script generation). Keys are exact. Integer
-  // values are read as std::stoi reads them; a value it refuses raises its
-  // exception type (std::invalid_argument, std::out_of_range) with a message
-  // naming the option, the value and the whole numbers expected.
+  // context's pygen and output (Pyomo script generation). Keys are exact.
+  // Integer values are read by wholeNumberOption.
   void setOption(const std::string& key, const std::string& value);
   // The text of model_name, solver, solver_path, solver_options (lists
   // joined with ';'), pygen or output; RuntimeError when one is not set.
@@ -186,5 +184,11 @@ class ModelInstance {
 // The model name a path gives: its last component without extension
 // (models/diet.qrn gives diet, models/ gives "").
 std::string modelNameFromPath(const std::string& path);
+
+// The value of the integer option `key`: blanks, an optional sign, decimal
+// digits and blanks. Any other text raises std::invalid_argument, and a
+// number outside int std::out_of_range, each with a message that names the
+// option, the value and the whole numbers expected.
+int32_t wholeNumberOption(const std::string& key, const std::string& value);
 
 }  // namespace core

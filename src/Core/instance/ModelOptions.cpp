@@ -33,20 +33,6 @@ std::string joined(const std::vector<std::string>& items) {
   return text;
 }
 
-// The value of an integer option, read as std::stoi reads it (leading blanks
-// and a sign, text after the digits ignored). A refused value raises the same
-// exception type with a message that names the option and the value.
-int32_t wholeNumberOption(const std::string& key, const std::string& value) {
-  try {
-    return std::stoi(value);
-  } catch (const std::invalid_argument&) {
-    throw std::invalid_argument(fmt::format("option {}: \"{}\" is not a whole number", key, value));
-  } catch (const std::out_of_range&) {
-    throw std::out_of_range(fmt::format("option {}: \"{}\" is not a whole number from {} to {}",
-                                        key, value, INT_MIN, INT_MAX));
-  }
-}
-
 int32_t presolveLevelFor(int32_t value) {
   if (value == -1) return 3;
   if (value == 0) return 1;
@@ -54,6 +40,24 @@ int32_t presolveLevelFor(int32_t value) {
 }
 
 }  // namespace
+
+int32_t wholeNumberOption(const std::string& key, const std::string& value) {
+  size_t end = 0;
+  int32_t number = 0;
+  try {
+    number = std::stoi(value, &end);
+  } catch (const std::invalid_argument&) {
+    end = 0;
+  } catch (const std::out_of_range&) {
+    throw std::out_of_range(fmt::format("option {}: \"{}\" is not a whole number from {} to {}",
+                                        key, value, INT_MIN, INT_MAX));
+  }
+  std::string rest = value.substr(end);
+  rtrim(rest);
+  if (end == 0 || !rest.empty())
+    throw std::invalid_argument(fmt::format("option {}: \"{}\" is not a whole number", key, value));
+  return number;
+}
 
 std::string modelNameFromPath(const std::string& path) {
   std::string name(path.c_str(), std::strlen(path.c_str()));

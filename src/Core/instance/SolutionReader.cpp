@@ -82,6 +82,15 @@ RecordTables modelIndexTables(const FlatModel& model) {
   raise(ErrorKind::IOReadError, "{}:{}: {}", file, line, problem);
 }
 
+bool namesAnObjective(const ObjectiveResult& result, const RecordTables& tables) {
+  return result.objective >= 0 && result.objective < static_cast<int64_t>(tables.objectives.size());
+}
+
+// Objective number 0 is what a solver writes for a model without objectives.
+bool namesNone(const ObjectiveResult& result, const RecordTables& tables) {
+  return result.objective == 0 && tables.objectives.empty();
+}
+
 void checkSuffixes(const std::string& file, const SolutionSuffixes& suffixes,
                    const RecordTables& tables) {
   const int64_t limits[4] = {static_cast<int64_t>(tables.columns.size()),
@@ -103,7 +112,7 @@ void checkSuffixes(const std::string& file, const SolutionSuffixes& suffixes,
         failAt(file, block.firstValueLine + static_cast<int64_t>(i), "iis value out of range");
   }
   for (const ObjectiveResult& result : suffixes.results) {
-    if (result.objective < 0 || result.objective >= limits[2])
+    if (!namesAnObjective(result, tables) && !namesNone(result, tables))
       failAt(file, result.line, fmt::format("objective number {} out of range", result.objective));
     if (!fitsInt(static_cast<double>(result.code)))
       failAt(file, result.line, "solve result code out of range");
@@ -133,8 +142,9 @@ void applyIisOnly(const SolutionSuffixes& suffixes, const RecordTables& tables, 
 
 void applyResults(const SolutionSuffixes& suffixes, const RecordTables& tables) {
   for (const ObjectiveResult& result : suffixes.results)
-    tables.objectives[static_cast<size_t>(result.objective)]->setExitCode(
-        static_cast<int32_t>(result.code));
+    if (namesAnObjective(result, tables))
+      tables.objectives[static_cast<size_t>(result.objective)]->setExitCode(
+          static_cast<int32_t>(result.code));
 }
 
 // The symbol of a solved variable (its name up to the first '@') becomes VarSolved.

@@ -1,11 +1,14 @@
 // Solver launch words, program search, process start and the wait for the
-// program, which a Ctrl-C cuts short.
+// program, which a Ctrl-C cuts short. The program runs in a process group of
+// its own, so that an interrupt reaches everything it started, and only once.
 #include "instance/SolverRun.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,8 +16,10 @@
 #include <chrono>
 #include <csignal>
 #include <thread>
+#include <utility>
 
 #include "algebra/WriteFormat.h"
+#include "instance/EndingSignals.h"
 #include "instance/KnownSolvers.h"
 #include "instance/PathFunctions.h"
 #include "instance/TextSplit.h"
@@ -51,6 +56,61 @@ class SpawnActions {
   posix_spawn_file_actions_t actions_;
 };
 
+// The program leads a new process group, outside the terminal's foreground
+// group, and starts with SIGTTIN and SIGTTOU blocked: from there a read of the
+// terminal fails and a write or a mode change goes ahead, where either would
+// otherwise stop it and leave this process waiting for good.
+class SpawnAttributes {
+ public:
+  SpawnAttributes() {
+    posix_spawnattr_init(&attributes_);
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    sigaddset(&mask, SIGTTIN);
+    sigaddset(&mask, SIGTTOU);
+    posix_spawnattr_setsigmask(&attributes_, &mask);
+    posix_spawnattr_setpgroup(&attributes_, 0);
+    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+  }
+  ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  const posix_spawnattr_t* get() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+};
+
+// The terminal stays with this process's group: when this process had it
+// before the program ran and the program took it, it is taken back.
+class TerminalKeeper {
+ public:
+  TerminalKeeper() : terminal_(heldTerminal()) {}
+  ~TerminalKeeper() {
+    if (terminal_ < 0 || ::tcgetpgrp(terminal_) == ::getpgrp()) return;
+    // Taking it back from the background: SIGTTOU would stop this process.
+    sigset_t ttou, saved;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    pthread_sigmask(SIG_BLOCK, &ttou, &saved);
+    ::tcsetpgrp(terminal_, ::getpgrp());
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+  }
+  TerminalKeeper(const TerminalKeeper&) = delete;
+  TerminalKeeper& operator=(const TerminalKeeper&) = delete;
+
+ private:
+  // A standard descriptor on the terminal whose foreground group this
+  // process's is; -1 for none.
+  static int heldTerminal() {
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+      if (::isatty(fd) && ::tcgetpgrp(fd) == ::getpgrp()) return fd;
+    return -1;
+  }
+
+  int terminal_;
+};
+
 // Pauses between polls of a running program: short at first, for the
 // programs that end at once, then long enough to cost nothing.
 class PollPause {
@@ -77,37 +137,52 @@ bool childEnded(pid_t child, int& status) {
   return false;
 }
 
-bool endsWithin(pid_t child, Clock::duration limit) {
+// True once the group the program leads has no process left. The leader is
+// reaped as soon as it ends (`leaderReaped`); the group may outlive it.
+bool groupEndsWithin(pid_t leader, Clock::duration limit, bool& leaderReaped) {
   const Clock::time_point deadline = Clock::now() + limit;
-  int status = 0;
-  for (PollPause pause; !childEnded(child, status); pause.sleep())
+  for (PollPause pause;; pause.sleep()) {
+    int status = 0;
+    if (!leaderReaped) leaderReaped = childEnded(leader, status);
+    if (leaderReaped && ::kill(-leader, 0) != 0 && errno == ESRCH) return true;
     if (Clock::now() >= deadline) return false;
-  return true;
+  }
 }
 
-// Passes the interrupt on; a child that has not ended after a grace period
-// is terminated, then killed. It is reaped in every case.
-void stopChild(pid_t child) {
-  if (::kill(child, SIGINT) == 0 && endsWithin(child, kInterruptGrace)) return;
-  if (::kill(child, SIGTERM) == 0 && endsWithin(child, kTerminateGrace)) return;
-  ::kill(child, SIGKILL);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+// Passes `signal` on to the program's whole group; a group not ended after
+// a grace period is terminated, then killed. The leader is reaped in every
+// case.
+void stopGroup(pid_t leader, bool leaderReaped, int signal) {
+  for (const auto& [next, grace] : {std::pair{signal, kInterruptGrace},
+                                    std::pair{SIGTERM, kTerminateGrace}}) {
+    ::kill(-leader, next);
+    if (groupEndsWithin(leader, grace, leaderReaped)) return;
   }
+  ::kill(-leader, SIGKILL);
+  int status = 0;
+  while (!leaderReaped && ::waitpid(leader, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// The signal the program's group is to be stopped with: one of those that
+// end this process, else SIGINT after an interrupt; 0 for none.
+int stopSignal(const InterruptScope& interrupts) {
+  if (const int ending = EndingSignals::caught()) return ending;
+  return interrupts.interrupted() ? SIGINT : 0;
 }
 
 // Polls rather than blocks in waitpid: the signal may land on another thread
 // of the process, and then no wait of this one is cut short.
 ProgramEnd waitForChild(pid_t child, const InterruptScope& interrupts) {
   int status = 0;
-  for (PollPause pause; !childEnded(child, status); pause.sleep()) {
-    if (interrupts.interrupted()) {
-      stopChild(child);
-      return ProgramEnd::Interrupted;
-    }
+  bool ended = false;
+  for (PollPause pause; !(ended = childEnded(child, status)); pause.sleep())
+    if (stopSignal(interrupts) != 0) break;
+  // Also when the program ended as the signal came: what it started goes too.
+  if (const int signal = stopSignal(interrupts)) {
+    stopGroup(child, ended, signal);
+    return ProgramEnd::Interrupted;
   }
-  // A Ctrl-C on the terminal reaches the program too, which may end first.
-  if (interrupts.interrupted()) return ProgramEnd::Interrupted;
   const bool exitedWithZero = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return exitedWithZero ? ProgramEnd::Succeeded : ProgramEnd::Failed;
 }
@@ -163,6 +238,9 @@ ProgramEnd runProgram(const std::string& program, const std::vector<std::string>
   argv.push_back(nullptr);
 
   SpawnActions actions;
+  // The terminal belongs to this process's group: the program reads nothing
+  // from it, nor from the input this process reads its statements from.
+  posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   if (quiet) {
     posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(actions.get(), STDOUT_FILENO, STDERR_FILENO);
@@ -171,8 +249,12 @@ ProgramEnd runProgram(const std::string& program, const std::vector<std::string>
   // A statement that is already being stopped starts nothing.
   const InterruptScope interrupts(InterruptScope::Use::PollAndPassOn);
   if (interrupts.interrupted()) return ProgramEnd::Interrupted;
+  const EndingSignals ending;
+  const SpawnAttributes attributes;
+  const TerminalKeeper terminal;
   pid_t child = 0;
-  if (posix_spawn(&child, program.c_str(), actions.get(), nullptr, argv.data(), environ) != 0)
+  if (posix_spawn(&child, program.c_str(), actions.get(), attributes.get(), argv.data(),
+                  environ) != 0)
     return ProgramEnd::Failed;
   return waitForChild(child, interrupts);
 }

@@ -39,13 +39,16 @@ std::string findSolverProgram(const std::vector<std::string>& directories,
 enum class ProgramEnd {
   Succeeded,    // started and exited with status 0
   Failed,       // not started, or ended otherwise
-  Interrupted,  // stopped by a Ctrl-C (SIGINT) to this process
+  Interrupted,  // stopped by a Ctrl-C (SIGINT), or a signal that ends this process
 };
 
 // Runs `program` with `arguments` (argv[0] is the program path) and waits
-// for it. `quiet` sends its standard output and error to /dev/null. A
-// SIGINT meanwhile is passed on to the program; one still running a few
-// seconds later is terminated, then killed. It is reaped in every case.
+// for it. It leads a process group of its own and reads its standard input
+// from /dev/null; `quiet` sends its standard output and error there too. A
+// SIGINT meanwhile is passed on to its whole group, which is terminated, then
+// killed when a process of it is still running a few seconds later; so are
+// SIGHUP, SIGQUIT and SIGTERM, which this process then takes as it would have.
+// The program is reaped in every case, and the terminal stays with this process.
 ProgramEnd runProgram(const std::string& program, const std::vector<std::string>& arguments,
                       bool quiet);
 
