@@ -89,6 +89,19 @@ class PyomoTest : public ::testing::Test {
     return added.front();
   }
 
+  // A statement, what runs before it, and the one line it must add.
+  struct LineCase {
+    const char* setup;
+    const char* statement;
+    const char* expected;
+  };
+  // Checks each case's line, with `before` run ahead of its setup.
+  void expectLines(const std::string& before, const std::vector<LineCase>& cases) {
+    for (const LineCase& c : cases) {
+      EXPECT_EQ(lineOf(before + c.setup, c.statement), c.expected) << "statement: " << c.statement;
+    }
+  }
+
   // The whole script as the generator writes it now; kept for compiling.
   std::string script() {
     std::ostringstream out;
