@@ -65,6 +65,9 @@ void PyomoGen::followAssignments(const NodePtr& code) {
     return;
   }
   // A loop or branch may bind a name any number of times, or not at all.
+  const bool loopOrBranch = isInstruction(code, i_forall) || isInstruction(code, i_control_while) ||
+                            isInstruction(code, i_control_if);
+  if (!loopOrBranch) return;
   for (const NodePtr& assign : nestedAssignments(code))
     assignedValues_[assign->child(0)->asString()] = {{}, "bound inside a loop or branch"};
 }
