@@ -230,11 +230,11 @@ TEST_F(FlatModelTest, Objectives) {
   ASSERT_TRUE(nonlinear->nonlinear());
   EXPECT_EQ(nonlinear->nonlinear()->constant(), 0);
   EXPECT_EQ(nonlinear->nonlinear()->toString(), "e^(x)");
-  EXPECT_EQ(nonlinear->bodyText(), "2*y");
+  EXPECT_EQ(nonlinear->bodyText(), "e^(x) +2*y");
   EXPECT_TRUE(x->used());
 
   ObjPtr quadratic = model.addObjective("q", makeTerm({{1, {x, y}}, {2, {x}}, {3, {x}}}));
-  EXPECT_EQ(quadratic->bodyText(), "5*x");
+  EXPECT_EQ(quadratic->bodyText(), "x*y +5*x");
   EXPECT_EQ(quadratic->quadratics().size(), 1u);
   EXPECT_TRUE(model.getObjective("q"));
   EXPECT_FALSE(model.getObjective("nope"));

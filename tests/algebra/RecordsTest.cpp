@@ -151,6 +151,17 @@ TEST(ConsTest, RowTextsNewestFirst) {
   model.addConstraint(nullptr, "q", kEqualBounds, 0,
                       makeTerm({{1, {x, y}}, {-1, {z, z}}, {0, {x}}, {1e300, {y}}}), 4, 4);
   EXPECT_EQ(model.getCons("q")->toString(), "-z*z +x*y +1e+300*y = 4");
+
+  // An auxiliary variable that shows a sum, also through another that stands
+  // for it alone, is enclosed beside a coefficient or another factor.
+  VarPtr a = qarn_test::makeAux("@@a", makeTerm({{1, {x}}}, 1));
+  VarPtr b = qarn_test::makeAux("@@b", makeTerm({{1, {a}}}));
+  VarPtr w = qarn_test::makeAux("@@w", makeTerm({{2, {y}}}));
+  model.addConstraint(nullptr, "s", kUpperOnly, 0,
+                      makeTerm({{2, {a}}, {-1, {w}}, {3, {a, y}}}), 0, 1);
+  EXPECT_EQ(model.getCons("s")->toString(), "3*(x +1)*y -2*y +2*(x +1) <= 1");
+  model.addConstraint(nullptr, "t", kUpperOnly, 0, makeTerm({{-1, {b}}, {1, {a}}}), 0, 1);
+  EXPECT_EQ(model.getCons("t")->toString(), "x +1 -(x +1) <= 1");
 }
 
 TEST(ConsTest, StartValueCheck) {
@@ -228,7 +239,7 @@ TEST(ObjTest, TextsValueAndConstancy) {
   VarPtr x = makeVar("x"), y = makeVar("y");
   ObjPtr o = model.addObjective("o", makeTerm({{3, {x}}, {2, {x, y}}}, 7));
   o->setSense(Obj::kMaximize);
-  EXPECT_EQ(o->toString(), "maximize 3*x");
+  EXPECT_EQ(o->toString(), "maximize 2*x*y +3*x");  // the constant is not shown
   x->setValue(2);
   y->setValue(5);
   EXPECT_EQ(o->value(), 3 * 2 + 2 * 2 * 5);  // neither the constant nor a nonlinear part

@@ -147,6 +147,39 @@ TEST_F(TermArithmeticTest, ProductsOfTermsAndTheirAuxiliaryVariables) {
   EXPECT_EQ(var("@@r_1_b_3").definition()->toString(), "y +z");
 }
 
+// `print` shows every part of a row or objective, quadratic and nonlinear
+// ones too, and a factor that stands for a sum in parentheses.
+TEST_F(TermArithmeticTest, PrintedProductsShowEveryFactor) {
+  const struct {
+    const char* name;
+    const char* statement;
+    const char* expected;
+  } cases[] = {
+      {"o", "minimize o: (x + 1) * y + exp(x);", "minimize (x +1)*y +e^(x)"},
+      {"c", "subto c: x / y + (x+1)*y <= 3;", "(x +1)*y +x*1/(y) <= 3"},
+      {"d", "subto d: (x - 1) * (y + z) >= 2;", "(x -1)*(y +z) >= 2"},
+      {"e", "subto e: -(x + 1) * y <= 1;", "(-x -1)*y <= 1"},
+      {"f", "subto f: x * (y + 1) * 2 <= 1;", "2*x*(y +1) <= 1"},
+      {"g", "subto g: 2 <= (x + 1) * y + x <= 3;", "2 <= (x +1)*y +x <= 3"},
+      {"p", "maximize p: 3 * x * (y + z) - x;", "maximize 3*x*(y +z) -x"},
+      // Degree three: the whole term is the row's nonlinear part.
+      {"h", "subto h: x * y * z <= 1;", "x*y*z <= 1"},
+      {"k", "subto k: x * y * (z + 1) <= 5;", "x*y*(z +1) <= 5"},
+      {"m", "subto m: 1 / (x + 1) + (x + y) * (x + y) * z >= 0;",
+       "1/(x +1) +(x +y)*(x +y)*z >= 0"},
+      {"q", "minimize q: exp(x + 1) * (y - 2) + x * y * z;", "minimize e^(x +1)*(y -2) +x*y*z"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = printed(std::string(c.statement) + " print " + c.name + ";");
+    const size_t entry = text.rfind("\n    ");
+    ASSERT_NE(entry, std::string::npos) << text;
+    EXPECT_EQ(text.substr(entry + 5), std::string(c.expected) + "\n") << c.statement;
+  }
+  // A stored expression prints its factors the same way.
+  run("s = (x + 1) * (y + z) - 2 * z * (x - y);");
+  EXPECT_EQ(termText("s"), "(x +1)*(y +z) -2*z*(x -y)");
+}
+
 TEST_F(TermArithmeticTest, TermMatrixSumsOfCoercions) {
   run("a = sum(X); b = norm1(X + 1); c = norm2(x + y);");
   EXPECT_EQ(termText("a"), "X[0, 0] +X[0, 1] +X[1, 0] +X[1, 1]");

@@ -194,5 +194,23 @@ TEST_F(MeaningTest, ParenthesisedCoefficientsAndDivisionByConstants) {
       "minimize o: p * y - q / 2 * z + x[1] / p + 7;");
 }
 
+// Names bound by assignment have no component: their values stand in place.
+TEST_F(MeaningTest, NamedExpressionsAndValuesBoundByAssignment) {
+  expectSameModel(
+      "var x >= 1 <= 3; var y >= 0 <= 2;"
+      "e1 = x + 2*y;"
+      "minimize obj: e1 - x;"
+      "subto c1: x + y >= 2;");
+  resetModel();
+  expectSameModel(
+      "set I := {1, 2, 3}; param a := 3; b = a * 2; S = {1, 3};"
+      "var x >= 1 <= 3; var y >= 0 <= 2; var z[I] >= 0 <= b;"
+      "e1 = x + 2*y; e2 = sum {i in S} z[i]; e3 = e1 - e2 / b;"
+      "maximize obj: e3 + a * y;"
+      "subto c1: e2 + b * y <= a + 10;"
+      "subto c2: forall {i in S} z[i] - e1 <= b;"
+      "subto c3: -e3 <= x;");
+}
+
 }  // namespace
 }  // namespace pyomo_test

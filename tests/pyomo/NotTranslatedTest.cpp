@@ -42,6 +42,41 @@ TEST_F(NotTranslatedTest, OneCommentLineNamingTheStatement) {
   for (const auto& c : cases) EXPECT_EQ(lineOf(kModel, c.statement), c.expected) << c.statement;
 }
 
+// A statement that reads a name the script cannot define or write in place.
+TEST_F(NotTranslatedTest, NamesTheScriptDoesNotDefine) {
+  expectLines(
+      kModel,
+      {
+          // Declarations that were not translated themselves.
+          {"set T := union {i in I} {i};", "subto c: forall {k in T} x[k] >= 0;",
+           "# statement c not translated: name 'T' is not in the script"},
+          {"set T := union {i in I} {i};", "minimize o: sum {k in T} x[k];",
+           "# statement o not translated: name 'T' is not in the script"},
+          {"var z in {1, 2};", "subto c: z + s <= 1;",
+           "# statement c not translated: name 'z' is not in the script"},
+          {"var z1, z2 >= 0;", "subto c: s <= z2;",
+           "# statement c not translated: name 'z2' is not in the script"},
+          {"var lambda >= 2;", "param b[I] := lambda.lb;",
+           "# statement b not translated: instruction i_object_getter"},
+          // Names bound where the script cannot follow, or to values it cannot write.
+          {"a = 1; forall {i in I} { a = a + i; }", "subto c: s <= a;",
+           "# statement c not translated: value of 'a': bound inside a loop or branch"},
+          {"b = 1; if p > 0 then { b = 5; }", "var z <= b;",
+           "# statement z not translated: value of 'b': bound inside a loop or branch"},
+          {"e = s^2;", "subto c: e <= 4;",
+           "# statement c not translated: value of 'e': instruction i_term_power"},
+          {"e = s^2; f = e + t;", "subto c: f <= 4;",
+           "# statement c not translated: value of 'f': value of 'e': instruction i_term_power"},
+          {"S2 := union {i in I} {i};", "var y[S2];",
+           "# statement y not translated: value of 'S2': instruction i_set_union2"},
+          {"L = [1, 2];", "subto c: s <= L[1];",
+           "# statement c not translated: instruction i_object_access"},
+          // Defines are not written in place.
+          {"def f(i) = x[i] + s;", "subto c: f(1) <= 3;",
+           "# statement c not translated: instruction i_define_deref"},
+      });
+}
+
 TEST_F(NotTranslatedTest, TheStatementStillRuns) {
   newLines(kModel);
   const std::vector<std::string> added = newLines("var lambda >= 2; set T[i in I] := {i};");

@@ -1,6 +1,6 @@
 // Shared by the Pyomo generator tests: a model instance with generation on,
 // helpers that give the lines a statement adds and the whole script, and the
-// one routine that compiles every script a test generated with Python.
+// one routine that checks every script a test generated with Python.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -47,7 +47,8 @@ inline int runCommand(const std::string& command) {
 inline std::string shellQuoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
 // Every test gets a scratch directory; every script it generates through
-// script() is compiled with python's py_compile when the test ends.
+// script() is compiled and its names checked (shim/script_check.py) when the
+// test ends.
 class PyomoTest : public ::testing::Test {
  protected:
   PyomoTest() { resetModel(); }
@@ -88,6 +89,19 @@ class PyomoTest : public ::testing::Test {
     return added.front();
   }
 
+  // A statement, what runs before it, and the one line it must add.
+  struct LineCase {
+    const char* setup;
+    const char* statement;
+    const char* expected;
+  };
+  // Checks each case's line, with `before` run ahead of its setup.
+  void expectLines(const std::string& before, const std::vector<LineCase>& cases) {
+    for (const LineCase& c : cases) {
+      EXPECT_EQ(lineOf(before + c.setup, c.statement), c.expected) << "statement: " << c.statement;
+    }
+  }
+
   // The whole script as the generator writes it now; kept for compiling.
   std::string script() {
     std::ostringstream out;
@@ -97,17 +111,19 @@ class PyomoTest : public ::testing::Test {
   }
   void recordScript() { script(); }
 
-  // Compiles every recorded script in one python run; each must pass.
+  // Compiles every recorded script in one python run; each must pass, and
+  // every component and name it reads must be defined in it.
   void compileScripts() {
     if (scripts_.empty()) return;
-    std::string command = std::string(QARN_PYTHON) + " -m py_compile";
+    std::string command =
+        std::string(QARN_PYTHON) + " -B " + shellQuoted(shimDir() / "script_check.py");
     for (size_t i = 0; i < scripts_.size(); ++i) {
       const fs::path file = dir_ / ("compiled_" + std::to_string(i) + ".py");
       writeFile(file, scripts_[i]);
       command += " " + shellQuoted(file);
     }
     const int status = runCommand(command + " >" + shellQuoted(dir_ / "compile.err") + " 2>&1");
-    EXPECT_EQ(status, 0) << "a generated script does not compile:\n"
+    EXPECT_EQ(status, 0) << "a generated script does not compile or reads an undefined name:\n"
                          << readFile(dir_ / "compile.err");
     scripts_.clear();
   }

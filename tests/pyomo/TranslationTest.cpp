@@ -5,19 +5,10 @@
 namespace pyomo_test {
 namespace {
 
-struct Case {
-  const char* setup;
-  const char* statement;
-  const char* expected;
-};
-
 class TranslationTest : public PyomoTest {
  protected:
-  void expectLines(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-      EXPECT_EQ(lineOf(std::string(kSetsAndData) + c.setup, c.statement), c.expected)
-          << "statement: " << c.statement;
-    }
+  void expectLines(const std::vector<LineCase>& cases) {
+    PyomoTest::expectLines(kSetsAndData, cases);
   }
 };
 
@@ -153,8 +144,6 @@ TEST_F(TranslationTest, VariableDeclarations) {
        "    ub = model.v[j] + model.u[i]\n"
        "    return (lb,ub)\n"
        "model.x = pyo.Var(model.I * model.J, bounds = x_bounds_func )\n"},
-      // A name assigned by a statement is referred to by its bare name.
-      {"S2 := A union B;", "var y[S2];", "model.y = pyo.Var(model.S2, bounds = (-infinity,infinity) )\n"},
       {"", "var w[i in I with u[i] > 5] >= 0;",
        "model.w = pyo.Var([i for i in model.I if model.u[i] > 5], bounds = (0,infinity) )\n"},
       {"", "var w[i in I, j in J with j != \"a\"];",
@@ -189,6 +178,38 @@ TEST_F(TranslationTest, Objectives) {
        "    return 3\n"
        "model.m = pyo.Objective(rule= m_rule, sense=pyo.minimize)\n"},
   });
+}
+
+// A name bound by assignment has no component in the script: its value,
+// as the assignment wrote it, stands in its place.
+TEST_F(TranslationTest, NamesBoundByAssignmentAreWrittenInPlace) {
+  PyomoTest::expectLines(
+      std::string(kSetsAndData) + kVariables,
+      {
+          {"e1 = x[1] + 2 * y[1];", "minimize m: e1 - s;",
+           "def m_rule(model):\n"
+           "    return (model.x[1] + 2 * model.y[1]) - model.s\n"
+           "model.m = pyo.Objective(rule= m_rule, sense=pyo.minimize)\n"},
+          {"e = sum {i in I} x[i];", "subto c: e <= s;",
+           "model.c = pyo.ConstraintList()\nmodel.c.add(sum([ model.x[i] for i in model.I "
+           "])<=model.s)"},
+          // Values built on other bound names, and a name bound again.
+          {"e1 = s + t; e2 = e1 * 2;", "subto c: e2 - e1 >= 0;",
+           "model.c = pyo.ConstraintList()\nmodel.c.add(((model.s + model.t) * 2) - (model.s + "
+           "model.t)>=0)"},
+          {"a := 3; a := a + p;", "subto c: s <= a;",
+           "model.c = pyo.ConstraintList()\nmodel.c.add(model.s<=(3 + model.p))"},
+          {"a = 2, b = a * a;", "subto c: b * s <= a;",
+           "model.c = pyo.ConstraintList()\nmodel.c.add((2*2) * model.s<=2)"},
+          {"let g = 4;", "subto c: s <= g;",
+           "model.c = pyo.ConstraintList()\nmodel.c.add(model.s<=4)"},
+          {"param b := p + 1;", "var z <= b;",
+           "model.z = pyo.Var(bounds = (-infinity,(model.p + 1)) )\n"},
+          {"S2 := A union B;", "var w[S2];",
+           "model.w = pyo.Var((model.A | model.B), bounds = (-infinity,infinity) )\n"},
+          {"S2 := {1, 2};", "subto c: forall {i in S2} x[i] <= 1;",
+           "model.c = pyo.ConstraintList()\nfor i in [1,2]:\n    model.c.add(model.x[i]<=1)"},
+      });
 }
 
 // The text of the objective `expression` as the script returns it.

@@ -164,6 +164,7 @@ void Cons::collectVarSet(bool nonlinear) {
 std::string Cons::bodyText() const {
   std::string text;
   for (const QuadEntry& q : quadratics()) appendBodyPiece(text, quadraticText(q));
+  if (nonlinear()) appendTermPieces(text, *nonlinear());
   for (const Nonzero& e : row()) appendBodyPiece(text, entryText(e.coef, *e.var));
   return text;
 }

@@ -173,9 +173,12 @@ std::string Mono::toString(int32_t mode) const {
     return factors_[0]->toString(1);
 
   const int32_t factorMode = (factors_.size() >= 2 || coef_ != 1) ? 3 : mode;
+  // A factor that shows a sum is enclosed wherever another factor or a
+  // coefficient stands beside it.
+  const bool beside = factors_.size() >= 2 || (type_ == kProduct && std::fabs(coef_ - 1) >= 1e-15);
   std::string p;
   for (const VarPtr& var : factors_) {
-    std::string text = var->toString(factorMode);
+    std::string text = beside ? var->factorText() : var->toString(factorMode);
     if (!p.empty() && !text.empty()) p += "*";
     p += text;
   }

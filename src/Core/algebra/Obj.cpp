@@ -49,6 +49,8 @@ void Obj::collectVarSet(bool nonlinear) {
 
 std::string Obj::bodyText() const {
   std::string text;
+  for (const QuadEntry& q : quadratics()) appendBodyPiece(text, quadraticText(q));
+  if (nonlinear()) appendTermPieces(text, *nonlinear());
   for (const NonzeroObj& e : row()) appendBodyPiece(text, entryText(e.coef, *e.var));
   return text;
 }

@@ -2,26 +2,37 @@
 
 #include <cmath>
 
+#include "algebra/Mono.h"
 #include "values/Numbers.h"
 
 namespace core {
 
 namespace {
 
-std::string coefficientTimes(double coef, const std::string& what) {
+// What a coefficient shows before its factor: nothing for one, "-" for
+// minus one, else its text and "*".
+std::string coefficientPrefix(double coef) {
   if (coef != 0 && std::trunc(coef) == coef) {
-    if (std::fabs(coef - 1) < 1e-15) return what;
-    if (std::fabs(coef + 1) < 1e-15) return "-" + what;
+    if (std::fabs(coef - 1) < 1e-15) return {};
+    if (std::fabs(coef + 1) < 1e-15) return "-";
   }
-  return numberText(coef) + "*" + what;
+  return numberText(coef) + "*";
 }
 
 }  // namespace
 
-std::string entryText(double coef, const Var& var) { return coefficientTimes(coef, var.toString(3)); }
+std::string entryText(double coef, const Var& var) {
+  const std::string prefix = coefficientPrefix(coef);
+  return prefix.empty() ? var.toString(3) : prefix + var.factorText();
+}
 
 std::string quadraticText(const QuadEntry& entry) {
-  return coefficientTimes(entry.coef, entry.first->toString(3) + "*" + entry.second->toString(3));
+  return coefficientPrefix(entry.coef) + entry.first->factorText() + "*" +
+         entry.second->factorText();
+}
+
+void appendTermPieces(std::string& text, const Term& term) {
+  for (const MonoPtr& mono : term.monos()) appendBodyPiece(text, mono->toString(3));
 }
 
 void appendBodyPiece(std::string& text, const std::string& piece) {

@@ -13,12 +13,15 @@
 
 namespace core {
 
-// "x", "-x" or "c*x" for a coefficient c of variable x (mode-3 text).
+// "x", "-x" or "c*x" for a coefficient c of variable x (mode-3 text; x in
+// parentheses beside a coefficient when it shows a sum).
 std::string entryText(double coef, const Var& var);
 // The same with "x*y" in place of x.
 std::string quadraticText(const QuadEntry& entry);
 // The first non-empty piece as it is; later ones after " " (leading "-") or " +".
 void appendBodyPiece(std::string& text, const std::string& piece);
+// Every monomial of `term` (mode-3 text) as a body piece; the constant is left out.
+void appendTermPieces(std::string& text, const Term& term);
 
 // Adds `var` to the set, or the variables of its definition when it is an
 // auxiliary variable with one.

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "algebra/Mono.h"
 #include "algebra/Term.h"
 #include "values/Exception.h"
 #include "values/KeyColumn.h"
@@ -214,6 +215,31 @@ std::string Var::toString(int32_t mode) const {
   std::string text = shown.substr(0, shown.find("@@"));
   if (const TuplePtr tuple = indexTuple()) text += tuple->toString(1, true);
   return text;
+}
+
+namespace {
+
+// True when the mode-3 text of `var` is a sum: a definition of several parts
+// (monomials and a nonzero constant), possibly behind auxiliaries that each
+// stand for one other variable alone.
+bool textIsSum(const Var& var) {
+  const Var* at = &var;
+  while (at->isAuxiliary() && at->definition()) {
+    const Term& definition = *at->definition();
+    const int32_t parts = definition.monoCount() + (definition.constant() != 0 ? 1 : 0);
+    if (parts != 1 || definition.monoCount() != 1) return parts > 1;
+    const Mono& only = *definition.monos().front();
+    if (only.size() != 1 || only.coef() != 1 || only.type() != kProduct) return false;
+    at = only.factor(0).get();
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string Var::factorText() const {
+  std::string text = toString(3);
+  return textIsSum(*this) ? "(" + text + ")" : text;
 }
 
 std::string Var::displayName() const {

@@ -128,6 +128,9 @@ class Var {
   // Modes 1 and 2: class word and "[lb, ub, val]"; other modes: the name up to
   // "@@" and the index tuple. An auxiliary variable prints its definition.
   std::string toString(int32_t mode) const;
+  // The mode-3 text as one factor of a product: in parentheses when it
+  // shows a sum, as an auxiliary variable defined by several parts does.
+  std::string factorText() const;
   std::string displayName() const;
 
   // Suffix lookup by name; UnknownError / NotImplementedError as the table says.

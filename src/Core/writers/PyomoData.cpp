@@ -82,7 +82,7 @@ std::string PyomoGen::genSet(const NodePtr& code) {
            "\n\treturn data.get(" + key + ")\nmodel." + name + " =pyo.Set(" +
            declarationSet(indexSet) + ",initialize=" + name + "_initialize)\n";
   }
-  lines_.push_back(text);
+  appendStatement(name, text);
   return text;
 }
 
@@ -129,7 +129,7 @@ std::string PyomoGen::genParam(const NodePtr& code) {
     }
   }
   std::string text = pre + "model." + name + " = pyo.Param(" + par + ")";
-  lines_.push_back(text);
+  appendStatement(name, text);
   return text;
 }
 

@@ -149,17 +149,45 @@ std::string PyomoGen::referenceText(const NodePtr& node) {
   const NodePtr& target = node->child(0);
   if (node->childCount() == 1) {
     // A reference by bare name, to a name assigned by a statement.
-    if (target->kind() == ValueKind::String)
-      return "model." + pythonName(target->asString(), false);
-    if (target->kind() == ValueKind::Name) return "model." + pythonName(target->asName(), false);
+    if (target->kind() == ValueKind::String) return assignedText(target->asString());
+    if (target->kind() == ValueKind::Name) return assignedText(target->asName());
     unsupportedNode(node);
   }
   const SymbolPtr& symbol = target->asSymbol();
   if (!symbol) notTranslatable("reference without a symbol");
-  std::string text = "model." + pythonName(symbol->name(), false);
+  std::string text = componentText(symbol->name());
   const std::string index = genIndex(node->child(1));
   if (!index.empty()) text += "[" + index + "]";
   return text;
+}
+
+// A constant's name without an index stands for the constant's whole value.
+std::string PyomoGen::constantNameText(const NodePtr& node) {
+  const NodePtr& reference = node->child(1);
+  const bool wholeValue =
+      node->child(0)->kind() == ValueKind::String && node->child(0)->asString() == "[]" &&
+      isInstruction(reference, i_symbol_deref) && reference->childCount() == 1 &&
+      isInstruction(node->child(2), i_tuple_empty);
+  if (!wholeValue) unsupportedNode(node);
+  return referenceText(reference);
+}
+
+std::string PyomoGen::assignedValueText(const NodePtr& value, int32_t roleCode) {
+  // Role codes of assignments by the kind of their right side.
+  constexpr int32_t kSetValue = 2;
+  constexpr int32_t kTermValue = 3;
+  constexpr int32_t kNumberValue = 4;
+  switch (roleCode) {
+    case kSetValue:
+      return setAt(value, kSetAtomLevel);
+    case kTermValue:
+      return termAt(value, kAtomLevel);
+    case kNumberValue:
+      return numberAt(value, kAtomLevel);
+    default:
+      // Conditions, tuples and maps: nothing in a script reads them as operands.
+      notTranslatable(roleCode == 1 ? "condition" : roleCode == 8 ? "tuple" : "map");
+  }
 }
 
 std::string PyomoGen::localName(const NodePtr& node) {
@@ -228,6 +256,7 @@ std::string PyomoGen::genAtom(const NodePtr& node) {
   if (isConstantNode(node)) return literalText(node);
   if (isInstruction(node, i_symbol_deref)) return referenceText(node);
   if (isInstruction(node, i_local_deref)) return localName(node);
+  if (isInstruction(node, i_object_access)) return constantNameText(node);
   // A looser number expression met here directly is written whole, in parentheses.
   if (numberLevel(node) < kAtomLevel) return "(" + genExpr(node) + ")";
   unsupportedNode(node);

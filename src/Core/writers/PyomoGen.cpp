@@ -36,8 +36,8 @@ void PyomoGen::generate(const NodePtr& code) noexcept {
     try {
       // The first translator that recognises the statement ends the chain.
       if (genSet(code).empty() && genParam(code).empty() && genVar(code).empty() &&
-          genObjective(code).empty()) {
-        genConstraints(code);
+          genObjective(code).empty() && genConstraints(code).empty()) {
+        followAssignments(code);
       }
     } catch (const std::exception& e) {
       // Translators append only whole statements, so nothing partial is left.

@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -48,7 +51,9 @@ class PyomoGen : public CodeGenerator {
 
   // Translates one statement and appends its text to lines(): the
   // statement's Python text, or one comment line saying that it was not
-  // translated. Never throws, so the statement always runs afterwards.
+  // translated. Other statements add nothing; an assignment leaves the text
+  // of its value for later references. Never throws, so the statement
+  // always runs afterwards.
   void generate(const NodePtr& code) noexcept;
   // Header, every line, trailer; the stream is flushed after each line.
   void write(std::ostream& out) const;
@@ -97,6 +102,18 @@ class PyomoGen : public CodeGenerator {
   void collectElements(const NodePtr& node, std::vector<std::string>& out);
   std::string genIndex(const NodePtr& node);
 
+  // --- names the script can refer to ------------------------------------------
+  // Follows a statement that no translator writes: the values of the names a
+  // top-level assignment binds are kept as the texts written in place of
+  // those names; names bound inside a loop or branch are kept as having none.
+  void followAssignments(const NodePtr& code);
+  // "model." + name for a component the script defines; a name it does not
+  // define cannot be translated (PyomoUntranslatable).
+  std::string componentText(std::string_view name);
+  // The text written in place of a name bound by assignment, or
+  // PyomoUntranslatable when its value has no text.
+  std::string assignedText(std::string_view name);
+
   // The dictionary literal of `pairs` ("" for none, a lone unkeyed value bare).
   static std::string genDict(const PyomoPairs& pairs);
   // Python lines, each starting with `indent`, that build the dictionary of a table.
@@ -110,6 +127,7 @@ class PyomoGen : public CodeGenerator {
   std::string conditionAt(const NodePtr& node, int32_t level);
   std::string literalText(const NodePtr& node);
   std::string referenceText(const NodePtr& node);
+  std::string constantNameText(const NodePtr& node);
   std::string localName(const NodePtr& node);
   // The set of a declaration: the set text, or a filtered list when the
   // index set has a condition.
@@ -133,6 +151,12 @@ class PyomoGen : public CodeGenerator {
   std::string genConstraint(const NodePtr& node, size_t depth, const std::string& component);
 
   void addLocalName(const std::string& name);
+  // Appends a statement's text; the script then defines the component `name`.
+  void appendStatement(const std::string& name, const std::string& text);
+  void recordAssignment(const NodePtr& assign);
+  // The value of an assignment as it stands in place of the name: one
+  // operand, parenthesised when looser than an atom.
+  std::string assignedValueText(const NodePtr& value, int32_t roleCode);
 
   BaseParser* context_;
   std::vector<std::string> lines_;
@@ -142,6 +166,15 @@ class PyomoGen : public CodeGenerator {
   // The name of the statement being translated, for its comment line.
   std::string statementName_;
   int64_t anonymousConstraints_ = 0;
+  // Components that translated statements define.
+  std::unordered_set<std::string> scriptNames_;
+  // For each name bound by assignment: the text standing for its value, or
+  // (text empty) why there is none.
+  struct AssignedValue {
+    std::string text;
+    std::string missing;
+  };
+  std::unordered_map<std::string, AssignedValue> assignedValues_;
 };
 
 }  // namespace core

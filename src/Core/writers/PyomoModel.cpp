@@ -83,7 +83,7 @@ std::string PyomoGen::genVar(const NodePtr& code) {
   const std::string text = block + "model." + name + " = pyo.Var(" +
                            (set.empty() ? std::string() : set + ", ") + "bounds = " + bounds + " " +
                            domainText(varClass) + ")\n";
-  lines_.push_back(text);
+  appendStatement(name, text);
   varNames_.push_back(name);
   return text;
 }
@@ -110,7 +110,7 @@ std::string PyomoGen::genObjective(const NodePtr& code) {
                            name + " = pyo.Objective(rule= " + name +
                            (minimize ? "_rule, sense=pyo.minimize" : "_rule, sense=pyo.maximize") +
                            ")\n";
-  lines_.push_back(text);
+  appendStatement(name, text);
   return text;
 }
 
@@ -125,7 +125,7 @@ std::string PyomoGen::genConstraints(const NodePtr& code) {
   if (name == "_") name = nextAnonymousName();
   const std::string text =
       "model." + name + " = pyo.ConstraintList()\n" + genConstraintList(code->child(1), 0, name);
-  lines_.push_back(text);
+  appendStatement(name, text);
   return text;
 }
 

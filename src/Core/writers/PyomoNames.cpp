@@ -1,0 +1,104 @@
+// Pyomo generator: the names a script can refer to. Components exist in the
+// script only when their statement was translated; a name bound by an
+// assignment statement has no component, so its value is written in its place.
+#include <exception>
+
+#include "frontend/HIRNode.h"
+#include "interp/CodeNode.h"
+#include "writers/PyomoGen.h"
+#include "writers/PyomoSupport.h"
+
+namespace core {
+
+namespace {
+
+// The root nodes of a statement list, or none when `node` carries no list.
+const CodeList* statementList(const NodePtr& node) {
+  if (!isInstruction(node, i_control_block) || node->childCount() == 0) return nullptr;
+  const NodePtr& carrier = node->child(0);
+  if (!carrier) return nullptr;
+  const std::shared_ptr<HIRNode>& hir = carrier->hirNode();
+  if (!hir || hir->category() != HIRNode::kCodeList) return nullptr;
+  return static_cast<const CodeList*>(hir.get());
+}
+
+// The assignments of a statement that is nothing but assignments (one, or a
+// comma-separated list of them), in order; none for any other statement.
+std::vector<NodePtr> topLevelAssignments(const NodePtr& code) {
+  if (isInstruction(code, i_assign)) return {code};
+  const CodeList* list = statementList(code);
+  if (!list || list->empty()) return {};
+  for (const NodePtr& item : *list) {
+    if (!item || !isInstruction(item, i_assign)) return {};
+  }
+  return {list->begin(), list->end()};
+}
+
+// Every assignment anywhere inside a statement: in loop and branch bodies,
+// whose statement lists hang off their blocks. Walked without recursion.
+std::vector<NodePtr> nestedAssignments(const NodePtr& code) {
+  std::vector<NodePtr> found;
+  std::vector<NodePtr> pending{code};
+  while (!pending.empty()) {
+    NodePtr node = std::move(pending.back());
+    pending.pop_back();
+    if (!node) continue;
+    if (isInstruction(node, i_assign)) found.push_back(node);
+    if (const CodeList* list = statementList(node))
+      pending.insert(pending.end(), list->begin(), list->end());
+    pending.insert(pending.end(), node->children().begin(), node->children().end());
+  }
+  return found;
+}
+
+}  // namespace
+
+void PyomoGen::appendStatement(const std::string& name, const std::string& text) {
+  lines_.push_back(text);
+  scriptNames_.insert(name);
+}
+
+void PyomoGen::followAssignments(const NodePtr& code) {
+  const std::vector<NodePtr> assignments = topLevelAssignments(code);
+  if (!assignments.empty()) {
+    for (const NodePtr& assign : assignments) recordAssignment(assign);
+    return;
+  }
+  // A loop or branch may bind a name any number of times, or not at all.
+  const bool loopOrBranch = isInstruction(code, i_forall) || isInstruction(code, i_control_while) ||
+                            isInstruction(code, i_control_if);
+  if (!loopOrBranch) return;
+  for (const NodePtr& assign : nestedAssignments(code))
+    assignedValues_[assign->child(0)->asString()] = {{}, "bound inside a loop or branch"};
+}
+
+void PyomoGen::recordAssignment(const NodePtr& assign) {
+  AssignedValue value;
+  try {
+    value.text = assignedValueText(assign->child(1), assign->roleCode());
+  } catch (const std::exception& e) {
+    value.missing = e.what();
+  }
+  localNames_.clear();
+  // Later statements refer to the value this assignment binds, even where
+  // it replaces an earlier one.
+  assignedValues_[assign->child(0)->asString()] = std::move(value);
+}
+
+std::string PyomoGen::componentText(std::string_view name) {
+  const std::string python = pythonName(name, false);
+  if (scriptNames_.count(python) == 0)
+    notTranslatable("name '" + python + "' is not in the script");
+  return "model." + python;
+}
+
+std::string PyomoGen::assignedText(std::string_view name) {
+  const auto found = assignedValues_.find(std::string(name));
+  if (found == assignedValues_.end())
+    notTranslatable("name '" + std::string(name) + "' is not in the script");
+  const AssignedValue& value = found->second;
+  if (value.text.empty()) notTranslatable("value of '" + std::string(name) + "': " + value.missing);
+  return value.text;
+}
+
+}  // namespace core
