@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AlgebraFixtures.h"
+#include "AllocationWatch.h"
 #include "TestSupport.h"
 #include "algebra/Cons.h"
 #include "algebra/FlatModel.h"
@@ -100,7 +101,7 @@ TEST(VarTest, FixAndUnfixRestoreTheOriginalBounds) {
 TEST(VarTest, LongChainsOfDefinitionsAreReleasedWithoutRecursion) {
   // Each auxiliary variable is defined over the one before it (squared on
   // every other link) and over x; only the last link is held. Releasing it
-  // must not recurse once per link, and what others hold must survive.
+  // must not recurse once per link nor allocate, and what others hold must survive.
   VarPtr x = makeVar("x");
   TermPtr shared = makeTerm({{2, {x}}});
   VarPtr first = qarn_test::makeAux("first", shared);
@@ -110,7 +111,9 @@ TEST(VarTest, LongChainsOfDefinitionsAreReleasedWithoutRecursion) {
     if (i % 2) factors.push_back(last);
     last = qarn_test::makeAux("a", makeTerm({{1, factors}, {1, {x}}}));
   }
+  qarn_test::AllocationWatch watch;
   last.reset();
+  watch.expectNone();
   EXPECT_EQ(first->definition(), shared);
   EXPECT_EQ(shared->monos()[0]->factor(0), x);
   EXPECT_EQ(x.use_count(), 2);  // this test and the shared definition

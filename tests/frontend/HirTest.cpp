@@ -1,8 +1,9 @@
 // High-level nodes: call arguments, constant function calls, i_hir_eval,
-// and the release of deep trees and nested statement lists.
+// and the release, without allocating, of deep trees and nested statement lists.
 #include <cmath>
 #include <memory>
 
+#include "AllocationWatch.h"
 #include "FrontendFixture.h"
 #include "algebra/NumericMatrix.h"
 #include "frontend/GrammarActions.h"
@@ -99,7 +100,11 @@ TEST_F(HirTest, DeepTreesAreReleasedWithoutRecursion) {
   NodePtr kept = node(p(), i_expr_add, shared, numberLeaf(p(), 1));
   NodePtr chain = node(p(), i_expr_add, kept, numberLeaf(p(), 0));
   for (int i = 0; i < 100000; ++i) chain = node(p(), i_expr_add, chain, numberLeaf(p(), 1));
-  releaseCodeTree(chain);
+  {
+    qarn_test::AllocationWatch watch;
+    releaseCodeTree(chain);
+    watch.expectNone();
+  }
   EXPECT_EQ(chain->child(0), nullptr);
   // The subtree also held elsewhere keeps its children.
   EXPECT_EQ(kept->child(0), shared);
@@ -112,7 +117,9 @@ TEST_F(HirTest, DeepTreesAreReleasedWithoutRecursion) {
     if (block) list->push_back(node(p(), i_control_while, node(p(), i_bool_false), block));
     block = node(p(), i_control_block, hirWrapper(p(), list));
   }
+  qarn_test::AllocationWatch watch;
   block.reset();
+  watch.expectNone();
 }
 
 }  // namespace

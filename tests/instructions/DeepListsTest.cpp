@@ -1,11 +1,12 @@
 // Lists nested 100,000 levels deep: every operation that walks a value either
 // completes or fails with a core::Exception, and releasing such a list ends
-// cleanly — none of them may run out of stack.
+// cleanly, without allocating — none of them may run out of stack.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "AllocationWatch.h"
 #include "TestSupport.h"
 #include "instance/ModelInstance.h"
 #include "values/Exception.h"
@@ -48,7 +49,9 @@ TEST(DeepListsTest, ReleasingDeeplyNestedListsEndsCleanly) {
   // Results nested as deeply, and a second owner of the same list.
   model->eval("M = L + L; N = L * 2; K = L;");
   EXPECT_EQ(outputOf(*model, "L = 0; M = 0; print K;"), "1\n");
+  qarn_test::AllocationWatch watch;
   model.reset();  // releases K and N with the model
+  watch.expectNone();
 }
 
 }  // namespace

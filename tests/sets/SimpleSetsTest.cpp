@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SetMembers.h"
+#include "AllocationWatch.h"
 #include "TestSupport.h"
 #include "sets/SimpleSets.h"
 #include "values/Elem.h"
@@ -138,7 +139,8 @@ TEST(SetProdTest, NestingOnEitherSideGivesTheSameMembers) {
   EXPECT_EQ(position, 24);
 }
 
-// Products of a hundred thousand factors, nested to the left and to the right.
+// Products of a hundred thousand factors, nested to the left and to the right;
+// releasing them neither recurses nor allocates.
 TEST(SetProdTest, ProductsNestedDeeplyAreUsedAndReleasedWithoutRecursion) {
   constexpr int kFactors = 100000;
   auto one = std::make_shared<SetRange>(1, 1, 1);
@@ -164,8 +166,10 @@ TEST(SetProdTest, ProductsNestedDeeplyAreUsedAndReleasedWithoutRecursion) {
     EXPECT_EQ(visits, 2);
     EXPECT_EQ(set->begin(nullptr)->current()->size(), size_t{kFactors});
   }
+  qarn_test::AllocationWatch watch;
   leftDeep.reset();
   rightDeep.reset();
+  watch.expectNone();
 }
 
 TEST(SetProdTest, SizesPastThirtyTwoBitsAreCountedOrRefused) {

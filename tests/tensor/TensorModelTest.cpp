@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationWatch.h"
 #include "TestSupport.h"
 #include "algebra/NDCon.h"
 #include "algebra/NDExpr.h"
@@ -225,7 +226,9 @@ TEST(NDVar, LongChainsOfDefinitionsAreReleasedWithoutRecursion) {
     if (i % 2) expr->monomials()[0]->addOperand(last);
     last = std::make_shared<NDVar>(expr);
   }
+  qarn_test::AllocationWatch watch;
   last.reset();
+  watch.expectNone();
   ASSERT_TRUE(first->definition());
   EXPECT_EQ(first->definition()->monomials()[0]->operands()[0], x);
   EXPECT_EQ(x.use_count(), 2);  // this test and the first definition

@@ -229,14 +229,28 @@ TEST(AtSignedTest, NegativeIndexesCountFromTheEnd) {
   EXPECT_THROW(atSigned(dims, 3), std::out_of_range);
 }
 
-TEST(StringPoolTest, PooledTextsStayInPlace) {
+TEST(StringPoolTest, EqualTextsShareOneCopyThatStaysInPlace) {
   const char* first = poolString("alpha");
-  std::vector<const char*> more;
-  for (int i = 0; i < 10000; ++i) more.push_back(poolString("x"));
+  const size_t count = pooledStringCount();
+  EXPECT_EQ(poolString("alpha"), first);
+  EXPECT_EQ(pooledStringCount(), count);
+  // Many distinct texts, one longer than a block: the pool grows and moves
+  // nothing, and each text is found again where it was put.
+  std::vector<std::string_view> more;
+  for (int i = 0; i < 100000; ++i) more.push_back(poolString("pool text " + std::to_string(i)));
+  const std::string longText(100000, 'y');
+  const std::string_view pooledLong = poolString(longText);
+  EXPECT_EQ(pooledStringCount(), count + 100001);
   EXPECT_STREQ(first, "alpha");
-  EXPECT_NE(poolString("alpha"), first);  // every call appends a new copy
-  std::string& buffer = newPooledString(64);
-  EXPECT_GE(buffer.capacity(), 64u);
+  for (int i = 0; i < 100000; ++i) {
+    ASSERT_EQ(poolString("pool text " + std::to_string(i)), more[static_cast<size_t>(i)]);
+    ASSERT_EQ(more[static_cast<size_t>(i)].data()[more[static_cast<size_t>(i)].size()], '\0');
+  }
+  EXPECT_EQ(poolString(longText).data(), pooledLong.data());
+  EXPECT_EQ(pooledLong, longText);
+  // Texts differing only past a NUL or in length are distinct.
+  EXPECT_NE(poolString(std::string_view("ab\0c", 4)).data(), poolString("ab"));
+  EXPECT_EQ(poolString(std::string_view("")).size(), 0u);
 }
 
 }  // namespace

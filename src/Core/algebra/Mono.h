@@ -63,6 +63,13 @@ class Factors {
   void reserve(size_t n) {
     if (n > 1) many_.reserve(n);
   }
+  // Takes the last factor out, as a monomial is taken apart; never allocates.
+  VarPtr takeLast() {
+    if (many_.empty()) return std::move(first_);
+    VarPtr last = std::move(many_.back());
+    many_.pop_back();
+    return last;
+  }
   friend bool operator==(const Factors& a, const std::vector<VarPtr>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end());
   }
@@ -109,7 +116,7 @@ class Mono {
   std::string toString(int32_t mode) const;
 
  private:
-  friend class Var;  // takes apart chains of definitions without recursing
+  friend struct ScalarDefinitions;  // takes apart chains of definitions
 
   void insertFactor(const VarPtr& var);
 

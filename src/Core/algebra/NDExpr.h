@@ -41,7 +41,7 @@ class NDExpr : public NDBase, public ParamBase {
   std::string text() const;
 
  private:
-  friend class NDVar;  // takes apart chains of definitions without recursing
+  friend struct TensorDefinitions;  // takes apart chains of definitions
 
   std::vector<NDMonoPtr> monomials_;
 };

@@ -55,7 +55,7 @@ class NDMono : public NDBase, public ParamBase {
   std::string text() const;
 
  private:
-  friend class NDVar;  // takes apart chains of definitions without recursing
+  friend struct TensorDefinitions;  // takes apart chains of definitions
 
   TermMatrixPtr coefficient_;
   std::string coefficientName_;

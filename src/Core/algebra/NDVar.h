@@ -26,7 +26,8 @@ class NDVar : public NDBase, public ParamBase {
   // A variable without shape defined by a new expression that shares the
   // monomials of `expression` (an empty definition for none).
   explicit NDVar(const NDExprPtr& expression);
-  // Releases a chain of auxiliary definitions without recursing once per link.
+  // Releases a chain of auxiliary definitions without recursing once per
+  // link and without allocating.
   ~NDVar() override;
 
   const std::string& name() const { return name_; }
@@ -57,12 +58,17 @@ class NDVar : public NDBase, public ParamBase {
   std::string operandText() const;
 
  private:
+  friend struct TensorDefinitions;
+
   std::string name_;
   int32_t varClass_ = kContinuous;
   double upper_ = kInfinity;
   double lower_ = -kInfinity;
   TermMatrixPtr values_;
   NDExprPtr definition_;
+  // While a chain of definitions is taken apart: the variable this one's
+  // release came from.
+  NDVarPtr releaseUp_;
   std::map<std::string, VarPtr> elements_;
 };
 

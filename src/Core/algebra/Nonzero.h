@@ -93,8 +93,8 @@ namespace entry_blocks {
 // its first entry (the others follow). Taking the last free block number
 // raises RuntimeError.
 EntryId enter(void* block, size_t entryBytes);
-// Gives the numbers of a block back.
-void release(EntryId first);
+// Gives the numbers of a block back; never allocates.
+void release(EntryId first) noexcept;
 }  // namespace entry_blocks
 
 // Entries in blocks of kBlockSize, with a free list chained through colNext.

@@ -58,6 +58,9 @@ EntryId enter(void* block, size_t entryBytes) {
   } else {
     if (gNextBlockNumber >= kPageCount * kPageSize)
       raise(ErrorKind::RuntimeError, "too many matrix entries in this process");
+    // Room to give every number back: releasing a block never allocates.
+    if (gFreeBlockNumbers.capacity() <= gNextBlockNumber)
+      gFreeBlockNumbers.reserve(2 * static_cast<size_t>(gNextBlockNumber));
     number = gNextBlockNumber++;
   }
   std::atomic<Page*>& slot = gPages[number >> kPageBits];
@@ -70,7 +73,7 @@ EntryId enter(void* block, size_t entryBytes) {
   return number << kPositionBits;
 }
 
-void release(EntryId first) {
+void release(EntryId first) noexcept {
   std::lock_guard<std::mutex> lock(gNumbering);
   gFreeBlockNumbers.push_back(first >> kPositionBits);
 }
@@ -185,8 +188,9 @@ FlatModel::~FlatModel() {
   matrix::detachAll(objNonzeros_);
   // Variables live in shared blocks, and an auxiliary's definition shares the
   // block of every variable it names (its own block included): drop the
-  // definitions so that no block keeps itself alive.
-  for (const auto& [name, var] : variables_) var->setDefinition(nullptr);
+  // definitions so that no block keeps itself alive. No walk in name order:
+  // that would allocate.
+  variables_.forEach([](Var& var) { var.setDefinition(nullptr); });
 }
 
 }  // namespace core

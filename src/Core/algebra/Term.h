@@ -107,7 +107,7 @@ class Term : public std::enable_shared_from_this<Term> {
   uint32_t hash() const;
 
  private:
-  friend class Var;  // takes apart chains of definitions without recursing
+  friend struct ScalarDefinitions;  // takes apart chains of definitions
 
   double constant_ = 0;
   std::vector<MonoPtr> monos_;

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "algebra/DefinitionRelease.h"
 #include "algebra/Mono.h"
 #include "algebra/Term.h"
 #include "values/Exception.h"
@@ -40,33 +41,20 @@ const char* classWord(int32_t varClass) {
 
 Var::Var(std::string name) : name_(std::move(name)) {}
 
+// The shape of scalar definitions for releaseDefinitions.
+struct ScalarDefinitions {
+  using Var = core::Var;
+  static TermPtr* definition(Var& var) { return var.extra_ ? &var.extra_->definition : nullptr; }
+  static std::vector<MonoPtr>& monos(Term& term) { return term.monos_; }
+  static size_t factorCount(const Mono& mono) { return mono.factors_.size(); }
+  static VarPtr takeLastFactor(Mono& mono) { return mono.factors_.takeLast(); }
+  static VarPtr& up(Var& var) { return var.extra_->releaseUp; }
+};
+
 // Auxiliary variables defined over auxiliary variables form chains as long as
-// the model makes them. The definitions, monomials and factors that nothing
-// else holds are taken apart in a loop here, so each record freed on the way
-// has no definition left and its own destructor returns at once.
+// the model makes them.
 Var::~Var() {
-  if (!extra_ || !extra_->definition) return;
-  std::vector<TermPtr> terms{std::move(extra_->definition)};
-  std::vector<MonoPtr> monos;
-  std::vector<VarPtr> vars;
-  while (!terms.empty() || !monos.empty() || !vars.empty()) {
-    if (!vars.empty()) {
-      VarPtr var = std::move(vars.back());
-      vars.pop_back();
-      if (var.use_count() == 1 && var->extra_ && var->extra_->definition)
-        terms.push_back(std::move(var->extra_->definition));
-    } else if (!monos.empty()) {
-      MonoPtr mono = std::move(monos.back());
-      monos.pop_back();
-      if (mono.use_count() == 1)
-        for (VarPtr& factor : mono->factors_) vars.push_back(std::move(factor));
-    } else {
-      TermPtr term = std::move(terms.back());
-      terms.pop_back();
-      if (term.use_count() == 1)
-        for (MonoPtr& mono : term->monos_) monos.push_back(std::move(mono));
-    }
-  }
+  if (extra_ && extra_->definition) releaseDefinitions<ScalarDefinitions>(*this);
 }
 
 TuplePtr Var::indexTuple() const { return recordKeyTuple(key_, keyInColumn_, keyPosition_); }

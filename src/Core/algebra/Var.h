@@ -24,7 +24,8 @@ class Var {
  public:
   // A record with the defaults: free, continuous, index -1 (outside a store).
   explicit Var(std::string name);
-  // Releases a chain of auxiliary definitions without recursing once per link.
+  // Releases a chain of auxiliary definitions without recursing once per
+  // link and without allocating.
   ~Var();
   Var(const Var&) = delete;
   Var& operator=(const Var&) = delete;
@@ -143,6 +144,7 @@ class Var {
   friend class FlatModel;
   template <typename Row>
   friend struct MatrixLinks;
+  friend struct ScalarDefinitions;
 
   // What few variables need: saved bounds, a defining term, the declared
   // start value once another one replaced it, and a name given by rename.
@@ -150,6 +152,9 @@ class Var {
     double savedLower = -kInfinity;
     double savedUpper = kInfinity;
     TermPtr definition;
+    // While a chain of definitions is taken apart: the variable this one's
+    // release came from.
+    VarPtr releaseUp;
     std::optional<double> declaredInit;
     std::optional<std::string> givenName;
     int32_t iis = 0;

@@ -40,19 +40,14 @@ constexpr const char* kDataReplacement = ", use 0 as replacement.";
 
 using CellValue = std::variant<double, std::string>;
 
-std::string pooled(const std::string& text) {
-  poolString(text.c_str());
-  return text;
-}
-
 // A cell as the column's type letter wants it; a text that is no number under
 // 'n' is 0 with a warning.
 CellValue convertCell(const CSVField& cell, char letter, const char* closing) {
   if (letter == '\0') {
     if (cell.isNumber()) return cell.number();
-    return pooled(cell.text());
+    return cell.text();
   }
-  if (letter == 's') return pooled(cell.text());
+  if (letter == 's') return cell.text();
   CSVField number = cell;
   if (number.toNumber()) return number.number();
   std::cerr << "read_csv() warning: failed to recognize double: " << cell.text() << closing

@@ -204,12 +204,12 @@ class DataReader {
     const std::string_view text = slots_[static_cast<size_t>(last.field)];
     result_->append(List::kEntry, last.type == 'n'
                                       ? makeEntry(entryKey_, templateNumber(last, text))
-                                      : makeEntry(entryKey_, pooledText(text)));
+                                      : makeEntry(entryKey_, std::string(text)));
   }
 
   ElemPtr fieldElem(const ReadItem& item) {
     const std::string_view text = slots_[static_cast<size_t>(item.field)];
-    return item.type == 'n' ? makeElem(templateNumber(item, text)) : makeElem(pooledText(text));
+    return item.type == 'n' ? makeElem(templateNumber(item, text)) : makeElem(std::string(text));
   }
 
   void addLineItems() {
@@ -224,11 +224,11 @@ class DataReader {
     for (size_t i = 0; i < fieldCount_; ++i) {
       const std::string_view text = slots_[i];
       if (tuples) {
-        ElemPtr elem = numbers ? makeElem(lineNumber(text, true)) : makeElem(pooledText(text));
+        ElemPtr elem = numbers ? makeElem(lineNumber(text, true)) : makeElem(std::string(text));
         result_->append(List::kTuple, std::make_shared<Tuple>(std::vector<ElemPtr>{elem}));
       } else {
         result_->append(List::kEntry, numbers ? makeEntry(emptyKey_, lineNumber(text, false))
-                                              : makeEntry(emptyKey_, pooledText(text)));
+                                              : makeEntry(emptyKey_, std::string(text)));
       }
     }
   }
@@ -286,13 +286,6 @@ class DataReader {
       node_->raise(ErrorKind::OverflowError, "number [{}] out of range in file: {} line {}", text,
                    definition_.fileName(), lineNumber_);
     return value;
-  }
-
-  // The field's text as added to the process-wide string pool, where it stays.
-  static const std::string& pooledText(std::string_view text) {
-    std::string& pooled = newPooledString(text.size());
-    pooled.assign(text);
-    return pooled;
   }
 
   // A file without data lines still gives one item.

@@ -195,7 +195,11 @@ void LoopCommands::display(const std::string& name) {
 }
 
 void LoopCommands::clear(bool model, bool options) {
-  if (model) state_.instance = std::make_unique<ModelInstance>(kDefaultModelName);
+  if (model) {
+    // The old model goes first: after running out of memory the new one needs its room.
+    state_.instance.reset();
+    state_.instance = std::make_unique<ModelInstance>(kDefaultModelName);
+  }
   if (options) {
     state_.pendingLines.clear();
     state_.modelFileName = kDefaultModelName;

@@ -13,7 +13,6 @@
 #include "frontend/TextStreamBuf.h"
 #include "instance/ModelInstance.h"
 #include "interp/CodeNode.h"
-#include "interp/TreeRelease.h"
 #include "values/ChunkPool.h"
 #include "values/Exception.h"
 
@@ -180,12 +179,8 @@ void BaseParser::writePyomoOutput() {
 
 void releaseCodeTree(const NodePtr& root) {
   if (!root) return;
-  TreeRelease release;
-  for (size_t i = root->childCount(); i-- > 0;) {
-    release.add(root->child(i));
-    root->setChild(static_cast<int32_t>(i), nullptr);
-  }
-  release.run();
+  // A child that only the tree holds takes its own subtree apart as it goes.
+  for (size_t i = root->childCount(); i-- > 0;) root->setChild(static_cast<int32_t>(i), nullptr);
 }
 
 }  // namespace core

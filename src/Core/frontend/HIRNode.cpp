@@ -98,8 +98,6 @@ HIRNode::HIRNode(NodePtr code, uint8_t category, uint8_t kind)
 
 HIRNode::~HIRNode() = default;
 
-void HIRNode::handOver(TreeRelease& release) { release.add(std::move(code_)); }
-
 // --- NameExpr ------------------------------------------------------------------------
 
 HirValue NameExpr::evaluate() {
@@ -130,11 +128,6 @@ FunctionCall::FunctionCall(std::string_view name, HirListPtr arguments)
     : CExpression(nullptr, kFunctionCall), name_(name), arguments_(std::move(arguments)) {}
 
 std::string FunctionCall::describe() const { return "name = " + std::string(name_); }
-
-void FunctionCall::handOver(TreeRelease& release) {
-  HIRNode::handOver(release);
-  release.add(std::move(arguments_));
-}
 
 HirValue FunctionCall::evaluate() {
   const std::string name(name_);

@@ -13,6 +13,7 @@
 
 #include "Forward.h"
 #include "frontend/LiteralRow.h"
+#include "interp/CodeNode.h"
 #include "interp/TreeRelease.h"
 
 namespace core {
@@ -39,8 +40,9 @@ class HIRNode {
   virtual std::string typeName() const { return "HIRNode"; }
   virtual HirValue evaluate() { return {}; }
   virtual std::string describe() const = 0;
-  // Moves the nodes this node owns to `release` (see CodeNode::handOver).
-  virtual void handOver(TreeRelease& release);
+  // The release of a tree (see TreePart).
+  virtual bool ownsParts() const { return code_ != nullptr; }
+  virtual TreePart nextOwnedPart() { return TreePart::ownedIn(code_); }
 
   // The code node of the expression this node stands for (empty for calls and lists).
   const NodePtr& code() const { return code_; }
@@ -51,7 +53,9 @@ class HIRNode {
   HIRNode(NodePtr code, uint8_t category, uint8_t kind);
 
  private:
+  friend class TreePart;
   NodePtr code_;
+  TreePart releaseUp_;
   uint8_t category_;
   uint8_t kind_;
 };
@@ -102,7 +106,11 @@ class FunctionCall : public CExpression {
   std::string describe() const override;
   // The call's value; none when no builtin of that name takes these arguments.
   HirValue evaluate() override;
-  void handOver(TreeRelease& release) override;
+  bool ownsParts() const override { return arguments_ || HIRNode::ownsParts(); }
+  TreePart nextOwnedPart() override {
+    if (const TreePart part = HIRNode::nextOwnedPart()) return part;
+    return TreePart::ownedIn(arguments_);
+  }
 
  private:
   HirValue callGenerator() const;
@@ -117,14 +125,18 @@ class HIRNodeList : public HIRNode, public std::vector<T> {
  public:
   HIRNodeList() : HIRNode(nullptr, std::is_same_v<T, NodePtr> ? kCodeList : kValueList, 0) {}
   std::string describe() const override { return {}; }
-  // Statement lists and argument lists hand over their items; other lists
-  // hold nothing that leads deeper.
-  void handOver(TreeRelease& release) override {
-    HIRNode::handOver(release);
-    if constexpr (std::is_same_v<T, NodePtr> || std::is_same_v<T, std::shared_ptr<HIRNode>>) {
-      for (T& item : *this) release.add(std::move(item));
-      this->clear();
+  // Statement lists and argument lists are taken apart item by item; other
+  // lists hold nothing that leads deeper.
+  static constexpr bool kItemsAreParts =
+      std::is_same_v<T, NodePtr> || std::is_same_v<T, std::shared_ptr<HIRNode>>;
+  bool ownsParts() const override {
+    return (kItemsAreParts && !this->empty()) || HIRNode::ownsParts();
+  }
+  TreePart nextOwnedPart() override {
+    if constexpr (kItemsAreParts) {
+      if (const TreePart part = TreePart::lastOwnedIn(*this)) return part;
     }
+    return HIRNode::nextOwnedPart();
   }
 };
 

@@ -163,7 +163,7 @@ void Scanner::invalidCharacter(unsigned char byte, const Location& loc) {
 
 Parser::symbol_type Scanner::nameToken(const char* text, const Location& loc) {
   const std::string name(text);
-  auto pooled = [&] { return std::string_view(poolString(text), name.size()); };
+  auto pooled = [&] { return poolString(std::string_view(name)); };
 
   if (isBuiltinFunction(name)) return Parser::make_FUNC_NAME(pooled(), loc);
 

@@ -200,7 +200,7 @@ DIGITS    [0-9]+
 "@"{LETTER}{WORDCHAR}*  {
                 BEGIN(EMBED);
                 embedText_.clear();
-                return Parser::make_AT_NAME(std::string_view(core::poolString(yytext), yyleng), loc); }
+                return Parser::make_AT_NAME(core::poolString(std::string_view(yytext, yyleng)), loc); }
 
 "#"[^\r\n]*   { /* comment */ }
 
@@ -226,8 +226,7 @@ DIGITS    [0-9]+
                 advanceOverLines(yytext, yyleng);
                 if (yyleng == 3 && yytext[0] == 'e' && yytext[1] == 'n' && yytext[2] == 'd') {
                   BEGIN(INITIAL);
-                  const char* text = core::poolString(embedText_.c_str());
-                  return Parser::make_EMBED_CODE_BLOCK(std::string_view(text, embedText_.size()), loc);
+                  return Parser::make_EMBED_CODE_BLOCK(core::poolString(embedText_), loc);
                 }
                 embedText_.append(yytext, yyleng); }
 <EMBED>[^A-Za-z0-9_]+  {

@@ -106,7 +106,8 @@ class ModelInstance {
   // --- statement sources ---------------------------------------------------
   // Appends a non-empty text as a source named "<stdin>", then parses and
   // runs every source not yet run, in order; Warning "empty statements"
-  // when none is waiting.
+  // when none is waiting. A text that repeats the last source, every source
+  // having run, is counted with it (Stmt::repeats) and runs all the same.
   void eval(const std::string& text) { eval(text, kTextSourceName, 1); }
   // As eval(text), the source named `name` with its text beginning on line
   // `firstLine` there, so that errors point into that file.
@@ -174,6 +175,12 @@ class ModelInstance {
   std::shared_ptr<ModelLifetime> lifetime_ = std::make_shared<ModelLifetime>();
 
   void addBuiltinSymbols();
+  // Whether `text` would be a source just like the last one, with every
+  // source run.
+  bool repeatsLastSource(const std::string& text, const std::string& name,
+                         int32_t firstLine) const;
+  // Parses and runs one source; ParseError when the parser fails.
+  void runSource(const StmtPtr& source);
   void addSolverPaths(const std::string& value);
   // Writes the model to `file` in the current format; qrn writes the sources.
   void writeModelFile(const std::string& file, bool sourceText);

@@ -46,8 +46,11 @@ void ModelInstance::read(const std::string& path) {
   eval("");
   if (verbosityLevel() >= 5) {
     flushStandardOutput();
-    std::cerr << "Statements: " << sources_.size() << '\n';
-    for (const StmtPtr& source : sources_) source->print(std::cerr);
+    uint64_t count = 0;
+    for (const StmtPtr& source : sources_) count += source->repeats() + 1;
+    std::cerr << "Statements: " << count << '\n';
+    for (const StmtPtr& source : sources_)
+      for (uint64_t time = 0; time <= source->repeats(); ++time) source->print(std::cerr);
     std::cerr.flush();
   }
 }

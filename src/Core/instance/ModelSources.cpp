@@ -69,17 +69,33 @@ StmtPtr ModelInstance::makeFileSource(int32_t kind, const std::string& name, std
 }
 
 void ModelInstance::eval(const std::string& text, const std::string& name, int32_t firstLine) {
-  if (!text.empty()) sources_.push_back(makeFileSource(Stmt::kSourceKind, name, text, firstLine));
-  if (executedSources_ == sources_.size()) raise(ErrorKind::Warning, "empty statements");
+  if (!text.empty() && repeatsLastSource(text, name, firstLine)) {
+    // Evaluating the same text again and again keeps one source: it counts
+    // the repeat, and a copy of its own runs.
+    sources_.back()->addRepeat();
+    runSource(makeFileSource(Stmt::kSourceKind, name, text, firstLine));
+  } else {
+    if (!text.empty()) sources_.push_back(makeFileSource(Stmt::kSourceKind, name, text, firstLine));
+    if (executedSources_ == sources_.size()) raise(ErrorKind::Warning, "empty statements");
+  }
   // A statement may add sources and run them itself, so both counts are
   // read afresh on every round.
-  while (executedSources_ < sources_.size()) {
-    StmtPtr source = sources_[executedSources_++];
-    const int32_t status = guardMemory([&] { return "while parsing " + source->name(); },
-                                       [&] { return source->parse(parser_); });
-    if (status != 0) raise(ErrorKind::ParseError, "parse error");
-  }
+  while (executedSources_ < sources_.size()) runSource(sources_[executedSources_++]);
   parser_.writePyomoOutput();
+}
+
+bool ModelInstance::repeatsLastSource(const std::string& text, const std::string& name,
+                                      int32_t firstLine) const {
+  if (sources_.empty() || executedSources_ != sources_.size()) return false;
+  const Stmt& last = *sources_.back();
+  return last.kind() == Stmt::kSourceKind && last.firstLine() == firstLine &&
+         last.name() == name && last.text() == text;
+}
+
+void ModelInstance::runSource(const StmtPtr& source) {
+  const int32_t status = guardMemory([&] { return "while parsing " + source->name(); },
+                                     [&] { return source->parse(parser_); });
+  if (status != 0) raise(ErrorKind::ParseError, "parse error");
 }
 
 void ModelInstance::loadSource(const std::string& path) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "Forward.h"
 #include "sets/Set.h"
@@ -28,11 +29,22 @@ template <typename Visit>
 void forEachBoundMember(const NodePtr& node, const Set& set, const TuplePtr& pattern,
                         Visit&& visit);
 
+// Runs `declare`, the body of the declaration at `node` whose name is child
+// `nameChild`: its errors reach the user located at the statement, and
+// running out of memory is MemoryError "out of memory building <kind> <name>".
+template <typename Declare>
+void declareLocated(const NodePtr& node, std::string_view kind, int32_t nameChild,
+                    Declare&& declare);
+
 }  // namespace core
 
+#include <fmt/format.h>
+
 #include "frontend/BaseParser.h"
+#include "instructions/InstrSupport.h"
 #include "interp/CodeNode.h"
 #include "interp/LocalFrame.h"
+#include "values/OutOfMemory.h"
 
 namespace core {
 
@@ -42,6 +54,15 @@ void forEachBoundMember(const NodePtr& node, const Set& set, const TuplePtr& pat
   forEachMember(set, pattern, [&](const TuplePtr& member) {
     LocalFrame frame(node->parser(), *pattern, *member);
     visit(member);
+  });
+}
+
+template <typename Declare>
+void declareLocated(const NodePtr& node, std::string_view kind, int32_t nameChild,
+                    Declare&& declare) {
+  locateErrors(node, [&] {
+    guardMemory([&] { return fmt::format("building {} {}", kind, node->childName(nameChild)); },
+                declare);
   });
 }
 

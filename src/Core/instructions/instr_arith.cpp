@@ -14,6 +14,7 @@
 #include "interp/TermMatrixOps.h"
 #include "values/List.h"
 #include "values/Numbers.h"
+#include "values/OutOfMemory.h"
 #include "values/WorkLimits.h"
 
 namespace core {
@@ -55,11 +56,15 @@ std::string repeated(const NodePtr& node, const std::string& text, double times)
   constexpr int64_t kMaxRepeatedBytes = int64_t{1} << 30;
   if (count > kMaxRepeatedBytes / static_cast<int64_t>(text.size()))
     node->raise(ErrorKind::ValueError, "string repetition count {} is too big", numberText(times));
-  checkTextBytes(static_cast<size_t>(count) * text.size());
-  std::string result;
-  result.reserve(static_cast<size_t>(count) * text.size());
-  for (int64_t i = 0; i < count; ++i) result += text;
-  return result;
+  const size_t bytes = static_cast<size_t>(count) * text.size();
+  checkTextBytes(bytes);
+  return guardMemory([&] { return fmt::format("building a string of {} characters", bytes); },
+                     [&] {
+                       std::string result;
+                       result.reserve(bytes);
+                       for (int64_t i = 0; i < count; ++i) result += text;
+                       return result;
+                     });
 }
 
 NumericMatrixPtr scaledTensor(const NumericMatrix& tensor, double factor) {

@@ -171,8 +171,10 @@ const NodePtr& initParamFromList(const NodePtr& node, const std::string& name, c
   return node;
 }
 
+namespace {
+
 // param name {index} := entries [default value];
-const NodePtr& i_newsym_para1(const NodePtr& node) {
+const NodePtr& declareByEntries(const NodePtr& node) {
   const std::string name = declaredName(node, 0);
   IdxSetPtr description = node->childIdxSet(1);
   ModelInstance* instance = &modelInstanceOf(node);
@@ -208,6 +210,13 @@ const NodePtr& i_newsym_para1(const NodePtr& node) {
     assignByKey(node, *symbol, *list, *indexSet, keysFromList);
   }
   node->setVoid();
+  return node;
+}
+
+}  // namespace
+
+const NodePtr& i_newsym_para1(const NodePtr& node) {
+  declareLocated(node, "parameter", 0, [&] { declareByEntries(node); });
   return node;
 }
 

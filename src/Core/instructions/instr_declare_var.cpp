@@ -10,6 +10,7 @@
 #include "algebra/Var.h"
 #include "frontend/BaseParser.h"
 #include "instance/ModelInstance.h"
+#include "instructions/DeclareSupport.h"
 #include "instructions/InstrSupport.h"
 #include "instructions/VarDeclaration.h"
 #include "interp/CodeNode.h"
@@ -171,7 +172,7 @@ void declareVariables(const NodePtr& node) {
 
 const NodePtr& i_newsym_var(const NodePtr& node) {
   // Errors of the value helpers reach the user located at the statement.
-  locateErrors(node, [&] { declareVariables(node); });
+  declareLocated(node, "variable", kName, [&] { declareVariables(node); });
   node->setVoid();
   return node;
 }

@@ -32,10 +32,8 @@ SymbolKind memberValueType(const NodePtr& node, const NodePtr& value) {
   }
 }
 
-}  // namespace
-
 // param name {index} := expression;
-const NodePtr& i_newsym_para2(const NodePtr& node) {
+const NodePtr& declareByExpression(const NodePtr& node) {
   const std::string name = declaredName(node, 0);
   IdxSetPtr description = node->childIdxSet(1);
   SetPtr indexSet = buildIndexSet(&modelInstanceOf(node), *description);
@@ -71,6 +69,13 @@ const NodePtr& i_newsym_para2(const NodePtr& node) {
       symbol->addEntry(makeEntry(member, value->asString()));
   }
   node->setVoid();
+  return node;
+}
+
+}  // namespace
+
+const NodePtr& i_newsym_para2(const NodePtr& node) {
+  declareLocated(node, "parameter", 0, [&] { declareByExpression(node); });
   return node;
 }
 

@@ -16,16 +16,12 @@
 namespace core {
 
 CodeNode::~CodeNode() {
-  if (children_.empty() && !hir_) return;
-  TreeRelease release;
-  handOver(release);
-  release.run();
+  if (ownsParts()) releaseTree(TreePart(this));
 }
 
-void CodeNode::handOver(TreeRelease& release) {
-  for (NodePtr& child : children_) release.add(std::move(child));
-  children_.clear();
-  release.add(std::move(hir_));
+TreePart CodeNode::nextOwnedPart() {
+  if (const TreePart part = TreePart::lastOwnedIn(children_)) return part;
+  return TreePart::ownedIn(hir_);
 }
 
 NodePtr CodeNode::create(BaseParser* parser, Instruction instruction, int32_t childCount) {

@@ -15,6 +15,7 @@
 #include "interp/Bound.h"
 #include "interp/Instructions.h"
 #include "interp/NodeValue.h"
+#include "interp/TreeRelease.h"
 #include "values/ErrorKind.h"
 #include "values/StackGuard.h"
 #include "values/WorkLimits.h"
@@ -22,7 +23,6 @@
 namespace core {
 
 class CodeNode;
-class TreeRelease;
 const NodePtr& evalNode(const NodePtr& node);
 
 class CodeNode : public std::enable_shared_from_this<CodeNode> {
@@ -55,11 +55,13 @@ class CodeNode : public std::enable_shared_from_this<CodeNode> {
   CodeNode(const CodeNode&) = delete;
   CodeNode& operator=(const CodeNode&) = delete;
   // Releases the subtree, and the high-level nodes it carries, without
-  // recursing once per node, so very deep trees (long chains of additions,
-  // nested calls, data lists of a million items) are safe.
+  // recursing once per node and without allocating, so very deep trees (long
+  // chains of additions, nested calls, data lists of a million items) are
+  // safe, also when memory has run out.
   ~CodeNode();
-  // Moves the children and the high-level node to `release`.
-  void handOver(TreeRelease& release);
+  // The release of a tree (see TreePart).
+  bool ownsParts() const { return !children_.empty() || hir_; }
+  TreePart nextOwnedPart();
 
   // --- structure -----------------------------------------------------------
   void addChild(NodePtr child) { children_.push_back(std::move(child)); }
@@ -236,7 +238,13 @@ class CodeNode : public std::enable_shared_from_this<CodeNode> {
   StmtPtr stmt_;
   std::shared_ptr<HIRNode> hir_;
   BaseParser* parser_ = nullptr;
-  LookupCache lookupCache_;
+  // A node being released is never evaluated again: its lookup cache gives
+  // way to the link back to the node that holds it.
+  friend class TreePart;
+  union {
+    LookupCache lookupCache_{};
+    TreePart releaseUp_;
+  };
   int32_t roleCode_ = 0;
   bool stackedRows_ = false;
   bool singleRow_ = false;

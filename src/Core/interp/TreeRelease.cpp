@@ -1,4 +1,4 @@
-// Releasing node trees one node at a time.
+// Releasing node trees one node at a time, depth first, without a stack.
 #include "interp/TreeRelease.h"
 
 #include "frontend/HIRNode.h"
@@ -6,17 +6,27 @@
 
 namespace core {
 
-void TreeRelease::run() {
-  // A node goes at the end of its turn, once its own parts wait here.
-  while (!code_.empty() || !high_.empty()) {
-    if (!code_.empty()) {
-      NodePtr node = std::move(code_.back());
-      code_.pop_back();
-      if (node.use_count() == 1) node->handOver(*this);
+TreePart TreePart::nextOwnedPart() const {
+  return bits_ & kHigh ? high()->nextOwnedPart() : code()->nextOwnedPart();
+}
+
+TreePart TreePart::up() const { return bits_ & kHigh ? high()->releaseUp_ : code()->releaseUp_; }
+
+void TreePart::setUp(TreePart owner) const {
+  (bits_ & kHigh ? high()->releaseUp_ : code()->releaseUp_) = owner;
+}
+
+void releaseTree(TreePart root) noexcept {
+  // A part finished here owns nothing any more: its owner lets go of it next.
+  TreePart at = root;
+  for (;;) {
+    if (const TreePart part = at.nextOwnedPart()) {
+      part.setUp(at);
+      at = part;
+    } else if (at == root) {
+      return;
     } else {
-      std::shared_ptr<HIRNode> node = std::move(high_.back());
-      high_.pop_back();
-      if (node.use_count() == 1) node->handOver(*this);
+      at = at.up();
     }
   }
 }

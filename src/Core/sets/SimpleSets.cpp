@@ -239,21 +239,34 @@ SetProd::SetProd(SetPtr left, SetPtr right)
   checkSetMembers(count_);
 }
 
+namespace {
+
+// The part when it is a product that nothing else holds, taken out of its place.
+SetPtr takeOwnedProduct(SetPtr& part) {
+  if (part && part->kind() == SetKind::Prod && part.use_count() == 1) return std::move(part);
+  return nullptr;
+}
+
+}  // namespace
+
 SetProd::~SetProd() {
-  // Products that only this one holds are taken apart here, one at a time.
-  std::vector<SetPtr> pending;
-  auto takeOver = [&pending](SetPtr& part) {
-    if (part && part->kind() == SetKind::Prod && part.use_count() == 1)
-      pending.push_back(std::move(part));
-  };
-  takeOver(left_);
-  takeOver(right_);
-  while (!pending.empty()) {
-    SetPtr set = std::move(pending.back());
-    pending.pop_back();
-    auto& product = static_cast<SetProd&>(*set);
-    takeOver(product.left_);
-    takeOver(product.right_);
+  // Products that only this one holds are taken apart one at a time, without
+  // allocating: a product whose left part is such a product is turned
+  // around it, else it goes once its right part is taken out.
+  for (SetPtr* side : {&left_, &right_}) {
+    SetPtr set = takeOwnedProduct(*side);
+    while (set) {
+      auto& product = static_cast<SetProd&>(*set);
+      if (SetPtr left = takeOwnedProduct(product.left_)) {
+        auto& inner = static_cast<SetProd&>(*left);
+        product.left_ = std::move(inner.right_);
+        inner.right_ = std::move(set);
+        set = std::move(left);
+      } else {
+        SetPtr right = takeOwnedProduct(product.right_);
+        set = std::move(right);
+      }
+    }
   }
 }
 

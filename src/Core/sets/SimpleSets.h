@@ -69,6 +69,8 @@ class SetRange final : public Set {
 class SetProd final : public Set {
  public:
   SetProd(SetPtr left, SetPtr right);
+  // Takes apart products that only this one holds without recursing and
+  // without allocating.
   ~SetProd() override;
   SetProd(const SetProd&) = delete;
   SetProd& operator=(const SetProd&) = delete;

@@ -53,19 +53,30 @@ List::List(const EntryPtr& entry) { append(kEntry, entry); }
 List::List(const ListPtr& list) { append(kList, list); }
 
 List::~List() {
-  std::vector<ListPtr> released;
-  auto takeOwnedLists = [&released](List& list) {
-    for (ListItem& item : list) {
+  // Nested lists that only this one holds are emptied one at a time, from the
+  // last item, without allocating: a list being emptied keeps the list that
+  // holds it in its first item, and that first item moves to the place the
+  // list left in its holder.
+  ListPtr at;  // the list being emptied; none while it is this one
+  for (;;) {
+    List& list = at ? *at : *this;
+    const size_t link = at ? 1 : 0;
+    if (list.size() > link) {
+      ListItem item = std::move(list.back());
+      list.pop_back();
       auto* nested = std::get_if<ListPtr>(&item);
-      if (nested && nested->use_count() == 1) released.push_back(std::move(*nested));
+      if (!nested || !*nested || nested->use_count() != 1 || (*nested)->empty()) continue;
+      ListPtr inner = std::move(*nested);
+      list.push_back(std::move(inner->front()));  // into the place just left: no allocation
+      inner->front() = std::move(at);
+      at = std::move(inner);
+    } else if (!at) {
+      return;
+    } else {
+      // `at` is empty but for the link: it goes here, and its destructor returns at once.
+      ListPtr up = std::move(std::get<ListPtr>(list.front()));
+      at = std::move(up);
     }
-  };
-  takeOwnedLists(*this);
-  while (!released.empty()) {
-    ListPtr last = std::move(released.back());
-    released.pop_back();
-    takeOwnedLists(*last);
-    // `last` is freed here, owning no nested list alone any more.
   }
 }
 

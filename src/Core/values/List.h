@@ -51,8 +51,8 @@ class List : public std::vector<ListItem>, public Indexable {
   explicit List(const TuplePtr& tuple);
   explicit List(const EntryPtr& entry);
   explicit List(const ListPtr& list);
-  // Releases nested lists level by level, so any depth of nesting is freed
-  // without deep recursion.
+  // Releases nested lists one at a time, so any depth of nesting is freed
+  // without deep recursion and without allocating.
   ~List() override;
   List(const List&) = default;
   List(List&&) = default;

@@ -1,18 +1,18 @@
-// The process-wide string pool: texts appended here stay at the same address
-// until the process exits, so names can be passed around as views.
+// The process-wide string pool: one copy of each distinct text, kept at the
+// same address until the process exits, so names can be passed around as
+// views and equal names share their text. Pooling a text seen before takes
+// no memory.
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <string_view>
 
 namespace core {
 
-// Appends a copy of the NUL-terminated text and returns the copy's characters.
-const char* poolString(const char* text);
-// Appends an empty string with at least `capacity` reserved and returns it for
-// the caller to fill; it lives until exit.
-std::string& newPooledString(size_t capacity);
-// Number of strings in the pool (for tests and diagnostics).
+// The pooled copy of the text, NUL-terminated: the same copy for equal texts.
+std::string_view poolString(std::string_view text);
+inline const char* poolString(const char* text) { return poolString(std::string_view(text)).data(); }
+// Number of distinct texts in the pool (for tests and diagnostics).
 size_t pooledStringCount();
 
 }  // namespace core
