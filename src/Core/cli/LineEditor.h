@@ -8,18 +8,21 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <vector>
 
 namespace core {
 
 using CompletionCallback = void (*)(const char* text, std::vector<std::string>& candidates);
+// Oldest entry first; a deque, as every line read past the limit drops the oldest.
+using LineHistory = std::deque<std::string>;
 
 // Process-wide settings and history of the editor.
 struct LineEditorGlobals {
   bool multiLineMode = false;        // redraw over several rows instead of one scrolled row
   bool largeHistory = false;         // history limit 65535 instead of 100
-  std::vector<std::string> history;  // oldest first
+  LineHistory history;
   std::string historyFilePath = ".qarn.history";
   CompletionCallback completionCallback = nullptr;
 };
