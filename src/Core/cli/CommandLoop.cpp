@@ -33,7 +33,10 @@ char openingBracketOf(char closing) {
 void printError(const std::string& text) { writeToStderr(text + "\n"); }
 
 std::string joinedLines(const std::vector<std::string>& lines) {
+  size_t bytes = lines.size();
+  for (const std::string& line : lines) bytes += line.size();
   std::string text;
+  text.reserve(bytes + 2);  // room for the ";\n" languageText adds
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) text += '\n';
     text += lines[i];

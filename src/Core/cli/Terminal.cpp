@@ -38,6 +38,13 @@ bool isUnsupportedTerminal() {
   return false;
 }
 
+// Standard input is asked once: a pipe or a file read line by line would
+// otherwise cost a system call for every line.
+bool standardInputIsTerminal() {
+  static const bool terminal = ::isatty(STDIN_FILENO) != 0;
+  return terminal;
+}
+
 // One line of standard input without its newline; true at the end of input.
 bool readPlainLine(std::string& line) {
   line.clear();
@@ -100,7 +107,7 @@ bool readLineWithPrompt(const char* prompt, std::string& line) {
 
 bool readRawLine(const char* prompt, std::string& line) {
   // Without a terminal whose modes can be set there is nothing to edit.
-  if (!::isatty(STDIN_FILENO) || !enterRawMode()) return readPlainLine(line);
+  if (!standardInputIsTerminal() || !enterRawMode()) return readPlainLine(line);
   char buffer[kLineBufferSize];
   const int length = editLine(STDIN_FILENO, STDOUT_FILENO, buffer, sizeof buffer, prompt);
   if (length >= 0) line.assign(buffer, static_cast<size_t>(length));
