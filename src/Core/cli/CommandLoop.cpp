@@ -133,7 +133,7 @@ bool CommandLoop::run() {
     appendHistoryEntry(line.c_str());
     if (gatherLine(std::move(line))) return true;
   }
-  if (!userQuit_) runUnfinishedStatement();
+  if (!inputCutShort_) runUnfinishedStatement();
   return false;
 }
 
@@ -141,8 +141,15 @@ bool CommandLoop::readLine(std::string& line) {
   if (state_.scriptMode) return static_cast<bool>(std::getline(state_.script, line));
   const char* prompt = state_.pendingLines.empty() ? kPrimaryPrompt : kContinuationPrompt;
   errno = 0;
-  if (!readLineWithPrompt(prompt, line)) return true;
-  userQuit_ = errno == EAGAIN;  // the editor's mark of Ctrl-C
+  try {
+    if (!readLineWithPrompt(prompt, line, linesRead_ + 1)) return true;
+  } catch (const Exception& e) {
+    // A line that cannot be read ends the input; the statement it belonged to is dropped.
+    printError(e.what());
+    inputCutShort_ = true;
+    return false;
+  }
+  inputCutShort_ = errno == EAGAIN;  // the editor's mark of Ctrl-C
   return false;
 }
 

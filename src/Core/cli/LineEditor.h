@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -48,11 +49,13 @@ inline constexpr size_t kLineBufferSize = 4096;
 // --- whole lines ----------------------------------------------------------------
 // Reads one line; true when the user quit (end of input, Ctrl-C, Ctrl-D on an
 // empty line, a failed read). TERM "dumb", "cons25" or "emacs" (any case)
-// prints the prompt as it is and reads without editing.
-bool readLineWithPrompt(const char* prompt, std::string& line);
+// prints the prompt as it is and reads without editing. A line read without
+// editing that passes the cap on input lines is an IOReadError naming it as
+// line `number` of "<stdin>".
+bool readLineWithPrompt(const char* prompt, std::string& line, int64_t number = 1);
 // As readLineWithPrompt, but edits whenever standard input is a terminal
 // whose attributes can be read and set.
-bool readRawLine(const char* prompt, std::string& line);
+bool readRawLine(const char* prompt, std::string& line, int64_t number = 1);
 // Edits one line in `buffer` on descriptors already in raw mode. The line
 // length, or -1 for a quit or when the prompt cannot be written.
 int editLine(int inputFd, int outputFd, char* buffer, size_t size, const char* prompt);
