@@ -59,9 +59,11 @@ void compareDataSection(const Files& files, int64_t rows) {
     out << ";\n";
   });
   const std::string script = files.path("data.run");
-  writeFile(script, [&](std::ofstream& out) { out << std::ifstream(data).rdbuf() << "print card(I);\n"; });
+  writeFile(script,
+            [&](std::ofstream& out) { out << std::ifstream(data).rdbuf() << "print card(I);\n"; });
   const std::string viaModel = files.path("model.run");
-  writeFile(viaModel, [&](std::ofstream& out) { out << "model " << data << ";\nprint card(I);\n"; });
+  writeFile(viaModel,
+            [&](std::ofstream& out) { out << "model " << data << ";\nprint card(I);\n"; });
 
   std::printf("data section %8lld rows:", static_cast<long long>(rows));
   std::fflush(stdout);
@@ -82,11 +84,11 @@ void timeCommentLines(const Files& files, int64_t lines) {
   });
   const ChildResult viaFile = fastestRun({"-f", script});
   const ChildResult piped = fastestRun({}, script);
-  std::printf("comment lines %8lld: -f %6.3f s (%5.2f us/line)%s | piped %6.3f s (%5.2f us/line)%s\n",
-              static_cast<long long>(lines), viaFile.seconds,
-              1e6 * viaFile.seconds / static_cast<double>(lines), viaFile.ok ? "" : " FAILED",
-              piped.seconds, 1e6 * piped.seconds / static_cast<double>(lines),
-              piped.ok ? "" : " FAILED");
+  std::printf(
+      "comment lines %8lld: -f %6.3f s (%5.2f us/line)%s | piped %6.3f s (%5.2f us/line)%s\n",
+      static_cast<long long>(lines), viaFile.seconds,
+      1e6 * viaFile.seconds / static_cast<double>(lines), viaFile.ok ? "" : " FAILED",
+      piped.seconds, 1e6 * piped.seconds / static_cast<double>(lines), piped.ok ? "" : " FAILED");
   std::fflush(stdout);
 }
 

@@ -149,26 +149,25 @@ TEST_F(IncludeTest, ErrorsAfterAnIncludeNameTheirOwnSource) {
 // include statement, the include line of a model file or the command.
 TEST_F(IncludeTest, MissingFilesArePlacedAtTheIncludingStatement) {
   qarn_test::WorkingDirectoryGuard inScratch(dir_);
-  const std::string missing = "No such file or directory: ";
   std::string report;
   qarn_test::captureStdout([&] { report = errorOf("print 1;\n  include \"gone.qrn\";"); });
   EXPECT_EQ(report,
             "*** File \"<stdin>\", line 2, column 3\n"
             "***     include \"gone.qrn\";\n"
             "        ^^^^^^^^^^^^^^^^^^^\n"
-            "IOReadError: " + missing + "gone.qrn");
+            "IOReadError: No such file or directory: gone.qrn");
   write("sub/top.qrn", "print 1;\ninclude \"gone.qrn\"\nprint 2;\n");
   qarn_test::captureStdout([&] { report = errorOf("include \"sub/top.qrn\";"); });
   EXPECT_EQ(report,
             "*** File \"sub/top.qrn\", line 2, column 1\n"
             "***   include \"gone.qrn\"\n"
             "      ^^^^^^^^^^^^^^^^^^\n"
-            "IOReadError: " + missing + "sub/gone.qrn");
+            "IOReadError: No such file or directory: sub/gone.qrn");
   EXPECT_EQ(errorOf("\"include\" \"gone.qrn\";"),
             "*** File \"<stdin>\", line 1, column 1\n"
             "***   \"include\" \"gone.qrn\";\n"
             "      ^^^^^^^^^^^^^^^^^^^^^\n"
-            "IOReadError: " + missing + "gone.qrn");
+            "IOReadError: No such file or directory: gone.qrn");
 }
 
 TEST_F(IncludeTest, EmptyFileWithNothingWaiting) {

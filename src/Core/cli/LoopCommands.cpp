@@ -65,7 +65,8 @@ void LoopCommands::fail(const std::string& message) {
 
 bool LoopCommands::isCommand(const std::string& word) {
   static constexpr std::array<std::string_view, 11> kCommands = {
-      "cd", "model", "option", "write", "solve", "display", "clear", "reset", "help", "version", "exit"};
+      "cd",    "model", "option", "write",   "solve", "display",
+      "clear", "reset", "help",   "version", "exit"};
   return std::find(kCommands.begin(), kCommands.end(), word) != kCommands.end();
 }
 

@@ -78,8 +78,8 @@ TEST(ConfinedRun, ModelTextChangesNothingOutsideItsScratchDirectory) {
   add("", writingInputs(reports + "crash-", "artifacts"));
   add("cd \"" + reports + "\"; ", writingInputs("", "cd-artifacts"));
 
-  std::string command = "TMPDIR='" + temporary.path().string() + "' '" QARN_FUZZ_MODEL_TEXT
-                        "' '-artifact_prefix=" + reports + "'";
+  std::string command = "TMPDIR='" + temporary.path().string() +
+                        "' '" QARN_FUZZ_MODEL_TEXT "' '-artifact_prefix=" + reports + "'";
   for (size_t i = 0; i < texts.size(); ++i) {
     const fs::path input = inputs / ("input-" + std::to_string(i));
     std::ofstream(input) << texts[i];

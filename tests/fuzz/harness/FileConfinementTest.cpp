@@ -121,7 +121,7 @@ class FileConfinementTest : public testing::Test {
   fs::path root_;
   fs::path inside_;
   fs::path outside_;
-  fs::path findings_;  // the fuzzer's -artifact_prefix, with a '/' after it
+  fs::path findings_;         // the fuzzer's -artifact_prefix, with a '/' after it
   std::string exactFinding_;  // its -exact_artifact_path
   int outsideFd_ = -1;
 };
@@ -257,13 +257,11 @@ TEST_F(FileConfinementTest, RefusesEveryOtherChangeInTheFindingsFolder) {
       {"another name", [&] { return closed(fopen(finding("notes.txt").c_str(), "w")); }},
       {"a kind alone", [&] { return closed(fopen(finding("crash-").c_str(), "w")); }},
       {"a short hash", [&] { return closed(fopen(finding("crash-abc").c_str(), "w")); }},
-      {"an upper-case hash",
-       [&] { return closed(fopen(finding("crash-" + upper).c_str(), "w")); }},
+      {"an upper-case hash", [&] { return closed(fopen(finding("crash-" + upper).c_str(), "w")); }},
       {"more after the hash",
        [&] { return closed(fopen(finding("crash-" + hash + ".txt").c_str(), "w")); }},
       {"no kind", [&] { return closed(fopen(finding(hash).c_str(), "w")); }},
-      {"below a report name",
-       [&] { return closed(fopen((report + "/x").c_str(), "w")); }},
+      {"below a report name", [&] { return closed(fopen((report + "/x").c_str(), "w")); }},
       {"more after the exact path",
        [&] { return closed(fopen((exactFinding_ + "x").c_str(), "w")); }},
       {"open O_CREAT",
@@ -277,7 +275,8 @@ TEST_F(FileConfinementTest, RefusesEveryOtherChangeInTheFindingsFolder) {
        [&] { return ::link("own.txt", finding("oom-" + hash).c_str()) == 0; }},
       {"symlink at a report name",
        [&] { return ::symlink("own.txt", finding("oom-" + hash).c_str()) == 0; }},
-      {"mkdir of a report name", [&] { return ::mkdir(finding("oom-" + hash).c_str(), 0755) == 0; }},
+      {"mkdir of a report name",
+       [&] { return ::mkdir(finding("oom-" + hash).c_str(), 0755) == 0; }},
       {"chdir into the folder", [&] { return ::chdir(findings_.c_str()) == 0; }},
   });
 }
