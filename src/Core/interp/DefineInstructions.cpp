@@ -52,13 +52,15 @@ void checkArguments(const NodePtr& node, const Define& define, const Tuple& args
 }
 
 // Evaluates the body; a located error raised in it is raised again at the
-// call, which places it at the calling statement, naming the define.
+// call, which places it at the calling statement, naming the define. An
+// interrupt is no error of the body and passes as it is.
 NodePtr evalBody(const NodePtr& node, const Define& define, const NodePtr& body) {
   errorNamesDefine = false;
   try {
     return evalNode(body);
   } catch (const ParserException& error) {
-    if (errorNamesDefine) throw;
+    if (errorNamesDefine || error.kind() == static_cast<int32_t>(ErrorKind::InterruptedError))
+      throw;
     failCall(node, static_cast<ErrorKind>(error.kind()), "{} in call of define '{}'",
              error.message(), define.name());
   }
