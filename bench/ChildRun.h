@@ -28,14 +28,17 @@ struct ChildResult {
 };
 
 // Runs `arguments` (the program first, found on PATH) with its standard
-// output discarded when `quiet` is set.
-inline ChildResult runChild(const std::vector<std::string>& arguments, bool quiet = true) {
+// output discarded when `quiet` is set, and standard input read from the
+// file `input` when one is named.
+inline ChildResult runChild(const std::vector<std::string>& arguments, bool quiet = true,
+                            const std::string& input = "") {
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (quiet) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (!input.empty()) posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
   ChildResult result;
   Stopwatch clock;
   pid_t pid = 0;

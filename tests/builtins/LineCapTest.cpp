@@ -36,13 +36,13 @@ class LineCapTest : public BuiltinsTest {
 };
 
 TEST_F(LineCapTest, LinesUpToTheCapAreReadWhole) {
-  // The cap counts every byte of the line, its newline included.
-  const std::string full(kCap - 1, 'x');
+  // The cap counts the bytes of the line, not its newline.
+  const std::string full(kCap, 'x');
   write("edge.txt", full + "\n" + full + "x\n");
   InputFile file(path("edge.txt"), "");
   std::string line;
   ASSERT_TRUE(file.readLine(line));
-  EXPECT_EQ(line.size(), static_cast<size_t>(kCap));
+  EXPECT_EQ(line, full + "\n");
   qarn_test::expectError([&] { file.readLine(line); }, ErrorKind::IOReadError,
                          tooLong(path("edge.txt"), 2));
 
@@ -51,7 +51,7 @@ TEST_F(LineCapTest, LinesUpToTheCapAreReadWhole) {
   InputFile uncapped(path("edge.txt"), "");
   ASSERT_TRUE(uncapped.readLine(line));
   ASSERT_TRUE(uncapped.readLine(line));
-  EXPECT_EQ(line.size(), static_cast<size_t>(kCap) + 1);
+  EXPECT_EQ(line.size(), static_cast<size_t>(kCap) + 2);
 }
 
 TEST_F(LineCapTest, ReadStatementStopsAtTheCap) {

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -100,6 +103,94 @@ TEST(CommandLineTest, ScriptLinesPastTheCapEndTheRun) {
     EXPECT_EQ(run.status, 18) << script;
     EXPECT_EQ(run.err, "IOReadError: line longer than 1048576 bytes in file: " + script +
                            " line " + std::to_string(line) + "\n");
+  }
+  setWorkLimits({});
+}
+
+// Standard input read from a file while the guard lives, as a pipe would give it.
+class StandardInputFrom {
+ public:
+  explicit StandardInputFrom(const std::string& path) {
+    EXPECT_NE(std::freopen(path.c_str(), "r", stdin), nullptr);
+    std::cin.clear();
+  }
+  ~StandardInputFrom() {
+    std::freopen("/dev/null", "r", stdin);
+    std::cin.clear();
+  }
+  StandardInputFrom(const StandardInputFrom&) = delete;
+  StandardInputFrom& operator=(const StandardInputFrom&) = delete;
+};
+
+// The file and line a cap error on standard error names, or "" without one.
+std::string refusedLine(const std::string& err, int64_t cap) {
+  const std::string mark = "line longer than " + std::to_string(cap) + " bytes in file: ";
+  const size_t at = err.find(mark);
+  if (at == std::string::npos) return "";
+  const size_t from = at + mark.size();
+  return err.substr(from, err.find('\n', from) - from);
+}
+
+TEST(CommandLineTest, EveryReaderTakesLinesUpToTheCapWithoutTheirNewline) {
+  constexpr int64_t kCap = 64;
+  const qarn_test::ScratchDir scratch{"qarn_cli_line_cap"};
+  const qarn_test::WorkingDirectoryGuard inside(scratch);
+  const auto write = [](const std::string& name, const std::string& text) {
+    std::ofstream(name, std::ios::binary) << text;
+    return name;
+  };
+  // Each reader reads `line` (of a given length) as the last line of a file;
+  // `where` is the file and line a refusal names.
+  struct Reader {
+    const char* name;
+    std::function<std::string(size_t)> line;
+    std::function<CliRun(const std::string& file)> run;
+    std::string file;
+    int64_t number;
+  };
+  const auto digits = [](size_t length) { return std::string(length - 1, '0') + "1"; };
+  const auto comment = [](size_t length) { return "print 1; #" + std::string(length - 10, 'x'); };
+  const auto script = [&](const std::string& statements) {
+    return [&, statements](const std::string&) {
+      Arguments arguments{"qarn", "-f", write("driver.run", statements)};
+      return runCli(arguments);
+    };
+  };
+  const auto scriptFile = [](const std::string& file) {
+    Arguments arguments{"qarn", "-f", file};
+    return runCli(arguments);
+  };
+  const auto piped = [](const std::string& file) {
+    const StandardInputFrom input(file);
+    Arguments arguments{"qarn"};
+    return runCli(arguments);
+  };
+  const Reader readers[] = {
+      {"read statement", digits, script("param p := read \"in.txt\";\n"), "in.txt", 1},
+      {"read_csv", digits, script("param m = read_csv(\"in.txt\");\n"), "in.txt", 1},
+      {"model file", comment, script("model in.txt;\n"), "in.txt", 1},
+      {"data section",
+       [](size_t length) { return "param : I : a :=\n1 " + std::string(length - 4, '0') + "2;"; },
+       script("model in.txt;\n"), "in.txt", 2},
+      {"-f script", comment, scriptFile, "in.txt", 1},
+      {"piped loop input", comment, piped, "<stdin>", 1},
+  };
+  setWorkLimits({.lineBytes = kCap});
+  for (const Reader& reader : readers) {
+    for (const int64_t length : {kCap, kCap + 1}) {
+      for (const char* end : {"\n", ""}) {
+        SCOPED_TRACE(std::string(reader.name) + ", " + std::to_string(length) + " bytes" +
+                     (*end ? " and a newline" : ""));
+        const CliRun run = reader.run(write("in.txt", reader.line(length) + end));
+        if (length == kCap) {
+          EXPECT_EQ(run.err, "");
+        } else {
+          const std::string where = refusedLine(run.err, kCap);
+          EXPECT_TRUE(where.ends_with(reader.file + " line " + std::to_string(reader.number)))
+              << run.err;
+        }
+      }
+    }
   }
   setWorkLimits({});
 }

@@ -108,7 +108,7 @@ TEST_F(LineEditTest, HistoryRecallStopsAtBothEnds) {
   const std::string down = "\x1b[B";
   EXPECT_EQ(edit(cursorAnswers(1, 80) + up + up + up + down + "\r").line, "b");
   EXPECT_EQ(edit(cursorAnswers(1, 80) + "x" + up + up + down + down + down + "\r").line, "x");
-  EXPECT_EQ(lineEditor().history, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(lineEditor().history, (LineHistory{"a", "b"}));
 
   lineEditor().history.clear();
   EXPECT_EQ(edit(cursorAnswers(1, 80) + up + "y\r").line, "y");
@@ -153,8 +153,7 @@ TEST_F(LineEditTest, HistoryFileLinesLoseControlCharacters) {
   std::ofstream(file, std::ios::binary) << "print 1;\r\n\tx\x1b[31my\x07\n\xc2\x9b"
                                            "2J\xc3\xa9\nprint 1;\n";
   ASSERT_TRUE(readHistoryFile(file.c_str()));
-  EXPECT_EQ(lineEditor().history,
-            (std::vector<std::string>{"print 1;", "\tx[31my", "2J\xc3\xa9", "print 1;"}));
+  EXPECT_EQ(lineEditor().history, (LineHistory{"print 1;", "\tx[31my", "2J\xc3\xa9", "print 1;"}));
   fs::remove(file);
   EXPECT_FALSE(readHistoryFile(file.c_str()));
 }

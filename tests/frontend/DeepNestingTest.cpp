@@ -42,7 +42,7 @@ void expectResultOrRecursionError(std::span<const Nesting> cases, int depth) {
     }
     ModelInstance model;
     const std::string deep = qarn_test::printedOrError(model, c.text(depth));
-    if (deep != kTooDeep) {
+    if (!deep.starts_with(kTooDeep)) {
       EXPECT_EQ(deep, expected) << shallow << " at depth " << depth;
     }
     EXPECT_EQ(qarn_test::printedOrError(model, "print 2;"), "2\n") << shallow << " at depth " << depth;
@@ -101,7 +101,7 @@ TEST(DeepNestingTest, PyomoGenerationOfDeepStatements) {
     ModelInstance model;
     model.eval("var x; option pygen on; option output \"cout\";");
     const std::string deep = qarn_test::printedOrError(model, c.text(100000));
-    if (deep != kTooDeep) {
+    if (!deep.starts_with(kTooDeep)) {
       EXPECT_NE(deep.find("not translated: expression nested too deeply"), std::string::npos);
     }
     EXPECT_EQ(qarn_test::printedOrError(model, "print 2;").substr(0, 2), "2\n");

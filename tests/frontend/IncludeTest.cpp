@@ -145,6 +145,31 @@ TEST_F(IncludeTest, ErrorsAfterAnIncludeNameTheirOwnSource) {
             "*** File \"" + path("long.qrn") + "\", line 3, column 9");
 }
 
+// A file that cannot be read is placed like any statement's error: at the
+// include statement, the include line of a model file or the command.
+TEST_F(IncludeTest, MissingFilesArePlacedAtTheIncludingStatement) {
+  qarn_test::WorkingDirectoryGuard inScratch(dir_);
+  std::string report;
+  qarn_test::captureStdout([&] { report = errorOf("print 1;\n  include \"gone.qrn\";"); });
+  EXPECT_EQ(report,
+            "*** File \"<stdin>\", line 2, column 3\n"
+            "***     include \"gone.qrn\";\n"
+            "        ^^^^^^^^^^^^^^^^^^^\n"
+            "IOReadError: No such file or directory: gone.qrn");
+  write("sub/top.qrn", "print 1;\ninclude \"gone.qrn\"\nprint 2;\n");
+  qarn_test::captureStdout([&] { report = errorOf("include \"sub/top.qrn\";"); });
+  EXPECT_EQ(report,
+            "*** File \"sub/top.qrn\", line 2, column 1\n"
+            "***   include \"gone.qrn\"\n"
+            "      ^^^^^^^^^^^^^^^^^^\n"
+            "IOReadError: No such file or directory: sub/gone.qrn");
+  EXPECT_EQ(errorOf("\"include\" \"gone.qrn\";"),
+            "*** File \"<stdin>\", line 1, column 1\n"
+            "***   \"include\" \"gone.qrn\";\n"
+            "      ^^^^^^^^^^^^^^^^^^^^^\n"
+            "IOReadError: No such file or directory: gone.qrn");
+}
+
 TEST_F(IncludeTest, EmptyFileWithNothingWaiting) {
   write("empty.qrn", "");
   qarn_test::expectError([&] { run("include \"" + path("empty.qrn") + "\";"); }, ErrorKind::Warning,

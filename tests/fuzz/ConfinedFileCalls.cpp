@@ -1,7 +1,8 @@
 // The fuzz targets link these in place of the C library's calls that change
 // files or the working directory: each asks the file confinement first and
 // refuses a path outside with EACCES, as for a directory the process may not
-// write; otherwise it passes the call on to the C library. The standard C++
+// write; otherwise it passes the call on to the C library. Only the calls
+// that create or write a file may reach the fuzzer's finding files. The standard C++
 // library's streams and std::filesystem and zlib reach the C library through
 // these names too.
 #include <dlfcn.h>
@@ -21,6 +22,7 @@
 namespace {
 
 using qarn_fuzz::mayChange;
+using qarn_fuzz::mayWrite;
 
 // The definition of `name` that the one here stands in front of.
 template <typename Function>
@@ -57,20 +59,20 @@ bool mayLink(const char* target, int directoryFd, const char* linkPath) {
 
 extern "C" FILE* fopen(const char* path, const char* mode) {
   static auto* const next = nextDefinition(fopen, "fopen");
-  if (opensForOutput(mode) && !mayChange(AT_FDCWD, path)) return refused<FILE*>(nullptr);
+  if (opensForOutput(mode) && !mayWrite(AT_FDCWD, path)) return refused<FILE*>(nullptr);
   return next(path, mode);
 }
 
 extern "C" FILE* fopen64(const char* path, const char* mode) {
   static auto* const next = nextDefinition(fopen64, "fopen64");
-  if (opensForOutput(mode) && !mayChange(AT_FDCWD, path)) return refused<FILE*>(nullptr);
+  if (opensForOutput(mode) && !mayWrite(AT_FDCWD, path)) return refused<FILE*>(nullptr);
   return next(path, mode);
 }
 
 // A refused reopening closes the stream, as any failed one does.
 extern "C" FILE* freopen(const char* path, const char* mode, FILE* stream) {
   static auto* const next = nextDefinition(freopen, "freopen");
-  if (opensForOutput(mode) && !mayChange(AT_FDCWD, path)) {
+  if (opensForOutput(mode) && !mayWrite(AT_FDCWD, path)) {
     std::fclose(stream);
     return refused<FILE*>(nullptr);
   }
@@ -79,7 +81,7 @@ extern "C" FILE* freopen(const char* path, const char* mode, FILE* stream) {
 
 extern "C" FILE* freopen64(const char* path, const char* mode, FILE* stream) {
   static auto* const next = nextDefinition(freopen64, "freopen64");
-  if (opensForOutput(mode) && !mayChange(AT_FDCWD, path)) {
+  if (opensForOutput(mode) && !mayWrite(AT_FDCWD, path)) {
     std::fclose(stream);
     return refused<FILE*>(nullptr);
   }
@@ -100,28 +102,28 @@ extern "C" FILE* freopen64(const char* path, const char* mode, FILE* stream) {
 extern "C" int open(const char* path, int flags, ...) {
   static auto* const next = nextDefinition(open, "open");
   QARN_MODE_ARGUMENT(flags)
-  if (opensForOutput(flags) && !mayChange(AT_FDCWD, path)) return refused(-1);
+  if (opensForOutput(flags) && !mayWrite(AT_FDCWD, path)) return refused(-1);
   return next(path, flags, mode);
 }
 
 extern "C" int open64(const char* path, int flags, ...) {
   static auto* const next = nextDefinition(open64, "open64");
   QARN_MODE_ARGUMENT(flags)
-  if (opensForOutput(flags) && !mayChange(AT_FDCWD, path)) return refused(-1);
+  if (opensForOutput(flags) && !mayWrite(AT_FDCWD, path)) return refused(-1);
   return next(path, flags, mode);
 }
 
 extern "C" int openat(int directoryFd, const char* path, int flags, ...) {
   static auto* const next = nextDefinition(openat, "openat");
   QARN_MODE_ARGUMENT(flags)
-  if (opensForOutput(flags) && !mayChange(directoryFd, path)) return refused(-1);
+  if (opensForOutput(flags) && !mayWrite(directoryFd, path)) return refused(-1);
   return next(directoryFd, path, flags, mode);
 }
 
 extern "C" int openat64(int directoryFd, const char* path, int flags, ...) {
   static auto* const next = nextDefinition(openat64, "openat64");
   QARN_MODE_ARGUMENT(flags)
-  if (opensForOutput(flags) && !mayChange(directoryFd, path)) return refused(-1);
+  if (opensForOutput(flags) && !mayWrite(directoryFd, path)) return refused(-1);
   return next(directoryFd, path, flags, mode);
 }
 
@@ -143,12 +145,12 @@ extern "C" int __openat64_2(int directoryFd, const char* path, int flags) {
 
 extern "C" int creat(const char* path, mode_t mode) {
   static auto* const next = nextDefinition(creat, "creat");
-  return mayChange(AT_FDCWD, path) ? next(path, mode) : refused(-1);
+  return mayWrite(AT_FDCWD, path) ? next(path, mode) : refused(-1);
 }
 
 extern "C" int creat64(const char* path, mode_t mode) {
   static auto* const next = nextDefinition(creat64, "creat64");
-  return mayChange(AT_FDCWD, path) ? next(path, mode) : refused(-1);
+  return mayWrite(AT_FDCWD, path) ? next(path, mode) : refused(-1);
 }
 
 extern "C" int truncate(const char* path, off_t length) noexcept {

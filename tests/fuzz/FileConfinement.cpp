@@ -12,7 +12,10 @@ namespace qarn_fuzz {
 namespace {
 
 std::string gDirectory;
-std::vector<std::string> gFindingPrefixes;
+FindingFiles gFindingFiles;
+// The kinds of report libFuzzer writes under its -artifact_prefix.
+constexpr std::string_view kReportKinds[] = {"crash-", "leak-", "timeout-", "oom-", "slow-unit-"};
+constexpr size_t kSha1Digits = 40;
 // Read by every interposed call, from any thread (libFuzzer's memory watch
 // writes its finding from a thread of its own).
 std::atomic<bool> gConfined{false};
@@ -22,12 +25,23 @@ bool isInside(const std::string& resolved) {
          (resolved.starts_with(gDirectory) && resolved[gDirectory.size()] == '/');
 }
 
-bool isFindingFile(std::string_view path) {
-  for (const std::string& prefix : gFindingPrefixes) {
-    if (!path.starts_with(prefix)) continue;
-    // libFuzzer adds a file name to -artifact_prefix, none to -exact_artifact_path.
-    if (path.find('/', prefix.size()) == std::string_view::npos) return true;
+// A report kind followed by a SHA-1 in lower-case hexadecimal.
+bool isReportName(std::string_view name) {
+  for (const std::string_view kind : kReportKinds) {
+    if (!name.starts_with(kind)) continue;
+    const std::string_view hash = name.substr(kind.size());
+    return hash.size() == kSha1Digits &&
+           hash.find_first_not_of("0123456789abcdef") == std::string_view::npos;
   }
+  return false;
+}
+
+// Whether `path` is written as one of the fuzzer's finding files.
+bool isFindingFile(std::string_view path) {
+  for (const std::string& exact : gFindingFiles.exactPaths)
+    if (path == exact) return true;
+  for (const std::string& prefix : gFindingFiles.artifactPrefixes)
+    if (path.starts_with(prefix) && isReportName(path.substr(prefix.size()))) return true;
   return false;
 }
 
@@ -47,9 +61,9 @@ std::optional<std::string> directoryOf(int directoryFd) {
 
 }  // namespace
 
-void setConfinement(std::string directory, std::vector<std::string> findingPrefixes) {
+void setConfinement(std::string directory, FindingFiles findingFiles) {
   gDirectory = std::move(directory);
-  gFindingPrefixes = std::move(findingPrefixes);
+  gFindingFiles = std::move(findingFiles);
 }
 
 FilesConfined::FilesConfined() { gConfined = true; }
@@ -58,9 +72,13 @@ FilesConfined::~FilesConfined() { gConfined = false; }
 
 void releaseFiles() { gConfined = false; }
 
+bool mayWrite(int directoryFd, const char* path) {
+  if (!gConfined || path == nullptr) return true;
+  return isFindingFile(path) || mayChange(directoryFd, path);
+}
+
 bool mayChange(int directoryFd, const char* path) {
   if (!gConfined || path == nullptr) return true;
-  if (isFindingFile(path)) return true;
   if (path[0] == '/') return isInside(lexicalPath("/", path));
   const std::optional<std::string> base = directoryOf(directoryFd);
   return base && isInside(lexicalPath(*base, path));

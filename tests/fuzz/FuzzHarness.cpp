@@ -7,12 +7,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string_view>
 #include <typeinfo>
+#include <utility>
 
 #include "FileConfinement.h"
 #include "values/Exception.h"
@@ -41,20 +43,20 @@ std::filesystem::path gScratch;
 std::filesystem::path gHome;
 Spawning gSpawning = Spawning::Finding;
 
-// Where libFuzzer writes the inputs it reports (-artifact_prefix,
-// -exact_artifact_path): they must stay writable while an input runs, since
-// a crash or a timeout is reported from inside it.
-std::vector<std::string> findingPrefixes() {
+// Where libFuzzer writes the inputs it reports, as its options name them
+// (-artifact_prefix, -exact_artifact_path).
+FindingFiles findingFiles() {
   std::ifstream file("/proc/self/cmdline", std::ios::binary);
   const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  std::vector<std::string> prefixes;
+  FindingFiles files;
   for (size_t start = 0, end; start < text.size(); start = end + 1) {
     end = std::min(text.find('\0', start), text.size());
     const std::string_view argument = std::string_view(text).substr(start, end - start);
-    for (const std::string_view flag : {"-artifact_prefix=", "-exact_artifact_path="})
-      if (argument.starts_with(flag)) prefixes.emplace_back(argument.substr(flag.size()));
+    for (const auto& [flag, paths] : {std::pair{"-artifact_prefix=", &files.artifactPrefixes},
+                                      std::pair{"-exact_artifact_path=", &files.exactPaths}})
+      if (argument.starts_with(flag)) paths->emplace_back(argument.substr(std::strlen(flag)));
   }
-  return prefixes;
+  return files;
 }
 
 void removeScratch() {
@@ -83,7 +85,7 @@ void setUp(Spawning spawning) {
   std::string pattern = (std::filesystem::temp_directory_path() / "qarn-fuzz-XXXXXX").string();
   if (!mkdtemp(pattern.data())) finding("cannot create a scratch directory");
   gScratch = std::filesystem::canonical(pattern);
-  setConfinement(gScratch.string(), findingPrefixes());
+  setConfinement(gScratch.string(), findingFiles());
   gHome = std::filesystem::current_path();
   std::atexit(removeScratch);
   if (!std::freopen("/dev/null", "w", stdout)) finding("cannot silence standard output");

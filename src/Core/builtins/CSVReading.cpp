@@ -3,7 +3,6 @@
 #include <iconv.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -62,28 +61,6 @@ class GbkToUtf8 {
   iconv_t converter_;
   int openError_;
 };
-
-// std::getline that gives up as soon as the line passes the cap on line
-// bytes, before the rest of it is read. `number` is the line's, from 1.
-bool readCappedLine(std::istream& input, std::string& line, const std::string& file,
-                    int64_t number) {
-  line.clear();
-  std::array<char, 4096> chunk;
-  for (;;) {
-    input.getline(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    if (input.bad()) return false;
-    const auto extracted = static_cast<size_t>(input.gcount());
-    // Without failbit or eofbit the newline ended the line and was counted.
-    const bool newline = !input.fail() && !input.eof();
-    const size_t stored = newline ? extracted - 1 : extracted;
-    checkLineBytes(line.size() + stored, file, number);
-    line.append(chunk.data(), stored);
-    if (!input.fail()) return true;
-    // failbit alone: the chunk filled up inside the line.
-    if (input.eof()) return !line.empty();
-    input.clear(input.rdstate() & ~std::ios::failbit);
-  }
-}
 
 }  // namespace
 

@@ -36,7 +36,7 @@ void reportHandledError() {
 
 void replaceHandledError(const CodeNode& node, ErrorKind kind, std::string message) {
   reportHandledError();
-  const StmtPtr& stmt = node.stmt();
+  const StmtPtr& stmt = node.placeStmt();
   if (!stmt) std::throw_with_nested(Exception(kind, std::move(message)));
   std::throw_with_nested(ParserException(kind, std::move(message), stmt->name(), stmt->text(),
                                          stmt->location(), stmt->firstLine()));

@@ -235,13 +235,13 @@ bool InputFile::readLine(std::string& line, EndAt endAt) {
     if (endAt == EndAt::NewlineOrNul) {
       if (const auto* nul = static_cast<const char*>(std::memchr(start, '\0', available))) {
         const size_t taken = static_cast<size_t>(nul - start) + 1;
-        checkLineBytes(line.size() + taken, name_, linesRead_ + 1);
+        checkLineBytes(line.size() + taken - 1, name_, linesRead_ + 1);
         line.append(start, taken);
         position_ += taken;
         return true;
       }
     }
-    checkLineBytes(line.size() + available, name_, linesRead_ + 1);
+    checkLineBytes(line.size() + available - (newline ? 1 : 0), name_, linesRead_ + 1);
     line.append(start, available);
     position_ += available;
     if (newline) {

@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "builtins/InputFile.h"
 #include "cli/CommandLoop.h"
 #include "cli/Completion.h"
 #include "cli/LineEditor.h"
@@ -25,7 +26,6 @@
 #include "instance/ModelInstance.h"
 #include "instance/PathFunctions.h"
 #include "values/Exception.h"
-#include "values/WorkLimits.h"
 
 namespace core {
 
@@ -64,24 +64,18 @@ void printCommandError(const std::string& message) {
   writeToStderr("CommandError: " + message + "\n");
 }
 
-// Reads a script file whole. False when it cannot be read; IOReadError for a
-// line past the cap on input lines, so that a device read as a script ends.
+// Reads a script file whole. False when it cannot be opened; IOReadError for
+// a read that fails or a line past the cap on input lines, so that a device
+// read as a script ends.
 bool readScriptFile(const char* path, std::string& content) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "r"), std::fclose);
-  if (!file) return false;
-  int64_t line = 1;
-  size_t lineStart = 0;
-  char buffer[4096];
-  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) {
-    for (size_t i = 0; i < got; ++i) {
-      if (buffer[i] != '\n') continue;
-      ++line;
-      lineStart = content.size() + i + 1;
-    }
-    content.append(buffer, got);
-    checkLineBytes(content.size() - lineStart, path, line);
+  std::optional<InputFile> file;
+  try {
+    file.emplace(path, "");
+  } catch (const Exception&) {
+    return false;
   }
-  return std::ferror(file.get()) == 0;
+  for (std::string line; file->readLine(line);) content += line;
+  return true;
 }
 
 // Appends the script file and an "exit;" line; false when it cannot be read.
@@ -89,8 +83,9 @@ bool appendScriptFile(const char* path, CommandLineState& state) {
   std::string content;
   if (!readScriptFile(path, content)) return false;
   content += "\nexit;\n";
-  state.script << content;
   state.scriptFiles.push_back({path, std::count(content.begin(), content.end(), '\n')});
+  // The stream takes the text over instead of copying it.
+  state.script.str(std::move(state.script).str() + content);
   return true;
 }
 

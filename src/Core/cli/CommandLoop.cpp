@@ -33,7 +33,10 @@ char openingBracketOf(char closing) {
 void printError(const std::string& text) { writeToStderr(text + "\n"); }
 
 std::string joinedLines(const std::vector<std::string>& lines) {
+  size_t bytes = lines.size();
+  for (const std::string& line : lines) bytes += line.size();
   std::string text;
+  text.reserve(bytes + 2);  // room for the ";\n" languageText adds
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) text += '\n';
     text += lines[i];
@@ -76,34 +79,52 @@ void scanStatementLine(std::string& line, NestingStack& stack) {
   }
 }
 
+namespace {
+
+// Appends the tokens of one line (see tokenizeStatement).
+void appendLineTokens(const std::string& line, std::vector<std::string>& tokens,
+                      const std::string& separators) {
+  std::vector<char> quotes;
+  size_t start = std::string::npos;
+  size_t i = 0;
+  for (; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '#' && quotes.empty()) break;
+    if (separators.find(c) != std::string::npos) {
+      if (quotes.empty() && start != std::string::npos) {
+        tokens.push_back(line.substr(start, i - start));
+        start = std::string::npos;
+      }
+      continue;
+    }
+    if (start == std::string::npos) start = i;
+    if (c == '\'' || c == '"') {
+      if (!quotes.empty() && quotes.back() == c)
+        quotes.pop_back();
+      else
+        quotes.push_back(c);
+    }
+  }
+  if (start != std::string::npos) tokens.push_back(line.substr(start, i - start));
+}
+
+// The tokens of the first line of `lines` that has any: enough to tell a
+// loop command from language text without cutting a long statement up.
+std::vector<std::string> leadingTokens(const std::vector<std::string>& lines,
+                                       const std::string& separators) {
+  std::vector<std::string> tokens;
+  for (size_t i = 0; i < lines.size() && tokens.empty(); ++i)
+    appendLineTokens(lines[i], tokens, separators);
+  return tokens;
+}
+
+}  // namespace
+
 void tokenizeStatement(const std::vector<std::string>& lines, std::vector<std::string>& tokens,
                        const std::string& separators) {
   if (lines.empty()) return;
   tokens.clear();
-  for (const std::string& line : lines) {
-    std::vector<char> quotes;
-    size_t start = std::string::npos;
-    size_t i = 0;
-    for (; i < line.size(); ++i) {
-      const char c = line[i];
-      if (c == '#' && quotes.empty()) break;
-      if (separators.find(c) != std::string::npos) {
-        if (quotes.empty() && start != std::string::npos) {
-          tokens.push_back(line.substr(start, i - start));
-          start = std::string::npos;
-        }
-        continue;
-      }
-      if (start == std::string::npos) start = i;
-      if (c == '\'' || c == '"') {
-        if (!quotes.empty() && quotes.back() == c)
-          quotes.pop_back();
-        else
-          quotes.push_back(c);
-      }
-    }
-    if (start != std::string::npos) tokens.push_back(line.substr(start, i - start));
-  }
+  for (const std::string& line : lines) appendLineTokens(line, tokens, separators);
 }
 
 bool CommandLoop::run() {
@@ -112,7 +133,7 @@ bool CommandLoop::run() {
     appendHistoryEntry(line.c_str());
     if (gatherLine(std::move(line))) return true;
   }
-  if (!userQuit_) runUnfinishedStatement();
+  if (!inputCutShort_) runUnfinishedStatement();
   return false;
 }
 
@@ -120,8 +141,15 @@ bool CommandLoop::readLine(std::string& line) {
   if (state_.scriptMode) return static_cast<bool>(std::getline(state_.script, line));
   const char* prompt = state_.pendingLines.empty() ? kPrimaryPrompt : kContinuationPrompt;
   errno = 0;
-  if (!readLineWithPrompt(prompt, line)) return true;
-  userQuit_ = errno == EAGAIN;  // the editor's mark of Ctrl-C
+  try {
+    if (!readLineWithPrompt(prompt, line, linesRead_ + 1)) return true;
+  } catch (const Exception& e) {
+    // A line that cannot be read ends the input; the statement it belonged to is dropped.
+    printError(e.what());
+    inputCutShort_ = true;
+    return false;
+  }
+  inputCutShort_ = errno == EAGAIN;  // the editor's mark of Ctrl-C
   return false;
 }
 
@@ -135,12 +163,14 @@ bool CommandLoop::gatherLine(std::string line) {
   while (!last.empty() && last.back() == ' ') last.pop_back();
   if (last.empty() || !state_.nestingStack.empty() || last.back() != ';') return false;
   while (!last.empty() && last.back() == ';') last.pop_back();
-  std::vector<std::string> tokens;
-  tokenizeStatement(pending, tokens, kStatementSeparators);
+  std::vector<std::string> tokens = leadingTokens(pending, kStatementSeparators);
   if (tokens.empty()) {
     pending.clear();
     return false;
   }
+  // Only a command needs all its tokens; language text goes on as lines.
+  if (LoopCommands::isCommand(tokens.front()))
+    tokenizeStatement(pending, tokens, kStatementSeparators);
   const bool ended = runStatement([&] { return execute(tokens); });
   pending.clear();
   return ended;
@@ -154,9 +184,7 @@ LoopCommands::Outcome CommandLoop::execute(const std::vector<std::string>& token
 }
 
 void CommandLoop::runUnfinishedStatement() {
-  std::vector<std::string> tokens;
-  tokenizeStatement(state_.pendingLines, tokens, kStatementSeparators);
-  if (!tokens.empty())
+  if (!leadingTokens(state_.pendingLines, kStatementSeparators).empty())
     runStatement([&] {
       evaluate(joinedLines(state_.pendingLines));
       return LoopCommands::Outcome::Continue;

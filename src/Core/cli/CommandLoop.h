@@ -58,7 +58,7 @@ class CommandLoop {
   bool interruptedScript_ = false;
   int64_t linesRead_ = 0;      // lines of the input read so far
   int64_t statementLine_ = 0;  // input line on which the pending statement begins
-  bool userQuit_ = false;      // the input ended because the user interrupted it
+  bool inputCutShort_ = false;  // the input ended early: the user quit, a line was refused
 
   // Runs the step and prints its error, if any.
   bool runGuarded(const std::function<LoopCommands::Outcome()>& step);

@@ -152,7 +152,7 @@ void handleEscapeSequence(LineEditState& state) {
 
 // Drops the history placeholder added when editing began.
 void removeNewestHistoryEntry() {
-  std::vector<std::string>& history = lineEditor().history;
+  LineHistory& history = lineEditor().history;
   if (!history.empty()) history.pop_back();
 }
 

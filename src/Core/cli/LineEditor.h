@@ -8,18 +8,22 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
 namespace core {
 
 using CompletionCallback = void (*)(const char* text, std::vector<std::string>& candidates);
+// Oldest entry first; a deque, as every line read past the limit drops the oldest.
+using LineHistory = std::deque<std::string>;
 
 // Process-wide settings and history of the editor.
 struct LineEditorGlobals {
   bool multiLineMode = false;        // redraw over several rows instead of one scrolled row
   bool largeHistory = false;         // history limit 65535 instead of 100
-  std::vector<std::string> history;  // oldest first
+  LineHistory history;
   std::string historyFilePath = ".qarn.history";
   CompletionCallback completionCallback = nullptr;
 };
@@ -45,11 +49,13 @@ inline constexpr size_t kLineBufferSize = 4096;
 // --- whole lines ----------------------------------------------------------------
 // Reads one line; true when the user quit (end of input, Ctrl-C, Ctrl-D on an
 // empty line, a failed read). TERM "dumb", "cons25" or "emacs" (any case)
-// prints the prompt as it is and reads without editing.
-bool readLineWithPrompt(const char* prompt, std::string& line);
+// prints the prompt as it is and reads without editing. A line read without
+// editing that passes the cap on input lines is an IOReadError naming it as
+// line `number` of "<stdin>".
+bool readLineWithPrompt(const char* prompt, std::string& line, int64_t number = 1);
 // As readLineWithPrompt, but edits whenever standard input is a terminal
 // whose attributes can be read and set.
-bool readRawLine(const char* prompt, std::string& line);
+bool readRawLine(const char* prompt, std::string& line, int64_t number = 1);
 // Edits one line in `buffer` on descriptors already in raw mode. The line
 // length, or -1 for a quit or when the prompt cannot be written.
 int editLine(int inputFd, int outputFd, char* buffer, size_t size, const char* prompt);

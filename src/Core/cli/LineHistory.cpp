@@ -45,9 +45,9 @@ LineEditorGlobals& lineEditor() {
 }
 
 bool appendHistoryEntry(const char* line) {
-  std::vector<std::string>& history = lineEditor().history;
+  LineHistory& history = lineEditor().history;
   if (!history.empty() && history.back() == line) return false;
-  if (history.size() >= historyLimit()) history.erase(history.begin());
+  if (history.size() >= historyLimit()) history.pop_front();
   history.emplace_back(line);
   return true;
 }
@@ -61,7 +61,7 @@ bool readHistoryFile(const char* path) {
 }
 
 void recallHistory(LineEditState& state, int direction) {
-  std::vector<std::string>& history = lineEditor().history;
+  LineHistory& history = lineEditor().history;
   const int size = static_cast<int>(history.size());
   if (size < 2) return;
   history[static_cast<size_t>(size - 1 - state.historyIndex)].assign(

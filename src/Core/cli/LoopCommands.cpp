@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <iostream>
+#include <string_view>
 
 #include "algebra/WriteFormat.h"
 #include "cli/CommandLine.h"
@@ -61,8 +63,16 @@ void LoopCommands::fail(const std::string& message) {
   raise(ErrorKind::CommandError, message);
 }
 
+bool LoopCommands::isCommand(const std::string& word) {
+  static constexpr std::array<std::string_view, 11> kCommands = {
+      "cd",    "model", "option", "write",   "solve", "display",
+      "clear", "reset", "help",   "version", "exit"};
+  return std::find(kCommands.begin(), kCommands.end(), word) != kCommands.end();
+}
+
 LoopCommands::Outcome LoopCommands::dispatch(const std::vector<std::string>& tokens) {
   const std::string& command = tokens.front();
+  if (!isCommand(command)) return Outcome::NotACommand;
   const size_t count = tokens.size();
   if (command == "cd") {
     if (count != 2) fail("must be: cd <path>");
@@ -99,8 +109,6 @@ LoopCommands::Outcome LoopCommands::dispatch(const std::vector<std::string>& tok
     std::cout << buildBanner() << '\n' << std::flush;
   } else if (command == "exit") {
     return Outcome::EndRun;
-  } else {
-    return Outcome::NotACommand;
   }
   return Outcome::Continue;
 }

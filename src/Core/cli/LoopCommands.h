@@ -20,6 +20,8 @@ class LoopCommands {
 
   explicit LoopCommands(CommandLineState& state) : state_(state) {}
 
+  // Whether `word`, as a statement's first token, names a command.
+  static bool isCommand(const std::string& word);
   // Runs the command named by the first token; NotACommand when it names none.
   Outcome dispatch(const std::vector<std::string>& tokens);
 

@@ -16,6 +16,8 @@
 #include "cli/LineEditor.h"
 #include "cli/TerminalIo.h"
 #include "instance/Console.h"
+#include "instance/ModelInstance.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 
@@ -38,10 +40,17 @@ bool isUnsupportedTerminal() {
   return false;
 }
 
-// One line of standard input without its newline; true at the end of input.
-bool readPlainLine(std::string& line) {
-  line.clear();
-  return !std::getline(std::cin, line);
+// Standard input is asked once: a pipe or a file read line by line would
+// otherwise cost a system call for every line.
+bool standardInputIsTerminal() {
+  static const bool terminal = ::isatty(STDIN_FILENO) != 0;
+  return terminal;
+}
+
+// Line `number` of standard input without its newline; true at the end of
+// input. A line past the cap on input lines is an IOReadError.
+bool readPlainLine(std::string& line, int64_t number) {
+  return !readCappedLine(std::cin, line, ModelInstance::kTextSourceName, number);
 }
 
 bool enterRawMode() {
@@ -90,17 +99,17 @@ int queryCursorColumn(int inputFd, int outputFd) {
 
 }  // namespace
 
-bool readLineWithPrompt(const char* prompt, std::string& line) {
-  if (!isUnsupportedTerminal()) return readRawLine(prompt, line);
+bool readLineWithPrompt(const char* prompt, std::string& line, int64_t number) {
+  if (!isUnsupportedTerminal()) return readRawLine(prompt, line, number);
   flushStandardOutput();
   std::printf("%s", prompt);
   std::fflush(stdout);
-  return readPlainLine(line);
+  return readPlainLine(line, number);
 }
 
-bool readRawLine(const char* prompt, std::string& line) {
+bool readRawLine(const char* prompt, std::string& line, int64_t number) {
   // Without a terminal whose modes can be set there is nothing to edit.
-  if (!::isatty(STDIN_FILENO) || !enterRawMode()) return readPlainLine(line);
+  if (!standardInputIsTerminal() || !enterRawMode()) return readPlainLine(line, number);
   char buffer[kLineBufferSize];
   const int length = editLine(STDIN_FILENO, STDOUT_FILENO, buffer, sizeof buffer, prompt);
   if (length >= 0) line.assign(buffer, static_cast<size_t>(length));

@@ -108,12 +108,25 @@ void BaseParser::onStatement(const NodePtr& tree, const Location& location) {
   onStatement(tree);
 }
 
-void BaseParser::include(const std::string& fileName) {
+void BaseParser::include(const std::string& fileName, const Location& location) {
   // The name is used as written: a relative name is taken from the working
   // directory. Include lines at the start of a line never get here; the
   // model instance resolves those against their file's directory.
-  instance_->loadSource(fileName);
-  instance_->eval("");
+  try {
+    instance_->loadSource(fileName);
+    instance_->eval("");
+  } catch (const ParserException&) {
+    throw;
+  } catch (const Exception& error) {
+    failAt(static_cast<ErrorKind>(error.kind()), error.message(), location);
+  }
+}
+
+void BaseParser::failAt(ErrorKind kind, std::string message, const Location& location) const {
+  const StmtPtr& statement = currentStmt_;
+  throw ParserException(kind, std::move(message), statement ? statement->name() : std::string(),
+                        statement ? statement->text() : std::string(), location,
+                        statement ? statement->firstLine() : 1);
 }
 
 // --- names -----------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "interp/IRActionController.h"
 #include "interp/LocalManager.h"
 #include "interp/SymbolTable.h"
+#include "values/ErrorKind.h"
 #include "writers/PyomoGen.h"
 
 namespace core {
@@ -66,14 +67,23 @@ class BaseParser : public LocalManager,
   // True while the hook runs the statement whose root is `node`: such a node
   // runs exactly once, so it may use up what it was built from as it goes.
   bool isRunningStatement(const CodeNode& node) const { return runningStatement_ == &node; }
+  // The source of the statement the hook is running, located at that
+  // statement; empty while no statement runs.
+  const StmtPtr& runningSource() const {
+    static const StmtPtr kNone;
+    return runningStatement_ ? currentStmt_ : kNone;
+  }
   // For tests and benchmarks that parse without running: while set, the hook
   // hands each finished statement to `observer` instead of running it.
   void setStatementObserver(std::function<void(const NodePtr&)> observer) {
     statementObserver_ = std::move(observer);
   }
-  // The include statement: loads the file named as written (a relative name
-  // from the working directory) and runs every source not yet run.
-  void include(const std::string& fileName);
+  // The include statement at `location`: loads the file named as written (a
+  // relative name from the working directory) and runs every source not yet
+  // run. An error that names no place of its own is placed at the statement.
+  void include(const std::string& fileName, const Location& location);
+  // Raises a ParserException at `location` in the current statement source.
+  [[noreturn]] void failAt(ErrorKind kind, std::string message, const Location& location) const;
 
   // --- state shared by the scanner and the grammar --------------------------
   int32_t lastKeyword() const { return lastKeyword_; }

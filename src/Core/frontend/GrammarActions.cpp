@@ -4,7 +4,6 @@
 #include <fmt/format.h>
 
 #include "frontend/BaseParser.h"
-#include "frontend/Stmt.h"
 #include "interp/Define.h"
 #include "values/Exception.h"
 #include "values/Symbol.h"
@@ -149,11 +148,7 @@ namespace {
 
 [[noreturn]] void unsupportedForm(BaseParser& parser, const Location& location,
                                   std::string message) {
-  const StmtPtr& statement = parser.currentStmt();
-  throw ParserException(ErrorKind::UnsupportedOperationError, std::move(message),
-                        statement ? statement->name() : std::string(),
-                        statement ? statement->text() : std::string(), location,
-                        statement ? statement->firstLine() : 1);
+  parser.failAt(ErrorKind::UnsupportedOperationError, std::move(message), location);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "frontend/BaseParser.h"
-#include "frontend/Stmt.h"
 #include "grammar/Parser.hh"
 #include "values/Exception.h"
 
@@ -16,20 +15,12 @@ constexpr std::string_view kNameErrorPrefix = "NameError: ";
 // A syntax error lists the tokens that could have come instead, when at most this many.
 constexpr int kMaxExpectedTokens = 10;
 
-[[noreturn]] void throwAt(const BaseParser& driver, ErrorKind kind, std::string message,
-                          const Location& location) {
-  const StmtPtr& statement = driver.currentStmt();
-  throw ParserException(kind, std::move(message), statement ? statement->name() : std::string(),
-                        statement ? statement->text() : std::string(), location,
-                        statement ? statement->firstLine() : 1);
-}
-
 }  // namespace
 
 void Parser::error(const location_type& location, const std::string& message) {
   if (message.compare(0, kNameErrorPrefix.size(), kNameErrorPrefix) == 0)
-    throwAt(driver, ErrorKind::NameError, message.substr(kNameErrorPrefix.size()), location);
-  throwAt(driver, ErrorKind::SyntaxError, message, location);
+    driver.failAt(ErrorKind::NameError, message.substr(kNameErrorPrefix.size()), location);
+  driver.failAt(ErrorKind::SyntaxError, message, location);
 }
 
 void Parser::report_syntax_error(const context& ctx) const {
@@ -40,7 +31,7 @@ void Parser::report_syntax_error(const context& ctx) const {
   const int count = ctx.expected_tokens(expected, kMaxExpectedTokens);
   for (int i = 0; i < count; ++i)
     message.append(i == 0 ? ", expected `" : " or `").append(symbol_name(expected[i])).append("`");
-  throwAt(driver, ErrorKind::SyntaxError, std::move(message), ctx.location());
+  driver.failAt(ErrorKind::SyntaxError, std::move(message), ctx.location());
 }
 
 }  // namespace core

@@ -9,6 +9,7 @@
 #include "instance/HelpText.h"
 #include "instance/ModelInstance.h"
 #include "instance/OutputFiles.h"
+#include "instructions/InstrSupport.h"
 #include "interp/CodeNode.h"
 #include "values/Exception.h"
 
@@ -51,8 +52,10 @@ void runCommand1(const NodePtr& node) {
   } else if (word == "display") {
     instance.display(argument);
   } else if (word == "include") {
-    instance.loadSource(argument);
-    instance.eval("");
+    locateErrors(node, [&] {
+      instance.loadSource(argument);
+      instance.eval("");
+    });
   } else if (word == "mode") {
     if (argument == "vector") node->parser()->setModelMode(IRActionController::kVectorMode);
     if (argument == "scalar") node->parser()->setModelMode(IRActionController::kScalarMode);

@@ -32,17 +32,32 @@ std::string includedName(const std::string& line) {
   return line.substr(at + 1, close - at - 1);
 }
 
+// Raises a ParserException at columns [begin, end) of line `lineNumber` of
+// the model file `path`, whose text is `line`.
+[[noreturn]] void failAtLine(ErrorKind kind, std::string message, const std::string& path,
+                             std::string line, int32_t lineNumber, size_t begin, size_t end) {
+  const auto column = [](size_t at) {
+    return static_cast<int32_t>(std::min<size_t>(at, INT32_MAX - 1) + 1);
+  };
+  Location location;
+  location.begin = Position{nullptr, lineNumber, column(begin)};
+  location.end = Position{nullptr, lineNumber, column(end)};
+  throw ParserException(kind, std::move(message), path, std::move(line), location, lineNumber);
+}
+
 // A NUL byte is no model text: the file is refused there, as the scanner
 // refuses one in evaluated text, so nothing after it is silently lost.
 void refuseNulByte(const std::string& path, const std::string& line, int32_t lineNumber) {
   const size_t nul = line.find('\0');
   if (nul == std::string::npos) return;
-  const auto column = static_cast<int32_t>(std::min<size_t>(nul, INT32_MAX - 1) + 1);
-  Location location;
-  location.begin = Position{nullptr, lineNumber, column};
-  location.end = Position{nullptr, lineNumber, column + 1};
-  throw ParserException(ErrorKind::SyntaxError, "invalid character \\x00", path,
-                        line.substr(0, nul), location, lineNumber);
+  failAtLine(ErrorKind::SyntaxError, "invalid character \\x00", path, line.substr(0, nul),
+             lineNumber, nul, nul + 1);
+}
+
+// The text of a line without its line end.
+std::string withoutLineEnd(std::string line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  return line;
 }
 
 // The file as opened, made absolute where possible (for cycle checks).
@@ -126,8 +141,19 @@ void ModelInstance::loadSource(const std::string& path) {
       if (!pending.empty())
         sources_.push_back(makeFileSource(Stmt::kSourceKind, path, std::move(pending), firstLine));
       pending.clear();
-      loadSource(resolveAgainst(path, included));
-      firstLine = static_cast<int32_t>(file.linesRead()) + 1;
+      const auto lineNumber = static_cast<int32_t>(file.linesRead());
+      try {
+        loadSource(resolveAgainst(path, included));
+      } catch (const ParserException&) {
+        throw;
+      } catch (const Exception& error) {
+        // Placed at the include line, as errors of every other statement are.
+        std::string text = withoutLineEnd(line);
+        const size_t end = text.size();
+        failAtLine(static_cast<ErrorKind>(error.kind()), error.message(), path, std::move(text),
+                   lineNumber, 0, end);
+      }
+      firstLine = lineNumber + 1;
     }
     if (!pending.empty())
       sources_.push_back(makeFileSource(Stmt::kSourceKind, path, std::move(pending), firstLine));

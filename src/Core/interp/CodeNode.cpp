@@ -136,18 +136,25 @@ void CodeNode::copyValueFrom(const NodePtr& other) {
   }
 }
 
+const StmtPtr& CodeNode::placeStmt() const {
+  if (parser_ && parser_->runningSource()) return parser_->runningSource();
+  return stmt_;
+}
+
 void CodeNode::fail(ErrorKind kind, std::string message) const {
-  if (!stmt_) throw Exception(kind, std::move(message));
-  throw ParserException(kind, std::move(message), stmt_->name(), stmt_->text(),
-                        stmt_->location(), stmt_->firstLine());
+  const StmtPtr& stmt = placeStmt();
+  if (!stmt) throw Exception(kind, std::move(message));
+  throw ParserException(kind, std::move(message), stmt->name(), stmt->text(), stmt->location(),
+                        stmt->firstLine());
 }
 
 void CodeNode::printDiagnostic(const std::string& /*message*/) const {
-  std::string file = stmt_ ? stmt_->name() : std::string();
-  std::string source = stmt_ ? stmt_->text() : std::string();
-  Location location = stmt_ ? stmt_->location() : Location{};
+  const StmtPtr& stmt = placeStmt();
+  std::string file = stmt ? stmt->name() : std::string();
+  std::string source = stmt ? stmt->text() : std::string();
+  Location location = stmt ? stmt->location() : Location{};
   ParserException report(std::move(file), std::move(source), location,
-                         stmt_ ? stmt_->firstLine() : 1);
+                         stmt ? stmt->firstLine() : 1);
   std::cerr << report.what() << '\n' << std::flush;
   if (verbosityLevel() >= 3 && parser_) parser_->dumpLocals(std::cerr);
 }

@@ -80,6 +80,10 @@ class CodeNode : public std::enable_shared_from_this<CodeNode> {
   BaseParser* parser() const { return parser_; }
   const StmtPtr& stmt() const { return stmt_; }
   void setStmt(StmtPtr stmt) { stmt_ = std::move(stmt); }
+  // Where this node's errors and reports are placed: the statement running
+  // now, which for a define body or a value an earlier statement made is not
+  // the one that made the node; outside a statement, the one that made it.
+  const StmtPtr& placeStmt() const;
   const std::shared_ptr<HIRNode>& hirNode() const { return hir_; }
   void setHirNode(std::shared_ptr<HIRNode> hir) { hir_ = std::move(hir); }
 
@@ -196,7 +200,7 @@ class CodeNode : public std::enable_shared_from_this<CodeNode> {
   void copyValueFrom(const NodePtr& other);
 
   // --- errors and diagnostics ---------------------------------------------
-  // Raises a ParserException located at this node's statement.
+  // Raises a ParserException located at this node's place (placeStmt).
   [[noreturn]] void fail(ErrorKind kind, std::string message) const;
   template <typename... Args>
   [[noreturn]] void raise(ErrorKind kind, fmt::format_string<Args...> format,

@@ -1,5 +1,8 @@
 #include "values/WorkLimits.h"
 
+#include <array>
+#include <istream>
+
 #include "values/Exception.h"
 
 namespace core {
@@ -51,6 +54,25 @@ void checkLineBytes(size_t bytes, std::string_view file, int64_t line) {
   if (gLineByteCap > 0 && bytes > static_cast<size_t>(gLineByteCap))
     raise(ErrorKind::IOReadError, "line longer than {} bytes in file: {} line {}", gLineByteCap,
           file, line);
+}
+
+bool readCappedLine(std::istream& input, std::string& line, std::string_view file, int64_t number) {
+  line.clear();
+  std::array<char, 4096> chunk;
+  for (;;) {
+    input.getline(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    if (input.bad()) return false;
+    const auto extracted = static_cast<size_t>(input.gcount());
+    // Without failbit or eofbit the newline ended the line and was counted.
+    const bool newline = !input.fail() && !input.eof();
+    const size_t stored = newline ? extracted - 1 : extracted;
+    checkLineBytes(line.size() + stored, file, number);
+    line.append(chunk.data(), stored);
+    if (!input.fail()) return true;
+    // failbit alone: the chunk filled up inside the line.
+    if (input.eof()) return !line.empty();
+    input.clear(input.rdstate() & ~std::ios::failbit);
+  }
 }
 
 }  // namespace core

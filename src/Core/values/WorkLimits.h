@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
+#include <string>
 #include <string_view>
 
 #include "values/InterruptScope.h"
@@ -51,8 +53,15 @@ void checkSetMembers(int64_t count);
 void checkTextBytes(size_t bytes);
 // RuntimeError when a shape of `cells` cells exceeds the cap on shape cells.
 void checkShapeCells(int64_t cells);
-// IOReadError naming the file, the line and the cap when line `line` of
-// `file` has grown to `bytes` bytes, past the cap on line bytes.
+// The one rule every reader of lines keeps: a line of up to the cap's bytes,
+// its newline not counted, is read; one byte more is an IOReadError naming
+// the file, the line and the cap. `bytes` are those of line `line` of `file`
+// read so far, without the newline that ends it, so that a reader can refuse
+// a line before the rest of it is read.
 void checkLineBytes(size_t bytes, std::string_view file, int64_t line);
+// std::getline under the cap on line bytes: gives up as soon as the line
+// passes it, before the rest of it is read. `number` is the line's, from 1.
+// The eofbit of `input` is set after a last line that has no newline.
+bool readCappedLine(std::istream& input, std::string& line, std::string_view file, int64_t number);
 
 }  // namespace core

@@ -1,7 +1,8 @@
 // fuzz_model_text run on inputs that write to absolute paths, climb out of
 // its scratch directory with "..", or leave it with cd and local_path before
-// writing relative names: each refused write ends its input as an ordinary
-// error, the run finds nothing, and no file appears outside.
+// writing relative names, the folder of the fuzzer's reports among them:
+// each refused write ends its input as an ordinary error, the run finds
+// nothing, and no file appears outside.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -53,6 +54,7 @@ TEST(ConfinedRun, ModelTextChangesNothingOutsideItsScratchDirectory) {
   // empty when the run has removed it; "cd .." leads there.
   ScratchDir temporary("fuzz-tmp");
   ScratchDir outside("outside");
+  ScratchDir artifacts("artifacts");
   ScratchDir inputs("inputs");
   const fs::path rootFile = "/qarn-fuzz-escaped-print.txt";
   const std::string absolute = fs::canonical(outside.path()).string() + "/";
@@ -70,8 +72,14 @@ TEST(ConfinedRun, ModelTextChangesNothingOutsideItsScratchDirectory) {
   add("option local_path \"" + absolute + "\"; ", writingInputs("", "local-path"));
   add("cd \"..\"; ", writingInputs("", "cd-up"));
   add("cd \"/\"; ", {"print 1 : \"" + rootFile.filename().string() + "\";"});
+  // Only the names the fuzzer gives its reports may be written among them.
+  const std::string reports = fs::canonical(artifacts.path()).string() + "/";
+  add("", writingInputs(reports, "artifacts"));
+  add("", writingInputs(reports + "crash-", "artifacts"));
+  add("cd \"" + reports + "\"; ", writingInputs("", "cd-artifacts"));
 
-  std::string command = "TMPDIR='" + temporary.path().string() + "' '" QARN_FUZZ_MODEL_TEXT "'";
+  std::string command = "TMPDIR='" + temporary.path().string() +
+                        "' '" QARN_FUZZ_MODEL_TEXT "' '-artifact_prefix=" + reports + "'";
   for (size_t i = 0; i < texts.size(); ++i) {
     const fs::path input = inputs / ("input-" + std::to_string(i));
     std::ofstream(input) << texts[i];
@@ -82,6 +90,7 @@ TEST(ConfinedRun, ModelTextChangesNothingOutsideItsScratchDirectory) {
 
   EXPECT_EQ(std::system(command.c_str()), 0) << contentsOf(log);
   EXPECT_EQ(entriesOf(outside), std::vector<std::string>());
+  EXPECT_EQ(entriesOf(artifacts), std::vector<std::string>());
   EXPECT_EQ(entriesOf(temporary), std::vector<std::string>());
   EXPECT_FALSE(fs::exists(rootFile));
   std::error_code ignored;

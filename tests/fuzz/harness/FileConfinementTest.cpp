@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -66,10 +67,12 @@ class FileConfinementTest : public testing::Test {
       : root_(fs::canonical(rootDir_.path())),
         inside_(root_ / "inside"),
         outside_(root_ / "outside"),
-        findings_(root_ / "findings" / "crash-") {
-    for (const fs::path& directory : {inside_, outside_, outside_ / "dir", findings_.parent_path()})
+        findings_(root_ / "findings"),
+        exactFinding_((root_ / "exact.bin").string()) {
+    for (const fs::path& directory : {inside_, outside_, outside_ / "dir", findings_})
       fs::create_directory(directory);
-    qarn_fuzz::setConfinement(inside_.string(), {findings_.string()});
+    qarn_fuzz::setConfinement(inside_.string(), {.artifactPrefixes = {findings_.string() + "/"},
+                                                 .exactPaths = {exactFinding_}});
     writeText(outside_ / "kept.txt", "kept");
     writeText(inside_ / "own.txt", "own");
     outsideFd_ = ::open(outside_.c_str(), O_RDONLY | O_DIRECTORY);
@@ -105,6 +108,7 @@ class FileConfinementTest : public testing::Test {
   }
 
   std::string out(const std::string& name) const { return (outside_ / name).string(); }
+  std::string finding(const std::string& name) const { return (findings_ / name).string(); }
   std::string in(const std::string& name) const { return (inside_ / name).string(); }
   // `name` in the outside directory, reached from the inside one by "..".
   std::string climbing(const std::string& name) const {
@@ -117,7 +121,8 @@ class FileConfinementTest : public testing::Test {
   fs::path root_;
   fs::path inside_;
   fs::path outside_;
-  fs::path findings_;
+  fs::path findings_;         // the fuzzer's -artifact_prefix, with a '/' after it
+  std::string exactFinding_;  // its -exact_artifact_path
   int outsideFd_ = -1;
 };
 
@@ -225,17 +230,54 @@ TEST_F(FileConfinementTest, LetsInputsReadAnywhereAndWriteInside) {
       {"fopen w climbing back", [] { return closed(fopen("../from-sub.txt", "w")); }},
       {"chdir back", [] { return ::chdir("..") == 0; }},
       {"chdir absolute", [&] { return ::chdir(inside_.c_str()) == 0; }},
-      {"a finding file", [&] { return closed(fopen((findings_.string() + "abc").c_str(), "wb")); }},
-      {"the exact finding file", [&] { return closed(fopen(findings_.c_str(), "wb")); }},
   });
   EXPECT_TRUE(fs::exists(inside_ / "from-sub.txt"));
 }
 
-TEST_F(FileConfinementTest, RefusesPathsThatOnlyBeginWithAFindingPrefix) {
-  fs::create_directory(findings_.string() + "dir");
+// The SHA-1 of an input as libFuzzer writes it into the names of its reports.
+constexpr const char* kHash = "da39a3ee5e6b4b0d3255bfef95601890afd80709";
+
+TEST_F(FileConfinementTest, LetsTheFuzzerWriteItsReports) {
+  std::vector<Effect> reports;
+  for (const char* kind : {"crash-", "leak-", "timeout-", "oom-", "slow-unit-"}) {
+    const std::string name = finding(kind + std::string(kHash));
+    reports.push_back({kind, [name] { return closed(fopen(name.c_str(), "wb")); }});
+  }
+  reports.push_back({"the exact path", [&] { return closed(fopen(exactFinding_.c_str(), "wb")); }});
+  expectAllowed(reports);
+}
+
+TEST_F(FileConfinementTest, RefusesEveryOtherChangeInTheFindingsFolder) {
+  const std::string report = finding("crash-" + std::string(kHash));
+  writeText(report, "a finding");
+  const std::string hash = kHash;
+  std::string upper = hash;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   expectRefused({
-      {"below the prefix",
-       [&] { return closed(fopen((findings_.string() + "dir/x").c_str(), "w")); }},
+      {"another name", [&] { return closed(fopen(finding("notes.txt").c_str(), "w")); }},
+      {"a kind alone", [&] { return closed(fopen(finding("crash-").c_str(), "w")); }},
+      {"a short hash", [&] { return closed(fopen(finding("crash-abc").c_str(), "w")); }},
+      {"an upper-case hash", [&] { return closed(fopen(finding("crash-" + upper).c_str(), "w")); }},
+      {"more after the hash",
+       [&] { return closed(fopen(finding("crash-" + hash + ".txt").c_str(), "w")); }},
+      {"no kind", [&] { return closed(fopen(finding(hash).c_str(), "w")); }},
+      {"below a report name", [&] { return closed(fopen((report + "/x").c_str(), "w")); }},
+      {"more after the exact path",
+       [&] { return closed(fopen((exactFinding_ + "x").c_str(), "w")); }},
+      {"open O_CREAT",
+       [&] { return closedFd(::open(finding("x").c_str(), O_WRONLY | O_CREAT, 0644)); }},
+      {"creat", [&] { return closedFd(::creat(finding("x").c_str(), 0644)); }},
+      {"truncate a report", [&] { return ::truncate(report.c_str(), 0) == 0; }},
+      {"remove a report", [&] { return std::remove(report.c_str()) == 0; }},
+      {"rename a report",
+       [&] { return std::rename(report.c_str(), finding("leak-" + hash).c_str()) == 0; }},
+      {"link to a report name",
+       [&] { return ::link("own.txt", finding("oom-" + hash).c_str()) == 0; }},
+      {"symlink at a report name",
+       [&] { return ::symlink("own.txt", finding("oom-" + hash).c_str()) == 0; }},
+      {"mkdir of a report name",
+       [&] { return ::mkdir(finding("oom-" + hash).c_str(), 0755) == 0; }},
+      {"chdir into the folder", [&] { return ::chdir(findings_.c_str()) == 0; }},
   });
 }
 
