@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Bindings.h"
+#include "ReleasedCall.h"
 
 namespace qarnpy {
 
@@ -115,7 +116,8 @@ qarn::DataFrame create_dataframe(const py::object& frame) {
 }
 
 void setDataFromPandas(qarn::QARN& model, const py::object& frame) {
-  model.setData(create_dataframe(frame));
+  const qarn::DataFrame table = create_dataframe(frame);
+  callReleased([&] { model.setData(table); });
 }
 
 }  // namespace qarnpy
