@@ -1,7 +1,11 @@
 """Ctrl-C on the terminal while qarn works: the statement or the solver run
 stops, no solver is left behind and the session goes on with its model; a
 batch run ends with status 130. The solver is a stand-in that never ends."""
+import gzip
 import os
+import re
+import signal
+import subprocess
 import time
 
 import pytest
@@ -12,6 +16,8 @@ from qarn_terminal import PROMPT, TIMEOUT, base_environment
 # ignores SIGTERM as well.
 IGNORED_SIGNALS = ["", "INT", "INT,TERM"]
 MODEL = b"var x >= 0; minimize z: x;"
+# How long a statement may take to stop after Ctrl-C, generous for a loaded machine.
+STOP_TIMEOUT = 10.0
 
 
 @pytest.fixture
@@ -98,3 +104,106 @@ def test_ctrl_c_ends_a_script_with_status_130(terminal, workdir, hanging_solver)
     assert session.wait() == 130
     assert b"after" not in session.output
     assert b"InterruptedError: statement interrupted" in session.stderr()
+
+
+def write_repeated_gzip(path, head, members, tail):
+    """A gzip file of `head`, then `members` copies of one member of 800,000
+    data lines, then `tail`: hundreds of megabytes of text in a small file."""
+    chunk = b"".join(b"%d %d.5\n" % (i, i % 97) for i in range(1, 2001))
+    member = gzip.compress(chunk * 400)
+    with open(path, "wb") as out:
+        out.write(gzip.compress(head))
+        for _ in range(members):
+            out.write(member)
+        out.write(gzip.compress(tail))
+
+
+def write_big_data_file(workdir):
+    write_repeated_gzip(workdir / "big.dat.gz", b"", 50, b"")
+
+
+def write_big_data_section(workdir):
+    write_repeated_gzip(workdir / "data.qrn.gz", b"param : I : p :=\n", 10, b";\n")
+
+
+# Statements that would run far longer than the test waits (tens of seconds
+# to hours), each with the input it reads.
+LONG_STATEMENTS = {
+    "set union": (b"set C := {1..2000000000} union {1..10};", None),
+    "set building": (b"set S := {i in 1..2000000000 | i > 0};", None),
+    "declaration": (b"var x{1..100000000} >= 0;", None),
+    "read of a data file": (b'param p[1..5] := read "big.dat.gz" as "<1n> 2n";', write_big_data_file),
+    "data section of a model file": (b'include "data.qrn.gz";', write_big_data_section),
+}
+
+
+@pytest.mark.parametrize("case", LONG_STATEMENTS)
+def test_ctrl_c_stops_any_long_statement_of_a_script(terminal, workdir, case):
+    statement, write_input = LONG_STATEMENTS[case]
+    if write_input:
+        write_input(workdir)
+    (workdir / "script.run").write_bytes(b'print "started";\n' + statement + b'\nprint "after";\n')
+    session = terminal(args=["-f", "script.run"])
+    session.read_until(b"started\n")
+    time.sleep(1)
+    sent = time.monotonic()
+    session.send(b"\x03")
+    assert session.wait(timeout=STOP_TIMEOUT) == 130
+    assert time.monotonic() - sent < STOP_TIMEOUT
+    assert b"after" not in session.output
+    assert session.stderr().endswith(b"InterruptedError: statement interrupted\n")
+
+
+# A model whose files take a good part of a second to write.
+WRITE_MODEL = b"""param N := 200000;
+var x{1..N} >= 0 <= 10;
+subto c{i in 1..N}: sum{j in 0..9} (j + 1) * x[((i + j) mod N) + 1] >= 1;
+minimize z: sum{i in 1..N} x[i];
+"""
+EARLIER = b"the earlier file\n"
+
+
+def stop_once_writing(process, workdir, word):
+    """Stops qarn (SIGSTOP) as soon as its temporary file for the model file
+    `word` appears, so that a Ctrl-C lands while the write runs."""
+    deadline = time.monotonic() + TIMEOUT
+    while not list(workdir.glob(f".qarn_default_name.{word}.*.tmp")):
+        assert time.monotonic() < deadline, f"the {word} write did not start"
+        time.sleep(0.001)
+    process.send_signal(signal.SIGSTOP)
+
+
+@pytest.mark.parametrize("word", ["nl", "lp", "mps"])
+def test_ctrl_c_stops_a_write_and_keeps_the_earlier_file(terminal, workdir, word):
+    (workdir / "model.qrn").write_bytes(WRITE_MODEL)
+    target = workdir / f"qarn_default_name.{word}"
+    target.write_bytes(EARLIER)
+    session = terminal()
+    session.wait_for_start()
+    session.enter_line(b'include "model.qrn";')
+    session.send(f"write {word};\r".encode())
+    stop_once_writing(session.process, workdir, word)
+    session.send(b"\x03")
+    session.process.send_signal(signal.SIGCONT)
+    session.read_until(b"^C" + PROMPT, timeout=STOP_TIMEOUT)
+    assert target.read_bytes() == EARLIER
+    assert sorted(path.name for path in workdir.iterdir()) == ["model.qrn", target.name, "stderr.txt"]
+    # The model is whole: written again, the file is complete.
+    session.enter_line(f"write {word};".encode())
+    assert session.quit() == 0
+    assert session.stderr() == b"InterruptedError: statement interrupted\n"
+    assert_complete_model_file(target, word)
+
+
+def assert_complete_model_file(path, word):
+    """glpsol takes an LP or MPS file whole; an NL file has its header and all its rows."""
+    if word == "nl":
+        text = path.read_bytes()
+        assert text.startswith(b"g3 ")
+        assert b"\nJ199999 10\n" in text
+        return
+    form = "--lp" if word == "lp" else "--freemps"
+    checked = subprocess.run(["glpsol", form, str(path), "--check"], capture_output=True, timeout=120)
+    assert checked.returncode == 0, checked.stdout
+    assert re.search(rb"Number of columns += +200000\n", checked.stdout)
+    assert re.search(rb"Number of non-zeros \(matrix\) += +2000000\n", checked.stdout)
