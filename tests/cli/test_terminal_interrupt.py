@@ -126,6 +126,11 @@ def write_big_data_section(workdir):
     write_repeated_gzip(workdir / "data.qrn.gz", b"param : I : p :=\n", 10, b";\n")
 
 
+def write_big_csv(workdir):
+    rows = b"".join(b"k%d,%d.5\n" % (i, i) for i in range(2000000))
+    (workdir / "big.csv").write_bytes(b"K,v\n" + rows)
+
+
 # Statements that would run far longer than the test waits (tens of seconds
 # to hours), each with the input it reads.
 LONG_STATEMENTS = {
@@ -134,6 +139,7 @@ LONG_STATEMENTS = {
     "declaration": (b"var x{1..100000000} >= 0;", None),
     "read of a data file": (b'param p[1..5] := read "big.dat.gz" as "<1n> 2n";', write_big_data_file),
     "data section of a model file": (b'include "data.qrn.gz";', write_big_data_section),
+    "CSV table": (b'param : I : v = read_csv("big.csv");', write_big_csv),
 }
 
 

@@ -152,5 +152,29 @@ TEST_F(InterruptTest, InterruptedStatementStopsAndTheModelStays) {
   EXPECT_EQ(instance.model().variables().size(), 1u);
 }
 
+// A host's call: the statement stops, and the host's handler gets the
+// interrupt once the call has ended.
+TEST_F(InterruptTest, HostCallStopsItsStatementThenPassesTheInterruptOn) {
+  struct sigaction handler {};
+  handler.sa_sigaction = countHostHandlerCall;
+  handler.sa_flags = SA_SIGINFO;
+  sigemptyset(&handler.sa_mask);
+  HostAction host(handler);
+  const int callsBefore = gHostHandlerCalls;
+  ModelInstance instance(path("m"));
+  instance.eval("n = 0;");
+  {
+    const InterruptScope call(InterruptScope::Use::StopStatementsAndPassOn);
+    const Clock::time_point start = Clock::now();
+    InterruptWhen interrupt([start] { return Clock::now() - start > 200ms; });
+    expectError([&] { instance.eval("while (n < 1e12) { n = n + 1; }"); },
+                ErrorKind::InterruptedError, "statement interrupted");
+    EXPECT_EQ(gHostHandlerCalls, callsBefore);
+  }
+  EXPECT_EQ(gHostHandlerCalls, callsBefore + 1);
+  EXPECT_EQ(currentAction().sa_sigaction, countHostHandlerCall);
+  EXPECT_EQ(qarn_test::captureOutput([&] { instance.eval("print n > 0;"); }), "true\n");
+}
+
 }  // namespace
 }  // namespace core
