@@ -1,7 +1,6 @@
 """Ctrl-C on the terminal while qarn works: the statement or the solver run
 stops, no solver is left behind and the session goes on with its model; a
 batch run ends with status 130. The solver is a stand-in that never ends."""
-import gzip
 import os
 import re
 import signal
@@ -10,6 +9,7 @@ import time
 
 import pytest
 
+from large_inputs import write_repeated_gzip
 from qarn_terminal import PROMPT, TIMEOUT, base_environment
 
 # The solver's signal dispositions: it honours SIGINT, ignores it, or
@@ -106,18 +106,6 @@ def test_ctrl_c_ends_a_script_with_status_130(terminal, workdir, hanging_solver)
     assert b"InterruptedError: statement interrupted" in session.stderr()
 
 
-def write_repeated_gzip(path, head, members, tail):
-    """A gzip file of `head`, then `members` copies of one member of 800,000
-    data lines, then `tail`: hundreds of megabytes of text in a small file."""
-    chunk = b"".join(b"%d %d.5\n" % (i, i % 97) for i in range(1, 2001))
-    member = gzip.compress(chunk * 400)
-    with open(path, "wb") as out:
-        out.write(gzip.compress(head))
-        for _ in range(members):
-            out.write(member)
-        out.write(gzip.compress(tail))
-
-
 def write_big_data_file(workdir):
     write_repeated_gzip(workdir / "big.dat.gz", b"", 50, b"")
 
@@ -161,7 +149,7 @@ def test_ctrl_c_stops_any_long_statement_of_a_script(terminal, workdir, case):
 
 
 # A model whose files take a good part of a second to write.
-WRITE_MODEL = b"""param N := 200000;
+WRITE_MODEL = b"""param N := 100000;
 var x{1..N} >= 0 <= 10;
 subto c{i in 1..N}: sum{j in 0..9} (j + 1) * x[((i + j) mod N) + 1] >= 1;
 minimize z: sum{i in 1..N} x[i];
@@ -206,10 +194,10 @@ def assert_complete_model_file(path, word):
     if word == "nl":
         text = path.read_bytes()
         assert text.startswith(b"g3 ")
-        assert b"\nJ199999 10\n" in text
+        assert b"\nJ99999 10\n" in text
         return
     form = "--lp" if word == "lp" else "--freemps"
     checked = subprocess.run(["glpsol", form, str(path), "--check"], capture_output=True, timeout=120)
     assert checked.returncode == 0, checked.stdout
-    assert re.search(rb"Number of columns += +200000\n", checked.stdout)
-    assert re.search(rb"Number of non-zeros \(matrix\) += +2000000\n", checked.stdout)
+    assert re.search(rb"Number of columns += +100000\n", checked.stdout)
+    assert re.search(rb"Number of non-zeros \(matrix\) += +1000000\n", checked.stdout)

@@ -4,7 +4,6 @@ handler is Python's again and the model goes on with what it had. Each call
 would run far longer than the test waits; the signal comes from another
 thread a second into the call (or once a write has begun)."""
 import faulthandler
-import gzip
 import os
 import signal
 import threading
@@ -14,19 +13,10 @@ import pandas as pd
 import pytest
 
 import qarnpy as qp
+from large_inputs import write_repeated_gzip
 
 # How long a call may take to stop after the signal, generous for a loaded machine.
 STOP_TIMEOUT = 10.0
-
-
-def write_repeated_gzip(path, head, members):
-    """`head`, then `members` copies of 800,000 lines "k v": a large text in a small file."""
-    chunk = b"".join(b"%d %d.5\n" % (i, i % 97) for i in range(1, 2001))
-    member = gzip.compress(chunk * 400)
-    with open(path, "wb") as out:
-        out.write(gzip.compress(head))
-        for _ in range(members):
-            out.write(member)
 
 
 def write_big_csv(path, rows):
