@@ -18,6 +18,8 @@ IGNORED_SIGNALS = ["", "INT", "INT,TERM"]
 MODEL = b"var x >= 0; minimize z: x;"
 # How long a statement may take to stop after Ctrl-C, generous for a loaded machine.
 STOP_TIMEOUT = 10.0
+# How long building or writing a model of half a million coefficients may take.
+SLOW_STEP_TIMEOUT = 300.0
 
 
 @pytest.fixture
@@ -148,8 +150,8 @@ def test_ctrl_c_stops_any_long_statement_of_a_script(terminal, workdir, case):
     assert session.stderr().endswith(b"InterruptedError: statement interrupted\n")
 
 
-# A model whose files take a good part of a second to write.
-WRITE_MODEL = b"""param N := 100000;
+# A model of half a million coefficients, whose files take a moment to write.
+WRITE_MODEL = b"""param N := 50000;
 var x{1..N} >= 0 <= 10;
 subto c{i in 1..N}: sum{j in 0..9} (j + 1) * x[((i + j) mod N) + 1] >= 1;
 minimize z: sum{i in 1..N} x[i];
@@ -157,36 +159,59 @@ minimize z: sum{i in 1..N} x[i];
 EARLIER = b"the earlier file\n"
 
 
-def stop_once_writing(process, workdir, word):
-    """Stops qarn (SIGSTOP) as soon as its temporary file for the model file
-    `word` appears, so that a Ctrl-C lands while the write runs."""
-    deadline = time.monotonic() + TIMEOUT
-    while not list(workdir.glob(f".qarn_default_name.{word}.*.tmp")):
-        assert time.monotonic() < deadline, f"the {word} write did not start"
+def stopped_while_writing(process, workdir, target):
+    """Stops qarn (SIGSTOP) once its temporary file for `target` appears;
+    False when the write ended before qarn could be stopped in it."""
+    deadline = time.monotonic() + SLOW_STEP_TIMEOUT
+    while time.monotonic() < deadline:
+        if any(workdir.glob(f".{target.name}.*.tmp")):
+            process.send_signal(signal.SIGSTOP)
+            if any(workdir.glob(f".{target.name}.*.tmp")):
+                return True
+            process.send_signal(signal.SIGCONT)
+            return False
+        if target.read_bytes() != EARLIER:
+            return False
         time.sleep(0.001)
-    process.send_signal(signal.SIGSTOP)
+    raise AssertionError(f"the write of {target.name} did not start")
 
 
-@pytest.mark.parametrize("word", ["nl", "lp", "mps"])
-def test_ctrl_c_stops_a_write_and_keeps_the_earlier_file(terminal, workdir, word):
+def interrupt_write(session, workdir, word, target):
+    """`write word;` and a Ctrl-C while the write runs; tried again when a
+    loaded machine let the write end first."""
+    for _ in range(5):
+        target.write_bytes(EARLIER)
+        session.send(f"write {word};\r".encode())
+        if stopped_while_writing(session.process, workdir, target):
+            session.send(b"\x03")
+            session.process.send_signal(signal.SIGCONT)
+            session.read_until(b"^C" + PROMPT, timeout=STOP_TIMEOUT)
+            return
+        session.read_until(b"\n" + PROMPT, timeout=SLOW_STEP_TIMEOUT)
+    raise AssertionError(f"every write of {target.name} ended before it could be interrupted")
+
+
+def test_ctrl_c_stops_writes_and_keeps_the_earlier_files(terminal, workdir):
     (workdir / "model.qrn").write_bytes(WRITE_MODEL)
-    target = workdir / f"qarn_default_name.{word}"
-    target.write_bytes(EARLIER)
+    words = ["nl", "lp", "mps"]
+    targets = {word: workdir / f"qarn_default_name.{word}" for word in words}
     session = terminal()
     session.wait_for_start()
-    session.enter_line(b'include "model.qrn";')
-    session.send(f"write {word};\r".encode())
-    stop_once_writing(session.process, workdir, word)
-    session.send(b"\x03")
-    session.process.send_signal(signal.SIGCONT)
-    session.read_until(b"^C" + PROMPT, timeout=STOP_TIMEOUT)
-    assert target.read_bytes() == EARLIER
-    assert sorted(path.name for path in workdir.iterdir()) == ["model.qrn", target.name, "stderr.txt"]
-    # The model is whole: written again, the file is complete.
-    session.enter_line(f"write {word};".encode())
+    session.send(b'include "model.qrn";\r')
+    session.read_until(b"\n" + PROMPT, timeout=SLOW_STEP_TIMEOUT)
+    for word in words:
+        interrupt_write(session, workdir, word, targets[word])
+        assert targets[word].read_bytes() == EARLIER, word
+        assert sorted(path.name for path in workdir.iterdir()) == sorted(
+            ["model.qrn", "stderr.txt", *(targets[w].name for w in words[:words.index(word) + 1])])
+    # The model is whole: written again, each file is complete.
+    for word in words:
+        session.send(f"write {word};\r".encode())
+        session.read_until(b"\n" + PROMPT, timeout=SLOW_STEP_TIMEOUT)
     assert session.quit() == 0
-    assert session.stderr() == b"InterruptedError: statement interrupted\n"
-    assert_complete_model_file(target, word)
+    assert session.stderr() == b"InterruptedError: statement interrupted\n" * len(words)
+    for word, target in targets.items():
+        assert_complete_model_file(target, word)
 
 
 def assert_complete_model_file(path, word):
@@ -194,10 +219,10 @@ def assert_complete_model_file(path, word):
     if word == "nl":
         text = path.read_bytes()
         assert text.startswith(b"g3 ")
-        assert b"\nJ99999 10\n" in text
+        assert b"\nJ49999 10\n" in text
         return
     form = "--lp" if word == "lp" else "--freemps"
     checked = subprocess.run(["glpsol", form, str(path), "--check"], capture_output=True, timeout=120)
     assert checked.returncode == 0, checked.stdout
-    assert re.search(rb"Number of columns += +100000\n", checked.stdout)
-    assert re.search(rb"Number of non-zeros \(matrix\) += +1000000\n", checked.stdout)
+    assert re.search(rb"Number of columns += +50000\n", checked.stdout)
+    assert re.search(rb"Number of non-zeros \(matrix\) += +500000\n", checked.stdout)
