@@ -2,6 +2,7 @@
 // reading; the table's own operations do the work.
 #include "qarn/DataFrame.h"
 
+#include "InterruptibleCall.h"
 #include "builtins/CSVReader.h"
 
 namespace qarn {
@@ -120,6 +121,7 @@ DataFrame& DataFrame::addRow(const std::vector<DataElem>& cells) {
 // The options are stored again through their setters, so a read always
 // starts from what the frame shows.
 DataFrame& DataFrame::readCSV(const std::string& path) {
+  const InterruptibleCall call;
   table_->setFileName(path);
   table_->setComment(table_->comment).setHeader(table_->header).setSkip(table_->skip);
   table_->setEncode(table_->encode);

@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "InterruptibleCall.h"
 #include "ModelLookups.h"
 #include "instance/ModelInstance.h"
 #include "values/Exception.h"
@@ -42,14 +43,25 @@ void QARN::setOption(const IntOption& option, int value) {
   instance_->setOption(optionKey(kIntOptionKeys, option), std::to_string(value));
 }
 
-void QARN::read(const std::string& path) { instance_->read(path); }
-void QARN::eval(const std::string& text) { instance_->eval(text); }
+void QARN::read(const std::string& path) {
+  const InterruptibleCall call;
+  instance_->read(path);
+}
+
+void QARN::eval(const std::string& text) {
+  const InterruptibleCall call;
+  instance_->eval(text);
+}
 
 void QARN::write(const std::string& directory, const std::string& format) {
+  const InterruptibleCall call;
   instance_->write(directory, format);
 }
 
-void QARN::solve() { instance_->solve(); }
+void QARN::solve() {
+  const InterruptibleCall call;
+  instance_->solve();
+}
 
 void QARN::display(const std::string& name) const {
   if (name.empty())

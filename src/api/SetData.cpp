@@ -1,5 +1,6 @@
 // QARN::setData: a data frame's table into the model under derived names.
 #include "DataNames.h"
+#include "InterruptibleCall.h"
 #include "builtins/CSVReader.h"
 #include "instance/ModelInstance.h"
 #include "qarn/QARN.h"
@@ -7,6 +8,7 @@
 namespace qarn {
 
 void QARN::setData(const DataFrame& frame) {
+  const InterruptibleCall call;
   const DataNames names = deriveDataNames(*frame.table_);
   instance_->setData(names.setName, names.parameterNames, *frame.table_);
 }

@@ -11,6 +11,7 @@
 #include "Bindings.h"
 #include "BoundClass.h"
 #include "DataFrameDocs.h"
+#include "ReleasedCall.h"
 
 namespace qarnpy {
 
@@ -147,11 +148,22 @@ void bind_dataframe(py::module_& m) {
                     DATAFRAME_SKIP_DOC)
       .def_property("encode", Getter<ENCODE>(&DataFrame::getEncode),
                     Setter<ENCODE>(&DataFrame::setEncode), DATAFRAME_ENCODE_DOC)
-      .def("readCSV", py::overload_cast<Text>(&DataFrame::readCSV), py::arg("filepath"),
-           DATAFRAME_READ_CSV_DOC)
-      .def("readCSVAdvanced",
-           py::overload_cast<Text, Text, int, int, Text, Text, ENCODE>(&DataFrame::readCSV),
-           py::arg("filepath"), py::arg("pattern") = "", py::arg("header") = -1,
+      .def(
+          "readCSV",
+          [](DataFrame& frame, Text path) -> DataFrame& {
+            callReleased([&] { frame.readCSV(path); });
+            return frame;
+          },
+          py::arg("filepath"), DATAFRAME_READ_CSV_DOC)
+      .def(
+          "readCSVAdvanced",
+          [](DataFrame& frame, Text path, Text pattern, int header, int skip, Text delimiter,
+             Text comment, ENCODE encode) -> DataFrame& {
+            callReleased(
+                [&] { frame.readCSV(path, pattern, header, skip, delimiter, comment, encode); });
+            return frame;
+          },
+          py::arg("filepath"), py::arg("pattern") = "", py::arg("header") = -1,
            py::arg("skip") = 0, py::arg("delimiter") = ",", py::arg("comment") = "",
            py::arg("encode") = ENCODE::UTF8, DATAFRAME_READ_CSV_ADVANCED_DOC);
 }

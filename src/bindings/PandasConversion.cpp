@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Bindings.h"
+#include "ReleasedCall.h"
 
 namespace qarnpy {
 
@@ -64,6 +65,21 @@ void fillIndexCells(Row& row, py::handle value) {
   }
 }
 
+// Lets Python act on a signal every few thousand rows of a conversion, which
+// holds the interpreter lock: a Ctrl-C raises KeyboardInterrupt there.
+class SignalPoll {
+ public:
+  void operator()() {
+    if (--countdown_ != 0) return;
+    countdown_ = kRows;
+    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+  }
+
+ private:
+  static constexpr int kRows = 4096;
+  int countdown_ = kRows;
+};
+
 std::vector<std::size_t> firstPositions(std::size_t count) {
   std::vector<std::size_t> positions(count);
   for (std::size_t i = 0; i < count; ++i) positions[i] = i;
@@ -95,8 +111,13 @@ qarn::DataFrame create_dataframe(const py::object& frame) {
   const std::size_t indexWidth = unnamedIndex ? 0 : indexNames.size();
 
   std::vector<Row> rows(rowCount, Row(indexWidth + dataWidth, DataElem(0.0)));
-  for (std::size_t i = 0; i < rowCount; ++i) fillIndexCells(rows[i], indexValues[i]);
+  SignalPoll pollSignals;
+  for (std::size_t i = 0; i < rowCount; ++i) {
+    pollSignals();
+    fillIndexCells(rows[i], indexValues[i]);
+  }
   for (std::size_t i = 0; i < dataRows.size() && i < rowCount; ++i) {
+    pollSignals();
     const py::tuple values(dataRows[i]);
     std::size_t column = indexWidth;
     for (const py::handle value : values) put(rows[i], column++, dataCell(value));
@@ -104,7 +125,10 @@ qarn::DataFrame create_dataframe(const py::object& frame) {
 
   table.setUseColumns(firstPositions(indexWidth + dataWidth));
   table.setIndexColumns(firstPositions(indexWidth));
-  for (const Row& row : rows) table.addRow(row);
+  for (const Row& row : rows) {
+    pollSignals();
+    table.addRow(row);
+  }
 
   std::vector<std::string> headers;
   if (indexWidth != 0) headers = indexNames.cast<std::vector<std::string>>();
@@ -115,7 +139,8 @@ qarn::DataFrame create_dataframe(const py::object& frame) {
 }
 
 void setDataFromPandas(qarn::QARN& model, const py::object& frame) {
-  model.setData(create_dataframe(frame));
+  const qarn::DataFrame table = create_dataframe(frame);
+  callReleased([&] { model.setData(table); });
 }
 
 }  // namespace qarnpy

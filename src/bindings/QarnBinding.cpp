@@ -87,7 +87,12 @@ void bind_qarn(py::module_& m) {
           "eval",
           [](QARN& model, const std::string& text) { callReleased([&] { model.eval(text); }); },
           py::arg("text"), QARN_EVAL_DOC)
-      .def("setData", &QARN::setData, py::arg("dataframe"), QARN_SETDATA_MD_DOC)
+      .def(
+          "setData",
+          [](QARN& model, const qarn::DataFrame& frame) {
+            callReleased([&] { model.setData(frame); });
+          },
+          py::arg("dataframe"), QARN_SETDATA_MD_DOC)
       .def("setData", &setDataFromPandas, py::arg("dataframe"),
            R"doc(
     Create corresponding param or set parameters for the model from a ``pandas.DataFrame`` data table.

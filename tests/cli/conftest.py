@@ -1,10 +1,16 @@
 """Fixtures for the tests of the qarn program: each run gets a private HOME
 and working directory."""
 import subprocess
+import sys
+from pathlib import Path
 
 import pytest
 
 from qarn_terminal import Terminal, base_environment, qarn_binary
+
+
+# Helpers shared with the other suites.
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 
 
 @pytest.fixture

@@ -81,6 +81,14 @@ class InterruptTest : public qarn_test::TempDirTest {
     return runProgram(kSolverHang, {}, true);
   }
 
+  // A loop over the model's n that SIGINT stops 200 ms in.
+  static void expectLoopInterrupted(ModelInstance& instance) {
+    const Clock::time_point start = Clock::now();
+    InterruptWhen interrupt([start] { return Clock::now() - start > 200ms; });
+    expectError([&] { instance.eval("while (n < 1e12) { n = n + 1; }"); },
+                ErrorKind::InterruptedError, "statement interrupted");
+  }
+
   qarn_test::EnvironmentGuard pidFileSetting_{"QARN_HANG_PID_FILE", pidFile()};
 };
 
@@ -170,14 +178,32 @@ TEST_F(InterruptTest, InterruptedStatementStopsAndTheModelStays) {
   instance.eval("a = 5; var x >= a; n = 0;");
   {
     const InterruptScope statement(InterruptScope::Use::StopStatements);
-    const Clock::time_point start = Clock::now();
-    InterruptWhen interrupt([start] { return Clock::now() - start > 200ms; });
-    expectError([&] { instance.eval("while (n < 1e12) { n = n + 1; }"); },
-                ErrorKind::InterruptedError, "statement interrupted");
+    expectLoopInterrupted(instance);
   }
   // The interrupt ended with its statement; what came before is still there.
   EXPECT_EQ(qarn_test::captureOutput([&] { instance.eval("print a; print n >= 0;"); }), "5\ntrue\n");
   EXPECT_EQ(instance.model().variables().size(), 1u);
+}
+
+// A host's call: the statement stops, and the host's handler gets the
+// interrupt once the call has ended.
+TEST_F(InterruptTest, HostCallStopsItsStatementThenPassesTheInterruptOn) {
+  struct sigaction handler {};
+  handler.sa_sigaction = countHostHandlerCall;
+  handler.sa_flags = SA_SIGINFO;
+  sigemptyset(&handler.sa_mask);
+  HostAction host(handler);
+  const int callsBefore = gHostHandlerCalls;
+  ModelInstance instance(path("m"));
+  instance.eval("n = 0;");
+  {
+    const InterruptScope call(InterruptScope::Use::StopStatementsAndPassOn);
+    expectLoopInterrupted(instance);
+    EXPECT_EQ(gHostHandlerCalls, callsBefore);
+  }
+  EXPECT_EQ(gHostHandlerCalls, callsBefore + 1);
+  EXPECT_EQ(currentAction().sa_sigaction, countHostHandlerCall);
+  EXPECT_EQ(qarn_test::captureOutput([&] { instance.eval("print n > 0;"); }), "true\n");
 }
 
 }  // namespace

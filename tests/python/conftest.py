@@ -2,6 +2,8 @@
 a temporary directory, and the stand-in solver that solves it."""
 import doctest
 import os
+import sys
+from pathlib import Path
 
 import pytest
 
@@ -18,6 +20,10 @@ def env_path(name):
 def example_sources(doc):
     """The statements of the >>> examples in a docstring, with their expected output."""
     return doctest.DocTestParser().get_examples(doc)
+
+
+# Helpers shared with the other suites.
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 
 
 @pytest.fixture

@@ -97,6 +97,7 @@ void CSVReader::readLines(std::istream& input) {
   std::optional<size_t> expectedCells;
   int64_t number = -1;
   while (readCappedLine(input, raw, fileName, number + 2)) {
+    checkStatementInterrupt();
     ++number;
     lineNumber_ = number + 1;
     if (encode == 0) {

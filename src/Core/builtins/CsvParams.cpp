@@ -23,6 +23,7 @@
 #include "values/Elem.h"
 #include "values/Entry.h"
 #include "values/Exception.h"
+#include "values/InterruptScope.h"
 #include "values/List.h"
 #include "values/OutOfMemory.h"
 #include "values/StringPool.h"
@@ -100,6 +101,7 @@ void fillMatrix(const std::string& name, ModelInstance* instance, const CSVReade
   bool allNumbers = true;
   size_t columns = 0;
   for (size_t r = 0; r < reader.rows.size(); ++r) {
+    checkStatementInterrupt();
     const CSVRow& row = reader.rows[r];
     columns = used.empty() ? row.size() : used.size();
     for (size_t j = 0; j < columns; ++j) {
@@ -142,6 +144,7 @@ void fillColumns(std::string_view setName, const std::vector<std::string>& names
   size_t used = 0;
   int32_t shortRows = 0;
   for (size_t r = 0; r < reader.rows.size(); ++r) {
+    checkStatementInterrupt();
     const CSVRow& row = reader.rows[r];
     if (row.size() < selected.size()) {
       if (shortRows < kShortRowWarnings)

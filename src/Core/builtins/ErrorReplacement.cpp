@@ -14,8 +14,9 @@ namespace core {
 namespace {
 
 // Prints the error being handled, unless it is a replacement itself: its
-// cause was printed when it was made. Running out of memory is no failure of
-// what a wrapper guards: that error leaves as it is, unreplaced.
+// cause was printed when it was made. Running out of memory and a Ctrl-C are
+// no failures of what a wrapper guards: those errors leave as they are,
+// unreplaced.
 void reportHandledError() {
   try {
     throw;
@@ -23,7 +24,9 @@ void reportHandledError() {
     throw;
   } catch (const std::nested_exception&) {
   } catch (const Exception& error) {
-    if (error.kind() == static_cast<int32_t>(ErrorKind::MemoryError)) throw;
+    if (error.kind() == static_cast<int32_t>(ErrorKind::MemoryError) ||
+        error.kind() == static_cast<int32_t>(ErrorKind::InterruptedError))
+      throw;
     std::cerr << error.what() << '\n' << std::flush;
   } catch (const std::exception& error) {
     std::cerr << error.what() << '\n' << std::flush;

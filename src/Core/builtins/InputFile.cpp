@@ -192,6 +192,8 @@ size_t InputFile::readSome(char* into, size_t capacity) {
 }
 
 bool InputFile::fill() {
+  // Every reader of lines comes here once a buffer's worth.
+  checkStatementInterrupt();
   if (atEnd_) return false;
   position_ = 0;
   end_ = readSome(buffer_.data(), buffer_.size());

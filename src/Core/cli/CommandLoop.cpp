@@ -214,7 +214,13 @@ CommandLoop::TextOrigin CommandLoop::statementOrigin() const {
 bool CommandLoop::runStatement(const std::function<LoopCommands::Outcome()>& step) {
   // A Ctrl-C stops the statement, not the loop; a script ends with it.
   const InterruptScope interrupts(InterruptScope::Use::StopStatements);
-  const bool ended = runGuarded(step);
+  const bool ended = runGuarded([&] {
+    const LoopCommands::Outcome outcome = step();
+    // A script ends at a Ctrl-C that came after the statement's last look
+    // at it, and says so.
+    if (state_.scriptMode) checkStatementInterrupt();
+    return outcome;
+  });
   if (interrupts.interrupted() && state_.scriptMode) interruptedScript_ = true;
   return ended || interruptedScript_;
 }

@@ -5,6 +5,7 @@
 
 #include "frontend/BaseParser.h"
 #include "frontend/Scanner.h"
+#include "values/InterruptScope.h"
 #include "values/StringPool.h"
 
 #undef YY_DECL
@@ -37,6 +38,8 @@ DIGITS    [0-9]+
 %%
 
 %{
+  // A statement of many lines (a data section) stops at a Ctrl-C as it is read.
+  core::checkStatementInterrupt();
   core::Location& loc = location();
   loc.step();
 %}

@@ -8,6 +8,7 @@
 
 #include "values/ChunkPool.h"
 #include "values/Elem.h"
+#include "values/InterruptScope.h"
 #include "values/TextSink.h"
 #include "values/Tuple.h"
 
@@ -21,6 +22,8 @@ bool SetIterator::operator==(const SetIterator& other) const {
 }
 
 const TuplePtr& SetIterator::peek() {
+  // Every walk over a set's members passes here.
+  checkStatementInterrupt();
   const auto dim = static_cast<size_t>(set_->dim());
   bool refill = false;
   if (!scratch_ || scratch_.use_count() != 1 || scratch_->size() != dim) {

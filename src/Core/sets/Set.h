@@ -72,7 +72,8 @@ class SetIterator {
   // The current member, in a tuple this iterator keeps and refills on each
   // call: read it before the next call. A caller may keep the tuple or its
   // elements; a kept tuple or element is never refilled, the next call takes
-  // a new one. Empty where current() would be.
+  // a new one. Empty where current() would be. A Ctrl-C stops the statement
+  // here (checkStatementInterrupt).
   const TuplePtr& peek();
   // Writes the current member into out's components [offset, offset + dim)
   // and answers false where current() would be empty. `refill` is set when

@@ -136,7 +136,7 @@ bool setIsSubset(ModelInstance* instance, const SetPtr& a, const SetPtr& b) {
   SetIteratorPtr it = a->begin(TuplePtr{});
   SetIteratorPtr stop = a->end(TuplePtr{});
   for (; subset && !(*it == *stop); it->next()) {
-    TuplePtr member = it->current();
+    const TuplePtr& member = it->peek();
     if (!member) break;
     subset = belongsTo(*member, *b);
   }

@@ -118,8 +118,10 @@ int64_t SetList::add(ModelInstance* instance, const Elem& elem, const ElemPtr* s
 // the members expected is taken the first time.
 void SetList::syncIndex() const {
   if (indexed_ == 0 && count_ > 0) index_->reserve(static_cast<uint64_t>(capacity_));
-  for (; indexed_ < count_; ++indexed_)
+  for (; indexed_ < count_; ++indexed_) {
+    checkStatementInterrupt();
     index_->addElem(items_[static_cast<size_t>(indexed_)], indexed_);
+  }
 }
 
 void SetList::shrinkToFit() {

@@ -41,6 +41,9 @@ void onInterrupt(int) {
     interrupt_detail::stopStatements.store(true, std::memory_order_relaxed);
 }
 
+bool stopsStatements(InterruptScope::Use use) { return use != InterruptScope::Use::PollAndPassOn; }
+bool passesOn(InterruptScope::Use use) { return use != InterruptScope::Use::StopStatements; }
+
 bool ignoresInterrupts(const struct sigaction& action) {
   return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
 }
@@ -70,8 +73,7 @@ bool restoreHostAction() {
   gCatching = false;
   interrupt_detail::stopStatements.store(false);
   const bool caught = gInterrupts.load() != gInterruptsAtInstall;
-  return caught && gInstallerUse == InterruptScope::Use::PollAndPassOn &&
-         isHandlerFunction(gHostAction);
+  return caught && passesOn(gInstallerUse) && isHandlerFunction(gHostAction);
 }
 
 }  // namespace
@@ -80,7 +82,7 @@ InterruptScope::InterruptScope(Use use) : use_(use) {
   std::lock_guard<std::mutex> lock(gScopeMutex);
   if (gOpenScopes++ == 0) installCatching(use);
   // A flag left over from an interrupt that came as the last statement ended.
-  if (use == Use::StopStatements && gStatementScopes.fetch_add(1) == 0)
+  if (stopsStatements(use) && gStatementScopes.fetch_add(1) == 0)
     interrupt_detail::stopStatements.store(false);
   interruptsAtOpen_ = gInterrupts.load();
 }
@@ -89,7 +91,7 @@ InterruptScope::~InterruptScope() {
   bool passOn = false;
   {
     std::lock_guard<std::mutex> lock(gScopeMutex);
-    if (use_ == Use::StopStatements && gStatementScopes.fetch_sub(1) == 1)
+    if (stopsStatements(use_) && gStatementScopes.fetch_sub(1) == 1)
       interrupt_detail::stopStatements.store(false);
     if (--gOpenScopes == 0) passOn = restoreHostAction();
   }

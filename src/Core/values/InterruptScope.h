@@ -5,6 +5,9 @@
 //   InterruptScope statement(InterruptScope::Use::StopStatements);
 //   model.eval(text);   // a Ctrl-C ends it in InterruptedError "statement interrupted"
 //
+//   InterruptScope call(InterruptScope::Use::StopStatementsAndPassOn);
+//   model.eval(text);   // the same, and a host's own SIGINT handler learns of it
+//
 //   InterruptScope wait(InterruptScope::Use::PollAndPassOn);
 //   while (!childEnded()) if (wait.interrupted()) stopChild();
 #pragma once
@@ -20,6 +23,9 @@ class InterruptScope {
     // Statements evaluated inside stop at their next step; the interrupt
     // ends there.
     StopStatements,
+    // Statements stop as with StopStatements, and the interrupt is passed on
+    // as with PollAndPassOn: for a host's call into the library.
+    StopStatementsAndPassOn,
     // Only the owner polls interrupted(). When the scope that installed the
     // catching ends, a handler function the process had for SIGINT gets the
     // signal, so a host learns of the interrupt too.

@@ -33,6 +33,7 @@ void setWorkLimits(const WorkLimits& limits) {
 }
 
 void checkSetMembers(int64_t count) {
+  checkStatementInterrupt();
   if (gSetMemberCap > 0 && count > gSetMemberCap)
     raise(ErrorKind::RuntimeError, "work limit reached: a set of more than {} members",
           gSetMemberCap);

@@ -48,6 +48,7 @@ inline void countWorkSteps(int64_t steps = 1) {
 }
 
 // RuntimeError when a set of `count` members exceeds the cap on set members.
+// Every member added to a set passes here, so a Ctrl-C stops the statement here too.
 void checkSetMembers(int64_t count);
 // RuntimeError when a string of `bytes` bytes exceeds the cap on string sizes.
 void checkTextBytes(size_t bytes);

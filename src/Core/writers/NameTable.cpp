@@ -9,6 +9,7 @@
 
 #include "algebra/FlatModel.h"
 #include "values/Exception.h"
+#include "values/InterruptScope.h"
 #include "writers/SolverNames.h"
 
 namespace core {
@@ -79,6 +80,7 @@ void NameTable::reserve(std::string_view name) {
 }
 
 void NameTable::assignUnique(int32_t index, std::string_view name) {
+  checkStatementInterrupt();  // the MPS and LP writers name every record here
   const size_t position = tablePosition(index, count_);
   uint32_t tag = 0;
   size_t slot = slotOf(name, tag);

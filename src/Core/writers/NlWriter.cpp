@@ -19,6 +19,7 @@
 #include "algebra/Var.h"
 #include "algebra/VarSet.h"
 #include "values/Exception.h"
+#include "values/InterruptScope.h"
 #include "writers/IndicatorRows.h"
 #include "writers/NlExpressions.h"
 #include "writers/OutputBuffer.h"
@@ -269,6 +270,7 @@ void NlFile::surveyVariables() {
   const VarMap& variables = model_.variables();
   columns_.reserve(variables.size());
   variables.forEach([&](Var& var) {
+    checkStatementInterrupt();
     maxVarName_ = std::max(maxVarName_, var.key().size());
     const int32_t varClass = var.varClass();
     if (varClass == kAuxiliary) {
@@ -341,6 +343,7 @@ void NlFile::classifyObjectives() {
 void NlFile::classifyConstraints() {
   rows_.reserve(model_.constraints().size());
   model_.constraints().forEach([&](Cons& cons) {
+    checkStatementInterrupt();
     maxConsName_ = std::max(maxConsName_, cons.name().size());
     if (cons.boundKind() == kRangeBounds) ++ranges_;
     if (cons.boundKind() == kEqualBounds) ++equalities_;
@@ -452,6 +455,7 @@ void NlFile::refuseColumn(const Var& var, const char* what, const std::string& n
 // nonlinearly. A linear entry with coefficient 0 is no member.
 template <typename Record>
 void NlFile::collectEntries(const Record& record, bool nonlinear, const char* what) {
+  checkStatementInterrupt();  // once per row of the J and G segments
   const auto columnCount = static_cast<int32_t>(columns_.size());
   entries_.clear();
   for (const auto& e : record.row()) {
@@ -529,6 +533,7 @@ void NlFile::writeHeader(OutputBuffer& out) const {
 // "2 lower", "3" (free) or "4 value".
 template <typename Record>
 void writeBoundLine(OutputBuffer& out, const Record& record) {
+  checkStatementInterrupt();  // once per line of the b and r segments
   switch (record.boundKind()) {
     case kLowerOnly:
       out.put("2 ");

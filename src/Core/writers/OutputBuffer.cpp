@@ -1,8 +1,11 @@
 // The writers' text output: draining, growth and the writes to the file.
 #include "writers/OutputBuffer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
+
+#include "values/InterruptScope.h"
 
 namespace core {
 
@@ -25,6 +28,8 @@ void OutputBuffer::integerRight(int64_t value, size_t width) {
 }
 
 void OutputBuffer::makeRoom(size_t size) {
+  // A streaming writer comes here once a block: a Ctrl-C stops the write.
+  checkStatementInterrupt();
   if (file_) drain();
   if (capacity_ - used_ >= size) return;
   size_t capacity = capacity_ < 64 ? 64 : capacity_;
@@ -47,7 +52,13 @@ void OutputBuffer::flush() {
 }
 
 void OutputBuffer::writeTo(AtomicFile& file) const {
-  file.write(view());
+  // A block at a time, so that a Ctrl-C stops a long text between blocks.
+  constexpr size_t kBlock = size_t{1} << 20;
+  for (std::string_view text = view(); !text.empty();
+       text.remove_prefix(std::min(kBlock, text.size()))) {
+    checkStatementInterrupt();
+    file.write(text.substr(0, kBlock));
+  }
   file.flush();
 }
 

@@ -3,6 +3,8 @@
 // the file whenever it fills; what is left goes at the end, even when an
 // error cuts the writer short. Holding (made without a file): the whole text
 // stays in memory until writeTo, so a writer can make its parts in any order.
+// A Ctrl-C stops a statement's write as a block fills or goes to the file
+// (InterruptedError, checkStatementInterrupt).
 //
 //   OutputBuffer out(file);  // streaming into an AtomicFile
 //   out.put("ROWS\n");

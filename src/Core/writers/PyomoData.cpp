@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "interp/CodeNode.h"
+#include "values/InterruptScope.h"
 #include "writers/PyomoGen.h"
 #include "writers/PyomoSupport.h"
 #include "writers/PyomoText.h"
@@ -159,6 +160,7 @@ void PyomoGen::genParamData(const NodePtr& node, PyomoPairs& pairs) {
 }
 
 std::pair<std::string, std::string> PyomoGen::genEntry(const NodePtr& node, bool setValue) {
+  checkStatementInterrupt();  // data sections hold millions of entries
   if (!isInstruction(node, i_entry)) unsupportedNode(node);
   std::string key = keyText(node->child(0));
   return {std::move(key), setValue ? genBoolean(node->child(1)) : genExpr(node->child(1))};

@@ -68,7 +68,8 @@ class DataFrame {
   // IOReadError "row size not match" for more cells than columns.
   DataFrame& addRow(const std::vector<DataElem>& cells);
 
-  // Appends the rows of a CSV file read with the frame's options.
+  // Appends the rows of a CSV file read with the frame's options. A SIGINT
+  // stops the read as it stops QARN::eval, and the frame stays as it was.
   DataFrame& readCSV(const std::string& path);
   DataFrame& readCSV(const std::string& path, const std::string& pattern, int header, int skip,
                      const std::string& delimiter, const std::string& comment, ENCODE encode);

@@ -29,6 +29,11 @@ enum StrOption : int { LOCAL_PATH, MODEL_NAME, SOLVER, SOLVER_PATH, SOLVER_OPTIO
 // Integer options: debug_level, solver_output.
 enum IntOption : int { DEBUG_FLAG, SOLVER_OUTPUT };
 
+// A SIGINT (Ctrl-C) during read, eval, setData or write stops the statement
+// that runs, at its next step, in InterruptedError "statement interrupted";
+// what earlier statements did stays. The program's own SIGINT action is back
+// afterwards exactly; a handler of its own then gets the interrupt, and a
+// program that ignores SIGINT is not interrupted. solve() does the same.
 class QARN {
  public:
   // A model named "qarn_default_name"; std::runtime_error "failed to create
@@ -54,9 +59,8 @@ class QARN {
   void write(const std::string& directory, const std::string& format);
   // Runs the solver and reads its answer back. A SIGINT while the solver runs
   // stops it (passed on, then SIGTERM and SIGKILL a few seconds apart) and
-  // ends the solve in InterruptedError "solver interrupted". The program's
-  // own SIGINT action is back afterwards exactly; a handler of its own then
-  // gets the interrupt, and a program that ignores SIGINT is not interrupted.
+  // ends the solve in InterruptedError "solver interrupted"; one while the
+  // model is written ends it as in write().
   void solve();
   // The solution listing for "", else the description of the symbol `name`.
   void display(const std::string& name) const;

@@ -1,0 +1,21 @@
+// A long call of a host program into the library (reading, evaluating,
+// writing, solving): a Ctrl-C stops the statement that runs, which ends in
+// InterruptedError, and then reaches the program's own SIGINT handler, if it
+// has one. A program that ignores SIGINT is not interrupted.
+//
+//   void QARN::eval(const std::string& text) {
+//     const InterruptibleCall call;
+//     instance_->eval(text);
+//   }
+#pragma once
+
+#include "values/InterruptScope.h"
+
+namespace qarn {
+
+class InterruptibleCall {
+ private:
+  core::InterruptScope interrupts_{core::InterruptScope::Use::StopStatementsAndPassOn};
+};
+
+}  // namespace qarn

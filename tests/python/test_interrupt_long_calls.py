@@ -1,0 +1,147 @@
+"""Ctrl-C (SIGINT) during any long call of a model: the statement that runs
+stops within a moment, Python raises KeyboardInterrupt, the process's SIGINT
+handler is Python's again and the model goes on with what it had. Each call
+would run far longer than the test waits; the signal comes from another
+thread a second into the call (or once a write has begun)."""
+import faulthandler
+import os
+import signal
+import threading
+import time
+
+import pandas as pd
+import pytest
+
+import qarnpy as qp
+from large_inputs import write_repeated_gzip
+
+# How long a call may take to stop after the signal, generous for a loaded machine.
+STOP_TIMEOUT = 10.0
+
+
+def write_big_csv(path, rows):
+    """A table "K,v" of `rows` rows, k1,1.5 and so on."""
+    block = "".join(f"k{i},{i}.5\n" for i in range(1, 10001)).encode()
+    with open(path, "wb") as out:
+        out.write(b"K,v\n")
+        for start in range(0, rows, 10000):
+            out.write(block.replace(b"k", b"k%d_" % start))
+
+
+class SignalAfter(threading.Thread):
+    """Sends SIGINT to this process once `ready()` holds (polled every
+    millisecond), `delay` seconds later; notes when it sent it."""
+
+    def __init__(self, delay, ready=lambda: True):
+        super().__init__(daemon=True)
+        self.delay, self.ready = delay, ready
+        self.sent = None
+
+    def run(self):
+        deadline = time.monotonic() + 60
+        while not self.ready() and time.monotonic() < deadline:
+            time.sleep(0.001)
+        time.sleep(self.delay)
+        self.sent = time.monotonic()
+        os.kill(os.getpid(), signal.SIGINT)
+
+
+def interrupted(call, delay=1.0, ready=lambda: True):
+    """Runs `call` while SIGINT comes `delay` seconds after `ready()` holds;
+    asserts that it ends in KeyboardInterrupt soon after the signal."""
+    sender = SignalAfter(delay, ready)
+    faulthandler.dump_traceback_later(120, exit=True)
+    try:
+        sender.start()
+        with pytest.raises(KeyboardInterrupt):
+            call()
+        stopped = time.monotonic()
+        sender.join()
+    finally:
+        faulthandler.cancel_dump_traceback_later()
+    assert stopped - sender.sent < STOP_TIMEOUT
+    assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
+
+
+@pytest.fixture
+def model(workdir):
+    model = qp.QARN("long")
+    model.eval("a = 5;")
+    return model
+
+
+def output_of(model, capfd, text):
+    capfd.readouterr()
+    model.eval(text)
+    return capfd.readouterr().out
+
+
+# Statements whose end the test never waits for, with a statement that shows
+# what the model holds afterwards and its output. (A declaration keeps what
+# it declared before the interrupt, as after any other error.)
+LONG_STATEMENTS = {
+    "while loop": ("n = 0; while (n < 3e7) { n = n + 1; }", "print n > 0 and n < 3e7;", "true\n"),
+    "set union": ("set C := {1..2000000000} union {1..10};", "print a + 1;", "6\n"),
+    "declaration": ("var x{1..100000000} >= 0;", "print a + 1;", "6\n"),
+    "read of a data file": ('param p[1..5] := read "big.dat.gz" as "<1n> 2n";', "print a + 1;", "6\n"),
+}
+
+
+@pytest.mark.parametrize("case", LONG_STATEMENTS)
+def test_ctrl_c_stops_eval(model, workdir, capfd, case):
+    statement, after, expected = LONG_STATEMENTS[case]
+    if "big.dat.gz" in statement:
+        write_repeated_gzip(workdir / "big.dat.gz", b"", 50)
+    interrupted(lambda: model.eval(statement))
+    # Nothing of the interrupted call is left to run.
+    assert output_of(model, capfd, "print a; " + after) == "5\n" + expected
+
+
+def test_ctrl_c_stops_read_of_a_model_file(model, workdir, capfd):
+    write_repeated_gzip(workdir / "data.qrn.gz", b"param : I : p :=\n", 10)
+    interrupted(lambda: model.read(str(workdir / "data.qrn.gz")))
+    assert output_of(model, capfd, "set I := {3}; print card(I); print a;") == "1\n5\n"
+
+
+def test_ctrl_c_stops_write_and_keeps_the_earlier_file(model, workdir, capfd):
+    model.eval("""param N := 200000;
+        var x{1..N} >= 0 <= 10;
+        subto c{i in 1..N}: sum{j in 0..9} (j + 1) * x[((i + j) mod N) + 1] >= 1;
+        minimize z: sum{i in 1..N} x[i];""")
+    target = workdir / "long.nl"
+    target.write_bytes(b"the earlier file\n")
+    writing = lambda: any(workdir.glob(".long.nl.*.tmp"))
+    interrupted(lambda: model.write(str(workdir), "nl"), delay=0, ready=writing)
+    assert target.read_bytes() == b"the earlier file\n"
+    assert sorted(path.name for path in workdir.iterdir()) == ["long.nl"]
+    model.write(str(workdir), "nl")
+    assert target.read_bytes().startswith(b"g3 ")
+
+
+@pytest.fixture
+def big_csv(workdir):
+    path = workdir / "big.csv"
+    write_big_csv(path, 3000000)
+    return path
+
+
+def test_ctrl_c_stops_read_csv_and_keeps_the_frame(big_csv):
+    frame = qp.DataFrame().addRow("k0", 0.5)
+    interrupted(lambda: frame.readCSV(str(big_csv)))
+    assert frame.shape == (1, 2)
+
+
+def test_ctrl_c_stops_set_data_of_a_frame(model, big_csv, capfd):
+    frame = qp.DataFrame()
+    frame.readCSV(str(big_csv))
+    frame.headers, frame.index_columns = ["K", "v"], [0]
+    interrupted(lambda: model.setData(frame))
+    # The set and the parameter come only once everything has loaded.
+    assert output_of(model, capfd, "set K := {1}; param v := 2; print card(K) + v;") == "3\n"
+
+
+def test_ctrl_c_stops_set_data_of_a_pandas_frame(model, capfd):
+    rows = 1000000
+    frame = pd.DataFrame({"K": [f"k{i}" for i in range(rows)], "v": [i + 0.5 for i in range(rows)]})
+    interrupted(lambda: model.setData(frame.set_index("K")))
+    assert output_of(model, capfd, "set K := {1}; param v := 2; print card(K) + v;") == "3\n"
