@@ -6,6 +6,7 @@
 #include <climits>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <variant>
 
 #include "cli/LineEditor.h"
@@ -128,6 +129,10 @@ void tokenizeStatement(const std::vector<std::string>& lines, std::vector<std::s
 }
 
 bool CommandLoop::run() {
+  // A script's lines come from memory, so one catching of Ctrl-C can serve all
+  // its statements instead of signal calls around each one.
+  std::optional<InterruptScope> scriptInterrupts;
+  if (state_.scriptMode) scriptInterrupts.emplace(InterruptScope::Use::StopStatements);
   for (std::string line; readLine(line);) {
     ++linesRead_;
     appendHistoryEntry(line.c_str());
