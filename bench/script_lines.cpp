@@ -50,29 +50,48 @@ void printRun(const char* way, const ChildResult& run, double reference, int64_t
               1e6 * run.seconds / static_cast<double>(lines), run.ok ? "" : " FAILED");
 }
 
-// "param : I : p :=" and `rows` rows: through `model`, as a -f script, piped.
-void compareDataSection(const Files& files, int64_t rows) {
-  const std::string data = files.path("data.qrn");
-  writeFile(data, [&](std::ofstream& out) {
-    out << "param : I : p :=\n";
-    for (int64_t i = 1; i <= rows; ++i) out << i << ' ' << (i % 97) << ".5\n";
-    out << ";\n";
-  });
-  const std::string script = files.path("data.run");
-  writeFile(script,
-            [&](std::ofstream& out) { out << std::ifstream(data).rdbuf() << "print card(I);\n"; });
+// The text `body` writes, run through `model`, as a -f script and piped; each
+// run then prints `check`.
+void compareWays(const Files& files, const char* label, int64_t lines,
+                 const std::function<void(std::ofstream&)>& body, const std::string& check) {
+  const std::string text = files.path("text.qrn");
+  writeFile(text, body);
+  const std::string script = files.path("text.run");
+  writeFile(script, [&](std::ofstream& out) { out << std::ifstream(text).rdbuf() << check; });
   const std::string viaModel = files.path("model.run");
-  writeFile(viaModel,
-            [&](std::ofstream& out) { out << "model " << data << ";\nprint card(I);\n"; });
+  writeFile(viaModel, [&](std::ofstream& out) { out << "model " << text << ";\n" << check; });
 
-  std::printf("data section %8lld rows:", static_cast<long long>(rows));
+  std::printf("%s %8lld lines:", label, static_cast<long long>(lines));
   std::fflush(stdout);
   const ChildResult model = fastestRun({"-f", viaModel});
   std::printf(" model %6.3f s%s", model.seconds, model.ok ? "" : " FAILED");
-  printRun("-f", fastestRun({"-f", script}), model.seconds, rows);
-  printRun("piped", fastestRun({}, script), model.seconds, rows);
+  printRun("-f", fastestRun({"-f", script}), model.seconds, lines);
+  printRun("piped", fastestRun({}, script), model.seconds, lines);
   std::printf("\n");
   std::fflush(stdout);
+}
+
+// "param : I : p :=" and `rows` rows.
+void compareDataSection(const Files& files, int64_t rows) {
+  compareWays(
+      files, "data section", rows,
+      [&](std::ofstream& out) {
+        out << "param : I : p :=\n";
+        for (int64_t i = 1; i <= rows; ++i) out << i << ' ' << (i % 97) << ".5\n";
+        out << ";\n";
+      },
+      "print card(I);\n");
+}
+
+// One short statement a line: every line is a statement of its own.
+void compareStatements(const Files& files, int64_t lines) {
+  compareWays(
+      files, "statements  ", lines,
+      [&](std::ofstream& out) {
+        out << "param a = 0;\n";
+        for (int64_t i = 1; i < lines; ++i) out << "a = a + 1;\n";
+      },
+      "print a;\n");
 }
 
 // `lines` distinct comment lines (the history keeps each) and one statement.
@@ -103,8 +122,9 @@ int main(int argc, char** argv) {
   setenv("HOME", directory, 1);
   const Files files{directory};
   for (const int64_t rows : {125000, 250000, 500000, 1000000}) compareDataSection(files, rows);
+  for (const int64_t lines : {250000, 1000000}) compareStatements(files, lines);
   for (const int64_t lines : {50000, 100000, 200000, 400000}) timeCommentLines(files, lines);
-  for (const char* name : {"data.qrn", "data.run", "model.run", "comments.run"})
+  for (const char* name : {"text.qrn", "text.run", "model.run", "comments.run"})
     std::remove(files.path(name).c_str());
   rmdir(directory);
   return 0;

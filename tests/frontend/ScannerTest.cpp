@@ -271,5 +271,14 @@ TEST_F(ScannerTest, EmbeddedBlockEndsAtFirstStandaloneEnd) {
   EXPECT_EQ(tokens("@py x = 1"), "@name");
 }
 
+// Top-level sources share one scanner: each starts in the first state, so an
+// unended block or a pending transpose mark stays with the source it began in.
+TEST_F(ScannerTest, EachSourceStartsAfresh) {
+  EXPECT_THROW(run("@py x = 1;"), Exception);
+  EXPECT_EQ(qarn_test::captureStdout([&] { run("print 5;"); }), "5\n");
+  EXPECT_THROW(run("param m = [1, 2]; print (m)"), Exception);
+  EXPECT_EQ(qarn_test::captureStdout([&] { run("print 'x';"); }), "x\n");
+}
+
 }  // namespace
 }  // namespace core

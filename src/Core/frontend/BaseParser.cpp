@@ -18,6 +18,13 @@
 
 namespace core {
 
+struct BaseParser::TopLevelParser {
+  explicit TopLevelParser(BaseParser& driver) : scanner(driver, input), parser(scanner, driver) {}
+  std::istream input{nullptr};
+  Scanner scanner;
+  Parser parser;
+};
+
 BaseParser::BaseParser(ModelInstance* instance, FlatModel* model)
     : instance_(instance), model_(model) {}
 
@@ -70,11 +77,19 @@ int32_t BaseParser::parseText(const StmtPtr& source) {
   } restore{*this, saved, nested};
 
   TextStreamBuf text(source->text());
-  std::istream input(&text);
-  Scanner scanner(*this, input);
-  Parser parser(scanner, *this);
-  parser.set_debug_level(debugLevel_);
-  return parser.parse();
+  if (nested) {
+    // The top-level scanner and grammar are busy with the statement running.
+    std::istream input(&text);
+    Scanner scanner(*this, input);
+    Parser parser(scanner, *this);
+    parser.set_debug_level(debugLevel_);
+    return parser.parse();
+  }
+  if (!topLevel_) topLevel_ = std::make_unique<TopLevelParser>(*this);
+  topLevel_->input.rdbuf(&text);
+  topLevel_->scanner.restart(topLevel_->input);
+  topLevel_->parser.set_debug_level(debugLevel_);
+  return topLevel_->parser.parse();
 }
 
 void BaseParser::onStatement(const NodePtr& tree) {

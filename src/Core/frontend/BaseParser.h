@@ -27,6 +27,9 @@
 
 namespace core {
 
+class Parser;
+class Scanner;
+
 class BaseParser : public LocalManager,
                    public SymbolTable,
                    public ConnameManager,
@@ -146,6 +149,10 @@ class BaseParser : public LocalManager,
   // Lets go of the high-level nodes of the statement that has run, newest first.
   void releaseHirNodes();
   bool pyomoGenerationOn() const;
+  // The scanner and grammar of top-level parses, made once: a script gives
+  // each statement a parse of its own, and making a grammar's stack each time
+  // would cost more than parsing a short statement.
+  struct TopLevelParser;
 
   ModelInstance* instance_;
   FlatModel* model_;
@@ -161,6 +168,7 @@ class BaseParser : public LocalManager,
   ModuleRegistry modules_;
   PyomoGen pyomoGen_{this};
   std::function<void(const NodePtr&)> statementObserver_;
+  std::unique_ptr<TopLevelParser> topLevel_;
 };
 
 // Takes a statement tree apart one node at a time, so that releasing it never

@@ -26,6 +26,10 @@ class Scanner : public core_FlexLexer {
   Scanner(BaseParser& driver, std::istream& input);
   ~Scanner() override;
 
+  // Reads `input` from its start, in the scanner's first state, as a new
+  // scanner would.
+  void restart(std::istream& input);
+
   // The next token; "end of file" at the end of the text.
   Parser::symbol_type lex();
 

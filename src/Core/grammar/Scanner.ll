@@ -246,3 +246,9 @@ DIGITS    [0-9]+
 <*><<EOF>>    return Parser::make_YYEOF(loc);
 
 %%
+
+void core::Scanner::restart(std::istream& input) {
+  switch_streams(&input, nullptr);
+  BEGIN(INITIAL);
+  embedText_.clear();
+}
