@@ -36,6 +36,9 @@ using Clock = std::chrono::steady_clock;
 // SIGTERM, before the next, harder signal.
 constexpr Clock::duration kInterruptGrace = std::chrono::seconds(3);
 constexpr Clock::duration kTerminateGrace = std::chrono::seconds(2);
+// How long killed processes may take to be gone: a large process takes a
+// moment to give its memory back.
+constexpr Clock::duration kKillGrace = std::chrono::seconds(1);
 
 bool isExecutableFile(const std::string& path) {
   struct stat status {};
@@ -159,6 +162,7 @@ void stopGroup(pid_t leader, bool leaderReaped, int signal) {
     if (groupEndsWithin(leader, grace, leaderReaped)) return;
   }
   ::kill(-leader, SIGKILL);
+  if (groupEndsWithin(leader, kKillGrace, leaderReaped)) return;
   int status = 0;
   while (!leaderReaped && ::waitpid(leader, &status, 0) < 0 && errno == EINTR) {
   }
