@@ -25,5 +25,19 @@ TEST(RunStatementTest, RunningOutOfMemoryShowsAsMemoryError) {
   EXPECT_EQ(shown, "MemoryError: out of memory\n");
 }
 
+// A reset that runs out of memory making the new model leaves the loop
+// without one; the next statement makes it, with the loop's settings.
+TEST(RunStatementTest, AStatementAfterAFailedResetGetsAModel) {
+  CommandLineState state;
+  state.selectedSolver = "cbc";
+  state.scriptMode = true;
+  state.script.str("param a = 2;\nprint a;\n");
+  CommandLoop loop(state);
+  const std::string shown = qarn_test::captureStdout([&] { loop.run(); });
+  EXPECT_EQ(shown, "2\n");
+  ASSERT_TRUE(state.instance);
+  EXPECT_EQ(state.instance->getOption("solver"), "cbc");
+}
+
 }  // namespace
 }  // namespace core

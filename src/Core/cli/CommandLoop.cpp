@@ -200,7 +200,7 @@ void CommandLoop::runUnfinishedStatement() {
 
 void CommandLoop::evaluate(const std::string& text) {
   const TextOrigin origin = statementOrigin();
-  state_.instance->eval(text, origin.name, origin.line);
+  commands_.model().eval(text, origin.name, origin.line);
 }
 
 // Script lines are counted across the -f files in order; lines typed or piped

@@ -121,13 +121,13 @@ void LoopCommands::loadModel(const std::string& path) {
   std::string file = path;
   std::replace(file.begin(), file.end(), '\\', '/');
   splitPath(file, state_.subDir, state_.modelFileName);
-  state_.instance->read(joinPath(state_.baseDir, state_.subDir) + state_.modelFileName);
+  model().read(joinPath(state_.baseDir, state_.subDir) + state_.modelFileName);
   state_.solutionAvailable = false;
-  state_.modelFileName = state_.instance->modelName();
+  state_.modelFileName = model().modelName();
 }
 
 void LoopCommands::setOption(const std::string& name, const std::string& value) {
-  ModelInstance& instance = *state_.instance;
+  ModelInstance& instance = model();
   if (name == "localpath" || name == "local_path") {
     const std::string path = withoutDoubleQuotes(value);
     if (path.empty()) fail("local_path is empty");
@@ -169,46 +169,43 @@ void LoopCommands::setSolverOptions(const std::string& name, const std::string& 
   if (value.size() < 2 || value.front() != '\'' || value.back() != '\'') fail(kMissingQuote);
   const std::string text = value.substr(1, value.size() - 2);
   state_.optionsBySolver[solver] = text;
-  if (!text.empty()) state_.instance->setOption("solver_options", text);
+  if (!text.empty()) model().setOption("solver_options", text);
 }
 
 LoopCommands::Outcome LoopCommands::write(const std::string& format) {
-  state_.instance->write(state_.baseDir, format);
+  model().write(state_.baseDir, format);
   return state_.exitAfterWrite ? Outcome::EndRun : Outcome::Continue;
 }
 
 void LoopCommands::solve() {
   std::string& name = state_.modelFileName;
   name = stripExtension(name);
-  const std::string extension = modelExtension(state_.instance->writeFormat());
+  const std::string extension = modelExtension(model().writeFormat());
   const std::string directory = joinPath(state_.baseDir, state_.subDir);
   const std::string modelPath = directory + name + extension;
   removeIfPresent(modelPath);
   removeIfPresent(directory + name + ".sol");
-  state_.instance->write(directory, extension);
+  model().write(directory, extension);
   name += extension;
   if (!pathExists(modelPath)) raise(ErrorKind::IOWriteError, modelPath + " write failed");
   state_.solutionAvailable = false;
-  state_.instance->solve();
+  model().solve();
   state_.solutionAvailable = true;
 }
 
 void LoopCommands::display(const std::string& name) {
   if (!name.empty()) {
-    state_.instance->display(name);
+    model().display(name);
     return;
   }
   if (!state_.solutionAvailable) fail("solution is not available");
-  state_.instance->displaySolution();
+  model().displaySolution();
 }
 
-void LoopCommands::clear(bool model, bool options) {
-  if (model) {
-    // The old model goes first: after running out of memory the new one needs its room.
-    state_.instance.reset();
-    state_.instance = std::make_unique<ModelInstance>(kDefaultModelName);
-  }
-  if (options) {
+void LoopCommands::clear(bool clearModel, bool clearOptions) {
+  // The old model goes first: after running out of memory the new one needs its room.
+  if (clearModel) state_.instance.reset();
+  if (clearOptions) {
     state_.pendingLines.clear();
     state_.modelFileName = kDefaultModelName;
     state_.baseDir.clear();
@@ -218,7 +215,22 @@ void LoopCommands::clear(bool model, bool options) {
     defaultSolverPath(state_.solverSearchPath);
     for (auto& [solver, text] : state_.optionsBySolver) text.clear();
   }
-  ModelInstance& instance = *state_.instance;
+  if (state_.instance)
+    applyLoopSettings(*state_.instance);
+  else
+    model();
+}
+
+ModelInstance& LoopCommands::model() {
+  if (!state_.instance) {
+    auto fresh = std::make_unique<ModelInstance>(kDefaultModelName);
+    applyLoopSettings(*fresh);
+    state_.instance = std::move(fresh);
+  }
+  return *state_.instance;
+}
+
+void LoopCommands::applyLoopSettings(ModelInstance& instance) const {
   instance.setOption("model_name", state_.modelFileName);
   instance.setOption("solver", state_.selectedSolver);
   instance.setOption("solver_path", state_.solverSearchPath);

@@ -34,11 +34,16 @@ class LoopCommands {
   // The solution with an empty name, else the symbol `name`.
   void display(const std::string& name);
   void clear(bool model, bool options);
+  // The model statements run in. A reset that ran out of memory making the
+  // new one leaves none: the next statement makes it.
+  ModelInstance& model();
 
  private:
   CommandLineState& state_;
 
   void setSolverOptions(const std::string& name, const std::string& value);
+  // Gives `instance` the model name and the solver settings of the loop.
+  void applyLoopSettings(ModelInstance& instance) const;
   // Raises a CommandError after dropping the statement being gathered.
   [[noreturn]] void fail(const std::string& message);
 };
