@@ -18,8 +18,14 @@
 
 namespace core {
 
-struct BaseParser::TopLevelParser {
-  explicit TopLevelParser(BaseParser& driver) : scanner(driver, input), parser(scanner, driver) {}
+struct BaseParser::SourceParser {
+  explicit SourceParser(BaseParser& driver) : scanner(driver, input), parser(scanner, driver) {}
+  int32_t parse(std::streambuf& text, int32_t debugLevel) {
+    input.rdbuf(&text);
+    scanner.restart(input);
+    parser.set_debug_level(debugLevel);
+    return parser.parse();
+  }
   std::istream input{nullptr};
   Scanner scanner;
   Parser parser;
@@ -77,19 +83,10 @@ int32_t BaseParser::parseText(const StmtPtr& source) {
   } restore{*this, saved, nested};
 
   TextStreamBuf text(source->text());
-  if (nested) {
-    // The top-level scanner and grammar are busy with the statement running.
-    std::istream input(&text);
-    Scanner scanner(*this, input);
-    Parser parser(scanner, *this);
-    parser.set_debug_level(debugLevel_);
-    return parser.parse();
-  }
-  if (!topLevel_) topLevel_ = std::make_unique<TopLevelParser>(*this);
-  topLevel_->input.rdbuf(&text);
-  topLevel_->scanner.restart(topLevel_->input);
-  topLevel_->parser.set_debug_level(debugLevel_);
-  return topLevel_->parser.parse();
+  // The top-level scanner and grammar are busy with the statement running.
+  if (nested) return SourceParser(*this).parse(text, debugLevel_);
+  if (!topLevel_) topLevel_ = std::make_unique<SourceParser>(*this);
+  return topLevel_->parse(text, debugLevel_);
 }
 
 void BaseParser::onStatement(const NodePtr& tree) {

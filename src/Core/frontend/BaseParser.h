@@ -149,10 +149,11 @@ class BaseParser : public LocalManager,
   // Lets go of the high-level nodes of the statement that has run, newest first.
   void releaseHirNodes();
   bool pyomoGenerationOn() const;
-  // The scanner and grammar of top-level parses, made once: a script gives
-  // each statement a parse of its own, and making a grammar's stack each time
-  // would cost more than parsing a short statement.
-  struct TopLevelParser;
+  // A scanner and grammar that parse one source after another. Top-level
+  // parses share one: a script gives each statement a parse of its own, and
+  // making a grammar's stack each time would cost more than parsing a short
+  // statement.
+  struct SourceParser;
 
   ModelInstance* instance_;
   FlatModel* model_;
@@ -168,7 +169,7 @@ class BaseParser : public LocalManager,
   ModuleRegistry modules_;
   PyomoGen pyomoGen_{this};
   std::function<void(const NodePtr&)> statementObserver_;
-  std::unique_ptr<TopLevelParser> topLevel_;
+  std::unique_ptr<SourceParser> topLevel_;
 };
 
 // Takes a statement tree apart one node at a time, so that releasing it never
