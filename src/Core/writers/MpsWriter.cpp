@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "algebra/FlatModel.h"
@@ -157,7 +156,6 @@ class MpsWriter {
   // right-hand side, and the coefficient of the indicator's column.
   void noteIndicatorRow(const Cons& cons) {
     const BigMForm form = bigMForm(cons, "MPS");
-    bigMRhs_.emplace(&cons, form.row.rhs);
     indicatorEntries_.push_back({columnOf(*form.indicator), cons.index(), form.row.coef});
   }
 
@@ -351,10 +349,8 @@ class MpsWriter {
     for (const Cons* cons : order_.constraints) {
       if (!isRowOfFile(*cons)) continue;
       const BoundKind kind = cons->boundKind();
-      const auto bigM = bigMRhs_.find(cons);
-      const double rhs = bigM != bigMRhs_.end()                       ? bigM->second
-                         : kind == kLowerOnly || kind == kRangeBounds ? cons->lower()
-                                                                      : cons->upper();
+      double rhs = kind == kLowerOnly || kind == kRangeBounds ? cons->lower() : cons->upper();
+      if (cons->indicatorVar()) rhs = bigMForm(*cons, "MPS").row.rhs;
       if (rhs != 0) longLine(' ', ' ', "RHS", rowName(*cons), rhs);
     }
     if (anyEmpty_) longLine(' ', ' ', "RHS", kEmptyRangeRow, 1);
@@ -446,13 +442,12 @@ class MpsWriter {
 
   NameTable rowNames_;
   std::vector<const Cons*> rowsByIndex_;
-  // Big-M rows: the right-hand side by row, the indicator terms by column.
+  // The indicator terms of big-M rows, by column.
   struct IndicatorEntry {
     int32_t column;
     int32_t row;
     double coef;
   };
-  std::unordered_map<const Cons*, double> bigMRhs_;
   std::vector<IndicatorEntry> indicatorEntries_;
 
   // Columns are read from their entry lists, unless a column or a row is
