@@ -12,6 +12,11 @@ packages=(
   coinor-cbc glpk-utils
   clang libclang-rt-14-dev
 )
+# The NL solvers among the test peers need Debian's COIN-OR runtime libraries.
+source "$(dirname "$0")/peers.sh"
+if [ -n "${QARN_PEER_NL_SOLVERS:-}" ]; then
+  packages+=(coinor-libcbc3 coinor-libipopt1v5 coinor-libbonmin4)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
