@@ -83,6 +83,14 @@ def test_piped_input_ending_inside_a_statement_reports_it(run_qarn, stdin, heade
     assert result.stderr.decode().splitlines()[-1] == "SyntaxError: unexpected `end of file`"
 
 
+def test_a_nul_byte_in_a_statement_shows_in_its_whole_report(run_qarn):
+    result = run_qarn(stdin=b'x = "a\0b" + 1;\nprint 5;\n')
+    assert result.stdout.endswith(b"\n5\n")
+    assert result.stderr.decode().splitlines()[-4:] == [
+        '*** File "<stdin>", line 1, column 1', '***   x = "a\\x00b" + 1;', " " * 6 + "^" * 16,
+        "TypeError: unsupported operand type(s) for +: 'number' and 'string'"]
+
+
 def test_ctrl_d_inside_a_statement_reports_it(terminal):
     session = terminal()
     session.wait_for_start()

@@ -73,6 +73,27 @@ TEST(ParserExceptionTest, FileLinesMapOntoTheSource) {
                          "ValueError: v");
 }
 
+// The displayed text is read as a C string: a NUL byte in the message, the
+// file name or the source line shows as "\x00", and the marker stays under
+// the located text.
+TEST(ParserExceptionTest, NulBytesShowAndNothingIsCut) {
+  using namespace std::string_literals;
+  EXPECT_EQ(std::string(Exception(ErrorKind::KeyError, "key a\0b"s).what()),
+            "KeyError: key a\\x00b");
+  ParserException located(ErrorKind::TypeError, "bad \0 operand"s, "m\0.qrn"s,
+                          "x = \"a\0b\" + 1;\n"s, at(1, 5, 14));
+  EXPECT_EQ(std::string(located.what()),
+            "*** File \"m\\x00.qrn\", line 1, column 5\n"
+            "***   x = \"a\\x00b\" + 1;\n"
+            "          ^^^^^^^^^^^^\n"
+            "TypeError: bad \\x00 operand");
+  // NUL bytes before the located text move the marker along.
+  ParserException after(ErrorKind::NameError, "m", "f", "\0\0 y;"s, at(1, 4, 5));
+  EXPECT_EQ(std::string(after.what()),
+            "*** File \"f\", line 1, column 4\n***   \\x00\\x00 y;\n"
+            "               ^\nNameError: m");
+}
+
 TEST(ParserExceptionTest, LongSourceLineIsCutButKeepsItsLineBreak) {
   std::string longLine(5000, 'x');
   ParserException e(ErrorKind::ValueError, "v", "f", longLine, at(1, 1, 2));

@@ -18,6 +18,37 @@ constexpr std::array<std::string_view, kErrorKindCount> kErrorKindNames = {
 // Longest source line shown in a report; longer lines are cut here.
 constexpr size_t kMaxSourceLine = 1015;
 
+// How a NUL byte shows in a displayed text: callers read that text as a C
+// string, which would end at the byte itself.
+constexpr std::string_view kShownNul = "\\x00";
+
+// `text` appended to `out` with every NUL byte shown as kShownNul.
+void appendShowingNuls(std::string& out, std::string_view text) {
+  for (size_t start = 0;;) {
+    const size_t nul = text.find('\0', start);
+    out.append(text.substr(start, nul == std::string_view::npos ? nul : nul - start));
+    if (nul == std::string_view::npos) return;
+    out.append(kShownNul);
+    start = nul + 1;
+  }
+}
+
+// The columns that the NUL bytes of `text` add once shown.
+int64_t nulWidening(std::string_view text) {
+  const auto nuls = static_cast<int64_t>(std::count(text.begin(), text.end(), '\0'));
+  return nuls * static_cast<int64_t>(kShownNul.size() - 1);
+}
+
+// The part of `line` from column `from` up to column `to` (columns count bytes
+// from 1), clipped to the line.
+std::string_view lineColumns(std::string_view line, int64_t from, int64_t to) {
+  const auto clip = [&](int64_t column) {
+    return static_cast<size_t>(std::clamp<int64_t>(column - 1, 0, line.size()));
+  };
+  const size_t begin = clip(from);
+  return line.substr(begin, std::max(clip(to), begin) - begin);
+}
+
 // The line of `source` with the given 1-based number; empty when there is none.
 std::string_view sourceLine(std::string_view source, int64_t line) {
   size_t start = 0;
@@ -41,7 +72,8 @@ std::string_view errorKindName(int32_t code) {
 Exception::Exception(int32_t kind, std::string message)
     : kind_(kind), message_(std::move(message)) {
   text_.reserve(message_.size() + 24);
-  text_.append(errorKindName(kind_)).append(": ").append(message_);
+  text_.append(errorKindName(kind_)).append(": ");
+  appendShowingNuls(text_, message_);
 }
 
 ParserException::ParserException(int32_t kind, std::string message, std::string file,
@@ -70,13 +102,19 @@ void ParserException::formatMessage(int32_t firstLine) {
   const int64_t endColumn = location_.end.line > line ? static_cast<int64_t>(shown.size()) + 1
                                                       : int64_t{location_.end.column};
 
-  std::string text = fmt::format("*** File \"{}\", line {}, column {}\n***   ", file_, line,
-                                 column);
-  text.append(shown).append("\n");
-  // A location never reaches far past its line; the caps only guard against
+  std::string text = "*** File \"";
+  appendShowingNuls(text, file_);
+  text.append(fmt::format("\", line {}, column {}\n***   ", line, column));
+  appendShowingNuls(text, shown);
+  text.append("\n");
+  // The marker stands under the located text as shown, NUL bytes widened. A
+  // location never reaches far past its line; the caps only guard against
   // corrupted positions turning into huge marker lines.
-  const int64_t blanks = std::clamp<int64_t>(int64_t{column} + 5, 0, kMaxSourceLine + 6);
-  const int64_t carets = std::clamp<int64_t>(endColumn - column, 0, kMaxSourceLine + 1);
+  constexpr int64_t kMaxShown = kMaxSourceLine * kShownNul.size();
+  const int64_t blanks = std::clamp<int64_t>(
+      int64_t{column} + 5 + nulWidening(lineColumns(shown, 1, column)), 0, kMaxShown + 6);
+  const int64_t carets = std::clamp<int64_t>(
+      endColumn - column + nulWidening(lineColumns(shown, column, endColumn)), 0, kMaxShown + 1);
   text.append(static_cast<size_t>(blanks), ' ');
   text.append(static_cast<size_t>(carets), '^');
   text.append("\n").append(text_);
