@@ -55,9 +55,9 @@ TEST_F(IncludeTest, IncludeLinesSpliceFilesInPlace) {
   write("main.qrn", "print 1;\ninclude \"sub/inner.qrn\"\nprint 3;\n");
   EXPECT_EQ(output("include \"" + path("main.qrn") + "\"; print 4;"), "1\n2\n3\n4\n");
   // Three sources came from the files: before, inside and after the include line.
-  ASSERT_EQ(model().sources().size(), 4u);
-  EXPECT_EQ(model().sources()[3]->name(), path("main.qrn"));
-  EXPECT_EQ(model().sources()[3]->firstLine(), 3);
+  ASSERT_EQ(model().sources().kept().size(), 4u);
+  EXPECT_EQ(model().sources().kept()[3]->name(), path("main.qrn"));
+  EXPECT_EQ(model().sources().kept()[3]->firstLine(), 3);
 }
 
 // Two files of one name: one in the working directory, one beside the file

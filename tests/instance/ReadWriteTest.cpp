@@ -77,31 +77,34 @@ TEST_F(ReadWriteTest, SourceTextWriteLeavesTheModelFileAlone) {
   EXPECT_EQ(run([&] { model.write("", "qrn"); }), "Writing [" + path("diet.qrn") + "]\n");
 }
 
-// Evaluating one text again and again keeps one source that counts its
-// repeats: every evaluation runs, and the source text written has them all.
-TEST_F(ReadWriteTest, RepeatedEvaluationsKeepOneSourceAndWriteEveryRepeat) {
+// Every text evaluated is kept once, however the texts repeat or alternate:
+// every evaluation runs, and the source text written has them all in order.
+TEST_F(ReadWriteTest, EvaluatedTextsAreKeptOnceAndWrittenInOrder) {
   ModelInstance model(path("diet"));
   std::string printed = run([&] {
     model.eval("a = 0;");
     for (int i = 0; i < 3; ++i) model.eval("a = a + 1; print a;", "<stdin>", 1);
-    model.eval("print 0;");
-    model.eval("a = a + 1; print a;");
+    for (int i = 0; i < 2; ++i) {
+      model.eval("print 0;");
+      model.eval("a = a + 1; print a;");
+    }
   });
-  EXPECT_EQ(printed, "1\n2\n3\n0\n4\n");
-  ASSERT_EQ(model.sources().size(), 4u);
-  EXPECT_EQ(model.sources()[1]->repeats(), 2u);
+  EXPECT_EQ(printed, "1\n2\n3\n0\n4\n0\n5\n");
+  EXPECT_EQ(model.sources().kept().size(), 3u);
+  EXPECT_EQ(model.sources().size(), 8u);
   // The same text from another line or source is a source of its own.
   model.eval("print 0;", "<stdin>", 2);
   model.eval("print 0;", "other", 2);
-  EXPECT_EQ(model.sources().size(), 6u);
+  EXPECT_EQ(model.sources().kept().size(), 5u);
   // A failed evaluation counts as run too.
   for (int i = 0; i < 2; ++i)
     expectError([&] { model.eval("print 1 +;"); }, ErrorKind::SyntaxError, "unexpected `;`");
-  EXPECT_EQ(model.sources().size(), 7u);
+  EXPECT_EQ(model.sources().kept().size(), 6u);
   model.write("", "qrn");
   EXPECT_EQ(readFile(path("diet.qrn")),
             "a = 0;a = a + 1; print a;a = a + 1; print a;a = a + 1; print a;print 0;"
-            "a = a + 1; print a;print 0;print 0;print 1 +;print 1 +;");
+            "a = a + 1; print a;print 0;a = a + 1; print a;print 0;print 0;"
+            "print 1 +;print 1 +;");
 }
 
 TEST_F(ReadWriteTest, FormatWordsAndDirectoriesAreCheckedInOrder) {

@@ -31,10 +31,6 @@ class Stmt : public std::enable_shared_from_this<Stmt> {
   const std::string& name() const { return name_; }
   const std::string& text() const { return text_; }
   int32_t firstLine() const { return firstLine_; }
-  // How many times the same source was added again right after this one:
-  // the model keeps one source for them all.
-  uint64_t repeats() const { return repeats_; }
-  void addRepeat() { ++repeats_; }
   Location& location() { return location_; }
   const Location& location() const { return location_; }
   // Back to the first line, column 1, with end equal to begin.
@@ -64,7 +60,6 @@ class Stmt : public std::enable_shared_from_this<Stmt> {
   std::string name_;
   std::string text_;
   int32_t firstLine_;
-  uint64_t repeats_ = 0;
   Location location_;
 };
 

@@ -19,6 +19,7 @@
 #include "Forward.h"
 #include "algebra/FlatModel.h"
 #include "frontend/BaseParser.h"
+#include "frontend/StatementSources.h"
 #include "interp/ConstraintRegistry.h"
 #include "instance/OutputFiles.h"
 #include "interp/SymbolRegistry.h"
@@ -106,8 +107,8 @@ class ModelInstance {
   // --- statement sources ---------------------------------------------------
   // Appends a non-empty text as a source named "<stdin>", then parses and
   // runs every source not yet run, in order; Warning "empty statements"
-  // when none is waiting. A text that repeats the last source, every source
-  // having run, is counted with it (Stmt::repeats) and runs all the same.
+  // when none is waiting. A text evaluated before is kept once however the
+  // texts alternate, and runs all the same.
   void eval(const std::string& text) { eval(text, kTextSourceName, 1); }
   // As eval(text), the source named `name` with its text beginning on line
   // `firstLine` there, so that errors point into that file.
@@ -118,8 +119,7 @@ class ModelInstance {
   void loadSource(const std::string& path);
   StmtPtr makeFileSource(int32_t kind, const std::string& name, std::string text,
                          int32_t firstLine) const;
-  const std::vector<StmtPtr>& sources() const { return sources_; }
-  size_t executedSources() const { return executedSources_; }
+  const StatementSources& sources() const { return sources_; }
 
   // Whether the read statement may run a command: a data name beginning with
   // '#' then runs the rest as a command. Off unless the host program switches
@@ -145,8 +145,7 @@ class ModelInstance {
   ConstraintRegistry constraints_;
   FlatModel model_;
   BaseParser parser_;
-  std::vector<StmtPtr> sources_;
-  size_t executedSources_ = 0;
+  StatementSources sources_;
   // Files whose include lines are being followed, to stop include cycles.
   std::vector<std::string> loadingFiles_;
   bool commandInput_ = false;
@@ -175,10 +174,6 @@ class ModelInstance {
   std::shared_ptr<ModelLifetime> lifetime_ = std::make_shared<ModelLifetime>();
 
   void addBuiltinSymbols();
-  // Whether `text` would be a source just like the last one, with every
-  // source run.
-  bool repeatsLastSource(const std::string& text, const std::string& name,
-                         int32_t firstLine) const;
   // Parses and runs one source; ParseError when the parser fails.
   void runSource(const StmtPtr& source);
   void addSolverPaths(const std::string& value);

@@ -46,11 +46,8 @@ void ModelInstance::read(const std::string& path) {
   eval("");
   if (verbosityLevel() >= 5) {
     flushStandardOutput();
-    uint64_t count = 0;
-    for (const StmtPtr& source : sources_) count += source->repeats() + 1;
-    std::cerr << "Statements: " << count << '\n';
-    for (const StmtPtr& source : sources_)
-      for (uint64_t time = 0; time <= source->repeats(); ++time) source->print(std::cerr);
+    std::cerr << "Statements: " << sources_.size() << '\n';
+    sources_.forEach([](const Stmt& source) { source.print(std::cerr); });
     std::cerr.flush();
   }
 }

@@ -84,27 +84,12 @@ StmtPtr ModelInstance::makeFileSource(int32_t kind, const std::string& name, std
 }
 
 void ModelInstance::eval(const std::string& text, const std::string& name, int32_t firstLine) {
-  if (!text.empty() && repeatsLastSource(text, name, firstLine)) {
-    // Evaluating the same text again and again keeps one source: it counts
-    // the repeat, and a copy of its own runs.
-    sources_.back()->addRepeat();
-    runSource(makeFileSource(Stmt::kSourceKind, name, text, firstLine));
-  } else {
-    if (!text.empty()) sources_.push_back(makeFileSource(Stmt::kSourceKind, name, text, firstLine));
-    if (executedSources_ == sources_.size()) raise(ErrorKind::Warning, "empty statements");
-  }
-  // A statement may add sources and run them itself, so both counts are
-  // read afresh on every round.
-  while (executedSources_ < sources_.size()) runSource(sources_[executedSources_++]);
+  if (!text.empty()) sources_.add(makeFileSource(Stmt::kSourceKind, name, text, firstLine));
+  if (!sources_.hasPending()) raise(ErrorKind::Warning, "empty statements");
+  // A statement may add sources and run them itself, so the queue is looked
+  // at afresh on every round.
+  while (StmtPtr source = sources_.takePending()) runSource(source);
   parser_.writePyomoOutput();
-}
-
-bool ModelInstance::repeatsLastSource(const std::string& text, const std::string& name,
-                                      int32_t firstLine) const {
-  if (sources_.empty() || executedSources_ != sources_.size()) return false;
-  const Stmt& last = *sources_.back();
-  return last.kind() == Stmt::kSourceKind && last.firstLine() == firstLine &&
-         last.name() == name && last.text() == text;
 }
 
 void ModelInstance::runSource(const StmtPtr& source) {
@@ -139,7 +124,7 @@ void ModelInstance::loadSource(const std::string& path) {
         continue;
       }
       if (!pending.empty())
-        sources_.push_back(makeFileSource(Stmt::kSourceKind, path, std::move(pending), firstLine));
+        sources_.add(makeFileSource(Stmt::kSourceKind, path, std::move(pending), firstLine));
       pending.clear();
       const auto lineNumber = static_cast<int32_t>(file.linesRead());
       try {
@@ -156,7 +141,7 @@ void ModelInstance::loadSource(const std::string& path) {
       firstLine = lineNumber + 1;
     }
     if (!pending.empty())
-      sources_.push_back(makeFileSource(Stmt::kSourceKind, path, std::move(pending), firstLine));
+      sources_.add(makeFileSource(Stmt::kSourceKind, path, std::move(pending), firstLine));
   });
 }
 

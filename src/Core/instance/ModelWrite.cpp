@@ -98,8 +98,7 @@ void ModelInstance::writeModelFile(const std::string& file, bool sourceText) {
   if (!out.isOpen())
     raise(ErrorKind::IOWriteError, "open file error: {}: {}", file, out.openFailure());
   if (sourceText) {
-    for (const StmtPtr& source : sources_)
-      for (uint64_t time = 0; time <= source->repeats(); ++time) out.write(source->text());
+    sources_.forEach([&](const Stmt& source) { out.write(source.text()); });
   } else {
     model_.write(out, writeFormat_, "");
   }
