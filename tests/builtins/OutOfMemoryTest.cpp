@@ -41,17 +41,20 @@ class OutOfMemoryDeathTest : public BuiltinsTest {
   // what it holds now; the child passes when the action fails with
   // MemoryError `message`.
   void expectOutOfMemory(const std::function<void()>& action, const std::string& message) {
-    EXPECT_EXIT(runWithLittleMemory(action, message), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(runWithLittleMemory(action, "MemoryError: " + message), testing::ExitedWithCode(0),
+                "");
   }
+  // The same for statement text, whose error must also say where it happened.
   void expectOutOfMemory(const std::string& text, const std::string& message) {
     SCOPED_TRACE(text);
-    expectOutOfMemory([&] { run(text); }, message);
+    EXPECT_EXIT(runWithLittleMemory([&] { run(text); }, "located MemoryError: " + message),
+                testing::ExitedWithCode(0), "");
   }
 
  private:
   // What the action met instead goes to standard error.
   [[noreturn]] static void runWithLittleMemory(const std::function<void()>& action,
-                                               const std::string& message) {
+                                               const std::string& expected) {
     const rlim_t limit = addressSpaceInUse() + (rlim_t{32} << 20);
     const rlimit space{limit, limit};
     setrlimit(RLIMIT_AS, &space);
@@ -60,11 +63,12 @@ class OutOfMemoryDeathTest : public BuiltinsTest {
       action();
     } catch (const Exception& e) {
       met = std::string(errorKindName(e.kind())) + ": " + e.message();
+      if (dynamic_cast<const ParserException*>(&e)) met = "located " + met;
     } catch (const std::exception& e) {
       met = std::string("std::exception: ") + e.what();
     }
     std::fprintf(stderr, "[%s]\n", met.c_str());
-    std::_Exit(met == "MemoryError: " + message ? 0 : 1);
+    std::_Exit(met == expected || met == "located " + expected ? 0 : 1);
   }
 };
 
@@ -74,6 +78,16 @@ TEST_F(OutOfMemoryDeathTest, TablesTooLargeForMemoryNameWhatWasBuilt) {
   // This one fails while the entries are made, not on reserving room for them.
   expectOutOfMemory("param p := Zeros(1000000);",
                     "out of memory building a vector of 1000000 elements");
+}
+
+TEST_F(OutOfMemoryDeathTest, SetOperationsAndObjectivesNameWhatWasBuilt) {
+  expectOutOfMemory("print card({1..10^7} union {2..10^7+1});",
+                    "out of memory building the union of sets of 10000000 and 10000000 members");
+  expectOutOfMemory("print card(union {i in 1..3} {i*10^7..(i+1)*10^7});",
+                    "out of memory building the union of sets over an index set of 3 members");
+  run("var x{1..1000};");
+  expectOutOfMemory("minimize cost: sum{i in 1..1000, j in 1..1000} x[i]*x[j];",
+                    "out of memory building objective cost");
 }
 
 TEST_F(OutOfMemoryDeathTest, ParametersFromACsvTableNameTheTable) {

@@ -38,7 +38,17 @@ void reportHandledError() {
 }  // namespace
 
 void replaceHandledError(const CodeNode& node, ErrorKind kind, std::string message) {
-  reportHandledError();
+  try {
+    reportHandledError();
+  } catch (const ParserException&) {
+    throw;
+  } catch (const Exception& error) {
+    // Running out of memory leaves unreplaced, but located at the statement
+    // as the replacement would have been.
+    if (error.kind() == static_cast<int32_t>(ErrorKind::MemoryError))
+      node.fail(ErrorKind::MemoryError, error.message());
+    throw;
+  }
   const StmtPtr& stmt = node.placeStmt();
   if (!stmt) std::throw_with_nested(Exception(kind, std::move(message)));
   std::throw_with_nested(ParserException(kind, std::move(message), stmt->name(), stmt->text(),

@@ -1,7 +1,8 @@
 // Replacing an error by a wrapper's own: the replaced error's displayed text
 // goes to standard error once, so the cause stays visible behind the outer
 // message. Running out of memory (std::bad_alloc, MemoryError) and a Ctrl-C
-// (InterruptedError) are never replaced: they leave as they are. Call only
+// (InterruptedError) are never replaced: they leave as they are, except that
+// a MemoryError gains the location the replacement would have had. Call only
 // inside a catch handler.
 #pragma once
 

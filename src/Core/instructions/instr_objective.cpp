@@ -8,6 +8,7 @@
 #include "algebra/TermMatrix.h"
 #include "frontend/BaseParser.h"
 #include "instance/ModelInstance.h"
+#include "instructions/DeclareSupport.h"
 #include "instructions/InstrSupport.h"
 #include "interp/CodeNode.h"
 #include "interp/ConnameScope.h"
@@ -72,13 +73,13 @@ void addObjectiveStatement(const NodePtr& node, bool minimize) {
 }  // namespace
 
 const NodePtr& i_object_min(const NodePtr& node) {
-  addObjectiveStatement(node, true);
+  declareLocated(node, "objective", 0, [&] { addObjectiveStatement(node, true); });
   node->setVoid();
   return node;
 }
 
 const NodePtr& i_object_max(const NodePtr& node) {
-  addObjectiveStatement(node, false);
+  declareLocated(node, "objective", 0, [&] { addObjectiveStatement(node, false); });
   node->setVoid();
   return node;
 }

@@ -1,6 +1,8 @@
 // Set instructions: empty and pseudo sets, the binary set operations, cross
 // products, integer ranges, projections, index sets of symbols and the tuple
 // builders.
+#include <fmt/format.h>
+
 #include <cstdlib>
 
 #include "frontend/BaseParser.h"
@@ -10,6 +12,7 @@
 #include "values/Elem.h"
 #include "values/List.h"
 #include "values/Numbers.h"
+#include "values/OutOfMemory.h"
 #include "values/Symbol.h"
 #include "values/Tuple.h"
 
@@ -103,24 +106,39 @@ namespace {
 
 using SetOperation = SetPtr (*)(ModelInstance*, const SetPtr&, const SetPtr&);
 
-const NodePtr& combineSets(const NodePtr& node, SetOperation operation, std::string_view op) {
+// `op` names the operation in messages about its operands, `result` what it
+// builds ("union", ...).
+const NodePtr& combineSets(const NodePtr& node, SetOperation operation, std::string_view op,
+                           std::string_view result) {
   SetPtr a = requireSet(node, 0, "left operand of a set operation");
   SetPtr b = requireSet(node, 1, "right operand of a set operation");
   checkSetOperands(node, *a, *b, op);
   ModelInstance* instance = node->parser() ? node->parser()->instance() : nullptr;
-  locateErrors(node, [&] { node->setSet(operation(instance, a, b)); });
+  locateErrors(node, [&] {
+    guardMemory(
+        [&] {
+          return fmt::format("building the {} of sets of {} and {} members", result, a->count(),
+                             b->count());
+        },
+        [&] { node->setSet(operation(instance, a, b)); });
+  });
   return node;
 }
 
 }  // namespace
 
-const NodePtr& i_set_union(const NodePtr& node) { return combineSets(node, setUnion, "Union"); }
-const NodePtr& i_set_minus(const NodePtr& node) { return combineSets(node, setMinus, "Minus"); }
+const NodePtr& i_set_union(const NodePtr& node) {
+  return combineSets(node, setUnion, "Union", "union");
+}
+const NodePtr& i_set_minus(const NodePtr& node) {
+  return combineSets(node, setMinus, "Minus", "difference");
+}
 const NodePtr& i_set_inter(const NodePtr& node) {
-  return combineSets(node, setIntersection, "Intersection");
+  return combineSets(node, setIntersection, "Intersection", "intersection");
 }
 const NodePtr& i_set_sdiff(const NodePtr& node) {
-  return combineSets(node, setSymmetricDifference, "Symmetric Difference");
+  return combineSets(node, setSymmetricDifference, "Symmetric Difference",
+                     "symmetric difference");
 }
 
 // ---------------------------------------------------------------------------

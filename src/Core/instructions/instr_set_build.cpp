@@ -1,5 +1,7 @@
 // Sets built from members: set literals, set comprehensions, unions and
 // intersections over an index set, and argmin/argmax.
+#include <fmt/format.h>
+
 #include <functional>
 
 #include "instructions/IndexIteration.h"
@@ -9,6 +11,7 @@
 #include "values/Elem.h"
 #include "values/Entry.h"
 #include "values/List.h"
+#include "values/OutOfMemory.h"
 
 namespace core {
 
@@ -145,12 +148,22 @@ class UnionBuilder {
 const NodePtr& i_set_union2(const NodePtr& node) {
   IdxSetPtr idx = requireIdxSet(node, 0, "index set of union");
   checkFixedIndexTuple(node->child(0), idx->pattern);
-  UnionBuilder builder;
-  forEachQualifying(node, *idx, [&](const TuplePtr&) {
-    builder.add(node, requireSet(node, 1, "body of union"));
-    return true;
+  SetPtr result;
+  locateErrors(node, [&] {
+    guardMemory(
+        [&] {
+          return fmt::format("building the union of sets over an index set of {} members",
+                             idx->set->count());
+        },
+        [&] {
+          UnionBuilder builder;
+          forEachQualifying(node, *idx, [&](const TuplePtr&) {
+            builder.add(node, requireSet(node, 1, "body of union"));
+            return true;
+          });
+          result = builder.result(node);
+        });
   });
-  SetPtr result = builder.result(node);
   node->setSet(result ? result
                       : std::make_shared<SetEmpty>(static_cast<int32_t>(idx->pattern->size())));
   return node;
