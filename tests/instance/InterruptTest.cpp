@@ -78,7 +78,7 @@ class InterruptTest : public qarn_test::TempDirTest {
   ProgramEnd runInterrupted() {
     fs::remove(pidFile());
     InterruptWhen interrupt([this] { return solverRunning(); });
-    return runProgram(kSolverHang, {}, true);
+    return runProgram(kSolverHang, {}, true).end;
   }
 
   // A loop over the model's n that SIGINT stops 200 ms in.
@@ -137,14 +137,14 @@ TEST_F(InterruptTest, HostHandlingIsRestoredExactlyAndItsHandlerLearnsOfTheInter
     EXPECT_EQ(after.sa_flags & (SA_SIGINFO | SA_RESTART), SA_SIGINFO | SA_RESTART);
     EXPECT_TRUE(sigismember(&after.sa_mask, SIGUSR1));
     // An ordinary run passes nothing on.
-    EXPECT_EQ(runProgram(kSolverProbe, {}, true), ProgramEnd::Succeeded);
+    EXPECT_EQ(runProgram(kSolverProbe, {}, true).end, ProgramEnd::Succeeded);
     EXPECT_EQ(gHostHandlerCalls, 1);
   }
   // A host that ignores SIGINT keeps ignoring it.
   struct sigaction ignoring {};
   ignoring.sa_handler = SIG_IGN;
   HostAction host(ignoring);
-  EXPECT_EQ(runProgram(kSolverProbe, {}, true), ProgramEnd::Succeeded);
+  EXPECT_EQ(runProgram(kSolverProbe, {}, true).end, ProgramEnd::Succeeded);
   EXPECT_EQ(currentAction().sa_handler, SIG_IGN);
 }
 
@@ -162,7 +162,7 @@ TEST_F(InterruptTest, TerminationReachesTheSolverThenTheHost) {
   ProgramEnd end = ProgramEnd::Succeeded;
   {
     InterruptWhen terminate([this] { return solverRunning(); }, SIGTERM);
-    end = runProgram(kSolverHang, {}, true);
+    end = runProgram(kSolverHang, {}, true).end;
   }
   EXPECT_EQ(end, ProgramEnd::Interrupted);
   EXPECT_EQ(gHostTerminateCalls, 1);

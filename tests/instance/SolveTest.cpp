@@ -124,7 +124,9 @@ TEST_F(SolveTest, FailuresReadNothing) {
   {
     qarn_test::EnvironmentGuard canned("QARN_PROBE_SOLUTION", solution_);
     qarn_test::EnvironmentGuard status("QARN_PROBE_EXIT", "1");
-    expectError([&] { solveQuietly(); }, ErrorKind::Warning, "some error occurred when running solver");
+    expectError([&] { solveQuietly(); }, ErrorKind::Warning,
+                "some error occurred when running solver\nsolver " + path("bin/palvionampl") +
+                    " exited with status 1");
     EXPECT_EQ(x_->value(), 0);
   }
   // An old solution beside the model is removed before the solver starts.
@@ -132,6 +134,37 @@ TEST_F(SolveTest, FailuresReadNothing) {
   expectError([&] { solveQuietly(); }, ErrorKind::IOReadError,
               "can not open the file '" + path("m.sol") + "'");
   EXPECT_EQ(x_->value(), 0);
+}
+
+// Under the line callers match, the failure names the program and how it ended.
+TEST_F(SolveTest, FailuresSayHowTheSolverEnded) {
+  instance_.setOption("solver", "cbc");
+  instance_.setOption("solver_output", "0");
+  const std::string program = path("bin/cbc");
+  const struct {
+    const char* probeVariable;  // the probe as the solver, told this; else `script`
+    const char* value;
+    const char* script;
+    std::string end;
+  } cases[] = {
+      {"QARN_PROBE_SIGNAL", "11", "", "terminated by signal 11 (Segmentation fault)"},
+      {"QARN_PROBE_EXIT", "3", "", "exited with status 3"},
+      {nullptr, nullptr, "#!/nonexistent/interpreter\n",
+       "could not be started: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.end);
+    fs::remove(program);
+    if (c.probeVariable) {
+      linkProbe("cbc");
+    } else {
+      writeFile("bin/cbc", c.script);
+      fs::permissions(program, fs::perms::owner_all);
+    }
+    qarn_test::EnvironmentGuard told(c.probeVariable ? c.probeVariable : "QARN_PROBE_EXIT", c.value);
+    expectError([&] { instance_.solve(); }, ErrorKind::Warning,
+                "some error occurred when running solver\nsolver " + program + " " + c.end);
+  }
 }
 
 TEST_F(SolveTest, QuietSolverOutput) {

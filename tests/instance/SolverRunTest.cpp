@@ -98,7 +98,7 @@ TEST_F(SolverProgramTest, ProgramsRunWithArgvAndNoShell) {
       solverLaunch("palvion", kWriteNl, "m.nl",
                    splitOptionWords("print=1 log='a b.txt' a;b '$(touch f)' `touch g` >h"));
   std::string output = qarn_test::captureStdout(
-      [&] { EXPECT_EQ(runProgram(probe, launch.arguments, false), ProgramEnd::Succeeded); });
+      [&] { EXPECT_EQ(runProgram(probe, launch.arguments, false).end, ProgramEnd::Succeeded); });
   EXPECT_EQ(output, "probe output\n");
   EXPECT_EQ(
       recorded(),
@@ -114,20 +114,25 @@ TEST_F(SolverProgramTest, QuietRunsAndFailures) {
   std::string err;
   std::string out = qarn_test::captureStdout([&] {
     err = qarn_test::captureStderr(
-        [&] { EXPECT_EQ(runProgram(probe, {"m.nl"}, true), ProgramEnd::Succeeded); });
+        [&] { EXPECT_EQ(runProgram(probe, {"m.nl"}, true).end, ProgramEnd::Succeeded); });
   });
   EXPECT_EQ(out, "");
   EXPECT_EQ(err, "");
 
+  // A failure says how the program ended.
+  auto failure = [&](const std::string& program) {
+    ProgramRun run;
+    qarn_test::captureStdout([&] { run = runProgram(program, {"m.nl"}, false); });
+    EXPECT_EQ(run.end, ProgramEnd::Failed) << program;
+    return run.failure;
+  };
   setenv("QARN_PROBE_EXIT", "1", 1);
-  qarn_test::captureStdout(
-      [&] { EXPECT_EQ(runProgram(probe, {"m.nl"}, false), ProgramEnd::Failed); });
-  setenv("QARN_PROBE_EXIT", "-6", 1);  // the probe's exit status 250
-  qarn_test::captureStdout(
-      [&] { EXPECT_EQ(runProgram(probe, {"m.nl"}, false), ProgramEnd::Failed); });
+  EXPECT_EQ(failure(probe), "exited with status 1");
+  setenv("QARN_PROBE_EXIT", "-6", 1);
+  EXPECT_EQ(failure(probe), "exited with status 250");
   unsetenv("QARN_PROBE_EXIT");
-  EXPECT_EQ(runProgram(dir_.string(), {}, true), ProgramEnd::Failed);
-  EXPECT_EQ(runProgram(path("missing"), {}, true), ProgramEnd::Failed);
+  EXPECT_EQ(failure(dir_.string()), "could not be started: Permission denied");
+  EXPECT_EQ(failure(path("missing")), "could not be started: No such file or directory");
 }
 
 }  // namespace

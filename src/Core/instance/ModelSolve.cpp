@@ -40,11 +40,14 @@ void ModelInstance::runSolver(const std::vector<std::string>& optionWords) {
   // A solver that writes nothing must not leave the last run's solution behind.
   std::remove(solutionFile_.c_str());
   flushStandardOutput();
-  switch (runProgram(program, launch.arguments, !solverOutput_)) {
+  const ProgramRun run = runProgram(program, launch.arguments, !solverOutput_);
+  switch (run.end) {
     case ProgramEnd::Succeeded:
       break;
     case ProgramEnd::Failed:
-      raise(ErrorKind::Warning, "some error occurred when running solver");
+      // The first line stays as it always was, for callers that match it.
+      raise(ErrorKind::Warning, "some error occurred when running solver\nsolver {} {}", program,
+            run.failure);
     case ProgramEnd::Interrupted:
       // Whatever the solver left behind is not its answer.
       raise(ErrorKind::InterruptedError, "solver interrupted");

@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -175,9 +177,17 @@ int stopSignal(const InterruptScope& interrupts) {
   return interrupts.interrupted() ? SIGINT : 0;
 }
 
+// How a program that did not exit with status 0 ended, from its wait status.
+std::string failureOf(int status) {
+  if (status == -1) return "ended with a status this process could not learn";
+  if (WIFSIGNALED(status))
+    return fmt::format("terminated by signal {} ({})", WTERMSIG(status), ::strsignal(WTERMSIG(status)));
+  return fmt::format("exited with status {}", WEXITSTATUS(status));
+}
+
 // Polls rather than blocks in waitpid: the signal may land on another thread
 // of the process, and then no wait of this one is cut short.
-ProgramEnd waitForChild(pid_t child, const InterruptScope& interrupts) {
+ProgramRun waitForChild(pid_t child, const InterruptScope& interrupts) {
   int status = 0;
   bool ended = false;
   for (PollPause pause; !(ended = childEnded(child, status)); pause.sleep())
@@ -185,10 +195,11 @@ ProgramEnd waitForChild(pid_t child, const InterruptScope& interrupts) {
   // Also when the program ended as the signal came: what it started goes too.
   if (const int signal = stopSignal(interrupts)) {
     stopGroup(child, ended, signal);
-    return ProgramEnd::Interrupted;
+    return {ProgramEnd::Interrupted, {}};
   }
   const bool exitedWithZero = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return exitedWithZero ? ProgramEnd::Succeeded : ProgramEnd::Failed;
+  if (exitedWithZero) return {ProgramEnd::Succeeded, {}};
+  return {ProgramEnd::Failed, failureOf(status)};
 }
 
 }  // namespace
@@ -230,7 +241,7 @@ std::string findSolverProgram(const std::vector<std::string>& directories,
         tried);
 }
 
-ProgramEnd runProgram(const std::string& program, const std::vector<std::string>& arguments,
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
                       bool quiet) {
   std::vector<std::string> words;
   words.reserve(arguments.size() + 1);
@@ -252,14 +263,17 @@ ProgramEnd runProgram(const std::string& program, const std::vector<std::string>
   // Open before the start, so that no SIGINT from here on ends the process.
   // A statement that is already being stopped starts nothing.
   const InterruptScope interrupts(InterruptScope::Use::PollAndPassOn);
-  if (interrupts.interrupted()) return ProgramEnd::Interrupted;
+  if (interrupts.interrupted()) return {ProgramEnd::Interrupted, {}};
   const EndingSignals ending;
   const SpawnAttributes attributes;
   const TerminalKeeper terminal;
   pid_t child = 0;
-  if (posix_spawn(&child, program.c_str(), actions.get(), attributes.get(), argv.data(),
-                  environ) != 0)
-    return ProgramEnd::Failed;
+  // A program that cannot be executed (a script whose interpreter is
+  // missing) is reported here, with the reason.
+  if (const int error = posix_spawn(&child, program.c_str(), actions.get(), attributes.get(),
+                                    argv.data(), environ))
+    return {ProgramEnd::Failed,
+            "could not be started: " + std::generic_category().message(error)};
   return waitForChild(child, interrupts);
 }
 

@@ -3,7 +3,8 @@
 //
 //   SolverLaunch launch = solverLaunch("cbc", kWriteNl, "m.nl", {"log=1"});
 //   std::string program = findSolverProgram({"/usr/bin/"}, launch.executable);
-//   ProgramEnd end = runProgram(program, launch.arguments, /*quiet=*/false);
+//   ProgramRun run = runProgram(program, launch.arguments, /*quiet=*/false);
+//   if (run.end == ProgramEnd::Failed) report(run.failure);  // "exited with status 3"
 #pragma once
 
 #include <cstdint>
@@ -42,6 +43,14 @@ enum class ProgramEnd {
   Interrupted,  // stopped by a Ctrl-C (SIGINT), or a signal that ends this process
 };
 
+struct ProgramRun {
+  ProgramEnd end = ProgramEnd::Succeeded;
+  // How a failed program ended: "exited with status 3", "terminated by
+  // signal 11 (Segmentation fault)", "could not be started: No such file or
+  // directory"; empty unless `end` is Failed.
+  std::string failure;
+};
+
 // Runs `program` with `arguments` (argv[0] is the program path) and waits
 // for it. It leads a process group of its own and reads its standard input
 // from /dev/null; `quiet` sends its standard output and error there too. A
@@ -49,7 +58,7 @@ enum class ProgramEnd {
 // killed when a process of it is still running a few seconds later; so are
 // SIGHUP, SIGQUIT and SIGTERM, which this process then takes as it would have.
 // The program is reaped in every case, and the terminal stays with this process.
-ProgramEnd runProgram(const std::string& program, const std::vector<std::string>& arguments,
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
                       bool quiet);
 
 }  // namespace core

@@ -4,6 +4,8 @@
 //   QARN_PROBE_ARGV      file to which argv is appended, one word a line, then "--"
 //   QARN_PROBE_SOLUTION  file copied to <model argument without extension>.sol
 //   QARN_PROBE_EXIT      exit status (default 0)
+//   QARN_PROBE_SIGNAL    a signal number the probe dies of instead (11: as a crash)
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -24,6 +26,11 @@ int main(int argc, char** argv) {
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) model.erase(dot);
     std::ifstream in(canned, std::ios::binary);
     std::ofstream(model + ".sol", std::ios::binary) << in.rdbuf();
+  }
+  if (const char* signal = std::getenv("QARN_PROBE_SIGNAL")) {
+    const int number = std::atoi(signal);
+    std::signal(number, SIG_DFL);
+    std::raise(number);
   }
   const char* status = std::getenv("QARN_PROBE_EXIT");
   return status ? std::atoi(status) : 0;
