@@ -78,7 +78,7 @@ TEST_F(OptionsTest, SolverOptionsDefaultTheSolverAndAccumulate) {
   EXPECT_EQ(model.getOption("solver"), "cbc");
 }
 
-TEST_F(OptionsTest, SolverPathsAreTestedNormalisedAndKeptUnique) {
+TEST_F(OptionsTest, SolverPathsAreTestedNormalisedKeptUniqueAndNamedLastFirst) {
   fs::create_directories(dir_ / "a");
   fs::create_directories(dir_ / "b");
   writeFile("file", "x");
@@ -93,8 +93,9 @@ TEST_F(OptionsTest, SolverPathsAreTestedNormalisedAndKeptUnique) {
   EXPECT_EQ(model.solverPaths(), (std::vector<std::string>{a + "/", b + "/"}));
   EXPECT_EQ(warnings, "Warning: path " + path("missing") + " does not exist\nWarning: path " +
                           path("file") + " must be a directory\n");
+  // A directory named again moves ahead of the others.
   model.setOption("solverpath", b);
-  EXPECT_EQ(model.getOption("solverpath"), a + "/;" + b + "/");
+  EXPECT_EQ(model.getOption("solverpath"), b + "/;" + a + "/");
 
   // A backslashed piece is tested as written, before it becomes '/': b\c
   // counts as missing although b/c exists, and once a directory of that
@@ -105,10 +106,10 @@ TEST_F(OptionsTest, SolverPathsAreTestedNormalisedAndKeptUnique) {
   EXPECT_EQ(warnings, "Warning: path " + backslashed + " does not exist\n");
   fs::create_directories(backslashed);
   model.setOption("solver_path", backslashed);
-  EXPECT_EQ(model.solverPaths(), (std::vector<std::string>{a + "/", b + "/", b + "/c/"}));
+  EXPECT_EQ(model.solverPaths(), (std::vector<std::string>{b + "/c/", b + "/", a + "/"}));
 
   model.removeSolverPath(a + "/");
-  EXPECT_EQ(model.solverPaths(), (std::vector<std::string>{b + "/", b + "/c/"}));
+  EXPECT_EQ(model.solverPaths(), (std::vector<std::string>{b + "/c/", b + "/"}));
 }
 
 TEST_F(OptionsTest, IntegerOptionsTakeWholeNumbersOnly) {

@@ -124,8 +124,11 @@ std::string ModelInstance::getOption(const std::string& key) const {
 }
 
 // Each ';'-separated directory is tested as written, before its backslashes
-// become '/'; missing and non-directory pieces are reported and skipped.
+// become '/'; missing and non-directory pieces are reported and skipped. The
+// directories named go first, in their order, ahead of those named before:
+// the folder a user names last is searched first.
 void ModelInstance::addSolverPaths(const std::string& value) {
+  std::vector<std::string> named;
   for (std::string piece : splitString(value, ';', false)) {
     if (!pathExists(piece)) {
       writeToStderr("Warning: path " + piece + " does not exist\n");
@@ -137,9 +140,13 @@ void ModelInstance::addSolverPaths(const std::string& value) {
     }
     std::replace(piece.begin(), piece.end(), '\\', '/');
     if (piece.back() != '/') piece += '/';
-    if (std::find(solverPaths_.begin(), solverPaths_.end(), piece) == solverPaths_.end())
-      solverPaths_.push_back(std::move(piece));
+    if (std::find(named.begin(), named.end(), piece) == named.end())
+      named.push_back(std::move(piece));
   }
+  for (std::string& earlier : solverPaths_)
+    if (std::find(named.begin(), named.end(), earlier) == named.end())
+      named.push_back(std::move(earlier));
+  solverPaths_ = std::move(named);
 }
 
 void ModelInstance::removeSolverPath(const std::string& path) {
