@@ -5,6 +5,7 @@
 #include "instance/SolutionReader.h"
 #include "sets/SimpleSets.h"
 #include "values/Symbol.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 namespace {
@@ -125,6 +126,37 @@ TEST_F(SolutionReaderTest, MalformedAmplFilesNameTheLineAndChangeNothing) {
   }
   expectError([&] { readAmplSolution(path("none.sol"), instance_.model(), instance_.symbols()); },
               ErrorKind::IOReadError, "can not open the file '" + path("none.sol") + "'");
+}
+
+// Lines are capped as in every other reader: a line of the cap's bytes is
+// read, a longer one refused with the file and the line, anywhere in the file.
+TEST_F(SolutionReaderTest, LinesPastTheCapAreRefused) {
+  setWorkLimits({.lineBytes = 1000});
+  const std::string body = "2\n2\n4\n4\n0.5\n-2\n1\n3\n5\n0\n";
+  const std::string tooLong = "line longer than 1000 bytes in file: " + path("m.sol") + " line ";
+  readAmpl("solver says\n" + std::string(1000, 'x') + "\n\nOptions\n3\n1\n1\n0\n" + body);
+  const std::vector<double> read = values();
+  EXPECT_EQ(read, (std::vector<double>{1, 3, 5, 0, -1}));
+  const struct {
+    std::string text;
+    int64_t line;
+  } cases[] = {
+      {"solver says\n" + std::string(5000, 'x') + "\n\n" + kHeader + body, 2},
+      {kHeader + body + "objno 0 200 " + std::string(5000, ' '), 18},
+  };
+  for (const auto& c : cases) {
+    expectError([&] { readAmpl(c.text); }, ErrorKind::IOReadError, tooLong + std::to_string(c.line));
+    EXPECT_EQ(values(), read) << c.line;
+  }
+  const std::vector<std::pair<std::string, VarPtr>> columns = {{"y", y_}};
+  expectError(
+      [&] {
+        readTextSolution(writeFile("m.sol", "head\nVARIABLES\ny " + std::string(5000, '1') + "\n"),
+                         instance_.model(), instance_.symbols(), columns);
+      },
+      ErrorKind::IOReadError, tooLong + "3");
+  EXPECT_EQ(values(), read);
+  setWorkLimits({});
 }
 
 TEST_F(SolutionReaderTest, WithoutValuesOnlyIisSuffixesAreStored) {

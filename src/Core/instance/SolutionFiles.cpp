@@ -7,6 +7,7 @@
 
 #include "instance/TextSplit.h"
 #include "values/Exception.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 
@@ -59,9 +60,10 @@ class LineReader {
   }
 
   // The next line without its line end; false at the end of the file. A
-  // last line without a line end is a line too.
+  // last line without a line end is a line too. A line past the cap on line
+  // bytes is refused before the rest of it is read.
   bool next(std::string& line) {
-    if (!std::getline(in_, line)) {
+    if (!readCappedLine(in_, line, path_, line_ + 1)) {
       if (in_.bad()) fail("read error");
       return false;
     }
