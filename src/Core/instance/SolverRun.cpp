@@ -11,19 +11,18 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "algebra/WriteFormat.h"
 #include "instance/EndingSignals.h"
 #include "instance/KnownSolvers.h"
 #include "instance/PathFunctions.h"
+#include "instance/PollPause.h"
 #include "instance/TextSplit.h"
 #include "values/Exception.h"
 #include "values/InterruptScope.h"
@@ -114,19 +113,6 @@ class TerminalKeeper {
   }
 
   int terminal_;
-};
-
-// Pauses between polls of a running program: short at first, for the
-// programs that end at once, then long enough to cost nothing.
-class PollPause {
- public:
-  void sleep() {
-    std::this_thread::sleep_for(next_);
-    next_ = std::min(next_ * 2, std::chrono::milliseconds(20));
-  }
-
- private:
-  std::chrono::milliseconds next_{1};
 };
 
 // True once the child has ended and is reaped, with its wait status in
