@@ -1,10 +1,14 @@
 """Solver runs of the qarn program: the solver folder a user names is
-searched first."""
+searched first, and runs that share a folder each read their own solution."""
+import fcntl
 import os
+import signal
+import subprocess
+import time
 
 import pytest
 
-from qarn_terminal import base_environment
+from qarn_terminal import base_environment, qarn_binary
 
 SETUP = 'option solver palvion;\noption solver_output "0";\n'
 MODEL = "var x >= 0 <= {bound};\nmaximize o: x;\n"
@@ -50,3 +54,57 @@ def test_the_solver_folder_named_is_searched_before_path(run_qarn, workdir, deco
     result = run_qarn(args, env=decoy_on_path)
     assert (result.stderr, result.returncode) == (b"", 0)
     assert result.stdout.endswith(solution(10))
+
+
+def start_run(workdir, env, script):
+    return subprocess.Popen([qarn_binary(), "-f", script], cwd=workdir, env=env,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+
+@pytest.mark.parametrize("included", [False, True], ids=["loop-solve", "statement-solve"])
+def test_runs_in_one_folder_each_read_their_own_solution(workdir, home, included):
+    """The first run's solver waits before it reads its model; the second run
+    starts meanwhile and solves a model of the same name in the same folder.
+    The solve is the loop's command, or the model language's statement in an
+    included file."""
+    started = workdir / "first-started"
+    wait = 'option solver_options "wait=1";\n' if included else "option palvion_options 'wait=1';\n"
+    for name, bound in (("first", 10), ("second", 20)):
+        text = (f'option solver_path "{os.environ["QARN_STANDIN_DIR"]}";\n' + SETUP
+                + (wait if name == "first" else "") + MODEL.format(bound=bound) + "solve;\ndisplay;\n")
+        if included:
+            (workdir / f"{name}.qrn").write_text(text)
+            text = f'include "{name}.qrn";\n'
+        (workdir / f"{name}.run").write_text(text)
+    env = base_environment(home)
+    env["PALVIONAMPL_ARGV_FILE"] = str(started)
+    first = start_run(workdir, env, "first.run")
+    deadline = time.monotonic() + 30
+    while not started.exists() and first.poll() is None and time.monotonic() < deadline:
+        time.sleep(0.01)
+    del env["PALVIONAMPL_ARGV_FILE"]
+    second = start_run(workdir, env, "second.run")
+    for run, bound in ((first, 10), (second, 20)):
+        out, err = run.communicate(timeout=60)
+        assert (err, run.returncode) == (b"", 0)
+        assert out == solution(bound)
+
+
+def test_a_run_waiting_for_its_folder_stops_on_ctrl_c(workdir, home):
+    """While another holder has the folder, a solve waits without touching
+    the model files; a Ctrl-C ends the wait."""
+    (workdir / "run").write_text(f'option solver_path "{os.environ["QARN_STANDIN_DIR"]}";\n'
+                                 + SETUP + MODEL.format(bound=10) + "solve;\n")
+    folder = os.open(workdir, os.O_RDONLY)
+    try:
+        fcntl.flock(folder, fcntl.LOCK_EX)
+        waiting = start_run(workdir, base_environment(home), "run")
+        time.sleep(0.3)
+        assert waiting.poll() is None
+        assert not (workdir / "qarn_default_name.nl").exists()
+        waiting.send_signal(signal.SIGINT)
+        out, err = waiting.communicate(timeout=10)
+    finally:
+        os.close(folder)
+    assert (out, err) == (b"", b"InterruptedError: statement interrupted\n")
+    assert waiting.returncode != 0

@@ -183,6 +183,8 @@ void LoopCommands::solve() {
   const std::string extension = modelExtension(model().writeFormat());
   const std::string directory = joinPath(state_.baseDir, state_.subDir);
   const std::string modelPath = directory + name + extension;
+  // The old files go too while no other run works in the folder.
+  const FolderHold hold = model().holdModelFolder(directory);
   removeIfPresent(modelPath);
   removeIfPresent(directory + name + ".sol");
   model().write(directory, extension);

@@ -20,6 +20,7 @@
 #include "algebra/FlatModel.h"
 #include "frontend/BaseParser.h"
 #include "frontend/StatementSources.h"
+#include "instance/FolderLock.h"
 #include "interp/ConstraintRegistry.h"
 #include "instance/OutputFiles.h"
 #include "interp/SymbolRegistry.h"
@@ -89,6 +90,10 @@ class ModelInstance {
   void solve();
   // Reads the solution file of the last write into the records.
   void readSolution();
+  // Until the returned hold ends, no other run writes, solves or reads a
+  // solution in the folder that write(directory, ...) writes into; this
+  // instance's own writes and solves meanwhile take nothing more.
+  FolderHold holdModelFolder(const std::string& directory);
   // Prints the description of the symbol `name`, or of all symbols for "".
   void display(const std::string& name) const;
   // Prints "Primal Solution:" and the values of the variables; RuntimeError
@@ -170,6 +175,8 @@ class ModelInstance {
   std::vector<std::string> solverPaths_;
   std::vector<std::string> solverOptions_;
   bool solverOutput_ = true;
+  // The folder lock held while the model files are written and solved.
+  std::unique_ptr<FolderLock> folderLock_;
   // Declared last, so it expires first when the instance is destroyed.
   std::shared_ptr<ModelLifetime> lifetime_ = std::make_shared<ModelLifetime>();
 
@@ -177,6 +184,9 @@ class ModelInstance {
   // Parses and runs one source; ParseError when the parser fails.
   void runSource(const StmtPtr& source);
   void addSolverPaths(const std::string& value);
+  // The folder write(directory, ...) writes into: `directory`, else the
+  // model's own; '/' separators and no trailing '/'.
+  std::string modelFolder(const std::string& directory) const;
   // Writes the model to `file` in the current format; qrn writes the sources.
   void writeModelFile(const std::string& file, bool sourceText);
   // Runs the solver program in the first directory that holds it.

@@ -24,6 +24,8 @@ void ModelInstance::solve() {
     std::vector<std::string> words = splitOptionWords(option);
     optionWords.insert(optionWords.end(), words.begin(), words.end());
   }
+  // No other run works in the folder from the model's write to its solution's read.
+  const FolderHold hold = holdModelFolder(lastWriteWord_.empty() ? "" : lastWriteDirectory_);
   // The solver always sees the model as it is now.
   if (lastWriteWord_.empty())
     write("", "nl");

@@ -73,9 +73,10 @@ void ModelInstance::write(const std::string& directory, const std::string& forma
   if (vectorMode && skipsVectorModels(solver_)) return;
   if (vectorMode) model_.toScalar(parser_, model_);
 
-  const std::string outDir = outputDirectory(directory.empty() ? modelDir_ : directory);
+  const std::string outDir = modelFolder(directory);
   if (!pathExists(outDir)) raise(ErrorKind::FileNotFoundError, "{} does not exist", outDir);
   if (!isDirectory(outDir)) raise(ErrorKind::NotDirectoryError, "{} is not a directory", outDir);
+  const FolderHold hold = holdModelFolder(directory);
   const std::string base = joinPath(outDir, modelName_);
   // Source text is no model for a solver: the recorded model file stays.
   if (sourceText) {
@@ -89,6 +90,14 @@ void ModelInstance::write(const std::string& directory, const std::string& forma
   modelFile_ = file;
   lastWriteDirectory_ = directory;
   lastWriteWord_ = formatWord;
+}
+
+std::string ModelInstance::modelFolder(const std::string& directory) const {
+  return outputDirectory(directory.empty() ? modelDir_ : directory);
+}
+
+FolderHold ModelInstance::holdModelFolder(const std::string& directory) {
+  return FolderHold(folderLock_, modelFolder(directory));
 }
 
 void ModelInstance::writeModelFile(const std::string& file, bool sourceText) {

@@ -13,6 +13,7 @@
 //                  "iis" suffix block ("objno 0 200")
 //   outcome=nosol  exits 0 without a .sol
 //   check=1        only validates the file
+//   wait=SECONDS   waits that long before it reads MODEL.nl (a slow start)
 //   eval=FILE      each line of FILE is a point (one value per column); for
 //                  each point prints "C<i> <body value>" for every row, then
 //                  "O<i> <value>" for every objective
@@ -23,12 +24,14 @@
 // 3 malformed NL file, 4 a nonlinear model to solve, 5 cbc failed or the
 // .sol could not be written.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CbcRun.h"
@@ -156,6 +159,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "palvionampl: unknown outcome '%s'\n", outcome.c_str());
     return kUsage;
   }
+
+  if (options.count("wait"))
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(options["wait"].c_str())));
 
   std::string path = argv[1];
   std::string stem = path;

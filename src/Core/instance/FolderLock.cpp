@@ -1,0 +1,49 @@
+// The folder lock: flock on the folder itself, which stays the same file
+// however a solver replaces the files in it, and leaves no file behind.
+#include "instance/FolderLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "instance/PollPause.h"
+#include "values/InterruptScope.h"
+
+namespace core {
+
+FolderLock::FolderLock(const std::string& folder) {
+  // Close-on-exec: a solver must not keep the lock after this run lets go.
+  descriptor_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor_ < 0) return;
+  try {
+    for (PollPause pause; ::flock(descriptor_, LOCK_EX | LOCK_NB) != 0; pause.sleep()) {
+      if (errno != EWOULDBLOCK && errno != EINTR) {
+        ::close(descriptor_);
+        descriptor_ = -1;
+        return;
+      }
+      checkStatementInterrupt();
+    }
+  } catch (...) {
+    ::close(descriptor_);
+    throw;
+  }
+}
+
+FolderLock::~FolderLock() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+FolderHold::FolderHold(std::unique_ptr<FolderLock>& slot, const std::string& folder) {
+  if (slot) return;
+  slot = std::make_unique<FolderLock>(folder);
+  taken_ = &slot;
+}
+
+FolderHold::~FolderHold() {
+  if (taken_) taken_->reset();
+}
+
+}  // namespace core
