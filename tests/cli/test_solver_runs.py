@@ -90,6 +90,12 @@ def test_runs_in_one_folder_each_read_their_own_solution(workdir, home, included
         assert out == solution(bound)
 
 
+def catches_sigint(pid):
+    with open(f"/proc/{pid}/status") as status:
+        caught = next(line for line in status if line.startswith("SigCgt:")).split()[1]
+    return int(caught, 16) & (1 << (signal.SIGINT - 1)) != 0
+
+
 def test_a_run_waiting_for_its_folder_stops_on_ctrl_c(workdir, home):
     """While another holder has the folder, a solve waits without touching
     the model files; a Ctrl-C ends the wait."""
@@ -99,7 +105,10 @@ def test_a_run_waiting_for_its_folder_stops_on_ctrl_c(workdir, home):
     try:
         fcntl.flock(folder, fcntl.LOCK_EX)
         waiting = start_run(workdir, base_environment(home), "run")
-        time.sleep(0.3)
+        deadline = time.monotonic() + 30
+        while not catches_sigint(waiting.pid) and time.monotonic() < deadline:
+            time.sleep(0.01)
+        time.sleep(0.2)
         assert waiting.poll() is None
         assert not (workdir / "qarn_default_name.nl").exists()
         waiting.send_signal(signal.SIGINT)
