@@ -145,7 +145,8 @@ TEST_F(SolutionReaderTest, LinesPastTheCapAreRefused) {
       {kHeader + body + "objno 0 200 " + std::string(5000, ' '), 18},
   };
   for (const auto& c : cases) {
-    expectError([&] { readAmpl(c.text); }, ErrorKind::IOReadError, tooLong + std::to_string(c.line));
+    expectError([&] { readAmpl(c.text); }, ErrorKind::IOReadError,
+                tooLong + std::to_string(c.line));
     EXPECT_EQ(values(), read) << c.line;
   }
   const std::vector<std::pair<std::string, VarPtr>> columns = {{"y", y_}};

@@ -161,7 +161,8 @@ TEST_F(SolveTest, FailuresSayHowTheSolverEnded) {
       writeFile("bin/cbc", c.script);
       fs::permissions(program, fs::perms::owner_all);
     }
-    qarn_test::EnvironmentGuard told(c.probeVariable ? c.probeVariable : "QARN_PROBE_EXIT", c.value);
+    qarn_test::EnvironmentGuard told(c.probeVariable ? c.probeVariable : "QARN_PROBE_EXIT",
+                                     c.value);
     expectError([&] { instance_.solve(); }, ErrorKind::Warning,
                 "some error occurred when running solver\nsolver " + program + " " + c.end);
   }

@@ -21,8 +21,8 @@
 #include "frontend/BaseParser.h"
 #include "frontend/StatementSources.h"
 #include "instance/FolderLock.h"
-#include "interp/ConstraintRegistry.h"
 #include "instance/OutputFiles.h"
+#include "interp/ConstraintRegistry.h"
 #include "interp/SymbolRegistry.h"
 
 namespace core {

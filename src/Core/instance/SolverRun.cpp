@@ -167,7 +167,8 @@ int stopSignal(const InterruptScope& interrupts) {
 std::string failureOf(int status) {
   if (status == -1) return "ended with a status this process could not learn";
   if (WIFSIGNALED(status))
-    return fmt::format("terminated by signal {} ({})", WTERMSIG(status), ::strsignal(WTERMSIG(status)));
+    return fmt::format("terminated by signal {} ({})", WTERMSIG(status),
+                       ::strsignal(WTERMSIG(status)));
   return fmt::format("exited with status {}", WEXITSTATUS(status));
 }
 
@@ -258,8 +259,7 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
   // missing) is reported here, with the reason.
   if (const int error = posix_spawn(&child, program.c_str(), actions.get(), attributes.get(),
                                     argv.data(), environ))
-    return {ProgramEnd::Failed,
-            "could not be started: " + std::generic_category().message(error)};
+    return {ProgramEnd::Failed, "could not be started: " + std::generic_category().message(error)};
   return waitForChild(child, interrupts);
 }
 
