@@ -71,6 +71,39 @@ TEST(VarTest, TightenBounds) {
   EXPECT_EQ(x.upperBoundValue(), Bound::finite(9));
 }
 
+// Bounds that cross by rounding alone, in either order of tightening, meet
+// at the shortest number between them; bounds that truly cross stay as set.
+TEST(VarTest, BoundsCrossedByRoundingMeet) {
+  struct Case {
+    const char* what;
+    double first;  // the upper bound when upperFirst, else the lower bound
+    double second;
+    bool upperFirst;
+    double lower;
+    double upper;
+  };
+  const double belowThree = 0.3 / 0.1;         // 2.9999999999999996
+  const double belowBillion = 1.1e9 / 1.1;     // one rounding step below 1e9
+  const Case cases[] = {
+      {"upper below the lower", belowThree, 3, true, 3, 3},
+      {"lower above the upper", 3, belowThree, false, 3, 3},
+      {"a rounding step at 1e9", belowBillion, 1e9, true, 1e9, 1e9},
+      {"the shortest between", 0.99999999995, 1.00000000004, true, 1, 1},
+      {"truly crossed", 4, 6, true, 6, 4},
+      {"just beyond rounding", 3, 3 + 2e-9, true, 3 + 2e-9, 3},
+  };
+  for (const Case& c : cases) {
+    Var x("x");
+    x.tightenLowerBound(Bound::finite(c.upperFirst ? 0 : c.first), false);
+    x.tightenUpperBound(Bound::finite(c.upperFirst ? c.first : 10), false);
+    if (c.upperFirst) x.tightenLowerBound(Bound::finite(c.second), false);
+    else x.tightenUpperBound(Bound::finite(c.second), false);
+    EXPECT_EQ(x.lower(), c.lower) << c.what;
+    EXPECT_EQ(x.upper(), c.upper) << c.what;
+    EXPECT_EQ(x.boundKind(), c.lower == c.upper ? kEqualBounds : kRangeBounds) << c.what;
+  }
+}
+
 TEST(VarTest, FixAndUnfixRestoreTheOriginalBounds) {
   VarPtr x = makeVar("x", 0, 10);
   x->setInit(3);

@@ -1,12 +1,16 @@
 // One model, one answer on every path: models stated in model text, written
 // as LP and MPS files that cbc and glpsol solve, and as an NL file that the
-// strict NL reader of the stand-in solver takes and `solve` hands to it.
-// Rows whose terms cancel, rows with an empty body, crossed bounds and
-// indicator rows, which files without an indicator form write as big-M rows.
+// strict NL reader of the stand-in solver takes and `solve` hands to it (or,
+// where QARN_PEER_NL_SOLVERS names their folder, the real NL solvers).
+// Rows whose terms cancel, rows with an empty body, bounds that cross by
+// rounding or truly, and indicator rows, which files without an indicator
+// form write as big-M rows.
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <initializer_list>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -15,6 +19,7 @@
 #include "TestSupport.h"
 #include "algebra/Term.h"
 #include "instance/ModelInstance.h"
+#include "values/Exception.h"
 
 using namespace core;
 using namespace mpslp_test;
@@ -62,6 +67,41 @@ class EveryPathTest : public ::testing::Test {
     return qarn_test::captureStdout([&] { instance_->solve(); });
   }
 
+  // The NL file in the real NL solver `solver` where QARN_PEER_NL_SOLVERS
+  // names their folder, after their strict reader nlcheck has taken it;
+  // elsewhere in the stand-in. Answers what `solve` printed.
+  std::string solveNlWith(const std::string& solver) {
+    const char* peers = std::getenv("QARN_PEER_NL_SOLVERS");
+    if (!peers || !*peers) {
+      std::cout << "QARN_PEER_NL_SOLVERS is not set: the stand-in solves in place of " << solver
+                << '\n';
+      return solveNl();
+    }
+    const std::string folder = peers;
+    std::string report;
+    EXPECT_EQ(run(qarn_test::quoted(folder + "/nlcheck") + " " + qarn_test::quoted(path("nl")),
+                  report),
+              0)
+        << report;
+    instance_->setOption("solver_path", folder);
+    instance_->setOption("solver", solver);
+    instance_->setOption("solver_output", "1");
+    std::string failure;
+    const std::string printed = qarn_test::captureStdout([&] {
+      try {
+        instance_->solve();
+      } catch (const Exception& e) {
+        failure = e.what();
+      }
+    });
+    EXPECT_EQ(failure, "") << printed;
+    return printed;
+  }
+
+  // The solve result code that the last solve read back: below 100 solved,
+  // 200 to 299 infeasible.
+  int32_t solveResult() const { return instance_->model().objectives().at("o")->exitCode(); }
+
   double value(const std::string& name) const {
     return instance_->model().variables().at(name)->value();
   }
@@ -106,6 +146,36 @@ TEST_F(EveryPathTest, RowsWithAnEmptyBody) {
   EXPECT_EQ(text("lp").find(" m_"), std::string::npos) << text("lp");
   expectOptimum(2);
   EXPECT_NE(solveNl().find("Optimal; objective 2"), std::string::npos);
+}
+
+// Presolve leaves bounds that cross by a rounding step alone (0.3 / 0.1 is
+// 2.9999999999999996, one step below 3; 1.1e9 / 1.1 one below 1e9): they
+// meet, with no warning, and every file fixes x where the model has it.
+TEST_F(EveryPathTest, BoundsCrossedByRoundingMeet) {
+  struct Case {
+    const char* rows;
+    double optimum;
+    const char* fixedAt;  // as the files write it
+  };
+  const Case cases[] = {
+      {"subto a: 0.1*x == 0.3; subto b: x >= 3;", 3, "3"},
+      {"subto a: x == 3; subto b: 0.1*x <= 0.3;", 3, "3"},
+      {"subto a: 1.1*x == 1100000000; subto b: x >= 1e9;", 1e9, "1000000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
+    EXPECT_EQ(writeAll(std::string("var x >= 0 <= 2e9; minimize o: x;") + c.rows), "");
+    const std::string fixedAt = c.fixedAt;
+    EXPECT_NE(text("lp").find(" x@@0 = " + fixedAt + "\n"), std::string::npos) << text("lp");
+    EXPECT_EQ(text("lp").find("_QARN_empty_integer_range"), std::string::npos) << text("lp");
+    expectOptimum(c.optimum);
+    EXPECT_NE(text("nl").find("b\t# bounds (on variables)\n4 " + fixedAt + "\n"),
+              std::string::npos)
+        << text("nl");
+    solveNlWith("cbc");
+    EXPECT_EQ(solveResult(), 0);
+    EXPECT_EQ(value("x"), c.optimum);
+  }
 }
 
 // Presolve turns 2*x >= 3 into x >= 1.5 above x <= 1: the LP and MPS files

@@ -79,6 +79,11 @@ void Var::updateBoundKind() {
   else boundKind_ = kRangeBounds;
 }
 
+void Var::meetIfCrossedByRounding() {
+  if (lower_ > upper_ && !boundsCross(lower_, upper_))
+    lower_ = upper_ = shortestNumberBetween(upper_, lower_);
+}
+
 Var::Extra& Var::extra() {
   if (!extra_) extra_ = std::make_unique<Extra>();
   return *extra_;
@@ -127,6 +132,7 @@ void Var::tightenLowerBound(const Bound& bound, bool force) {
   const double b = boundAsNumber(bound);
   if (lower_ == -kInfinity || force || lower_ < b) {
     lower_ = std::max(b, -kInfinity);
+    meetIfCrossedByRounding();
     updateBoundKind();
   }
 }
@@ -135,6 +141,7 @@ void Var::tightenUpperBound(const Bound& bound, bool force) {
   const double b = boundAsNumber(bound);
   if (upper_ == kInfinity || force || upper_ > b) {
     upper_ = std::min(b, kInfinity);
+    meetIfCrossedByRounding();
     updateBoundKind();
   }
 }

@@ -106,7 +106,9 @@ class Var {
   void setNlPosition(int32_t value) { nlPosition_ = value; }
 
   // Kind 2 bound = -inf, kind 1 = +inf, kind 0 its number. Without `force`
-  // the bound applies only from infinity or inward.
+  // the bound applies only from infinity or inward. Bounds that then cross
+  // by no more than rounding (boundsCross) meet at the shortest number
+  // between them: 3 for 3 and 2.9999999999999996.
   void tightenLowerBound(const Bound& bound, bool force);
   void tightenUpperBound(const Bound& bound, bool force);
   // Fix at the start value / at `value`. Only the first fix since the last
@@ -162,6 +164,7 @@ class Var {
   Extra& extra();
 
   void updateBoundKind();
+  void meetIfCrossedByRounding();
   // Back to a fresh declaration (the store reuses a record entered twice);
   // identity, index, column lists, solution value and index tuple stay.
   void resetDeclaration();

@@ -15,7 +15,7 @@ namespace core {
 
 // True when the term takes only whole values: every monomial is a product of
 // variables of class 1, 2 or 3 with a whole coefficient, and the constant is
-// whole (each within 1e-9).
+// whole (each up to rounding, isWholeNumber).
 bool isIntegralTerm(const Term& term);
 
 // The bounds of a term from its variables' bounds. A linear term gives

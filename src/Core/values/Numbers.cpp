@@ -1,6 +1,8 @@
 #include "values/Numbers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <charconv>
 
 #include <fmt/format.h>
 
@@ -17,7 +19,26 @@ std::optional<int64_t> exactInt64(double x) {
   return value;
 }
 
-bool isWholeNumber(double x) { return std::fabs(x - std::round(x)) <= 1e-9; }
+bool equalUpToRounding(double a, double b) {
+  constexpr double kRoundingSteps = 4 * std::numeric_limits<double>::epsilon();
+  const double scale = std::max(std::fabs(a), std::fabs(b));
+  return std::fabs(a - b) <= std::max(kRoundingTolerance, kRoundingSteps * scale);
+}
+
+bool isWholeNumber(double x) { return equalUpToRounding(x, std::round(x)); }
+
+// Rounding either end to ever more digits finds a number between them; at
+// 17 digits each end is itself.
+double shortestNumberBetween(double low, double high) {
+  for (int digits = 1; digits < 17; ++digits)
+    for (double end : {high, low}) {
+      const std::string text = fmt::format("{:.{}g}", end, digits);
+      double rounded = end;
+      std::from_chars(text.data(), text.data() + text.size(), rounded);
+      if (rounded >= low && rounded <= high) return rounded;
+    }
+  return high;
+}
 
 std::optional<int32_t> truncToInt32(double x) {
   if (!(x > -2147483649.0 && x < 2147483648.0)) return std::nullopt;

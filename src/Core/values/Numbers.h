@@ -14,8 +14,20 @@ inline constexpr double kInfinity = std::numeric_limits<double>::max();
 
 // The integer equal to x, when x is a whole number inside the 64-bit range.
 std::optional<int64_t> exactInt64(double x);
-// Whole within 1e-9: a value a computation meant to be whole.
+// How far apart two numbers may lie that a computation meant to be equal:
+// 1e-9, or a few rounding steps of their size where those are larger (one
+// step of 1e9 is about 1.2e-7).
+inline constexpr double kRoundingTolerance = 1e-9;
+bool equalUpToRounding(double a, double b);
+// Nearly equal to a whole number: a value a computation meant to be whole.
 bool isWholeNumber(double x);
+// Bounds that cross by more than rounding: no number lies between them.
+inline bool boundsCross(double lower, double upper) {
+  return lower > upper && !equalUpToRounding(lower, upper);
+}
+// The number of [low, high] with the fewest significant digits: 3 between
+// 2.9999999999999996 and 3.
+double shortestNumberBetween(double low, double high);
 // x truncated toward zero when the result fits in 32 bits.
 std::optional<int32_t> truncToInt32(double x);
 // x truncated toward zero, saturated at the 64-bit limits (NaN gives 0).
