@@ -53,7 +53,7 @@ TEST_F(ConstraintStatementsTest, ASmallModel) {
 }
 
 TEST_F(ConstraintStatementsTest, OneVariableRelationsBecomeBoundsAtPresolveLevelZero) {
-  run("var u; var v; var k integer;");
+  run("var u; var v; var w; var k integer;");
   run("subto c: { 2*x >= 6; x + y >= 1; -2*u >= 6; 3*v = 6; x >= 1; 2.5*k <= 5 }");
   EXPECT_EQ(var("x").lower(), 3) << "bounds only move inward";
   EXPECT_EQ(var("u").upper(), -3);
@@ -64,13 +64,26 @@ TEST_F(ConstraintStatementsTest, OneVariableRelationsBecomeBoundsAtPresolveLevel
   EXPECT_EQ(rowNames(), (std::vector<std::string>{"c_1"}));
   EXPECT_EQ(rowText("c_1"), "y +x >= 1");
 
+  // A relation or range that would cross its variable's other bound stays a
+  // row, named and registered as rows are; one crossing by rounding alone
+  // fixes its variable.
+  run("subto f: { x <= 2; 2*x == 4; 3 <= -x <= 4; 0.1*x <= 0.3 }");
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"c_1", "f_1", "f_2", "f_3"}));
+  EXPECT_EQ(rowText("f_1"), "x <= 2");
+  EXPECT_EQ(rowText("f_2"), "2*x = 4");
+  EXPECT_EQ(rowText("f_3"), "3 <= -x <= 4");
+  EXPECT_EQ(var("x").lower(), 3);
+  EXPECT_EQ(var("x").upper(), 3);
+  EXPECT_EQ(registered(), (std::vector<std::string>{"c_1", "f_1", "f_2", "f_3"}));
+
   setPresolveLevel(1);
   run("subto d: 2*z >= 6;");
   EXPECT_EQ(rowText("d_1"), "2*z >= 6");
   EXPECT_EQ(row("d_1").lower(), 6);
   // Ranges in one variable are bounds whatever the level, with a record.
-  run("subto e: 1 <= -z <= 5;");
-  EXPECT_EQ(var("z").upper(), -1);
+  run("subto e: 1 <= -w <= 5;");
+  EXPECT_EQ(var("w").lower(), -5);
+  EXPECT_EQ(var("w").upper(), -1);
   EXPECT_EQ(registered().back(), "e_1");
 }
 

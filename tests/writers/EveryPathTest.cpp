@@ -2,9 +2,9 @@
 // as LP and MPS files that cbc and glpsol solve, and as an NL file that the
 // strict NL reader of the stand-in solver takes and `solve` hands to it (or,
 // where QARN_PEER_NL_SOLVERS names their folder, the real NL solvers).
-// Rows whose terms cancel, rows with an empty body, bounds that cross by
-// rounding or truly, and indicator rows, which files without an indicator
-// form write as big-M rows.
+// Rows whose terms cancel, rows with an empty body, one-variable relations
+// that meet or cross their variable's bounds, and indicator rows, which
+// files without an indicator form write as big-M rows.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -178,25 +178,32 @@ TEST_F(EveryPathTest, BoundsCrossedByRoundingMeet) {
   }
 }
 
-// Presolve turns 2*x >= 3 into x >= 1.5 above x <= 1: the LP and MPS files
-// get valid bounds and the row that no point satisfies, with a warning; the
-// NL file keeps the bounds, which the solver finds infeasible.
-TEST_F(EveryPathTest, CrossedBoundsOfAContinuousVariable) {
-  const std::string warnings = writeAll(
-      "var x >= 0 <= 1; var y >= 0; minimize o: x + y; subto c: 2*x >= 3; subto d: x + y >= 1;");
-  const std::string warning =
-      "Warning: var x has a lower bound 1.5 above its upper bound 1; the model written is "
-      "infeasible.\n";
-  EXPECT_EQ(warnings, warning + warning);
-  EXPECT_NE(text("lp").find(" 1 <= x@@0 <= 1.5\n"), std::string::npos) << text("lp");
-  EXPECT_NE(text("lp").find(" _QARN_empty_integer_range:\n  +0 x@@0 >= 1\n"), std::string::npos);
-  EXPECT_NE(text("mps").find(" LO BOUND     x         1\n UP BOUND     x         1.5\n"),
-            std::string::npos)
-      << text("mps");
-  expectInfeasible(path("lp"));
-  expectInfeasible(path("mps"));
-  EXPECT_NE(text("nl").find("b\t# bounds (on variables)\n0 1.5 1\n"), std::string::npos);
-  EXPECT_NE(solveNl().find("palvionampl: Infeasible"), std::string::npos);
+// A one-variable relation or range that would cross its variable's other
+// bound stays a row: every file holds valid bounds and that row, and every
+// reader finds the model infeasible, ipopt too (which refuses crossed
+// bounds and then writes no solution).
+TEST_F(EveryPathTest, RelationsThatWouldCrossABoundStayRows) {
+  struct Case {
+    const char* rows;
+    const char* lpRow;
+  };
+  const Case cases[] = {
+      {"subto a: x >= 6; subto b: x <= 4;", " b_1@@0:\n  + x@@0 <= 4\n"},
+      {"subto a: x >= 6; subto b: 1 <= 2*x <= 8;", " b_1@@0R:\n  +2 x@@0 <= 8\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
+    EXPECT_EQ(writeAll(std::string("var x >= 0 <= 10; minimize o: x;") + c.rows), "");
+    EXPECT_NE(text("lp").find(c.lpRow), std::string::npos) << text("lp");
+    EXPECT_NE(text("lp").find(" 6 <= x@@0 <= 10\n"), std::string::npos) << text("lp");
+    expectInfeasible(path("lp"));
+    expectInfeasible(path("mps"));
+    EXPECT_NE(text("nl").find("b\t# bounds (on variables)\n0 6 10\n"), std::string::npos)
+        << text("nl");
+    solveNlWith("ipopt");
+    EXPECT_GE(solveResult(), 200);
+    EXPECT_LT(solveResult(), 300);
+  }
 }
 
 // The LP file states the indicator rows (which Debian's cbc misreads and

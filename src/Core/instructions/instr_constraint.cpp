@@ -2,6 +2,7 @@
 // relation into a row (a bound, for one variable at presolve level 0, or one
 // row per cell between term matrices), i_rangeconst one range into a range
 // row or the bounds of its variable.
+#include <algorithm>
 #include <cmath>
 
 #include "algebra/Cons.h"
@@ -15,6 +16,7 @@
 #include "instructions/InstrSupport.h"
 #include "instructions/TermValues.h"
 #include "interp/CodeNode.h"
+#include "values/Numbers.h"
 #include "values/Tuple.h"
 
 namespace core {
@@ -122,18 +124,24 @@ bool violatedWithoutVariables(int32_t code, double c) {
   }
 }
 
-// a * var (code) c as a bound of var: moves only inward.
-void tightenVariable(Var& var, int32_t code, double a, double c) {
+// Whether the bounds [lower, upper] would leave var's bounds crossed.
+// Presolve then keeps the relation as a row: every file can state that,
+// where readers refuse crossed bounds.
+bool crossesBoundsOf(const Var& var, double lower, double upper) {
+  return boundsCross(std::max(var.lower(), lower), std::min(var.upper(), upper));
+}
+
+// a * var (code) c as a bound of var: moves only inward. False, with
+// nothing changed, when the bound would cross var's other bound.
+bool tightenVariable(Var& var, int32_t code, double a, double c) {
   if (!isOne(a)) c /= a;
+  const bool lower = code == kRowEqual || (code == kRowGreaterEqual) == (a > 0);
+  const bool upper = code == kRowEqual || !lower;
+  if (crossesBoundsOf(var, lower ? c : -kInfinity, upper ? c : kInfinity)) return false;
   const Bound bound = Bound::finite(c);
-  if (code == kRowEqual) {
-    var.tightenUpperBound(bound, false);
-    var.tightenLowerBound(bound, false);
-  } else if ((code == kRowGreaterEqual) == (a > 0)) {
-    var.tightenLowerBound(bound, false);
-  } else {
-    var.tightenUpperBound(bound, false);
-  }
+  if (upper) var.tightenUpperBound(bound, false);
+  if (lower) var.tightenLowerBound(bound, false);
+  return true;
 }
 
 // left - right, in left's own term when that is a temporary.
@@ -156,10 +164,9 @@ void buildRelation(const NodePtr& node, const NodePtr& left, int32_t code, const
     return;
   }
   const Mono* single = boundableMono(*d);
-  if (parser.presolveLevel() == 0 && code != kRowNotEqual && single) {
-    if (single->coef() != 0) tightenVariable(*single->factor(0), code, single->coef(), c);
+  if (parser.presolveLevel() == 0 && code != kRowNotEqual && single &&
+      (single->coef() == 0 || tightenVariable(*single->factor(0), code, single->coef(), c)))
     return;
-  }
   d->addConstant(c);
   if (code == kRowNotEqual)
     buildUnequalConstraint(node, d, c);
@@ -182,7 +189,8 @@ double rangeSide(const NodePtr& node, const NodePtr& side, const char* which) {
 }
 
 // A range in one variable: its bounds, and a record standing for the range.
-void boundRange(const NodePtr& node, const Mono& mono, double v, double w) {
+// False, with nothing changed, when the bounds would cross the variable's.
+bool boundRange(const NodePtr& node, const Mono& mono, double v, double w) {
   const double a = mono.coef();
   if (!isOne(a)) {
     v /= a;
@@ -192,13 +200,17 @@ void boundRange(const NodePtr& node, const Mono& mono, double v, double w) {
   if (contradiction)
     node->raise(ErrorKind::BoundError, "LHS/RHS contradiction, constraint trivially violated");
   Var& var = *mono.factor(0);
-  var.tightenLowerBound(Bound::finite(a > 0 ? v : w), false);
-  var.tightenUpperBound(Bound::finite(a > 0 ? w : v), false);
+  const double lower = a > 0 ? v : w;
+  const double upper = a > 0 ? w : v;
+  if (crossesBoundsOf(var, lower, upper)) return false;
+  var.tightenLowerBound(Bound::finite(lower), false);
+  var.tightenUpperBound(Bound::finite(upper), false);
 
   BaseParser& parser = *node->parser();
   auto record = std::make_shared<Cons>(parser.currentName());
   record->setPresolved(true);
   registerConstraintRecord(parser, record);
+  return true;
 }
 
 void buildRange(const NodePtr& node, const NodePtr& lower, const NodePtr& middle,
@@ -218,10 +230,9 @@ void buildRange(const NodePtr& node, const NodePtr& lower, const NodePtr& middle
                   "empty term with nonempty LHS/RHS, constraint trivially violated");
     return;
   }
-  if (const Mono* single = boundableMono(*t)) {
-    if (single->coef() == 0) return;
-    boundRange(node, *single, v, w);
-  } else {
+  const Mono* single = boundableMono(*t);
+  if (single && single->coef() == 0) return;
+  if (!single || !boundRange(node, *single, v, w)) {
     if (numberGreater(v, w))
       node->raise(ErrorKind::BoundError, "LHS/RHS contradiction, constraint trivially violated");
     t->setConstant(0);

@@ -1,8 +1,8 @@
 // The bounds the MPS and LP writers give a column. Readers refuse a
 // fractional bound on an integer or binary column, so such a column's lower
-// bound is rounded up and its upper bound down; a bound within 1e-9 of a
-// whole number counts as that number. Readers also refuse a lower bound above
-// the upper one, which presolve can leave on any column.
+// bound is rounded up and its upper bound down; a bound that is whole up to
+// rounding (isWholeNumber) counts as that whole number. Readers also refuse a
+// lower bound above the upper one, which a host can set on any column.
 #pragma once
 
 #include <cstdint>
