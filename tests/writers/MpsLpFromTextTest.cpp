@@ -127,6 +127,47 @@ TEST_F(MpsLpFromTextTest, FilesMatchTheirGoldenTextAndSolveToTheKnownOptimum) {
   }
 }
 
+// An objective constant in each reader, as the README states it: every
+// reader that takes the file finds the optimal point (x + y at its bound),
+// but glpsol refuses the LP files and reverses the constant's sign in MPS
+// files, and cbc drops it from the LP file of a minimised model. glpsol
+// also refuses the OBJSENSE section of a maximised model's MPS file.
+TEST_F(MpsLpFromTextTest, ObjectiveConstantInEachReader) {
+  const std::string minimised =
+      "var x >= 0 <= 10; var y >= 0; minimize o: x + y + 2; subto c: x + y >= 1;";  // 3
+  const std::string maximised =
+      "var x >= 0 <= 10; var y >= 0 <= 5; maximize o: x + y + 2; subto c: x + y <= 4;";  // 6
+  struct Case {
+    const std::string& model;
+    const char* format;
+    Peer peer;
+    bool read;
+    double reported;  // the objective value the reader reports
+  };
+  const Case cases[] = {
+      {minimised, "lp", Peer::Cbc, true, 1},  {minimised, "lp", Peer::Glpsol, false, 0},
+      {minimised, "mps", Peer::Cbc, true, 3}, {minimised, "mps", Peer::Glpsol, true, -1},
+      {maximised, "lp", Peer::Cbc, true, 6},  {maximised, "lp", Peer::Glpsol, false, 0},
+      {maximised, "mps", Peer::Cbc, true, 6}, {maximised, "mps", Peer::Glpsol, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model + " as " + c.format + (c.peer == Peer::Cbc ? " in cbc" : " in glpsol"));
+    instance = std::make_unique<ModelInstance>(dir + "m");
+    instance->eval(c.model);
+    instance->write("", c.format);
+    const PeerAnswer answer = solveWith(c.peer, dir + "m." + c.format);
+    EXPECT_EQ(answer.optimal, c.read) << answer.report;
+    if (!c.read) {
+      EXPECT_NE(answer.report.find("file processing error"), std::string::npos) << answer.report;
+      continue;
+    }
+    EXPECT_DOUBLE_EQ(answer.objective, c.reported) << answer.report;
+    double sum = 0;
+    for (const auto& [column, value] : answer.values) sum += value;
+    EXPECT_DOUBLE_EQ(sum, &c.model == &minimised ? 1 : 4) << answer.report;
+  }
+}
+
 TEST_F(MpsLpFromTextTest, FreeIntegerAndBinaryCountAsIntegers) {
   writeFromText("mps-free-integer", "mps");
   const PeerAnswer glpk = solveWith(Peer::Glpsol, path);
