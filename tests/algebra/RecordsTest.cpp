@@ -82,8 +82,8 @@ TEST(VarTest, BoundsCrossedByRoundingMeet) {
     double lower;
     double upper;
   };
-  const double belowThree = 0.3 / 0.1;         // 2.9999999999999996
-  const double belowBillion = 1.1e9 / 1.1;     // one rounding step below 1e9
+  const double belowThree = 0.3 / 0.1;      // 2.9999999999999996
+  const double belowBillion = 1.1e9 / 1.1;  // one rounding step below 1e9
   const Case cases[] = {
       {"upper below the lower", belowThree, 3, true, 3, 3},
       {"lower above the upper", 3, belowThree, false, 3, 3},
@@ -96,8 +96,10 @@ TEST(VarTest, BoundsCrossedByRoundingMeet) {
     Var x("x");
     x.tightenLowerBound(Bound::finite(c.upperFirst ? 0 : c.first), false);
     x.tightenUpperBound(Bound::finite(c.upperFirst ? c.first : 10), false);
-    if (c.upperFirst) x.tightenLowerBound(Bound::finite(c.second), false);
-    else x.tightenUpperBound(Bound::finite(c.second), false);
+    if (c.upperFirst)
+      x.tightenLowerBound(Bound::finite(c.second), false);
+    else
+      x.tightenUpperBound(Bound::finite(c.second), false);
     EXPECT_EQ(x.lower(), c.lower) << c.what;
     EXPECT_EQ(x.upper(), c.upper) << c.what;
     EXPECT_EQ(x.boundKind(), c.lower == c.upper ? kEqualBounds : kRangeBounds) << c.what;

@@ -79,9 +79,9 @@ class EveryPathTest : public ::testing::Test {
     }
     const std::string folder = peers;
     std::string report;
-    EXPECT_EQ(run(qarn_test::quoted(folder + "/nlcheck") + " " + qarn_test::quoted(path("nl")),
-                  report),
-              0)
+    EXPECT_EQ(
+        run(qarn_test::quoted(folder + "/nlcheck") + " " + qarn_test::quoted(path("nl")), report),
+        0)
         << report;
     instance_->setOption("solver_path", folder);
     instance_->setOption("solver", solver);
@@ -169,8 +169,7 @@ TEST_F(EveryPathTest, BoundsCrossedByRoundingMeet) {
     EXPECT_NE(text("lp").find(" x@@0 = " + fixedAt + "\n"), std::string::npos) << text("lp");
     EXPECT_EQ(text("lp").find("_QARN_empty_integer_range"), std::string::npos) << text("lp");
     expectOptimum(c.optimum);
-    EXPECT_NE(text("nl").find("b\t# bounds (on variables)\n4 " + fixedAt + "\n"),
-              std::string::npos)
+    EXPECT_NE(text("nl").find("b\t# bounds (on variables)\n4 " + fixedAt + "\n"), std::string::npos)
         << text("nl");
     solveNlWith("cbc");
     EXPECT_EQ(solveResult(), 0);

@@ -28,7 +28,11 @@ TEST(IntegerBoundsTest, WrittenBoundsTable) {
   const Case cases[] = {
       {"upper rounded down", kInteger, kRangeBounds, 0, 1.5, {kRangeBounds, 0, 1, false}},
       {"near whole", kInteger, kRangeBounds, 1 + 1e-10, 3 - 1e-10, {kRangeBounds, 1, 3, false}},
-      {"a rounding step below 1e9", kInteger, kUpperOnly, -kInf, 1.1e9 / 1.1,
+      {"a rounding step below 1e9",
+       kInteger,
+       kUpperOnly,
+       -kInf,
+       1.1e9 / 1.1,
        {kUpperOnly, -kInf, 1e9, false}},
       {"negative bounds", kInteger, kRangeBounds, -2.5, -0.5, {kRangeBounds, -2, -1, false}},
       {"lower only, to 0 not -0", kInteger, kLowerOnly, -0.5, kInf, {kLowerOnly, 0, kInf, false}},

@@ -1,8 +1,8 @@
 #include "values/Numbers.h"
 
 #include <algorithm>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 
 #include <fmt/format.h>
 
