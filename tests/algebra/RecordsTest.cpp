@@ -89,6 +89,8 @@ TEST(VarTest, BoundsCrossedByRoundingMeet) {
       {"lower above the upper", 3, belowThree, false, 3, 3},
       {"a rounding step at 1e9", belowBillion, 1e9, true, 1e9, 1e9},
       {"the shortest between", 0.99999999995, 1.00000000004, true, 1, 1},
+      {"zero between", -1e-10, 1e-10, true, 0, 0},
+      {"no whole number between", 0.25, 0.2500000000001, true, 0.25, 0.25},
       {"truly crossed", 4, 6, true, 6, 4},
       {"just beyond rounding", 3, 3 + 2e-9, true, 3 + 2e-9, 3},
   };

@@ -27,9 +27,13 @@ bool equalUpToRounding(double a, double b) {
 
 bool isWholeNumber(double x) { return equalUpToRounding(x, std::round(x)); }
 
-// Rounding either end to ever more digits finds a number between them; at
-// 17 digits each end is itself.
+// A whole number between them first (0 between -1e-10 and 1e-10), then
+// either end rounded to ever more digits; at 17 digits each end is itself.
 double shortestNumberBetween(double low, double high) {
+  for (double end : {high, low}) {
+    const double whole = std::round(end) + 0.0;  // + 0.0: no -0
+    if (whole >= low && whole <= high) return whole;
+  }
   for (int digits = 1; digits < 17; ++digits)
     for (double end : {high, low}) {
       const std::string text = fmt::format("{:.{}g}", end, digits);

@@ -25,8 +25,8 @@ bool isWholeNumber(double x);
 inline bool boundsCross(double lower, double upper) {
   return lower > upper && !equalUpToRounding(lower, upper);
 }
-// The number of [low, high] with the fewest significant digits: 3 between
-// 2.9999999999999996 and 3.
+// The number of [low, high] with the fewest significant digits, a whole
+// number where one lies between: 3 between 2.9999999999999996 and 3.
 double shortestNumberBetween(double low, double high);
 // x truncated toward zero when the result fits in 32 bits.
 std::optional<int32_t> truncToInt32(double x);
