@@ -62,9 +62,11 @@ TEST(IntegerBoundsTest, WrittenBoundsTable) {
 
 // One empty column in an otherwise feasible model: both files warn, carry
 // the row that no point satisfies, and every reader finds them infeasible.
+// A continuous column is empty when a host has set crossed bounds.
 TEST(IntegerBoundsTest, EmptyColumnMakesBothFilesInfeasible) {
   struct Case {
     const char* what;
+    int32_t varClass;
     double lower;
     double upper;
     std::string warning;
@@ -72,18 +74,22 @@ TEST(IntegerBoundsTest, EmptyColumnMakesBothFilesInfeasible) {
     std::string mpsBounds;
   };
   const Case cases[] = {
-      {"range", 1.2, 1.8,
+      {"range", kInteger, 1.2, 1.8,
        "Warning: var k has no integral value in [1.2, 1.8] but is declared as integer/binary; "
        "the model written is infeasible.\n",
        " 1 <= k@@0 <= 2\n", " LI BOUND     k         1\n UI BOUND     k         2\n"},
-      {"fixed", 2.5, 2.5,
+      {"fixed", kInteger, 2.5, 2.5,
        "Warning: var value is fixed to 2.5(non-integral) but declared as integer/binary.\n",
        " 2 <= k@@0 <= 3\n", " LI BOUND     k         2\n UI BOUND     k         3\n"},
+      {"continuous crossed", kContinuous, 1.5, 1,
+       "Warning: var k has a lower bound 1.5 above its upper bound 1; the model written is "
+       "infeasible.\n",
+       " 1 <= k@@0 <= 1.5\n", " LO BOUND     k         1\n UP BOUND     k         1.5\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FlatModel model("m");
-    auto k = addVar(model, "k", kInteger, c.lower, c.upper);
+    auto k = addVar(model, "k", c.varClass, c.lower, c.upper);
     auto y = addVar(model, "y", kContinuous, 0, 4);
     subto(model, "c", kLowerOnly, linearTerm({{1, k}, {1, y}}), 1);
     model.addObjective("o", linearTerm({{1, k}, {1, y}}));
