@@ -1,5 +1,7 @@
 // Statements and the element of `lines` each one adds, as tables of model
 // text -> Python text. Indentation is written as four blanks per level.
+#include <limits>
+
 #include "PyomoFixture.h"
 
 namespace pyomo_test {
@@ -350,21 +352,37 @@ TEST_F(TranslationTest, TextOperations) {
   EXPECT_EQ(core::joinPrefixed(",", {}), "");
 }
 
+// Every number reads back in Python as the same double.
 TEST_F(TranslationTest, NumberTexts) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
   const struct {
     double value;
     const char* expected;
   } cases[] = {{3, "3"},
-               {2.5, "2.5"},
-               {1e20, "1e+20"},
-               {-0.0, "0"},
-               {0.5, "0.5"},
-               {1e-7, "1e-07"},
-               {123456.7, "123457"},
                {-4, "-4"},
-               {1.7976931348623157e308, "inf"},
-               {-1.7976931348623157e308, "-inf"}};
+               {-0.0, "0"},
+               {2.5, "2.5"},
+               {0.1, "0.1"},
+               {1234.5678, "1234.5678"},
+               {1000000.5, "1000000.5"},
+               {123456.7, "123456.7"},
+               {0.30000000000000004, "0.30000000000000004"},
+               {1e-7, "1e-07"},
+               {1e-300, "1e-300"},
+               {1e20, "1e+20"},
+               {9007199254740993.0, "9007199254740992"},
+               {1.7976931348623157e308, "infinity"},
+               {-1.7976931348623157e308, "-infinity"},
+               {kInfinity, "infinity"},
+               {-kInfinity, "-infinity"}};
   for (const auto& c : cases) EXPECT_EQ(core::pyomoNumberText(c.value), c.expected) << c.value;
+  // Data written as numbers keep every digit; infinite data is the script's infinity.
+  expectLines({
+      {"", "param w[I] := 1: 1234.5678, 2: 1e400, 3: -1e400;",
+       "model.w = pyo.Param(model.I,initialize = {1:1234.5678,2:infinity,3:-infinity})"},
+      {"", "var x[I] >= 0.1 <= 1000000.5;",
+       "model.x = pyo.Var(model.I, bounds = (0.1,1000000.5) )\n"},
+  });
 }
 
 }  // namespace

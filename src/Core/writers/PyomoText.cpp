@@ -87,15 +87,17 @@ std::string parenKey(const std::string& key) {
 }
 
 std::string pyomoNumberText(double value) {
+  // The model keeps an infinite bound as the largest double.
   constexpr double kLargest = std::numeric_limits<double>::max();
   // 2^63: doubles below it (and from -2^63 up) convert to int64_t exactly.
   constexpr double kInt64Limit = 9223372036854775808.0;
-  if (value == kLargest) return "inf";
-  if (value == -kLargest) return "-inf";
-  if (std::isfinite(value) && value == std::floor(value) && value >= -kInt64Limit &&
-      value < kInt64Limit)
+  if (value >= kLargest) return "infinity";
+  if (value <= -kLargest) return "-infinity";
+  if (std::isnan(value)) return "float(\"nan\")";
+  if (value == std::floor(value) && value >= -kInt64Limit && value < kInt64Limit)
     return fmt::format("{:d}", static_cast<int64_t>(value));
-  return fmt::format("{:g}", value);
+  // The shortest text that Python reads back as the same double.
+  return fmt::format("{}", value);
 }
 
 std::string pythonStringLiteral(std::string_view text) {

@@ -25,9 +25,10 @@ std::string joinTexts(const std::vector<std::string>& items, std::string_view se
 // ("1,2" gives "(1,2)"; "(1,2)", "1" and blank keys stay as they are).
 std::string parenKey(const std::string& key);
 
-// A number as the script writes it: the largest finite double as "inf"
-// (negated "-inf"), whole numbers in the 64-bit range as integers, others in
-// the general format with six significant digits (1e20 gives "1e+20").
+// A number as the script writes it, read back by Python as the same double:
+// infinite values (and the largest double, the model's infinity) as the
+// script's "infinity" or "-infinity", whole numbers in the 64-bit range as
+// integers, others in the shortest form that round-trips (1234.5678, 1e+20).
 std::string pyomoNumberText(double value);
 // A Python string literal of `text` in double quotes; quotes, backslashes and
 // control characters are escaped, so the literal keeps the text exactly.
