@@ -35,7 +35,6 @@ TEST_F(NotTranslatedTest, OneCommentLineNamingTheStatement) {
       {"var b[i in I] <= if u[i] > 5 then 1 else infinity end;",
        "# statement b not translated: instruction i_expr_if_else"},
       {"var m(2,3);", "# statement m not translated: shaped variable"},
-      {"var lambda >= 2;", "# statement lambda not translated: name 'lambda' is taken in Python"},
       {"subto c: forall {model in I} x[model] >= 0;",
        "# statement c not translated: name 'model' is taken in Python"},
   };
@@ -79,15 +78,16 @@ TEST_F(NotTranslatedTest, NamesTheScriptDoesNotDefine) {
 
 TEST_F(NotTranslatedTest, TheStatementStillRuns) {
   newLines(kModel);
-  const std::vector<std::string> added = newLines("var lambda >= 2; set T[i in I] := {i};");
+  const std::vector<std::string> added =
+      newLines("var b[i in I] <= if u[i] > 5 then 1 else infinity end; set T[i in I] := {i};");
   ASSERT_EQ(added.size(), 2u);
-  EXPECT_EQ(added[0].rfind("# statement lambda not translated", 0), 0u) << added[0];
+  EXPECT_EQ(added[0].rfind("# statement b not translated", 0), 0u) << added[0];
   const core::VarMap& variables = model().model().variables();
-  ASSERT_EQ(variables.count("lambda"), 1u);
-  EXPECT_EQ(variables.at("lambda")->lower(), 2);
+  ASSERT_EQ(variables.count("b@@[2]"), 1u);
+  EXPECT_EQ(variables.at("b@@[2]")->upper(), 1);
   EXPECT_NE(model().symbols().find("T"), nullptr);
   // The variable that was not translated gets no pprint line.
-  EXPECT_EQ(script().find("inst.lambda"), std::string::npos);
+  EXPECT_EQ(script().find("inst.b"), std::string::npos);
 }
 
 }  // namespace

@@ -25,25 +25,44 @@ TEST_F(TranslationTest, SetDeclarations) {
        "model.T = pyo.Set(initialize=model.A - (model.B | model.A))"},
       {"", "set T := A * J;", "model.T = pyo.Set(initialize=model.A * model.J)"},
       {"", "set E;", "model.E = pyo.Set(initialize=[])"},
-      {"", "set R := 1 .. n;", "model.R = pyo.Set(initialize=pyo.RangeSet(1,model.n,1))"},
-      {"", "set R := {1 .. n by 2};", "model.R = pyo.Set(initialize=pyo.RangeSet(1,model.n,2))"},
-      {"", "set R := 1 to n;", "model.R = pyo.Set(initialize=pyo.RangeSet(1,model.n,1))"},
-      // Entries over I * J: plain parameters, the whole key looked up.
+      // Ranges with their ends written out are worked out into Python's
+      // range: ".." turns the step toward the end, "to" keeps it.
+      {"", "set R := 1 .. 3;", "model.R = pyo.Set(initialize=range(1,4,1))"},
+      {"", "set R := 3 .. 1;", "model.R = pyo.Set(initialize=range(3,0,-1))"},
+      {"", "set R := {2 .. 6 by -2};", "model.R = pyo.Set(initialize=range(2,7,2))"},
+      {"", "set R := {3 .. 3 by 0};", "model.R = pyo.Set(initialize=range(3,4,1))"},
+      {"", "set R := 3 to 1;", "model.R = pyo.Set(initialize=range(3,2,1))"},
+      {"", "set R := {5 to 1 by -2};", "model.R = pyo.Set(initialize=range(5,0,-2))"},
+      {"a := 4;", "set R := {a to 1 by -1};", "model.R = pyo.Set(initialize=range(4,0,-1))"},
+      // Other ends leave the counting to the script.
+      {"", "set R := 1 .. n;", "model.R = pyo.Set(initialize=model_range(1, model.n, 1, False))"},
+      {"", "set R := {1 to n by 2};",
+       "model.R = pyo.Set(initialize=model_range(1, model.n, 2, True))"},
+      // Lists and ranges become Pyomo sets where a set operator needs one.
+      {"", "set T := {1, 2} union {3};",
+       "model.T = pyo.Set(initialize=pyo.SetOf([1,2]) | pyo.SetOf([3]))"},
+      {"", "set T := {1, 2} - 2 .. 3 inter A;",
+       "model.T = pyo.Set(initialize=pyo.SetOf([1,2]) - pyo.SetOf(range(2,4,1)) & model.A)"},
+      {"", "set T := A symdiff {3};", "model.T = pyo.Set(initialize=model.A ^ pyo.SetOf([3]))"},
+      {"", "set T := {1, 2} * {3};",
+       "model.T = pyo.Set(initialize=pyo.SetOf([1,2]) * pyo.SetOf([3]))"},
+      // Entries over I * J: plain parameters, the whole key looked up; a
+      // member without an entry has no set.
       {"", "set S[I,J] := 1,\"a\": {1,2}, 2,\"b\": {3};",
        "def S_initialize(model,i,j):\n"
        "    data = {(1,\"a\"):[1,2],(2,\"b\"):[3]}\n"
-       "    return data.get((i,j))\n"
+       "    return data.get((i,j), pyo.Set.Skip)\n"
        "model.S =pyo.Set(model.I * model.J,initialize=S_initialize)\n"},
       {"", "set S[I*J*K] := <1,\"a\",7> {1};",
        "def S_initialize(model,i,j,k):\n"
        "    data = {(1,\"a\",7):[1]}\n"
-       "    return data.get((i,j,k))\n"
+       "    return data.get((i,j,k), pyo.Set.Skip)\n"
        "model.S =pyo.Set(model.I * model.J * model.K,initialize=S_initialize)\n"},
       // A single entry keeps its braces.
       {"", "set S[I] := 1: {1,2};",
        "def S_initialize(model,i):\n"
        "    data = {1:[1,2]}\n"
-       "    return data.get(i)\n"
+       "    return data.get(i, pyo.Set.Skip)\n"
        "model.S =pyo.Set(model.I,initialize=S_initialize)\n"},
       {"", "set S := 1: {1,2};", "<0 lines>"},
   });
@@ -86,7 +105,7 @@ TEST_F(TranslationTest, TableParameters) {
       "    row = [1,2,3]\n"
       "    data = [[1,2],\n"
       "            [3,4],\n"
-      "            [5,None]]\n"
+      "            [5,6]]\n"
       "    i, j  = 0, 0\n"
       "    for r in row:\n"
       "        j = 0\n"
@@ -100,11 +119,11 @@ TEST_F(TranslationTest, TableParameters) {
       "            j = j + 1\n"
       "        i = i + 1\n"
       "    return v\n";
-  // The last line is one cell short: its missing cell is None.
-  EXPECT_EQ(lineOf(kSetsAndData, "param t[I,J] := | \"a\", \"b\" | |1| 1, 2 | |2| 3, 4 | |3| 5 |;"),
-            "def t_dict_initialize():\n" + body +
-                "t_dict =  t_dict_initialize()\n"
-                "model.t = pyo.Param(model.I * model.J,initialize = t_dict)");
+  EXPECT_EQ(
+      lineOf(kSetsAndData, "param t[I,J] := | \"a\", \"b\" | |1| 1, 2 | |2| 3, 4 | |3| 5, 6 |;"),
+      "def t_dict_initialize():\n" + body +
+          "t_dict =  t_dict_initialize()\n"
+          "model.t = pyo.Param(model.I * model.J,initialize = t_dict)");
   // Row keys of several parts become tuples.
   const std::string twoPartKeys =
       lineOf(kSetsAndData, "param t[I,J,K] := | 7, 8 | |1,\"a\"| 1, 2 | |2,\"b\"| 3, 4 |;");
@@ -193,24 +212,26 @@ TEST_F(TranslationTest, NamesBoundByAssignmentAreWrittenInPlace) {
            "    return (model.x[1] + 2 * model.y[1]) - model.s\n"
            "model.m = pyo.Objective(rule= m_rule, sense=pyo.minimize)\n"},
           {"e = sum {i in I} x[i];", "subto c: e <= s;",
-           "model.c = pyo.ConstraintList()\nmodel.c.add(sum([ model.x[i] for i in model.I "
+           "model.c = pyo.ConstraintList()\nadd_row(model.c, sum([ model.x[i] for i in model.I "
            "])<=model.s)"},
           // Values built on other bound names, and a name bound again.
           {"e1 = s + t; e2 = e1 * 2;", "subto c: e2 - e1 >= 0;",
-           "model.c = pyo.ConstraintList()\nmodel.c.add(((model.s + model.t) * 2) - (model.s + "
+           "model.c = pyo.ConstraintList()\nadd_row(model.c, ((model.s + model.t) * 2) - (model.s "
+           "+ "
            "model.t)>=0)"},
           {"a := 3; a := a + p;", "subto c: s <= a;",
-           "model.c = pyo.ConstraintList()\nmodel.c.add(model.s<=(3 + model.p))"},
+           "model.c = pyo.ConstraintList()\nadd_row(model.c, model.s<=(3 + model.p))"},
           {"a = 2, b = a * a;", "subto c: b * s <= a;",
-           "model.c = pyo.ConstraintList()\nmodel.c.add((2*2) * model.s<=2)"},
+           "model.c = pyo.ConstraintList()\nadd_row(model.c, (2*2) * model.s<=2)"},
           {"let g = 4;", "subto c: s <= g;",
-           "model.c = pyo.ConstraintList()\nmodel.c.add(model.s<=4)"},
+           "model.c = pyo.ConstraintList()\nadd_row(model.c, model.s<=4)"},
           {"param b := p + 1;", "var z <= b;",
            "model.z = pyo.Var(bounds = (-infinity,(model.p + 1)) )\n"},
           {"S2 := A union B;", "var w[S2];",
            "model.w = pyo.Var((model.A | model.B), bounds = (-infinity,infinity) )\n"},
           {"S2 := {1, 2};", "subto c: forall {i in S2} x[i] <= 1;",
-           "model.c = pyo.ConstraintList()\nfor i in [1,2]:\n    model.c.add(model.x[i]<=1)"},
+           "model.c = pyo.ConstraintList()\nfor i in [1,2]:\n    add_row(model.c, model.x[i]<=1, "
+           "i)"},
       });
 }
 
@@ -254,43 +275,46 @@ TEST_F(TranslationTest, ConstraintStatements) {
       {kVariables, "subto c: forall {i in I} x[i] <= y[i];",
        "model.c = pyo.ConstraintList()\n"
        "for i in model.I:\n"
-       "    model.c.add(model.x[i]<=model.y[i])"},
+       "    add_row(model.c, model.x[i]<=model.y[i], i)"},
       // A condition of the index set becomes an if line around the body.
       {kVariables, "subto c: forall {i in I with u[i] > 5} x[i] >= 1;",
        "model.c = pyo.ConstraintList()\n"
        "for i in model.I:\n"
        "    if model.u[i] > 5:\n"
-       "        model.c.add(model.x[i]>=1)"},
+       "        add_row(model.c, model.x[i]>=1, i)"},
       {kVariables, "subto c {i in I, j in A with i != j}: x[i] + x[j] == 1;",
        "model.c = pyo.ConstraintList()\n"
        "for i,j in model.I * model.A:\n"
        "    if i != j:\n"
-       "        model.c.add(model.x[i] + model.x[j]==1)"},
+       "        add_row(model.c, model.x[i] + model.x[j]==1, i, j)"},
       {kVariables, "subto c: forall {i in I} forall {j in A} x[i] <= x[j] + 1;",
        "model.c = pyo.ConstraintList()\n"
        "for i in model.I:\n"
        "    for j in model.A:\n"
-       "        model.c.add(model.x[i]<=model.x[j] + 1)"},
+       "        add_row(model.c, model.x[i]<=model.x[j] + 1, i, j)"},
       // Ranges as the range is built: lower, body, upper, however written.
       {kVariables, "subto c: 5 >= s + t >= 1;",
-       "model.c = pyo.ConstraintList()\nmodel.c.add(( 1,model.s + model.t,5 ))"},
+       "model.c = pyo.ConstraintList()\nadd_row(model.c, ( 1,model.s + model.t,5 ))"},
       {kVariables, "subto c: 1 <= s + t <= 5;",
-       "model.c = pyo.ConstraintList()\nmodel.c.add(( 1,model.s + model.t,5 ))"},
+       "model.c = pyo.ConstraintList()\nadd_row(model.c, ( 1,model.s + model.t,5 ))"},
       {kVariables, "subto c: s * (t + v) <= 2 * (3 + 4);",
-       "model.c = pyo.ConstraintList()\nmodel.c.add(model.s * (model.t + model.v)<=2*(3 + 4))"},
+       "model.c = pyo.ConstraintList()\nadd_row(model.c, model.s * (model.t + model.v)<=2*(3 + "
+       "4))"},
       // Blocks and "and" lists: every part, in source order.
       {kVariables, "subto c: {s <= 1; t <= 2; v >= 3};",
-       "model.c = pyo.ConstraintList()\nmodel.c.add(model.s<=1)\nmodel.c.add(model.t<=2)\n"
-       "model.c.add(model.v>=3)"},
+       "model.c = pyo.ConstraintList()\nadd_row(model.c, model.s<=1)\nadd_row(model.c, "
+       "model.t<=2)\n"
+       "add_row(model.c, model.v>=3)"},
       {kVariables, "subto c: s <= 1 and t <= 2 and v >= 3;",
-       "model.c = pyo.ConstraintList()\nmodel.c.add(model.s<=1)\nmodel.c.add(model.t<=2)\n"
-       "model.c.add(model.v>=3)"},
+       "model.c = pyo.ConstraintList()\nadd_row(model.c, model.s<=1)\nadd_row(model.c, "
+       "model.t<=2)\n"
+       "add_row(model.c, model.v>=3)"},
       {kVariables, "subto c: {forall {i in I} x[i] <= 1 and y[i] <= 2; s <= 3};",
        "model.c = pyo.ConstraintList()\n"
        "for i in model.I:\n"
-       "    model.c.add(model.x[i]<=1)\n"
-       "    model.c.add(model.y[i]<=2)\n"
-       "model.c.add(model.s<=3)"},
+       "    add_row(model.c, model.x[i]<=1, i)\n"
+       "    add_row(model.c, model.y[i]<=2, i)\n"
+       "add_row(model.c, model.s<=3)"},
   });
 }
 
@@ -298,12 +322,11 @@ TEST_F(TranslationTest, UnnamedConstraintStatementsGetComponentsOfTheirOwn) {
   newLines(std::string(kSetsAndData) + kVariables);
   std::vector<std::string> lines = newLines("subto s <= 1;");
   lines.push_back(newLines("subto t <= 2;").at(0));
-  EXPECT_EQ(
-      lines,
-      (std::vector<std::string>{
-          "model._QARN_ANON_CONS_1 = pyo.ConstraintList()\nmodel._QARN_ANON_CONS_1.add(model.s<=1)",
-          "model._QARN_ANON_CONS_2 = "
-          "pyo.ConstraintList()\nmodel._QARN_ANON_CONS_2.add(model.t<=2)"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "model._QARN_ANON_CONS_1 = "
+                       "pyo.ConstraintList()\nadd_row(model._QARN_ANON_CONS_1, model.s<=1)",
+                       "model._QARN_ANON_CONS_2 = "
+                       "pyo.ConstraintList()\nadd_row(model._QARN_ANON_CONS_2, model.t<=2)"}));
   recordScript();
 }
 
@@ -318,10 +341,11 @@ TEST_F(TranslationTest, LongChainsBecomeSumsOverLists) {
   }
   const std::string row =
       lineOf(std::string(kSetsAndData) + kVariables, "subto c: " + terms + " <= " + numbers + ";");
-  EXPECT_EQ(row.rfind("model.c = pyo.ConstraintList()\nmodel.c.add(sum([model.x[1], -model.x[3], "
-                      "model.x[2], ",
-                      0),
-            0u)
+  EXPECT_EQ(
+      row.rfind("model.c = pyo.ConstraintList()\nadd_row(model.c, sum([model.x[1], -model.x[3], "
+                "model.x[2], ",
+                0),
+      0u)
       << row.substr(0, 200);
   EXPECT_NE(row.find("<=sum([1, -1, -1, "), std::string::npos);
 }
@@ -383,6 +407,32 @@ TEST_F(TranslationTest, NumberTexts) {
       {"", "var x[I] >= 0.1 <= 1000000.5;",
        "model.x = pyo.Var(model.I, bounds = (0.1,1000000.5) )\n"},
   });
+}
+
+// A component whose name Python or Pyomo takes is renamed everywhere in
+// the script, with a comment giving the model's name.
+TEST_F(TranslationTest, NamesPythonOrPyomoTake) {
+  newLines("set items := {1, 2}; set items_ := {3}; param values[items] := 1: 4, 2: 5;");
+  const std::vector<std::string> lines = newLines(
+      "var lambda[items] >= 0 <= values[1]; subto keys: sum {i in items} values[i] * lambda[i] <= "
+      "3;");
+  EXPECT_EQ(generator().lines()[0],
+            "# model.items_ is the model's items (renamed for Python and Pyomo)\n"
+            "model.items_ = pyo.Set(initialize=[1,2])");
+  // Its own name is taken by then.
+  EXPECT_EQ(generator().lines()[1],
+            "# model.items__ is the model's items_ (renamed for Python and Pyomo)\n"
+            "model.items__ = pyo.Set(initialize=[3])");
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "# model.lambda_ is the model's lambda (renamed for Python and Pyomo)\n"
+                       "model.lambda_ = pyo.Var(model.items_, bounds = (0,model.values_[1]) )\n",
+                       "# model.keys_ is the model's keys (renamed for Python and Pyomo)\n"
+                       "model.keys_ = pyo.ConstraintList()\nadd_row(model.keys_, sum([ "
+                       "model.values_[i] * model.lambda_[i] for i in model.items_ ])<=3)"}));
+  EXPECT_EQ(generator().scriptName("items"), "items_");
+  EXPECT_EQ(generator().scriptName("items_"), "items__");
+  EXPECT_EQ(generator().varNames(), std::vector<std::string>{"lambda_"});
+  recordScript();
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ std::string PyomoGen::genSet(const NodePtr& code) {
   } else {
     if (!indexed) return {};
     const std::string entries = genSetEntries(code->child(2));
-    // Pyomo calls the function with the key's components, one parameter each.
+    // Pyomo calls the function with the key's components, one parameter each;
+    // a member without an entry has no set, as in the model.
     std::vector<std::string> names;
     if (indexSet.plainNames)
       names.resize(indexSet.names.size());
@@ -80,10 +81,10 @@ std::string PyomoGen::genSet(const NodePtr& code) {
     const std::string parameters = joinTexts(names, ",");
     const std::string key = names.size() > 1 ? "(" + parameters + ")" : parameters;
     text = "def " + name + "_initialize(model," + parameters + "):\n\tdata = " + entries +
-           "\n\treturn data.get(" + key + ")\nmodel." + name + " =pyo.Set(" +
+           "\n\treturn data.get(" + key + ", pyo.Set.Skip)\nmodel." + name + " =pyo.Set(" +
            declarationSet(indexSet) + ",initialize=" + name + "_initialize)\n";
   }
-  appendStatement(name, text);
+  appendStatement(text);
   return text;
 }
 
@@ -130,7 +131,7 @@ std::string PyomoGen::genParam(const NodePtr& code) {
     }
   }
   std::string text = pre + "model." + name + " = pyo.Param(" + par + ")";
-  appendStatement(name, text);
+  appendStatement(text);
   return text;
 }
 

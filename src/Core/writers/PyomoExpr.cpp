@@ -5,6 +5,8 @@
 // else by instruction. Anything the script cannot express ends the
 // statement's translation (PyomoUntranslatable).
 #include <algorithm>
+#include <charconv>
+#include <optional>
 #include <utility>
 
 #include "interp/CodeNode.h"
@@ -106,6 +108,23 @@ const char* comparisonText(const NodePtr& node) {
   if (f == i_bool_gt) return " > ";
   if (f == i_bool_ge) return " >= ";
   return nullptr;
+}
+
+// A set written as a Python list or range, as an operand of a set operator:
+// Python's lists and ranges have no set operators, Pyomo's view of one has.
+std::string setOperand(const std::string& text) {
+  const bool plainPython = text.starts_with("[") || text.starts_with("range(") ||
+                           text.starts_with(std::string(kModelRange) + "(");
+  return plainPython ? "pyo.SetOf(" + text + ")" : text;
+}
+
+// The whole number a text writes out, if it is one ("3", "-2").
+std::optional<int64_t> wholeNumberText(const std::string& text) {
+  int64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end) return std::nullopt;
+  return value;
 }
 
 // Python's compiler recurses once per binary operator and gives up at a few
@@ -355,8 +374,7 @@ std::string PyomoGen::genBoolean(const NodePtr& node) {
     // ranks them, so a looser left side gets parentheses.
     const SetOperator current = setOperator(op);
     if (previous >= 0 && previous < current.pythonPrecedence) text = "(" + text + ")";
-    text += current.text;
-    text += setAt(right, kSetUnionLevel);
+    text = setOperand(text) + current.text + setOperand(setAt(right, kSetUnionLevel));
     previous = current.pythonPrecedence;
   }
   return text;
@@ -368,8 +386,10 @@ std::string PyomoGen::genSetUnion(const NodePtr& node) {
 }
 
 std::string PyomoGen::genSetProduct(const NodePtr& node) {
-  if (isInstruction(node, i_set_cross))
-    return setAt(node->child(0), kSetProductLevel) + " * " + setAt(node->child(1), kSetAtomLevel);
+  if (isInstruction(node, i_set_cross)) {
+    return setOperand(setAt(node->child(0), kSetProductLevel)) + " * " +
+           setOperand(setAt(node->child(1), kSetAtomLevel));
+  }
   if (isInstruction(node, i_set_inter2)) unsupportedNode(node);
   return genSetExpr(node);
 }
@@ -378,12 +398,35 @@ std::string PyomoGen::genSetExpr(const NodePtr& node) {
   if (isInstruction(node, i_symbol_deref)) return referenceText(node);
   if (isInstruction(node, i_set_new_elem)) return "[" + genElemList(node->child(0)) + "]";
   if (isInstruction(node, i_set_empty)) return "[]";
-  if (isInstruction(node, i_set_range) || isInstruction(node, i_set_range2)) {
-    return "pyo.RangeSet(" + genExpr(node->child(0)) + "," + genExpr(node->child(1)) + "," +
-           genExpr(node->child(2)) + ")";
-  }
+  if (isInstruction(node, i_set_range) || isInstruction(node, i_set_range2)) return genRange(node);
   if (setLevel(node) < kSetAtomLevel) return "(" + genBoolean(node) + ")";
   unsupportedNode(node);
+}
+
+// A range as Python's range, whose members come in the model's order: with
+// ends and step written out as whole numbers the range is worked out here;
+// otherwise the script's model_range works it out as the model does.
+std::string PyomoGen::genRange(const NodePtr& node) {
+  const bool keepStep = isInstruction(node, i_set_range2);
+  const std::string first = genExpr(node->child(0));
+  const std::string last = genExpr(node->child(1));
+  const std::string step = genExpr(node->child(2));
+  const std::optional<int64_t> from = wholeNumberText(first);
+  const std::optional<int64_t> upto = wholeNumberText(last);
+  const std::optional<int64_t> by = wholeNumberText(step);
+  if (!from || !upto || !by) {
+    return std::string(kModelRange) + "(" + first + ", " + last + ", " + step + ", " +
+           (keepStep ? "True" : "False") + ")";
+  }
+  int64_t effective = *by;
+  if (!keepStep) {
+    const int64_t magnitude = effective < 0 ? -effective : effective;
+    effective = *from == *upto ? 1 : *upto > *from ? magnitude : -magnitude;
+  }
+  // A step of 0 is refused by the model; Python's range refuses it too.
+  const int64_t end = *upto + (effective > 0 ? 1 : -1);
+  return "range(" + std::to_string(*from) + "," + std::to_string(end) + "," +
+         std::to_string(effective) + ")";
 }
 
 // --- conditions -----------------------------------------------------------------------------

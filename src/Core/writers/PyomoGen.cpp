@@ -24,6 +24,38 @@ std::string notTranslatedLine(const std::string& name, std::string reason) {
   return "# statement " + (name.empty() ? std::string("?") : name) + " not translated: " + reason;
 }
 
+// The script's function behind every row: Pyomo refuses a row that
+// resolves to a constant, which a sum over an empty set gives.
+constexpr const char* kAddRowFunction =
+    "def add_row(rows, row, *index):\n"
+    "    # A row without variables is left out when it holds, as the model leaves\n"
+    "    # it out; one that is violated stops the script.\n"
+    "    if isinstance(row, tuple) and not pyo.is_potentially_variable(row[1]):\n"
+    "        row = pyo.value(row[0]) <= pyo.value(row[1]) <= pyo.value(row[2])\n"
+    "    if row is True:\n"
+    "        return\n"
+    "    if row is False:\n"
+    "        where = \"[\" + \",\".join(str(i) for i in index) + \"]\" if index else \"\"\n"
+    "        raise SystemExit(\"row \" + rows.name + where + \" holds no variable and is "
+    "violated\")\n"
+    "    rows.add(row)\n\n";
+
+// The script's function behind ranges whose ends are not numbers written out.
+constexpr const char* kModelRangeFunction =
+    "def model_range(first, last, step, keep_step):\n"
+    "    # first, first + step, ... up to last. Without keep_step the step is\n"
+    "    # turned toward last; with it, a step that points away gives nothing.\n"
+    "    first, last, step = int(pyo.value(first)), int(pyo.value(last)), int(pyo.value(step))\n"
+    "    if not keep_step:\n"
+    "        step = 1 if first == last else abs(step) if last > first else -abs(step)\n"
+    "    return range(first, last + (1 if step > 0 else -1), step)\n\n";
+
+bool usesFunction(const std::vector<std::string>& lines, std::string_view name) {
+  const std::string call = std::string(name) + "(";
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& line) { return line.find(call) != std::string::npos; });
+}
+
 }  // namespace
 
 std::string PyomoGen::generateCode(const NodePtr& /*node*/) { return {}; }
@@ -33,6 +65,7 @@ void PyomoGen::generate(const NodePtr& code) noexcept {
     const size_t before = lines_.size();
     localNames_.clear();
     statementName_.clear();
+    statementScriptName_.clear();
     try {
       // The first translator that recognises the statement ends the chain.
       if (genSet(code).empty() && genParam(code).empty() && genVar(code).empty() &&
@@ -74,6 +107,8 @@ std::string PyomoGen::trailer() const {
 
 void PyomoGen::write(std::ostream& out) const {
   out << header();
+  if (usesFunction(lines_, kAddRow)) out << kAddRowFunction;
+  if (usesFunction(lines_, kModelRange)) out << kModelRangeFunction;
   for (const std::string& line : lines_) {
     out << line << '\n';
     out.flush();
@@ -94,7 +129,21 @@ void PyomoGen::writeFile(const std::string& path) const {
 
 std::string PyomoGen::declaredName(const NodePtr& code) {
   statementName_ = std::string(code->child(0)->asName());
-  return pythonName(statementName_, false);
+  const auto found = componentNames_.find(statementName_);
+  statementScriptName_ =
+      found != componentNames_.end() ? found->second : freeScriptName(statementName_);
+  return statementScriptName_;
+}
+
+std::string PyomoGen::freeScriptName(const std::string& name) const {
+  std::string free = name;
+  while (isTakenOnModel(free) || usedScriptNames_.count(free) > 0) free += "_";
+  return free;
+}
+
+std::string PyomoGen::scriptName(const std::string& name) const {
+  const auto found = componentNames_.find(name);
+  return found != componentNames_.end() ? found->second : std::string();
 }
 
 // Unnamed constraint statements run as _QARN_ANON_CONS_<n>, n counting every
@@ -102,7 +151,8 @@ std::string PyomoGen::declaredName(const NodePtr& code) {
 std::string PyomoGen::nextAnonymousName() {
   anonymousConstraints_ = std::max(anonymousConstraints_ + 1, context_->anonymousCount() + 1);
   statementName_ = "_QARN_ANON_CONS_" + std::to_string(anonymousConstraints_);
-  return statementName_;
+  statementScriptName_ = freeScriptName(statementName_);
+  return statementScriptName_;
 }
 
 void PyomoGen::addLocalName(const std::string& name) {

@@ -55,7 +55,8 @@ class PyomoGen : public CodeGenerator {
   // of its value for later references. Never throws, so the statement
   // always runs afterwards.
   void generate(const NodePtr& code) noexcept;
-  // Header, every line, trailer; the stream is flushed after each line.
+  // Header, the script's own functions it uses, every line, trailer; the
+  // stream is flushed after each line.
   void write(std::ostream& out) const;
   // write() into the file `path`, which is replaced only once the whole
   // script is written; IOWriteError "failed to open <path>: <reason>" or
@@ -66,6 +67,9 @@ class PyomoGen : public CodeGenerator {
 
   const std::vector<std::string>& lines() const { return lines_; }
   const std::vector<std::string>& varNames() const { return varNames_; }
+  // The name the script gives the model's component `name`: the same name,
+  // unless Python or Pyomo takes it ("" when the script has no such component).
+  std::string scriptName(const std::string& name) const;
 
   // --- statements: text of their kind, "" for others ------------------------
   std::string genSet(const NodePtr& code);
@@ -134,8 +138,12 @@ class PyomoGen : public CodeGenerator {
   static std::string declarationSet(const PyomoIndexSet& index);
   static const PyomoIndexSet& requirePlainNames(const PyomoIndexSet& index);
 
+  // The name the statement declares, as the script calls it.
   std::string declaredName(const NodePtr& code);
   std::string nextAnonymousName();
+  // A name for the model's `name` that no component of the script has and
+  // that Python and Pyomo leave free.
+  std::string freeScriptName(const std::string& name) const;
 
   std::string genSetEntries(const NodePtr& node);
   std::string genParamInit(const NodePtr& node);
@@ -145,14 +153,21 @@ class PyomoGen : public CodeGenerator {
   PyomoTable collectTable(const NodePtr& matrix);
   void collectTableLines(const NodePtr& node, PyomoTable& table);
 
+  // Where a constraint's rows are added: the component and the names of
+  // the loops around them.
+  struct RowPlace {
+    std::string component;
+    std::vector<std::string> loopNames;
+  };
   std::string genBound(const NodePtr& node);
-  std::string genConstraintList(const NodePtr& node, size_t depth, const std::string& component);
-  std::string genForLoop(const NodePtr& node, size_t depth, const std::string& component);
-  std::string genConstraint(const NodePtr& node, size_t depth, const std::string& component);
+  std::string genConstraintList(const NodePtr& node, size_t depth, const RowPlace& place);
+  std::string genForLoop(const NodePtr& node, size_t depth, const RowPlace& place);
+  std::string genConstraint(const NodePtr& node, size_t depth, const RowPlace& place);
+  std::string genRange(const NodePtr& node);
 
   void addLocalName(const std::string& name);
-  // Appends a statement's text; the script then defines the component `name`.
-  void appendStatement(const std::string& name, const std::string& text);
+  // Appends the statement's text; the script then defines its component.
+  void appendStatement(const std::string& text);
   void recordAssignment(const NodePtr& assign);
   // The value of an assignment as it stands in place of the name: one
   // operand, parenthesised when looser than an atom.
@@ -163,11 +178,13 @@ class PyomoGen : public CodeGenerator {
   std::vector<std::string> varNames_;
   // Local index names met in the current statement, first meeting first.
   std::vector<std::string> localNames_;
-  // The name of the statement being translated, for its comment line.
+  // The name of the statement being translated, in the model and in the script.
   std::string statementName_;
+  std::string statementScriptName_;
   int64_t anonymousConstraints_ = 0;
-  // Components that translated statements define.
-  std::unordered_set<std::string> scriptNames_;
+  // The components that translated statements define: model name -> script name.
+  std::unordered_map<std::string, std::string> componentNames_;
+  std::unordered_set<std::string> usedScriptNames_;
   // For each name bound by assignment: the text standing for its value, or
   // (text empty) why there is none.
   struct AssignedValue {

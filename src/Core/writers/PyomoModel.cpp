@@ -83,7 +83,7 @@ std::string PyomoGen::genVar(const NodePtr& code) {
   const std::string text = block + "model." + name + " = pyo.Var(" +
                            (set.empty() ? std::string() : set + ", ") + "bounds = " + bounds + " " +
                            domainText(varClass) + ")\n";
-  appendStatement(name, text);
+  appendStatement(text);
   varNames_.push_back(name);
   return text;
 }
@@ -110,7 +110,7 @@ std::string PyomoGen::genObjective(const NodePtr& code) {
                            name + " = pyo.Objective(rule= " + name +
                            (minimize ? "_rule, sense=pyo.minimize" : "_rule, sense=pyo.maximize") +
                            ")\n";
-  appendStatement(name, text);
+  appendStatement(text);
   return text;
 }
 
@@ -122,30 +122,32 @@ std::string PyomoGen::genConstraints(const NodePtr& code) {
   std::string name = declaredName(code);
   // Each unnamed statement gets a component of its own, as it gets a name of
   // its own when it runs.
-  if (name == "_") name = nextAnonymousName();
-  const std::string text =
-      "model." + name + " = pyo.ConstraintList()\n" + genConstraintList(code->child(1), 0, name);
-  appendStatement(name, text);
+  if (statementName_ == "_") name = nextAnonymousName();
+  const std::string text = "model." + name + " = pyo.ConstraintList()\n" +
+                           genConstraintList(code->child(1), 0, RowPlace{name, {}});
+  appendStatement(text);
   return text;
 }
 
-std::string PyomoGen::genConstraintList(const NodePtr& node, size_t depth,
-                                        const std::string& component) {
+std::string PyomoGen::genConstraintList(const NodePtr& node, size_t depth, const RowPlace& place) {
   std::string text;
   for (const NodePtr& part : constraintParts(node)) {
     if (!text.empty()) text += "\n";
-    text += genConstraint(part, depth, component);
+    text += genConstraint(part, depth, place);
   }
   return text;
 }
 
-std::string PyomoGen::genConstraint(const NodePtr& node, size_t depth,
-                                    const std::string& component) {
+std::string PyomoGen::genConstraint(const NodePtr& node, size_t depth, const RowPlace& place) {
   checkTranslationDepth();
-  const std::string add = indentation(depth) + "model." + component + ".add(";
+  // Every row goes through the script's add_row, which leaves out a row
+  // that holds without variables; the loop names tell the row in its message.
+  const std::string add =
+      indentation(depth) + std::string(kAddRow) + "(model." + place.component + ", ";
+  const std::string index = joinPrefixed(", ", place.loopNames) + ")";
   if (isInstruction(node, i_constraint)) {
     const std::string relation = pyomoRelationText(node->child(1));
-    return add + genAdditive(node->child(0)) + relation + genAdditive(node->child(2)) + ")";
+    return add + genAdditive(node->child(0)) + relation + genAdditive(node->child(2)) + index;
   }
   if (isInstruction(node, i_rangeconst)) {
     // Sides ordered as the range is built: lower, body, upper.
@@ -153,14 +155,14 @@ std::string PyomoGen::genConstraint(const NodePtr& node, size_t depth,
     const NodePtr& lower = node->child(downward ? 2 : 0);
     const NodePtr& upper = node->child(downward ? 0 : 2);
     return add + "( " + genAdditive(lower) + "," + genAdditive(node->child(1)) + "," +
-           genAdditive(upper) + " ))";
+           genAdditive(upper) + " )" + index;
   }
-  if (isInstruction(node, i_forall)) return genForLoop(node, depth, component);
+  if (isInstruction(node, i_forall)) return genForLoop(node, depth, place);
   if (isInstruction(node, i_expr_if_else)) notTranslatable("conditional constraint");
   unsupportedNode(node);
 }
 
-std::string PyomoGen::genForLoop(const NodePtr& node, size_t depth, const std::string& component) {
+std::string PyomoGen::genForLoop(const NodePtr& node, size_t depth, const RowPlace& place) {
   const PyomoIndexSet indexSet = genIndexSet(node->child(0));
   requirePlainNames(indexSet);
   std::string text =
@@ -170,7 +172,9 @@ std::string PyomoGen::genForLoop(const NodePtr& node, size_t depth, const std::s
     text += indentation(bodyDepth) + "if " + indexSet.condition + ":\n";
     ++bodyDepth;
   }
-  return text + genConstraintList(node->child(1), bodyDepth, component);
+  RowPlace inner = place;
+  inner.loopNames.insert(inner.loopNames.end(), indexSet.names.begin(), indexSet.names.end());
+  return text + genConstraintList(node->child(1), bodyDepth, inner);
 }
 
 }  // namespace core

@@ -53,9 +53,15 @@ std::vector<NodePtr> nestedAssignments(const NodePtr& code) {
 
 }  // namespace
 
-void PyomoGen::appendStatement(const std::string& name, const std::string& text) {
-  lines_.push_back(text);
-  scriptNames_.insert(name);
+void PyomoGen::appendStatement(const std::string& text) {
+  if (statementScriptName_ == statementName_) {
+    lines_.push_back(text);
+  } else {
+    lines_.push_back("# model." + statementScriptName_ + " is the model's " + statementName_ +
+                     " (renamed for Python and Pyomo)\n" + text);
+  }
+  componentNames_[statementName_] = statementScriptName_;
+  usedScriptNames_.insert(statementScriptName_);
 }
 
 void PyomoGen::followAssignments(const NodePtr& code) {
@@ -86,10 +92,10 @@ void PyomoGen::recordAssignment(const NodePtr& assign) {
 }
 
 std::string PyomoGen::componentText(std::string_view name) {
-  const std::string python = pythonName(name, false);
-  if (scriptNames_.count(python) == 0)
-    notTranslatable("name '" + python + "' is not in the script");
-  return "model." + python;
+  const auto found = componentNames_.find(std::string(name));
+  if (found == componentNames_.end())
+    notTranslatable("name '" + std::string(name) + "' is not in the script");
+  return "model." + found->second;
 }
 
 std::string PyomoGen::assignedText(std::string_view name) {

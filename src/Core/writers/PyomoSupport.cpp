@@ -32,9 +32,43 @@ namespace {
 constexpr std::array<std::string_view, 18> kPythonKeywords = {
     "False",   "None",   "True", "assert", "async",    "await", "class", "del", "except",
     "finally", "global", "is",   "lambda", "nonlocal", "pass",  "raise", "try", "yield"};
+
+// Attributes of a Pyomo model, which no component may take as its name:
+// Pyomo refuses some, and the others would hide what the script calls.
+// Sorted, for binary search.
+// clang-format off
+constexpr std::array<std::string_view, 127> kModelAttributes = {
+    "Skip", "_BlockData__autoslot_mappers", "_Block_reserved_words", "_ComponentDataClass",
+    "_DEFAULT_INDEX_CHECKING_ENABLED", "_PPRINT_INDENT", "_active", "_anonymous_sets",
+    "_bfs_iterator", "_compact_decl_storage", "_component", "_component_data_iteritems",
+    "_component_data_itervalues", "_component_typemap", "_construct_from_rule_using_setitem",
+    "_constructed", "_create_objects_for_deepcopy", "_ctype", "_ctypes", "_data", "_decl",
+    "_decl_order", "_declare_reserved_components", "_dense", "_getitem_when_not_present", "_index",
+    "_index_set", "_initialize_component", "_load_model_data", "_name", "_not_constructed_error",
+    "_parent", "_pop_from_kwargs", "_postfix_dfs_iterator", "_pprint", "_pprint_base_impl",
+    "_pprint_blockdata_components", "_pprint_callback", "_prefix_dfs_iterator", "_private_data",
+    "_private_data_initializers", "_processUnhashableIndex", "_rule", "_setitem_impl",
+    "_setitem_when_not_present", "_validate_index", "activate", "active", "active_blocks",
+    "active_component_data", "active_components", "add_component", "all_blocks",
+    "all_component_data", "all_components", "block_data_objects", "clear", "clear_suffix_value",
+    "clone", "cname", "collect_ctypes", "component", "component_data_iterindex",
+    "component_data_objects", "component_map", "component_objects", "compute_statistics", "config",
+    "construct", "contains_component", "create_instance", "ctype", "deactivate", "del_component",
+    "dim", "display", "doc", "find_component", "fix_all_vars", "get_suffix_value", "getname",
+    "id_index_map", "index", "index_set", "is_component_type", "is_constructed",
+    "is_expression_type", "is_indexed", "is_logical_type", "is_named_expression_type",
+    "is_numeric_type", "is_parameter_type", "is_reference", "is_variable_type", "items",
+    "iteritems", "iterkeys", "itervalues", "keys", "load", "local_name", "model", "name",
+    "nconstraints", "nobjectives", "nvariables", "parent_block", "parent_component", "pprint",
+    "preprocess", "private_data", "reclassify_component_type", "reconstruct",
+    "register_private_data_initializer", "root_block", "set_suffix_value", "set_value",
+    "solutions", "statistics", "to_dense_data", "transfer_attributes_from", "type",
+    "unfix_all_vars", "valid_model_component", "valid_problem_types", "values", "write"};
+// clang-format on
+
 // Names the script binds at the top level; a loop variable must not rebind them.
-constexpr std::array<std::string_view, 4> kScriptGlobals = {"model", "pyo", "infinity",
-                                                            "SolverFactory"};
+constexpr std::array<std::string_view, 6> kScriptGlobals = {
+    "model", "pyo", "infinity", "SolverFactory", kAddRow, kModelRange};
 
 bool contains(const auto& names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
@@ -46,6 +80,11 @@ std::string pythonName(std::string_view name, bool local) {
   if (contains(kPythonKeywords, name) || (local && contains(kScriptGlobals, name)))
     notTranslatable("name '" + std::string(name) + "' is taken in Python");
   return std::string(name);
+}
+
+bool isTakenOnModel(std::string_view name) {
+  return contains(kPythonKeywords, name) || name.starts_with("__") ||
+         std::binary_search(kModelAttributes.begin(), kModelAttributes.end(), name);
 }
 
 std::string indentation(size_t depth) { return std::string(depth, '\t'); }

@@ -30,10 +30,18 @@ bool isInstruction(const NodePtr& node, Instruction instruction);
 // True when `node` holds a value of its own (the parser built it so).
 bool isConstantNode(const NodePtr& node);
 
+// Names of the script's own functions: the one that adds a row and the one
+// that counts a range.
+inline constexpr std::string_view kAddRow = "add_row";
+inline constexpr std::string_view kModelRange = "model_range";
+
 // `name` when it can stand in the script as written: not a Python keyword,
 // and, for the names of loop and function variables (`local`), none of the
 // script's own global names either.
 std::string pythonName(std::string_view name, bool local);
+// True when a component of the model object cannot be called `name`: a
+// Python keyword, or an attribute of every Pyomo model.
+bool isTakenOnModel(std::string_view name);
 
 // Tabs for `depth` levels of indentation.
 std::string indentation(size_t depth);

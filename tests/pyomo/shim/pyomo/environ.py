@@ -7,8 +7,11 @@ dictionary may only use keys of its index set, a missing value falls back to
 the default or is an error; Var bounds combine with the domain's; relations
 become (lower, body, upper) as Pyomo's constraints store them, constants on
 one side moved into the bound; relations and Boolean tests on expressions
-with variables are errors; a set rule may not return None. It solves
-nothing: SolverFactory gives a solver whose solve() only reports that.
+with variables are errors. It refuses what Pyomo refuses: a set rule that
+returns None (Set.Skip leaves the member out), a RangeSet whose step points
+away from its end, a row that resolves to True or False, and a component
+named after an attribute of the model. It solves nothing: SolverFactory
+gives a solver whose solve() only reports that.
 """
 
 import math
@@ -30,6 +33,10 @@ def value(obj):
     if isinstance(obj, _Numeric):
         return obj._value()
     return obj
+
+
+def is_potentially_variable(obj):
+    return _has_variables(obj)
 
 
 def _has_variables(obj):
@@ -278,8 +285,13 @@ class _SetProduct(_SetBase):
         return [_flat(a) + _flat(b) for a in self.left for b in self.right]
 
 
+class SetOf(_ListSet):
+    """An ordered set over the members of a list or range."""
+
+
 class RangeSet(_SetBase, _Component):
-    """RangeSet(end), RangeSet(start, end) or RangeSet(start, end, step), end included."""
+    """RangeSet(end), RangeSet(start, end) or RangeSet(start, end, step), end
+    included; its members come in ascending order, as Pyomo orders them."""
 
     def __init__(self, *args):
         _Component.__init__(self)
@@ -294,14 +306,19 @@ class RangeSet(_SetBase, _Component):
             step = vals[2]
         if step == 0:
             raise ValueError("RangeSet step must not be zero")
+        if (end - start) * step < 0:
+            raise ValueError("NumericRange: start, end ordering incompatible with step direction "
+                             f"(got [{start}:{end}:{step}])")
         members, current = [], start
         while (step > 0 and current <= end) or (step < 0 and current >= end):
             members.append(current)
             current += step
-        return members
+        return sorted(members)
 
 
 class Set(_SetBase, _Component):
+    Skip = object()
+
     def __init__(self, *args, initialize=None, **kwargs):
         _Component.__init__(self)
         self.index_args = args
@@ -316,14 +333,18 @@ class Set(_SetBase, _Component):
             return
         self.data = {}
         for key in index:
-            self.data[key] = _ListSet(self._initial(model, key))
+            members = self._initial(model, key)
+            if members is not Set.Skip:
+                self.data[key] = _ListSet(members)
 
     def _initial(self, model, key):
         init = self.initialize
         if callable(init) and not isinstance(init, _SetBase):
             init = _call_rule(init, model, key)
+            if init is Set.Skip:
+                return init
             if init is None:
-                raise ValueError(f"Set rule of {self.name} returned None for index {key!r}")
+                raise ValueError("Set rule or initializer returned None instead of Set.Skip")
         elif isinstance(init, dict):
             init = init.get(key)
             if init is None:
@@ -334,6 +355,12 @@ class Set(_SetBase, _Component):
         if isinstance(self.data, dict):
             raise TypeError(f"indexed set {self.name} has no members of its own")
         return self.data
+
+    def is_indexed(self):
+        return isinstance(self.data, dict)
+
+    def keys(self):
+        return self.data.keys()
 
     def __getitem__(self, key):
         return self.data[key]
@@ -456,6 +483,9 @@ class _VarData(_Numeric):
         self._ub = _finite_or_none(bounds[1])
         self.value = None
 
+    def set_value(self, value, skip_validation=False):
+        self.value = value
+
     def _value(self):
         if self.value is None:
             raise ValueError(f"No value for uninitialized variable {self.component.name}")
@@ -494,6 +524,9 @@ class Var(_Component):
 
     def is_indexed(self):
         return None not in self.data
+
+    def items(self):
+        return self.data.items()
 
     def __getitem__(self, key):
         return self.data[key]
@@ -568,11 +601,15 @@ class Objective(_Component):
         return value(self.expr)
 
 
+def _trivial_boolean(holds):
+    return ValueError("Invalid constraint expression. The constraint expression resolved to a "
+                      f"trivial Boolean ({holds}) instead of a Pyomo object.")
+
+
 class _ConstraintData:
     def __init__(self, component, expr):
         if isinstance(expr, bool):
-            raise ValueError(f"Constraint '{component.name}' does not have a proper value. "
-                             f"Found '{expr}'")
+            raise _trivial_boolean(expr)
         if isinstance(expr, tuple):
             if len(expr) != 3:
                 raise ValueError("a constraint tuple holds (lower, body, upper)")
@@ -588,7 +625,9 @@ class _ConstraintData:
         else:
             raise ValueError(f"Constraint '{component.name}' got {expr!r}, not a relation")
         if not _has_variables(self.body):
-            raise ValueError(f"Constraint '{component.name}' has no variables")
+            body = value(self.body)
+            raise _trivial_boolean((self.lower is None or self.lower <= body)
+                                   and (self.upper is None or body <= self.upper))
 
     def slack(self):
         body = value(self.body)
@@ -608,6 +647,9 @@ class Constraint(_Component):
         self.index_args = args
         self.rule, self.expr = rule, expr
         self.rows = {}
+
+    def values(self):
+        return self.rows.values()
 
     def _construct(self, model, name):
         _Component._construct(self, model, name)
@@ -638,6 +680,23 @@ class ConstraintList(Constraint):
 
 # --------------------------------------------------------------------- models
 
+# Attributes of every Pyomo model: no component may take their names.
+_RESERVED = frozenset("""
+    Skip activate active active_blocks active_component_data active_components add_component
+    all_blocks all_component_data all_components block_data_objects clear clear_suffix_value
+    clone cname collect_ctypes component component_data_iterindex component_data_objects
+    component_map component_objects compute_statistics config construct contains_component
+    create_instance ctype deactivate del_component dim display doc find_component fix_all_vars
+    get_suffix_value getname id_index_map index index_set is_component_type is_constructed
+    is_expression_type is_indexed is_logical_type is_named_expression_type is_numeric_type
+    is_parameter_type is_reference is_variable_type items iteritems iterkeys itervalues keys
+    load local_name model name nconstraints nobjectives nvariables parent_block parent_component
+    pprint preprocess private_data reclassify_component_type reconstruct
+    register_private_data_initializer root_block set_suffix_value set_value solutions statistics
+    to_dense_data transfer_attributes_from type unfix_all_vars valid_model_component
+    valid_problem_types values write""".split())
+
+
 class ConcreteModel:
     def __init__(self, name="unknown"):
         object.__setattr__(self, "_components", {})
@@ -645,6 +704,9 @@ class ConcreteModel:
 
     def __setattr__(self, name, component):
         if isinstance(component, _Component):
+            if name in _RESERVED:
+                raise ValueError("Attempting to declare a block component using the name of a "
+                                 f"reserved attribute:\n\t{name}")
             if name in self._components:
                 # Pyomo warns and replaces the component; the old one is gone.
                 self._replaced.append(name)
