@@ -1,5 +1,7 @@
 // Statements the script cannot express: each becomes one comment line that
-// names it, never a partial or broken statement, and still runs in QARN.
+// names it, never a partial or broken statement, is listed for the stop
+// before the solve, and still runs in QARN. A statement that QARN refuses is
+// taken back out of the script.
 #include "PyomoFixture.h"
 #include "algebra/FlatModel.h"
 #include "algebra/Var.h"
@@ -12,20 +14,20 @@ class NotTranslatedTest : public PyomoTest {};
 
 constexpr const char* kModel =
     "set I := {1,2,3}; set A := {1,2}; param u[I] := 1: 5, 2: 6, 3: 7; param p := <> 1;"
-    "var x[I] >= 0; var s; var t;";
+    "var x[I] >= 0; var s; var t; var n integer >= 0 <= 9; var h integer >= 0 <= 9;";
 
 TEST_F(NotTranslatedTest, OneCommentLineNamingTheStatement) {
   const struct {
     const char* statement;
     const char* expected;
   } cases[] = {
-      {"subto c: s != 3;", "# statement c not translated: relation !="},
-      {"subto s != 3;", "# statement _QARN_ANON_CONS_1 not translated: relation !="},
+      {"subto c: n != 3;", "# statement c not translated: relation !="},
+      {"subto n != 3;", "# statement _QARN_ANON_CONS_1 not translated: relation !="},
       // Nothing of the loop is left behind when its body cannot be written.
-      {"subto c: forall {i in I} x[i] != 1;", "# statement c not translated: relation !="},
+      {"subto c: forall {i in I} n != i;", "# statement c not translated: relation !="},
       {"subto c: if p > 0 then s <= 1 end;",
        "# statement c not translated: conditional constraint"},
-      {"subto c: if s >= 1 then t <= 2 end;", "# statement c not translated: instruction i_vif"},
+      {"subto c: if n >= 1 then h <= 2 end;", "# statement c not translated: instruction i_vif"},
       {"subto c: s^2 <= 4;", "# statement c not translated: instruction i_term_power"},
       {"minimize o: s * s .* t;", "# statement o not translated: instruction i_term_emul"},
       {"set T := union {i in I} {i};", "# statement T not translated: instruction i_set_union2"},
@@ -37,6 +39,10 @@ TEST_F(NotTranslatedTest, OneCommentLineNamingTheStatement) {
       {"var m(2,3);", "# statement m not translated: shaped variable"},
       {"subto c: forall {model in I} x[model] >= 0;",
        "# statement c not translated: name 'model' is taken in Python"},
+      // Statements without text of their own that change the model.
+      {"sos q: : x[1] + 2 * x[2] + 3 * x[3];", "# statement q not translated: instruction i_sos"},
+      {"if p > 0 then { subto c: s <= 1; }",
+       "# statement c not translated: model statement inside a loop or branch"},
   };
   for (const auto& c : cases) EXPECT_EQ(lineOf(kModel, c.statement), c.expected) << c.statement;
 }
@@ -76,18 +82,71 @@ TEST_F(NotTranslatedTest, NamesTheScriptDoesNotDefine) {
       });
 }
 
-TEST_F(NotTranslatedTest, TheStatementStillRuns) {
+TEST_F(NotTranslatedTest, TheStatementStillRunsAndIsListedByNameAndLine) {
   newLines(kModel);
   const std::vector<std::string> added =
-      newLines("var b[i in I] <= if u[i] > 5 then 1 else infinity end; set T[i in I] := {i};");
+      newLines("var b[i in I] <= if u[i] > 5 then 1 else infinity end;\n\nset T[i in I] := {i};");
   ASSERT_EQ(added.size(), 2u);
   EXPECT_EQ(added[0].rfind("# statement b not translated", 0), 0u) << added[0];
   const core::VarMap& variables = model().model().variables();
   ASSERT_EQ(variables.count("b@@[2]"), 1u);
   EXPECT_EQ(variables.at("b@@[2]")->upper(), 1);
   EXPECT_NE(model().symbols().find("T"), nullptr);
-  // The variable that was not translated gets no pprint line.
-  EXPECT_EQ(script().find("inst.b"), std::string::npos);
+  const std::vector<core::PyomoGen::Untranslated>& listed = generator().untranslated();
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].name, "b");
+  EXPECT_EQ(listed[0].line, 1);
+  EXPECT_EQ(listed[0].reason, "instruction i_expr_if_else");
+  EXPECT_EQ(listed[1].name, "T");
+  EXPECT_EQ(listed[1].line, 3);
+  // The variable that was not translated gets no pprint line; the stop
+  // before the solve lists both statements.
+  const std::string text = script();
+  EXPECT_EQ(text.find("inst.b"), std::string::npos);
+  EXPECT_NE(text.find("#   b (line 1): instruction i_expr_if_else\n"
+                      "#   T (line 3): set value depends on the index\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\nrun_incomplete_script = False\n"), std::string::npos) << text;
+  EXPECT_LT(text.find("if not run_incomplete_script:\n    raise SystemExit("),
+            text.find("opt = SolverFactory"));
+}
+
+// What a refused statement had added is gone, whether text, comment, pprint
+// line, component name or assigned value.
+TEST_F(NotTranslatedTest, StatementsQarnRefusesAreTakenBackOut) {
+  const struct {
+    const char* refused;
+    const char* statement;
+    const char* expected;
+  } cases[] = {
+      {"subto c: s <= t <= 8;", "subto d: s <= 1;",
+       "model.d = pyo.ConstraintList()\nadd_row(model.d, model.s<=1)"},
+      {"subto c: s != 3;", "subto d: s <= 1;",
+       "model.d = pyo.ConstraintList()\nadd_row(model.d, model.s<=1)"},
+      {"var z >= 1 <= 0;", "subto d: s <= 1;",
+       "model.d = pyo.ConstraintList()\nadd_row(model.d, model.s<=1)"},
+  };
+  for (const auto& c : cases) {
+    resetModel();
+    newLines(kModel);
+    const size_t before = generator().lines().size();
+    EXPECT_THROW(model().eval(c.refused), core::Exception) << c.refused;
+    EXPECT_EQ(generator().lines().size(), before) << c.refused;
+    EXPECT_EQ(newLines(c.statement), std::vector<std::string>{c.expected}) << c.refused;
+    EXPECT_TRUE(generator().untranslated().size() <= 1) << c.refused;
+    const std::string text = script();
+    EXPECT_EQ(text.find("model.c ="), std::string::npos) << text;
+    EXPECT_EQ(text.find("model.z ="), std::string::npos) << text;
+  }
+  // A value bound again by a refused assignment keeps the one it had.
+  resetModel();
+  newLines(kModel);
+  newLines("a = 1;");
+  EXPECT_THROW(model().eval("a = 1 / 0;"), core::Exception);
+  EXPECT_EQ(
+      newLines("subto d: s <= a;"),
+      std::vector<std::string>{"model.d = pyo.ConstraintList()\nadd_row(model.d, model.s<=1)"});
 }
 
 }  // namespace

@@ -63,13 +63,15 @@ TEST_F(ScriptTest, EverySuccessfulEvaluationWritesTheWholeScriptToStandardOutput
   const std::string second = qarn_test::captureStdout([&] { model().eval("var b;"); });
   EXPECT_EQ(second, kHeader + varA + "model.b = pyo.Var(bounds = (-infinity,infinity) )\n\n" +
                         kTrailer + "inst.a.pprint()\ninst.b.pprint()\n");
-  // A failing evaluation writes nothing; the lines it generated stay.
+  // A failing evaluation writes nothing, and the statement that failed
+  // leaves nothing for the next write.
   const std::string failed = qarn_test::captureStdout(
       [&] { EXPECT_THROW(model().eval("var c >= 1 <= 0;"), core::Exception); });
   EXPECT_EQ(failed, "");
-  EXPECT_EQ(generator().lines().size(), 3u);
+  EXPECT_EQ(generator().lines().size(), 2u);
   const std::string third = qarn_test::captureStdout([&] { model().eval("var d;"); });
-  EXPECT_NE(third.find("model.c = pyo.Var(bounds = (1,0) )\n"), std::string::npos);
+  EXPECT_EQ(third.find("model.c ="), std::string::npos);
+  EXPECT_EQ(third.find("inst.c"), std::string::npos);
   EXPECT_NE(third.find("inst.d.pprint()\n"), std::string::npos);
   recordScript();
 }

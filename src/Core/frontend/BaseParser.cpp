@@ -104,10 +104,17 @@ void BaseParser::onStatement(const NodePtr& tree) {
     statementObserver_(tree);
     return;
   }
-  if (pyomoGenerationOn()) pyomoGen_.generate(tree);
+  const PyomoGen::Edit translated =
+      pyomoGenerationOn() ? pyomoGen_.generate(tree) : PyomoGen::Edit{};
   largeTree_ = false;
   runningStatement_ = tree.get();
-  Stmt::execute(tree, debugLevel_ != 0);
+  try {
+    Stmt::execute(tree, debugLevel_ != 0);
+  } catch (...) {
+    // A statement that fails is not in the model, so not in its script either.
+    pyomoGen_.withdraw(translated);
+    throw;
+  }
   if (largeTree_) {
     releaseCodeTree(tree);
     largeTree_ = false;

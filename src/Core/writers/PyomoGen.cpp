@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "frontend/BaseParser.h"
+#include "frontend/Stmt.h"
 #include "interp/CodeNode.h"
 #include "values/AtomicFile.h"
 #include "values/Exception.h"
@@ -17,11 +18,30 @@ namespace core {
 
 namespace {
 
-// One comment line in place of a statement's text; the reason never breaks it.
-std::string notTranslatedLine(const std::string& name, std::string reason) {
+// A reason on one line: it stands in a comment and in a listing.
+std::string oneLine(std::string text) {
   std::replace_if(
-      reason.begin(), reason.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-  return "# statement " + (name.empty() ? std::string("?") : name) + " not translated: " + reason;
+      text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  return text;
+}
+
+// One comment line in place of a statement's text.
+std::string notTranslatedLine(const std::string& name, const std::string& reason) {
+  return "# statement " + (name.empty() ? std::string("?") : name) +
+         " not translated: " + oneLine(reason);
+}
+
+// "name (line n): reason", one listing line for an untranslated statement.
+std::string listingLine(const PyomoGen::Untranslated& statement) {
+  return (statement.name.empty() ? std::string("?") : statement.name) + " (line " +
+         std::to_string(statement.line) + "): " + oneLine(statement.reason);
+}
+
+template <typename T>
+void eraseRange(std::vector<T>& items, size_t first, size_t count) {
+  if (count == 0 || first + count > items.size()) return;
+  const auto begin = items.begin() + static_cast<std::ptrdiff_t>(first);
+  items.erase(begin, begin + static_cast<std::ptrdiff_t>(count));
 }
 
 // The script's function behind every row: Pyomo refuses a row that
@@ -60,9 +80,9 @@ bool usesFunction(const std::vector<std::string>& lines, std::string_view name) 
 
 std::string PyomoGen::generateCode(const NodePtr& /*node*/) { return {}; }
 
-void PyomoGen::generate(const NodePtr& code) noexcept {
+PyomoGen::Edit PyomoGen::generate(const NodePtr& code) noexcept {
+  openEdit();
   try {
-    const size_t before = lines_.size();
     localNames_.clear();
     statementName_.clear();
     statementScriptName_.clear();
@@ -70,16 +90,60 @@ void PyomoGen::generate(const NodePtr& code) noexcept {
       // The first translator that recognises the statement ends the chain.
       if (genSet(code).empty() && genParam(code).empty() && genVar(code).empty() &&
           genObjective(code).empty() && genConstraints(code).empty()) {
+        refuseModelStatementsWithoutText(code);
         followAssignments(code);
       }
     } catch (const std::exception& e) {
-      // Translators append only whole statements, so nothing partial is left.
-      lines_.resize(before);
+      // Nothing the translation did is kept but the comment line.
+      closeEdit();
+      withdraw(edit_);
+      openEdit();
+      const StmtPtr& source = context_->currentStmt();
+      untranslated_.push_back(
+          {statementName_, source ? source->location().begin.line : 0, e.what()});
       lines_.push_back(notTranslatedLine(statementName_, e.what()));
     }
-    if (lines_.size() > before) pyomoReplaceAll(lines_.back(), "\t", "    ");
+    if (lines_.size() > edit_.firstLine) pyomoReplaceAll(lines_.back(), "\t", "    ");
   } catch (...) {
     // Out of memory while writing the comment: the statement still runs.
+  }
+  closeEdit();
+  return std::move(edit_);
+}
+
+void PyomoGen::openEdit() {
+  edit_ = Edit{};
+  edit_.firstLine = lines_.size();
+  edit_.firstVarName = varNames_.size();
+  edit_.firstUntranslated = untranslated_.size();
+}
+
+void PyomoGen::closeEdit() {
+  edit_.lineCount = lines_.size() - edit_.firstLine;
+  edit_.varNameCount = varNames_.size() - edit_.firstVarName;
+  edit_.untranslatedCount = untranslated_.size() - edit_.firstUntranslated;
+}
+
+void PyomoGen::withdraw(const Edit& edit) noexcept {
+  try {
+    eraseRange(lines_, edit.firstLine, edit.lineCount);
+    eraseRange(varNames_, edit.firstVarName, edit.varNameCount);
+    eraseRange(untranslated_, edit.firstUntranslated, edit.untranslatedCount);
+    if (!edit.component.empty()) {
+      const auto found = componentNames_.find(edit.component);
+      if (found != componentNames_.end()) {
+        usedScriptNames_.erase(found->second);
+        componentNames_.erase(found);
+      }
+    }
+    for (auto it = edit.previousValues.rbegin(); it != edit.previousValues.rend(); ++it) {
+      if (it->second)
+        assignedValues_[it->first] = *it->second;
+      else
+        assignedValues_.erase(it->first);
+    }
+  } catch (...) {
+    // Out of memory restoring a value: the name keeps the statement's text.
   }
 }
 
@@ -107,11 +171,34 @@ std::string PyomoGen::trailer() const {
 
 void PyomoGen::write(std::ostream& out) const {
   out << header();
+  std::string missing;
+  if (!untranslated_.empty()) {
+    std::string notice = "# " + std::string(75, '-') +
+                         "\n# THIS SCRIPT IS INCOMPLETE: " + std::to_string(untranslated_.size()) +
+                         " statement(s) of the model were not translated\n"
+                         "# (each is marked \"not translated\" where it stands):\n";
+    for (const Untranslated& statement : untranslated_) {
+      notice += "#   " + listingLine(statement) + "\n";
+      missing += "  " + listingLine(statement) + "\n";
+    }
+    notice +=
+        "# It stops before it solves. Once you have completed it by hand, set\n"
+        "# the switch below to True.\n" +
+        std::string(kRunIncomplete) + " = False\n# " + std::string(75, '-') + "\n";
+    out << notice;
+  }
   if (usesFunction(lines_, kAddRow)) out << kAddRowFunction;
   if (usesFunction(lines_, kModelRange)) out << kModelRangeFunction;
   for (const std::string& line : lines_) {
     out << line << '\n';
     out.flush();
+  }
+  if (!untranslated_.empty()) {
+    out << "if not " << kRunIncomplete << ":\n    raise SystemExit("
+        << pythonStringLiteral("not solved: this script lacks statements of the model:\n" +
+                               missing + "complete it by hand and set " +
+                               std::string(kRunIncomplete) + " = True at its top")
+        << ")\n";
   }
   out << trailer();
   out.flush();

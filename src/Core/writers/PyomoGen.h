@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -44,19 +45,52 @@ struct PyomoTable {
 using PyomoPairs = std::vector<std::pair<std::string, std::string>>;
 
 class PyomoGen : public CodeGenerator {
+  // For each name bound by assignment: the text standing for its value, or
+  // (text empty) why there is none.
+  struct AssignedValue {
+    std::string text;
+    std::string missing;
+  };
+
  public:
+  // What translating one statement added to the script, so that a statement
+  // that then fails to run can be taken back out.
+  struct Edit {
+    size_t firstLine = 0;
+    size_t lineCount = 0;
+    size_t firstVarName = 0;
+    size_t varNameCount = 0;
+    size_t firstUntranslated = 0;
+    size_t untranslatedCount = 0;
+    std::string component;  // the model name it gave a component, if any
+    // Names it bound by assignment, with what they stood for before.
+    std::vector<std::pair<std::string, std::optional<AssignedValue>>> previousValues;
+  };
+
+  // A statement the script lacks: its name, its line and why.
+  struct Untranslated {
+    std::string name;
+    int32_t line;
+    std::string reason;
+  };
+
   explicit PyomoGen(BaseParser* context) : context_(context) {}
 
   std::string generateCode(const NodePtr& node) override;
 
   // Translates one statement and appends its text to lines(): the
   // statement's Python text, or one comment line saying that it was not
-  // translated. Other statements add nothing; an assignment leaves the text
-  // of its value for later references. Never throws, so the statement
-  // always runs afterwards.
-  void generate(const NodePtr& code) noexcept;
+  // translated (the statement is then listed in untranslated()). Other
+  // statements add nothing; an assignment leaves the text of its value for
+  // later references. Never throws, so the statement always runs
+  // afterwards. Answers what it changed, for withdraw().
+  Edit generate(const NodePtr& code) noexcept;
+  // Takes what generate() added for one statement back out of the script.
+  void withdraw(const Edit& edit) noexcept;
   // Header, the script's own functions it uses, every line, trailer; the
-  // stream is flushed after each line.
+  // stream is flushed after each line. A script that lacks statements
+  // begins with a notice and a switch, and stops before it solves unless
+  // the switch is set by hand.
   void write(std::ostream& out) const;
   // write() into the file `path`, which is replaced only once the whole
   // script is written; IOWriteError "failed to open <path>: <reason>" or
@@ -67,6 +101,7 @@ class PyomoGen : public CodeGenerator {
 
   const std::vector<std::string>& lines() const { return lines_; }
   const std::vector<std::string>& varNames() const { return varNames_; }
+  const std::vector<Untranslated>& untranslated() const { return untranslated_; }
   // The name the script gives the model's component `name`: the same name,
   // unless Python or Pyomo takes it ("" when the script has no such component).
   std::string scriptName(const std::string& name) const;
@@ -111,6 +146,10 @@ class PyomoGen : public CodeGenerator {
   // top-level assignment binds are kept as the texts written in place of
   // those names; names bound inside a loop or branch are kept as having none.
   void followAssignments(const NodePtr& code);
+  // Fails (PyomoUntranslatable) for a statement that no translator writes
+  // but that changes the model: an SOS statement, or a loop, branch or
+  // block around constraints or objectives.
+  void refuseModelStatementsWithoutText(const NodePtr& code);
   // "model." + name for a component the script defines; a name it does not
   // define cannot be translated (PyomoUntranslatable).
   std::string componentText(std::string_view name);
@@ -165,10 +204,14 @@ class PyomoGen : public CodeGenerator {
   std::string genConstraint(const NodePtr& node, size_t depth, const RowPlace& place);
   std::string genRange(const NodePtr& node);
 
+  // Start and finish the record of what the statement being translated changes.
+  void openEdit();
+  void closeEdit();
   void addLocalName(const std::string& name);
   // Appends the statement's text; the script then defines its component.
   void appendStatement(const std::string& text);
   void recordAssignment(const NodePtr& assign);
+  void bindAssigned(const std::string& name, AssignedValue value);
   // The value of an assignment as it stands in place of the name: one
   // operand, parenthesised when looser than an atom.
   std::string assignedValueText(const NodePtr& value, int32_t roleCode);
@@ -178,6 +221,7 @@ class PyomoGen : public CodeGenerator {
   std::vector<std::string> varNames_;
   // Local index names met in the current statement, first meeting first.
   std::vector<std::string> localNames_;
+  std::vector<Untranslated> untranslated_;
   // The name of the statement being translated, in the model and in the script.
   std::string statementName_;
   std::string statementScriptName_;
@@ -185,13 +229,9 @@ class PyomoGen : public CodeGenerator {
   // The components that translated statements define: model name -> script name.
   std::unordered_map<std::string, std::string> componentNames_;
   std::unordered_set<std::string> usedScriptNames_;
-  // For each name bound by assignment: the text standing for its value, or
-  // (text empty) why there is none.
-  struct AssignedValue {
-    std::string text;
-    std::string missing;
-  };
   std::unordered_map<std::string, AssignedValue> assignedValues_;
+  // What the statement being translated changes.
+  Edit edit_;
 };
 
 }  // namespace core

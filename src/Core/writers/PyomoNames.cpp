@@ -1,7 +1,9 @@
-// Pyomo generator: the names a script can refer to. Components exist in the
-// script only when their statement was translated; a name bound by an
-// assignment statement has no component, so its value is written in its place.
+// Pyomo generator: the names a script can refer to, and the statements it
+// follows without text of their own. Components exist in the script only
+// when their statement was translated; a name bound by an assignment
+// statement has no component, so its value is written in its place.
 #include <exception>
+#include <initializer_list>
 
 #include "frontend/HIRNode.h"
 #include "interp/CodeNode.h"
@@ -34,21 +36,30 @@ std::vector<NodePtr> topLevelAssignments(const NodePtr& code) {
   return {list->begin(), list->end()};
 }
 
-// Every assignment anywhere inside a statement: in loop and branch bodies,
-// whose statement lists hang off their blocks. Walked without recursion.
-std::vector<NodePtr> nestedAssignments(const NodePtr& code) {
+// Every node of one of the `wanted` instructions anywhere inside a
+// statement: in loop and branch bodies too, whose statement lists hang off
+// their blocks. Walked without recursion.
+std::vector<NodePtr> nestedNodes(const NodePtr& code, std::initializer_list<Instruction> wanted) {
   std::vector<NodePtr> found;
   std::vector<NodePtr> pending{code};
   while (!pending.empty()) {
     NodePtr node = std::move(pending.back());
     pending.pop_back();
     if (!node) continue;
-    if (isInstruction(node, i_assign)) found.push_back(node);
+    for (const Instruction instruction : wanted) {
+      if (isInstruction(node, instruction)) found.push_back(node);
+    }
     if (const CodeList* list = statementList(node))
       pending.insert(pending.end(), list->begin(), list->end());
     pending.insert(pending.end(), node->children().begin(), node->children().end());
   }
   return found;
+}
+
+// The name a statement node holds in its first child, if it holds one there.
+std::string heldName(const NodePtr& statement) {
+  if (statement->childCount() == 0 || statement->child(0)->kind() != ValueKind::Name) return {};
+  return std::string(statement->child(0)->asName());
 }
 
 }  // namespace
@@ -62,6 +73,15 @@ void PyomoGen::appendStatement(const std::string& text) {
   }
   componentNames_[statementName_] = statementScriptName_;
   usedScriptNames_.insert(statementScriptName_);
+  edit_.component = statementName_;
+}
+
+void PyomoGen::bindAssigned(const std::string& name, AssignedValue value) {
+  const auto found = assignedValues_.find(name);
+  std::optional<AssignedValue> previous;
+  if (found != assignedValues_.end()) previous = found->second;
+  edit_.previousValues.emplace_back(name, std::move(previous));
+  assignedValues_[name] = std::move(value);
 }
 
 void PyomoGen::followAssignments(const NodePtr& code) {
@@ -74,8 +94,20 @@ void PyomoGen::followAssignments(const NodePtr& code) {
   const bool loopOrBranch = isInstruction(code, i_forall) || isInstruction(code, i_control_while) ||
                             isInstruction(code, i_control_if);
   if (!loopOrBranch) return;
-  for (const NodePtr& assign : nestedAssignments(code))
-    assignedValues_[assign->child(0)->asString()] = {{}, "bound inside a loop or branch"};
+  for (const NodePtr& assign : nestedNodes(code, {i_assign}))
+    bindAssigned(assign->child(0)->asString(), {{}, "bound inside a loop or branch"});
+}
+
+void PyomoGen::refuseModelStatementsWithoutText(const NodePtr& code) {
+  if (isInstruction(code, i_sos)) {
+    statementName_ = heldName(code);
+    unsupportedNode(code);
+  }
+  const std::vector<NodePtr> inner =
+      nestedNodes(code, {i_subto, i_object_min, i_object_max, i_sos});
+  if (inner.empty()) return;
+  statementName_ = heldName(inner.front());
+  notTranslatable("model statement inside a loop or branch");
 }
 
 void PyomoGen::recordAssignment(const NodePtr& assign) {
@@ -88,7 +120,7 @@ void PyomoGen::recordAssignment(const NodePtr& assign) {
   localNames_.clear();
   // Later statements refer to the value this assignment binds, even where
   // it replaces an earlier one.
-  assignedValues_[assign->child(0)->asString()] = std::move(value);
+  bindAssigned(assign->child(0)->asString(), std::move(value));
 }
 
 std::string PyomoGen::componentText(std::string_view name) {

@@ -67,8 +67,8 @@ constexpr std::array<std::string_view, 127> kModelAttributes = {
 // clang-format on
 
 // Names the script binds at the top level; a loop variable must not rebind them.
-constexpr std::array<std::string_view, 6> kScriptGlobals = {
-    "model", "pyo", "infinity", "SolverFactory", kAddRow, kModelRange};
+constexpr std::array<std::string_view, 7> kScriptGlobals = {
+    "model", "pyo", "infinity", "SolverFactory", kAddRow, kModelRange, kRunIncomplete};
 
 bool contains(const auto& names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();

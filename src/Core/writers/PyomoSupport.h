@@ -30,10 +30,12 @@ bool isInstruction(const NodePtr& node, Instruction instruction);
 // True when `node` holds a value of its own (the parser built it so).
 bool isConstantNode(const NodePtr& node);
 
-// Names of the script's own functions: the one that adds a row and the one
-// that counts a range.
+// Names of the script's own: the functions that add a row and count a
+// range, and the switch that lets a script without some of the model's
+// statements solve.
 inline constexpr std::string_view kAddRow = "add_row";
 inline constexpr std::string_view kModelRange = "model_range";
+inline constexpr std::string_view kRunIncomplete = "run_incomplete_script";
 
 // `name` when it can stand in the script as written: not a Python keyword,
 // and, for the names of loop and function variables (`local`), none of the
