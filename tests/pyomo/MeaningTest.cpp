@@ -1,10 +1,13 @@
-// Scripts checked for meaning: each model runs in QARN and its script runs
-// on the test stand-in for Pyomo (shim/); with every variable at the same
-// point on both sides, the two models must agree on their variables (count,
-// bounds, domain), the objective value and every constraint's slack, in
-// creation order.
+// Scripts checked for meaning: each model runs in QARN, and its script runs
+// whole in Pyomo (real Pyomo when QARN_PEER_PYOMO names its folder, the
+// stand-in otherwise; all cases in one Python run). With every variable at
+// the same point on both sides, the two models must agree on their
+// variables (bounds, domain), the objective value, every row's distance to
+// its bounds in creation order, and the members of every set; where the
+// model solves, the script's own solve must reach QARN's optimum.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -15,23 +18,30 @@
 #include "algebra/Obj.h"
 #include "algebra/Var.h"
 #include "interp/ConstraintRegistry.h"
+#include "interp/SymbolRegistry.h"
+#include "sets/Set.h"
+#include "values/Elem.h"
+#include "values/Entry.h"
+#include "values/Symbol.h"
 
 namespace pyomo_test {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// What the script's model holds at the point.
-struct ScriptModel {
-  struct Variable {
-    double lower;
-    double upper;
-    std::string domain;
-  };
-  std::map<std::string, Variable> variables;
-  std::vector<double> objectives;
-  std::vector<double> slacks;
+// A model and what its script must do in Pyomo.
+struct ModelCase {
+  const char* label;  // also the case's folder
+  const char* text;
+  bool solves = false;  // false: compared at the point only (unbounded, ...)
+  // The script as a modeller edits it before running it: `editFrom` replaced by `editTo`.
+  const char* editFrom = nullptr;
+  const char* editTo = nullptr;
+  // The message the script must stop with, instead of building the model.
+  const char* stop = nullptr;
 };
+
+using Report = std::multimap<std::string, std::vector<std::string>>;
 
 std::vector<std::string> splitAt(const std::string& line, char separator) {
   std::vector<std::string> pieces(1);
@@ -44,24 +54,36 @@ std::vector<std::string> splitAt(const std::string& line, char separator) {
   return pieces;
 }
 
-ScriptModel parseReport(const std::string& text) {
-  ScriptModel model;
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    const std::vector<std::string> f = splitAt(line, '|');
-    if (f[0] == "var" && f.size() == 5) {
-      model.variables[f[1]] = {std::strtod(f[2].c_str(), nullptr),
-                               std::strtod(f[3].c_str(), nullptr), f[4]};
-    } else if (f[0] == "obj" && f.size() == 2) {
-      model.objectives.push_back(std::strtod(f[1].c_str(), nullptr));
-    } else if (f[0] == "con" && f.size() == 2) {
-      model.slacks.push_back(std::strtod(f[1].c_str(), nullptr));
+std::string numberText(double x) {
+  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
+  return fmt::format("{:.17g}", x);
+}
+
+// A set member as the report writes it: components separated by commas,
+// whole numbers without a fraction.
+std::string memberText(const core::Tuple& member) {
+  std::string text;
+  for (size_t i = 0; i < member.size(); ++i) {
+    if (i > 0) text += ",";
+    const core::Elem& elem = *member[i];
+    if (elem.isNumber()) {
+      const double x = elem.asNumber();
+      text += x == std::floor(x) && std::fabs(x) < 1e15 ? fmt::format("{}", int64_t(x))
+                                                        : fmt::format("{}", x);
     } else {
-      ADD_FAILURE() << "unexpected report line: " << line;
+      text += elem.toString(false);
     }
   }
-  return model;
+  return text;
+}
+
+std::string membersText(const core::Set& set) {
+  std::string text;
+  core::forEachMember(set, nullptr, [&](const core::TuplePtr& member) {
+    if (!text.empty()) text += " ";
+    text += memberText(*member);
+  });
+  return text;
 }
 
 // QARN keeps infinite bounds as the largest double.
@@ -77,139 +99,289 @@ const char* domainOf(int32_t varClass) {
   return "Reals";
 }
 
-// A row's slack as Pyomo defines it: the smaller distance to a finite bound.
-double slackOf(const core::Cons& row) {
+// A row's distances to its lower and upper bounds (infinite where it has none).
+std::pair<double, double> distances(const core::Cons& row) {
   const double body = row.bodyValue();
-  switch (row.boundKind()) {
-    case core::kLowerOnly:
-      return body - row.lower();
-    case core::kUpperOnly:
-      return row.upper() - body;
-    case core::kRangeBounds:
-    case core::kEqualBounds:
-      return std::min(body - row.lower(), row.upper() - body);
-    default:
-      return kInf;
-  }
+  const core::BoundKind kind = row.boundKind();
+  const bool lower =
+      kind == core::kLowerOnly || kind == core::kRangeBounds || kind == core::kEqualBounds;
+  const bool upper =
+      kind == core::kUpperOnly || kind == core::kRangeBounds || kind == core::kEqualBounds;
+  return {lower ? body - row.lower() : kInf, upper ? row.upper() - body : kInf};
 }
 
-void expectNear(double expected, double actual, const std::string& what) {
-  if (std::isinf(expected) || std::isinf(actual)) {
-    EXPECT_EQ(expected, actual) << what;
-    return;
+// Fields agree when equal, or both numbers within a relative 1e-9.
+bool sameField(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  char* endA = nullptr;
+  char* endB = nullptr;
+  const double x = std::strtod(a.c_str(), &endA);
+  const double y = std::strtod(b.c_str(), &endB);
+  if (a.empty() || b.empty() || *endA != '\0' || *endB != '\0') return false;
+  if (std::isinf(x) || std::isinf(y)) return x == y;
+  return std::fabs(x - y) <= 1e-9 * std::max(1.0, std::fabs(x));
+}
+
+Report parseReport(const std::string& text) {
+  Report report;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> fields = splitAt(line, '|');
+    const std::string kind = fields.front();
+    fields.erase(fields.begin());
+    report.emplace(kind, std::move(fields));
   }
-  EXPECT_NEAR(expected, actual, 1e-9 * std::max(1.0, std::fabs(expected))) << what;
+  return report;
+}
+
+std::string joined(const std::vector<std::string>& fields) { return core::joinTexts(fields, "|"); }
+
+// Compares the lines of one kind in order; variables are compared sorted.
+void expectSameLines(const Report& expected, const Report& actual, const std::string& kind,
+                     const std::string& label) {
+  std::vector<std::vector<std::string>> want;
+  std::vector<std::vector<std::string>> got;
+  for (auto [it, end] = expected.equal_range(kind); it != end; ++it) want.push_back(it->second);
+  for (auto [it, end] = actual.equal_range(kind); it != end; ++it) got.push_back(it->second);
+  if (kind == "var") {
+    std::sort(want.begin(), want.end());
+    std::sort(got.begin(), got.end());
+  }
+  ASSERT_EQ(want.size(), got.size()) << label << ": number of " << kind << " lines";
+  for (size_t i = 0; i < want.size(); ++i) {
+    const bool same = want[i].size() == got[i].size() &&
+                      std::equal(want[i].begin(), want[i].end(), got[i].begin(), sameField);
+    EXPECT_TRUE(same) << label << ": " << kind << " QARN " << joined(want[i]) << ", script "
+                      << joined(got[i]);
+  }
 }
 
 class MeaningTest : public PyomoTest {
  protected:
-  void expectSameModel(const std::string& text) {
-    model().eval(text);
-    const std::string script = readFile(path("script.py"));
-    scripts_.push_back(script);
-    ASSERT_EQ(script.find("not translated"), std::string::npos) << script;
+  struct Prepared {
+    const ModelCase* model;
+    fs::path dir;
+    Report expected;
+    double optimum = 0;
+  };
 
-    // The point: a different value for each variable, negative ones too.
-    std::string point;
-    int32_t k = 0;
-    for (const auto& [name, var] : model().model().variables()) {
-      const double value = 0.75 * (k % 7) - 1.5 + 0.125 * k;
-      var->setValue(value);
-      point += name + "|" + fmt::format("{:.17g}", value) + "\n";
-      ++k;
+  // Runs each case in QARN, then every script in one Pyomo run, and compares.
+  void expectSameModels(const std::vector<ModelCase>& cases) {
+    std::vector<Prepared> prepared;
+    std::vector<fs::path> dirs;
+    for (const ModelCase& c : cases) {
+      prepared.push_back(prepare(c));
+      dirs.push_back(prepared.back().dir);
     }
-    writeFile(path("point.txt"), point);
-    const std::string command =
-        std::string(QARN_PYTHON) + " -B " + shellQuoted(shimDir() / "meaning_check.py") + " " +
-        shellQuoted(path("script.py")) + " " + shellQuoted(path("point.txt")) + " " +
-        shellQuoted(path("report.txt")) + " >" + shellQuoted(path("check.err")) + " 2>&1";
-    ASSERT_EQ(runCommand(command), 0) << readFile(path("check.err")) << "\n" << script;
-    const ScriptModel pyomo = parseReport(readFile(path("report.txt")));
-
-    const core::VarMap& variables = model().model().variables();
-    EXPECT_EQ(pyomo.variables.size(), variables.size());
-    for (const auto& [name, var] : variables) {
-      auto found = pyomo.variables.find(name);
-      if (found == pyomo.variables.end()) {
-        ADD_FAILURE() << "the script has no variable " << name;
+    const PyomoPeer peer = pyomoPeer();
+    ASSERT_EQ(runModelReport(peer, dirs, dir_ / "report.log"), 0) << readFile(dir_ / "report.log");
+    for (const Prepared& p : prepared) {
+      const std::string script = readFile(p.dir / "script.py");
+      const Report actual = parseReport(readFile(p.dir / "report.txt"));
+      const auto stop = actual.find("error");
+      if (p.model->stop != nullptr) {
+        EXPECT_EQ(stop == actual.end() ? "<ran>" : joined(stop->second), p.model->stop)
+            << p.model->label << "\n"
+            << script;
         continue;
       }
-      expectNear(boundOf(var->lower()), found->second.lower, "lower bound of " + name);
-      expectNear(boundOf(var->upper()), found->second.upper, "upper bound of " + name);
-      EXPECT_EQ(found->second.domain, domainOf(var->varClass())) << name;
+      if (stop != actual.end()) {
+        ADD_FAILURE() << p.model->label << ": the script stopped: " << joined(stop->second) << "\n"
+                      << script;
+        continue;
+      }
+      for (const char* kind : {"var", "obj", "con", "set", "noset"})
+        expectSameLines(p.expected, actual, kind, p.model->label);
+      const std::vector<std::string>& solve = actual.find("solve")->second;
+      if (!p.model->solves || !peer.real) continue;
+      ASSERT_EQ(solve.size(), 2u) << p.model->label << ": " << joined(solve);
+      EXPECT_EQ(solve[0], "optimal") << p.model->label;
+      EXPECT_TRUE(sameField(numberText(p.optimum), solve[1]))
+          << p.model->label << ": QARN's optimum " << p.optimum << ", the script's " << solve[1];
     }
+  }
 
-    const core::ObjMap& objectives = model().model().objectives();
-    ASSERT_EQ(pyomo.objectives.size(), objectives.size());
-    if (!objectives.empty()) {
+ private:
+  Prepared prepare(const ModelCase& c) {
+    Prepared p{&c, dir_ / c.label, {}, 0};
+    fs::create_directories(p.dir);
+    core::ModelInstance qarn((p.dir / "m").string());
+    qarn.setOption("pygen", "on");
+    qarn.setOption("output", (p.dir / "script.py").string());
+    qarn.setOption("solver_path", QARN_STANDIN_DIR);
+    qarn.setOption("solver", "palvion");
+    qarn.setOption("solver_output", "0");
+    // A relation in one variable stays a row, as it is in the script.
+    qarn.setOption("presolve", "0");
+    qarn.eval(c.text);
+    std::string script = readFile(p.dir / "script.py");
+    scripts_.push_back(script);
+    if (c.editFrom != nullptr) {
+      core::pyomoReplaceFirst(script, c.editFrom, c.editTo);
+      writeFile(p.dir / "script.py", script);
+    }
+    const core::PyomoGen& gen = qarn.parser().pyomoGen();
+    const core::ObjMap& objectives = qarn.model().objectives();
+    if (c.solves) {
+      qarn_test::captureStdout([&] { qarn.solve(); });
       const core::Obj& objective = *objectives.begin()->second;
-      expectNear(objective.value() + objective.constant(), pyomo.objectives.front(), "objective");
+      p.optimum = objective.value() + objective.constant();
     }
 
-    const core::ConstraintRegistry& rows = model().constraints();
-    ASSERT_EQ(pyomo.slacks.size(), rows.count());
-    for (uint64_t n = 1; n <= rows.count(); ++n) {
-      const core::ConsPtr row = rows.find(static_cast<int64_t>(n));
-      expectNear(slackOf(*row), pyomo.slacks[n - 1], "slack of " + row->name());
+    // The point: a different value for each variable, negative ones too.
+    std::string request;
+    int32_t k = 0;
+    for (const auto& [name, var] : qarn.model().variables()) {
+      const double value = 0.75 * (k % 7) - 1.5 + 0.125 * k;
+      ++k;
+      var->setValue(value);
+      const size_t at = name.find("@@");
+      const std::string script =
+          gen.scriptName(name.substr(0, at)) + (at == std::string::npos ? "" : name.substr(at));
+      request += "var|" + script + "|" + numberText(value) + "\n";
+      p.expected.emplace("var", std::vector<std::string>{script, numberText(boundOf(var->lower())),
+                                                         numberText(boundOf(var->upper())),
+                                                         domainOf(var->varClass())});
     }
+    for (const auto& [name, objective] : objectives)
+      p.expected.emplace(
+          "obj", std::vector<std::string>{numberText(objective->value() + objective->constant())});
+    const core::ConstraintRegistry& rows = qarn.constraints();
+    for (uint64_t n = 1; n <= rows.count(); ++n) {
+      const auto [lower, upper] = distances(*rows.find(static_cast<int64_t>(n)));
+      p.expected.emplace("con", std::vector<std::string>{numberText(lower), numberText(upper)});
+    }
+    for (const auto& [name, symbol] : qarn.symbols().symbols()) {
+      const std::string script = gen.scriptName(name);
+      if (!symbol->isKind(core::SymbolKind::Set) || script.empty()) continue;
+      request += "set|" + script + "\n";
+      for (const core::EntryPtr& entry : symbol->entries()) {
+        p.expected.emplace("set", std::vector<std::string>{script, memberText(entry->key()),
+                                                           membersText(*entry->asSet())});
+      }
+    }
+    writeFile(p.dir / "request.txt", request);
+    return p;
   }
 };
 
-TEST_F(MeaningTest, TransportModelWithTableDataAndConditions) {
-  expectSameModel(
-      "set S := {\"s1\", \"s2\"}; set D := {\"d1\", \"d2\", \"d3\"};"
-      "param supply[S] := \"s1\": 30, \"s2\": 25;"
-      "param demand[D] := \"d1\": 10, \"d2\": 20, \"d3\": 15;"
-      "param cost[S,D] := | \"d1\", \"d2\", \"d3\" | |\"s1\"| 2, 4, 5 | |\"s2\"| 3, 1, 7 |;"
-      "var ship[s in S, d in D] >= 0 <= supply[s];"
-      "minimize total: sum {s in S, d in D with cost[s,d] < 7} cost[s,d] * ship[s,d];"
-      "subto supplied: forall {s in S} sum {d in D} ship[s,d] <= supply[s];"
-      "subto met: forall {d in D with demand[d] > 10} sum {s in S} ship[s,d] >= demand[d];"
-      "subto forall {s in S, d in D with cost[s,d] >= 5} ship[s,d] - 2 * ship[s,\"d2\"] <= 0;");
-}
-
-TEST_F(MeaningTest, IntegerAndBinaryVariablesWithRangesWrittenBothWays) {
-  expectSameModel(
-      "set I := {1, 2, 3}; set K := 1 .. 3; set N[K] := 1: {2, 3}, 2: {3}, 3: {1};"
-      "param c[k in K] := 3 * k - 1;"
-      "var n[I] integer >= 0 <= 10; var b[I] binary; var w >= -5;"
-      "subto near: forall {k in K} sum {j in N[k]} n[j] - c[k] * b[k] <= 12;"
-      "subto up: forall {i in I} 1 <= n[i] + b[i] <= 8;"
-      "subto down: 9 >= w + n[1] >= 2;"
-      "subto link: forall {i in I} n[i] <= 10 * b[i];"
-      "subto fix: w + b[1] == 3;"
-      "subto w + n[2] >= -1;"
-      "subto w - n[3] <= 4;"
-      "maximize m: sum {i in I} (2 * n[i] - b[i]) + sum {k in K} c[k] * n[k] + w;");
-}
-
-TEST_F(MeaningTest, ParenthesisedCoefficientsAndDivisionByConstants) {
-  expectSameModel(
-      "param p := <> 2; param q := <> 3; set J := {1, 2};"
-      "var x[J]; var y; var z <= 4;"
-      "subto a: (p + q) * x[1] - x[2] / 4 <= 10;"
-      "subto b: y / (p * q) + -(x[1] - x[2]) >= -3;"
-      "subto c: 2 * (y + z) - (x[1] - z) / 2 == 1 - p;"
-      "subto d: x[1] * (p - (q - 4)) + z / p / q >= p - q - 1;"
-      "minimize o: p * y - q / 2 * z + x[1] / p + 7;");
-}
-
-// Names bound by assignment have no component: their values stand in place.
-TEST_F(MeaningTest, NamedExpressionsAndValuesBoundByAssignment) {
-  expectSameModel(
-      "var x >= 1 <= 3; var y >= 0 <= 2;"
-      "e1 = x + 2*y;"
-      "minimize obj: e1 - x;"
-      "subto c1: x + y >= 2;");
-  resetModel();
-  expectSameModel(
-      "set I := {1, 2, 3}; param a := 3; b = a * 2; S = {1, 3};"
-      "var x >= 1 <= 3; var y >= 0 <= 2; var z[I] >= 0 <= b;"
-      "e1 = x + 2*y; e2 = sum {i in S} z[i]; e3 = e1 - e2 / b;"
-      "maximize obj: e3 + a * y;"
-      "subto c1: e2 + b * y <= a + 10;"
-      "subto c2: forall {i in S} z[i] - e1 <= b;"
-      "subto c3: -e3 <= x;");
+TEST_F(MeaningTest, ScriptsBuildTheModelAndReachItsOptimum) {
+  expectSameModels({
+      {.label = "transport",
+       .text =
+           "set S := {\"s1\", \"s2\"}; set D := {\"d1\", \"d2\", \"d3\"};"
+           "param supply[S] := \"s1\": 30, \"s2\": 25;"
+           "param demand[D] := \"d1\": 10, \"d2\": 20, \"d3\": 15;"
+           "param cost[S,D] := | \"d1\", \"d2\", \"d3\" | |\"s1\"| 2, 4, 5 | |\"s2\"| 3, 1, 7 |;"
+           "var ship[s in S, d in D] >= 0 <= supply[s];"
+           "minimize total: sum {s in S, d in D with cost[s,d] < 7} cost[s,d] * ship[s,d];"
+           "subto supplied: forall {s in S} sum {d in D} ship[s,d] <= supply[s];"
+           "subto met: forall {d in D with demand[d] > 10} sum {s in S} ship[s,d] >= demand[d];"
+           "subto forall {s in S, d in D with cost[s,d] >= 5} ship[s,d] - 2 * ship[s,\"d2\"] <= 0;",
+       .solves = true},
+      {.label = "integers_and_ranges",
+       .text = "set I := {1, 2, 3}; set K := 1 .. 3; set N[K] := 1: {2, 3}, 2: {3}, 3: {1};"
+               "param c[k in K] := 3 * k - 1;"
+               "var n[I] integer >= 0 <= 10; var b[I] binary; var w >= -5 <= 20;"
+               "subto near: forall {k in K} sum {j in N[k]} n[j] - c[k] * b[k] <= 12;"
+               "subto up: forall {i in I} 1 <= n[i] + b[i] <= 8;"
+               "subto down: 9 >= w + n[1] >= 2;"
+               "subto link: forall {i in I} n[i] <= 10 * b[i];"
+               "subto fix: w + b[1] == 3;"
+               "subto w + n[2] >= -1;"
+               "subto w - n[3] <= 4;"
+               "maximize m: sum {i in I} (2 * n[i] - b[i]) + sum {k in K} c[k] * n[k] + w;",
+       .solves = true},
+      {.label = "parenthesised_coefficients",
+       .text = "param p := <> 2; param q := <> 3; set J := {1, 2};"
+               "var x[J]; var y; var z <= 4;"
+               "subto a: (p + q) * x[1] - x[2] / 4 <= 10;"
+               "subto b: y / (p * q) + -(x[1] - x[2]) >= -3;"
+               "subto c: 2 * (y + z) - (x[1] - z) / 2 == 1 - p;"
+               "subto d: x[1] * (p - (q - 4)) + z / p / q >= p - q - 1;"
+               "minimize o: p * y - q / 2 * z + x[1] / p + 7;"},
+      // Names bound by assignment have no component: their values stand in place.
+      {.label = "named_expression",
+       .text = "var x >= 1 <= 3; var y >= 0 <= 2; e1 = x + 2*y;"
+               "minimize obj: e1 - x; subto c1: x + y >= 2;",
+       .solves = true},
+      {.label = "assigned_values",
+       .text = "set I := {1, 2, 3}; param a := 3; b = a * 2; S = {1, 3};"
+               "var x >= 1 <= 3; var y >= 0 <= 2; var z[I] >= 0 <= b;"
+               "e1 = x + 2*y; e2 = sum {i in S} z[i]; e3 = e1 - e2 / b;"
+               "maximize obj: e3 + a * y;"
+               "subto c1: e2 + b * y <= a + 10;"
+               "subto c2: forall {i in S} z[i] - e1 <= b;"
+               "subto c3: -e3 <= x;",
+       .solves = true},
+      // Every number reads back as the same double; infinite data is the
+      // script's infinity.
+      {.label = "numbers",
+       .text = "set I := {1, 2}; param cost := 1234.5678; param need := 1000000.5;"
+               "param cap[I] := 1: 1e400, 2: 0.1;"
+               "var x >= 0 <= 2000000; var y[i in I] >= 0 <= cap[i];"
+               "minimize o: cost * x - y[2]; subto c: x >= need;",
+       .solves = true},
+      // Ranges keep QARN's members and order for every sign of the step,
+      // with ends written out or taken from a parameter.
+      {.label = "ranges",
+       .text = "param n := <> 3; set T := 3..1; set U := {2 .. 6 by -2}; set F := 3 to 1;"
+               "set D := {5 to 1 by -2}; set R := n..1; set Q := {1 to n by 2};"
+               "set P := {n to 1}; set O := {n .. 3 by 0};"
+               "var x[T] >= 0 <= 1; var z[U] >= 0 <= 2;"
+               "maximize o: sum {t in T} t * x[t] + sum {u in U} z[u] + sum {r in R} x[r];"
+               "subto c: forall {t in T} forall {d in D with d > t} x[t] <= 1 - z[2];",
+       .solves = true},
+      // A member whose sums are all empty holds no variable: no row.
+      {.label = "empty_sums",
+       .text = "set T := {1, 2, 3}; var x[T] >= 0 <= 5;"
+               "subto before{t in T}: sum {s in T with s < t} x[s] <= 4;"
+               "subto within{t in T}: 0 <= sum {s in T with s > t} (x[s] - x[t]) <= 7;"
+               "maximize o: sum {t in T} x[t];",
+       .solves = true},
+      {.label = "set_entries_for_some_members",
+       .text = "set I := {1, 2, 3}; set S[I] := 1: {2, 3}, 3: {1}; var x[I] >= 0 <= 1;"
+               "maximize o: sum {j in S[1]} x[j] + sum {j in S[3]} 2 * x[j];",
+       .solves = true},
+      {.label = "names_pyomo_takes",
+       .text = "set items := {1, 2, 3}; set items_ := {4};"
+               "param values[items] := 1: 10, 2: 13, 3: 7;"
+               "param weight[items] := 1: 4, 2: 6, 3: 3; param model := <> 9;"
+               "var keys[items] binary; var lambda >= 0 <= 1;"
+               "maximize name: sum {i in items} values[i] * keys[i] + lambda;"
+               "subto type: sum {i in items} weight[i] * keys[i] <= model;"
+               "subto display: forall {i in items_} lambda <= i;",
+       .solves = true},
+      {.label = "set_literals_and_operators",
+       .text =
+           "set A := {1, 2} union {3}; set B := {1, 2, 3} - {2}; set C := {3, 1, 2} inter {2, 3};"
+           "set D := {1, 2} symdiff {2, 4}; set E := {1, 2} * {3}; set G := A - {1} union 5..4;"
+           "var x[A union D] >= 0 <= 1;"
+           "maximize o: sum {i in B} x[i] + sum {i in C} x[i] + sum {<i, j> in E} x[i];",
+       .solves = true},
+      // A script that lacks statements stops before it solves, listing them;
+      // a modeller who completes it by hand sets the switch and it solves.
+      {.label = "incomplete",
+       .text = "var x >= 0 <= 4; var n integer >= 0 <= 5;\nminimize o: x^2 + n;\n"
+               "subto c: x + n >= 1;\nsubto d: n != 2;",
+       .stop = "not solved: this script lacks statements of the model:\\n"
+               "  o (line 2): instruction i_term_power\\n  d (line 4): relation !=\\n"
+               "complete it by hand and set run_incomplete_script = True at its top"},
+      {.label = "completed_by_hand",
+       .text = "set I := {1, 2}; param c[I] := 7 mod 2; var x[I] >= 0 <= 3;"
+               "maximize o: x[1] + x[2]; subto c1: x[1] + 2 * x[2] <= 4;",
+       .solves = true,
+       .editFrom = "run_incomplete_script = False",
+       .editTo = "run_incomplete_script = True"},
+      // A row without variables that is violated stops the script, naming it.
+      {.label = "violated_row",
+       .text = "set T := {1, 2}; var x[T] >= 0 <= 5;"
+               "subto before{t in T}: sum {s in T with s < t} x[s] <= 4;",
+       .editFrom = "inst = model.create_instance()",
+       .editTo = "add_row(model.before, sum([]) >= 1, 1)\ninst = model.create_instance()",
+       .stop = "row before[1] holds no variable and is violated"},
+  });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -45,6 +46,33 @@ inline int runCommand(const std::string& command) {
 }
 
 inline std::string shellQuoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// Where generated scripts run: real Pyomo when QARN_PEER_PYOMO names its
+// folder (it drives Debian's cbc), otherwise the stand-in in shim/, which
+// solves nothing.
+struct PyomoPeer {
+  fs::path path;
+  bool real;
+};
+inline PyomoPeer pyomoPeer() {
+  const char* peer = std::getenv("QARN_PEER_PYOMO");
+  if (peer != nullptr && *peer != '\0') return {peer, true};
+  return {shimDir(), false};
+}
+
+// Runs model_report.py over the case folders with `peer` importable;
+// its messages go to `log`. Answers the exit status.
+inline int runModelReport(const PyomoPeer& peer, const std::vector<fs::path>& caseDirs,
+                          const fs::path& log) {
+  std::cout << "[ pyomo    ] scripts run on "
+            << (peer.real ? "real Pyomo from " + peer.path.string()
+                          : std::string("the stand-in (QARN_PEER_PYOMO not set): not solved"))
+            << std::endl;
+  std::string command = "PYTHONPATH=" + shellQuoted(peer.path) + " " + QARN_PYTHON + " -B " +
+                        shellQuoted(shimDir().parent_path() / "model_report.py");
+  for (const fs::path& dir : caseDirs) command += " " + shellQuoted(dir);
+  return runCommand(command + " >" + shellQuoted(log) + " 2>&1");
+}
 
 // Every test gets a scratch directory; every script it generates through
 // script() is compiled and its names checked (shim/script_check.py) when the
