@@ -193,8 +193,10 @@ class MeaningTest : public PyomoTest {
       }
       for (const char* kind : {"var", "obj", "con", "set", "noset"})
         expectSameLines(p.expected, actual, kind, p.model->label);
-      const std::vector<std::string>& solve = actual.find("solve")->second;
       if (!p.model->solves || !peer.real) continue;
+      const auto solved = actual.find("solve");
+      ASSERT_NE(solved, actual.end()) << p.model->label;
+      const std::vector<std::string>& solve = solved->second;
       ASSERT_EQ(solve.size(), 2u) << p.model->label << ": " << joined(solve);
       EXPECT_EQ(solve[0], "optimal") << p.model->label;
       EXPECT_TRUE(sameField(numberText(p.optimum), solve[1]))
@@ -223,7 +225,7 @@ class MeaningTest : public PyomoTest {
     }
     const core::PyomoGen& gen = qarn.parser().pyomoGen();
     const core::ObjMap& objectives = qarn.model().objectives();
-    if (c.solves) {
+    if (c.solves && !objectives.empty()) {
       qarn_test::captureStdout([&] { qarn.solve(); });
       const core::Obj& objective = *objectives.begin()->second;
       p.optimum = objective.value() + objective.constant();
@@ -237,12 +239,12 @@ class MeaningTest : public PyomoTest {
       ++k;
       var->setValue(value);
       const size_t at = name.find("@@");
-      const std::string script =
+      const std::string inScript =
           gen.scriptName(name.substr(0, at)) + (at == std::string::npos ? "" : name.substr(at));
-      request += "var|" + script + "|" + numberText(value) + "\n";
-      p.expected.emplace("var", std::vector<std::string>{script, numberText(boundOf(var->lower())),
-                                                         numberText(boundOf(var->upper())),
-                                                         domainOf(var->varClass())});
+      request += "var|" + inScript + "|" + numberText(value) + "\n";
+      p.expected.emplace("var", std::vector<std::string>{
+                                    inScript, numberText(boundOf(var->lower())),
+                                    numberText(boundOf(var->upper())), domainOf(var->varClass())});
     }
     for (const auto& [name, objective] : objectives)
       p.expected.emplace(
@@ -253,11 +255,11 @@ class MeaningTest : public PyomoTest {
       p.expected.emplace("con", std::vector<std::string>{numberText(lower), numberText(upper)});
     }
     for (const auto& [name, symbol] : qarn.symbols().symbols()) {
-      const std::string script = gen.scriptName(name);
-      if (!symbol->isKind(core::SymbolKind::Set) || script.empty()) continue;
-      request += "set|" + script + "\n";
+      const std::string inScript = gen.scriptName(name);
+      if (!symbol->isKind(core::SymbolKind::Set) || inScript.empty()) continue;
+      request += "set|" + inScript + "\n";
       for (const core::EntryPtr& entry : symbol->entries()) {
-        p.expected.emplace("set", std::vector<std::string>{script, memberText(entry->key()),
+        p.expected.emplace("set", std::vector<std::string>{inScript, memberText(entry->key()),
                                                            membersText(*entry->asSet())});
       }
     }
