@@ -205,6 +205,32 @@ TEST_F(EveryPathTest, RelationsThatWouldCrossABoundStayRows) {
   }
 }
 
+// Bounds a host sets across each other: LP and MPS write them swapped with
+// the row no point meets; the NL file keeps the upper bound and states the
+// lower one as a row past the model's own, which solvers take and the
+// solution reader passes over. Every reader finds the model infeasible.
+TEST_F(EveryPathTest, BoundsAHostSetsAcross) {
+  load("var x >= 0 <= 10; var y >= 0 <= 1; minimize o: x + y; subto c: x + y >= 1;");
+  Var& x = *instance_->model().variables().at("x");
+  x.tightenLowerBound(Bound::finite(6), true);
+  x.tightenUpperBound(Bound::finite(4), true);
+  const std::string warning =
+      "Warning: var x has a lower bound 6 above its upper bound 4; the model written is "
+      "infeasible.\n";
+  EXPECT_EQ(qarn_test::captureStderr([&] {
+              for (const char* format : {"lp", "mps", "nl"}) instance_->write("", format);
+            }),
+            warning + warning + warning);
+  expectInfeasible(path("lp"));
+  expectInfeasible(path("mps"));
+  EXPECT_NE(text("nl").find(" 2 2 1 0 0 0\t# vars, constraints"), std::string::npos) << text("nl");
+  EXPECT_NE(text("nl").find("b\t# bounds (on variables)\n1 4\n"), std::string::npos) << text("nl");
+  EXPECT_NE(text("nl").find("r\t# ranges (rhs's)\n2 1\n2 6\n"), std::string::npos) << text("nl");
+  qarn_test::captureStderr([&] { solveNlWith("ipopt"); });
+  EXPECT_GE(solveResult(), 200);
+  EXPECT_LT(solveResult(), 300);
+}
+
 // The LP file states the indicator rows (which Debian's cbc misreads and
 // glpsol refuses); MPS and NL write the big-M rows the statement makes
 // without ", indicator", each in its row's place.

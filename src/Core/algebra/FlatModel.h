@@ -53,6 +53,10 @@ class FlatModel : public TensorModel {
   void setName(std::string name) { name_ = std::move(name); }
   int32_t problemClass() const { return problemClass_; }
   void setProblemClass(int32_t value) { problemClass_ = value; }
+  // Rows the last NL file holds past the model's own: one for each column
+  // whose bounds cross, which the file states as a row.
+  int32_t extraNlRows() const { return extraNlRows_; }
+  void setExtraNlRows(int32_t count) { extraNlRows_ = count; }
   // The mode passed to Term::simplify whenever a row or objective is stored.
   int32_t presolveLevel() const { return presolveLevel_; }
   void setPresolveLevel(int32_t level) { presolveLevel_ = level; }
@@ -180,6 +184,7 @@ class FlatModel : public TensorModel {
   const uint32_t id_;  // tells the store's own variables from others
   std::string name_;
   int32_t problemClass_ = 0;
+  int32_t extraNlRows_ = 0;
   EntryPool<Nonzero> nonzeros_;
   EntryPool<NonzeroObj> objNonzeros_;
   VarMap variables_;

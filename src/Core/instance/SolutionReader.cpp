@@ -60,7 +60,8 @@ RecordTables nlTables(const FlatModel& model) {
     if (column >= 0 && column < columnCount && !tables.columns[static_cast<size_t>(column)])
       tables.columns[static_cast<size_t>(column)] = var;
   }
-  tables.rows.resize(model.constraints().size());
+  // Rows the file holds past the model's own have no record.
+  tables.rows.resize(model.constraints().size() + static_cast<size_t>(model.extraNlRows()));
   for (const auto& [name, cons] : model.constraints()) {
     const int64_t row = cons->nlPosition();
     if (row >= 0 && row < static_cast<int64_t>(tables.rows.size()) &&

@@ -1,5 +1,5 @@
 // Rounded bounds of integer and binary columns and crossed bounds, shared by
-// the MPS and LP writers.
+// the MPS, LP and NL writers.
 #include "writers/IntegerBounds.h"
 
 #include <fmt/format.h>
@@ -54,6 +54,10 @@ void warnEmptyColumn(std::string_view name, int32_t varClass, BoundKind kind, do
                "integer/binary; the model written is infeasible.\n",
                name, lower, upper);
   std::fflush(stderr);
+}
+
+bool hasCrossedBounds(const Var& var) {
+  return var.boundKind() == kRangeBounds && var.lower() > var.upper();
 }
 
 ColumnBounds writtenBounds(const Var& var) {

@@ -1,4 +1,5 @@
-// The bounds the MPS and LP writers give a column. Readers refuse a
+// The bounds the MPS and LP writers give a column (the NL writer shares the
+// check for crossed ones). Readers refuse a
 // fractional bound on an integer or binary column, so such a column's lower
 // bound is rounded up and its upper bound down; a bound that is whole up to
 // rounding (isWholeNumber) counts as that whole number. Readers also refuse a
@@ -38,6 +39,9 @@ ColumnBounds writtenBounds(int32_t varClass, BoundKind kind, double lower, doubl
 // it has in the model, is an empty column.
 void warnEmptyColumn(std::string_view name, int32_t varClass, BoundKind kind, double lower,
                      double upper);
+
+// The variable's lower bound lies above its upper one, as a host can set them.
+bool hasCrossedBounds(const Var& var);
 
 // The two above for a variable's class and bounds.
 ColumnBounds writtenBounds(const Var& var);

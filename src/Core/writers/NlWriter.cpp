@@ -21,6 +21,7 @@
 #include "values/Exception.h"
 #include "values/InterruptScope.h"
 #include "writers/IndicatorRows.h"
+#include "writers/IntegerBounds.h"
 #include "writers/NlExpressions.h"
 #include "writers/OutputBuffer.h"
 
@@ -211,9 +212,14 @@ class NlFile {
   void addIndicatorEntry(const Cons& cons, const BigMForm& form);
   void writeGradients(OutputBuffer& out);
   void writeSosSuffixes(OutputBuffer& out) const;
+  size_t rowCount() const { return rows_.size() + crossed_.size(); }
 
   FlatModel& model_;
   std::vector<ColumnRecord> columns_;
+  // Columns whose lower bound lies above their upper one, as a host can set
+  // them. Solvers refuse such bounds, so the column keeps its upper bound and
+  // the lower one becomes a row past the model's own, which no point meets.
+  std::vector<const Var*> crossed_;
   std::vector<const Var*> auxiliaries_;
   std::vector<RowRecord> rows_;
   std::vector<Obj*> objectives_;
@@ -259,6 +265,7 @@ void NlFile::prepare() {
   classifyColumns();
   numberColumns();
   numberRows();
+  model_.setExtraNlRows(static_cast<int32_t>(crossed_.size()));
   std::stable_sort(objectives_.begin(), objectives_.end(),
                    [](const Obj* a, const Obj* b) { return a->index() < b->index(); });
   setProblemClass();
@@ -279,6 +286,10 @@ void NlFile::surveyVariables() {
     }
     if (varClass == kInteger) ++integers_;
     if (varClass == kBinary) ++binaries_;
+    if (hasCrossedBounds(var)) {
+      crossed_.push_back(&var);
+      warnEmptyColumn(var);
+    }
     const int32_t linearClass = varClass == kBinary    ? kLinearBinary
                                 : varClass == kInteger ? kLinearInteger
                                                        : kLinearContinuous;
@@ -521,7 +532,7 @@ void NlFile::writeHeader(OutputBuffer& out) const {
       " {} {}\t# nonzeros in Jacobian, gradients\n"
       " {} {}\t# max name lengths: constraints, variables\n"
       " 0 0 0 0 0\t# common exprs: b,c,o,c1,o1\n",
-      model_.name(), columns_.size(), rows_.size(), objectives_.size(), ranges_, equalities_,
+      model_.name(), columns_.size(), rowCount(), objectives_.size(), ranges_, equalities_,
       nonlinearRows_, nonlinearObjectives_, inConstraints_.size(), objectiveColumns,
       inBoth_.size(), linearBinaries_, linearIntegers_, discreteBoth_, discreteConsOnly_,
       discreteObjOnly_, jacobianCount_, gradientCount_, maxConsName_,
@@ -562,7 +573,16 @@ void writeBoundLine(OutputBuffer& out, const Record& record) {
 
 void NlFile::writeBounds(OutputBuffer& out) const {
   out.put("b\t# bounds (on variables)\n");
-  for (const ColumnRecord& column : columns_) writeBoundLine(out, *column.var);
+  for (const ColumnRecord& column : columns_) {
+    const Var& var = *column.var;
+    if (hasCrossedBounds(var)) {
+      out.put("1 ");
+      out.nlNumber(var.upper());
+      out.put('\n');
+    } else {
+      writeBoundLine(out, var);
+    }
+  }
 }
 
 void NlFile::writeStartValues(OutputBuffer& out) const {
@@ -594,6 +614,11 @@ void NlFile::writeRanges(OutputBuffer& out) const {
     out.nlNumber(row.bigM->row.rhs);
     out.put('\n');
   }
+  for (const Var* var : crossed_) {
+    out.put("2 ");
+    out.nlNumber(var->lower());
+    out.put('\n');
+  }
 }
 
 void NlFile::writeBodies(OutputBuffer& out) const {
@@ -604,6 +629,11 @@ void NlFile::writeBodies(OutputBuffer& out) const {
     out.put('\n');
     if (rows_[i].nonlinear) expressions.writeConstraintBody(*rows_[i].cons);
     else out.put("n0\n");
+  }
+  for (size_t i = rows_.size(); i < rowCount(); ++i) {
+    out.put('C');
+    out.integer(static_cast<int64_t>(i));
+    out.put("\nn0\n");
   }
   for (const Obj* obj : objectives_) {
     out.put('O');
@@ -647,6 +677,13 @@ void NlFile::writeJacobian(OutputBuffer& out) {
     for (const auto& e : entries_.entries()) ++columnCounts_[static_cast<size_t>(e.column)];
     jacobianCount_ += static_cast<int64_t>(entries_.size());
     if (entries_.size() > 0) entries_.writeSegment(out, 'J', static_cast<int64_t>(i));
+  }
+  for (size_t k = 0; k < crossed_.size(); ++k) {
+    entries_.clear();
+    entries_.add(crossed_[k]->nlPosition(), 1.0);
+    ++columnCounts_[static_cast<size_t>(crossed_[k]->nlPosition())];
+    ++jacobianCount_;
+    entries_.writeSegment(out, 'J', static_cast<int64_t>(rows_.size() + k));
   }
 }
 
