@@ -104,13 +104,17 @@ TEST_F(DeclareVarTest, BoundsOfAnotherKindAreLocatedTypeErrors) {
 
 TEST_F(DeclareVarTest, BoundsThatPassTheChecks) {
   run("var b binary; var c binary >= 1; var n integer >= -infinity <= 9007199254740992;"
-      " var k implicit integer >= 0.5 <= 0.5; var r >= 0.25 <= 0.25;");
+      " var k implicit integer >= 0.5 <= 0.5; var r >= 0.25 <= 0.25;"
+      " var m >= 3 <= 0.3/0.1;");
   EXPECT_EQ(var("b").lower(), 0);
   EXPECT_EQ(var("b").upper(), 1);
   EXPECT_EQ(var("c").lower(), 1);
   EXPECT_EQ(var("n").upper(), 9007199254740992.0);
   EXPECT_EQ(var("k").varClass(), 3);
   EXPECT_EQ(var("r").lower(), 0.25);
+  // Bounds that cross by rounding alone meet.
+  EXPECT_EQ(var("m").lower(), 3);
+  EXPECT_EQ(var("m").upper(), 3);
 }
 
 TEST_F(DeclareVarTest, PropertyFormsOfTheStatement) {
