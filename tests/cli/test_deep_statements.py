@@ -1,5 +1,6 @@
 """Statements nested far deeper than the stack allows: each ends in an error
-and the run goes on with the next statement."""
+and the run goes on with the next statement; the run reports the failures in
+its status."""
 import pytest
 
 TOO_DEEP = "RecursionError: expression nested too deeply to evaluate"
@@ -20,6 +21,6 @@ def test_the_statement_after_a_deep_one_runs(run_qarn, workdir, through):
         result = run_qarn(["-f", "deep.run"])
     else:
         result = run_qarn(stdin=DEEP_SCRIPT.encode())
-    assert result.returncode == 0
+    assert result.returncode == 1
     assert result.stdout.endswith(b"after\n")
     assert result.stderr.decode().splitlines().count(TOO_DEEP) == 3

@@ -27,7 +27,7 @@ def test_a_refused_write_keeps_the_earlier_file(workdir, home, word):
         [qarn_binary()], input=MODEL + f"write {word};\nprint 7;\n".encode(),
         capture_output=True, cwd=workdir, env=base_environment(home), timeout=60,
         preexec_fn=limit_file_size)
-    assert result.returncode == 0
+    assert result.returncode == 1  # the failed write
     assert result.stdout.decode().splitlines()[-1] == "7"
     assert result.stderr.decode().splitlines() == [
         f"IOWriteError: File write error: ./{target.name}: File too large"]

@@ -42,7 +42,7 @@ def test_help_writes_banner_and_help_text(run_qarn):
 
 def test_unknown_options_are_reported_and_skipped(run_qarn):
     result = run_qarn(["-z", "-o", "sol", "-p", "1", "extra"], stdin=b"cd;\n")
-    assert result.returncode == 0
+    assert result.returncode == 1  # the failed cd
     assert result.stdout == START
     assert result.stderr.decode().splitlines() == [
         f"{os.environ['QARN_BIN']}: invalid option -- 'z'", "CommandError: must be: cd <path>"]
@@ -58,7 +58,7 @@ def test_the_exit_after_a_script_ends_the_run(run_qarn, workdir):
 def test_an_unfinished_last_statement_takes_in_the_exit_line(run_qarn, workdir):
     (workdir / "two.run").write_text('print "one";\nprint "two"')
     result = run_qarn(["-f", "two.run"])
-    assert (result.returncode, result.stdout) == (0, b"one\n")
+    assert (result.returncode, result.stdout) == (1, b"one\n")
     # The evaluator's error shows the "exit;" line inside the statement.
     assert "***   exit;" in result.stderr.decode().splitlines()
 
@@ -75,7 +75,7 @@ def test_a_write_after_output_nl_ends_the_run(run_qarn, workdir, write):
 def test_solver_options_are_settings_not_statements(run_qarn):
     result = run_qarn(["-m", "missing.qrn", "-x", "a=1;\ncd /injected;"])
     errors = result.stderr.decode().splitlines()
-    assert result.returncode == 0
+    assert result.returncode == 1
     assert result.stdout == b""
     assert errors[0] == "FileNotFoundError: ./missing.qrn does not exist"
     assert errors[-1] == "CommandError: solution is not available"

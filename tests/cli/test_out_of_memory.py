@@ -34,7 +34,7 @@ def test_reset_and_exit_release_the_model_that_filled_memory(workdir, home):
     result = run_limited(
         workdir, home, stdin=b"var x{1..10^8} >= 0;\nprint 42;\nreset;\n"
         b"var y{1..3} >= 0;\nprint card({1..3});\nexit;\n")
-    assert result.returncode == 0, result.stderr.decode()
+    assert result.returncode == 1, result.stderr.decode()  # the statement that failed
     assert result.stdout.decode().splitlines()[-2:] == ["42", "3"]
     assert "terminate" not in result.stderr.decode()
 
@@ -47,6 +47,6 @@ def test_reset_and_exit_release_the_model_that_filled_memory(workdir, home):
 def test_running_out_of_memory_names_what_was_being_built(workdir, home, statement, message):
     (workdir / "big.qrn").write_text(f"{statement}\nprint 7;\n")
     result = run_limited(workdir, home, ["-f", "big.qrn"])
-    assert result.returncode == 0, result.stderr.decode()
+    assert result.returncode == 1, result.stderr.decode()  # the statement that failed
     assert result.stdout.decode() == "7\n"
     assert last_error(result) == "MemoryError: " + message

@@ -74,7 +74,7 @@ CASES = {
 @pytest.mark.parametrize("statements, errors", CASES.values(), ids=CASES.keys())
 def test_statement_errors(run_qarn, statements, errors):
     result = run_qarn(stdin=statements.encode() + b"\n")
-    assert result.returncode == 0
+    assert result.returncode == (1 if errors else 0)
     assert result.stderr.decode().splitlines() == errors
     assert result.stdout.startswith(START)
 

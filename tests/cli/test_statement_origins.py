@@ -26,7 +26,7 @@ def error_headers(stderr):
 def test_errors_of_a_script_name_its_file_line_and_column(run_qarn, workdir):
     (workdir / "model.run").write_text(SCRIPT)
     result = run_qarn(["-f", "model.run"])
-    assert (result.returncode, result.stdout) == (0, b"1\n3\n")
+    assert (result.returncode, result.stdout) == (1, b"1\n3\n")
     assert error_headers(result.stderr) == [
         ['*** File "model.run", line 6, column 8', "***      2 * ;"],
         [HEADER_OF_SECOND_ERROR[0].format("model.run"), HEADER_OF_SECOND_ERROR[1]]]
@@ -66,8 +66,8 @@ def test_a_later_script_file_counts_its_own_lines(run_qarn, workdir):
 def test_a_script_ending_inside_a_statement_reports_it(run_qarn, workdir, script, output, header):
     (workdir / "s.run").write_text(script)
     result = run_qarn(["-f", "s.run"])
-    # Errors in a script are printed and the run goes on: it ends with status 0.
-    assert (result.returncode, result.stdout) == (0, output)
+    # Errors in a script are printed and the run goes on; its status tells of them.
+    assert (result.returncode, result.stdout) == (1, output)
     assert error_headers(result.stderr) == [header]
 
 
@@ -78,7 +78,7 @@ def test_a_script_ending_inside_a_statement_reports_it(run_qarn, workdir, script
 ], ids=["no_semicolon", "open_bracket", "command_word"])
 def test_piped_input_ending_inside_a_statement_reports_it(run_qarn, stdin, header):
     result = run_qarn(stdin=stdin)
-    assert result.returncode == 0
+    assert result.returncode == 1
     assert error_headers(result.stderr) == [header]
     assert result.stderr.decode().splitlines()[-1] == "SyntaxError: unexpected `end of file`"
 

@@ -31,9 +31,10 @@ namespace core {
 
 namespace {
 
+constexpr int kStatusFailed = 1;  // a batch run in which a statement failed or input was dropped
 constexpr int kStatusFileNotOpened = 18;
 constexpr int kStatusBadOptionValue = 19;  // -o or -p
-constexpr int kStatusInterrupted = 130;  // a shell's status for a run ended by SIGINT
+constexpr int kStatusInterrupted = 130;    // a shell's status for a run ended by SIGINT
 
 constexpr const char* kProductName = "Palvion Evra";
 constexpr const char* kVersion = "2.6.0";
@@ -264,7 +265,11 @@ int runCommandLine(int argc, char** argv) {
   });
   if (!loop.run() && batchModel) runBatchModel(loop, state);
   flushStandardOutput();
-  return loop.interruptedScript() ? kStatusInterrupted : 0;
+  if (loop.interruptedScript()) return kStatusInterrupted;
+  // A batch run tells its caller that something failed; a session at a
+  // terminal has shown every error to the user.
+  const bool batch = state.scriptMode || !standardInputIsTerminal();
+  return batch && loop.anyFailed() ? kStatusFailed : 0;
 }
 
 }  // namespace core

@@ -152,6 +152,7 @@ bool CommandLoop::readLine(std::string& line) {
     // A line that cannot be read ends the input; the statement it belonged to is dropped.
     printError(e.what());
     inputCutShort_ = true;
+    anyFailed_ = true;
     return false;
   }
   inputCutShort_ = errno == EAGAIN;  // the editor's mark of Ctrl-C
@@ -244,6 +245,7 @@ bool CommandLoop::runGuarded(const std::function<LoopCommands::Outcome()>& step)
   } catch (...) {
     printError(Exception(ErrorKind::UnknownError, "unknown error occurred").what());
   }
+  anyFailed_ = true;
   return false;
 }
 

@@ -44,6 +44,9 @@ class CommandLoop {
   LoopCommands& commands() { return commands_; }
   // A Ctrl-C ended the script.
   bool interruptedScript() const { return interruptedScript_; }
+  // A statement failed, or input was dropped: a line past the cap, a read
+  // that failed.
+  bool anyFailed() const { return anyFailed_; }
 
  private:
   // Where the text of a statement lies: a script file or "<stdin>", and the
@@ -56,6 +59,7 @@ class CommandLoop {
   CommandLineState& state_;
   LoopCommands commands_;
   bool interruptedScript_ = false;
+  bool anyFailed_ = false;
   int64_t linesRead_ = 0;      // lines of the input read so far
   int64_t statementLine_ = 0;  // input line on which the pending statement begins
   bool inputCutShort_ = false;  // the input ended early: the user quit, a line was refused

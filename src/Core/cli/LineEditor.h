@@ -70,6 +70,8 @@ bool readHistoryFile(const char* path);
 void recallHistory(LineEditState& state, int direction);
 
 // --- terminal -------------------------------------------------------------------
+// Whether standard input is a terminal, as it was when first asked.
+bool standardInputIsTerminal();
 void restoreTerminalAtExit();
 // The terminal width: the window size of the output, else asked from the
 // terminal by cursor-position queries; 80 when both fail.

@@ -40,13 +40,6 @@ bool isUnsupportedTerminal() {
   return false;
 }
 
-// Standard input is asked once: a pipe or a file read line by line would
-// otherwise cost a system call for every line.
-bool standardInputIsTerminal() {
-  static const bool terminal = ::isatty(STDIN_FILENO) != 0;
-  return terminal;
-}
-
 // Line `number` of standard input without its newline; true at the end of
 // input. A line past the cap on input lines is an IOReadError.
 bool readPlainLine(std::string& line, int64_t number) {
@@ -98,6 +91,13 @@ int queryCursorColumn(int inputFd, int outputFd) {
 }
 
 }  // namespace
+
+// Standard input is asked once: a pipe or a file read line by line would
+// otherwise cost a system call for every line.
+bool standardInputIsTerminal() {
+  static const bool terminal = ::isatty(STDIN_FILENO) != 0;
+  return terminal;
+}
 
 bool readLineWithPrompt(const char* prompt, std::string& line, int64_t number) {
   if (!isUnsupportedTerminal()) return readRawLine(prompt, line, number);
