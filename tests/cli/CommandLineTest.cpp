@@ -92,17 +92,25 @@ TEST(CommandLineTest, EachRunParsesItsOwnOptions) {
   EXPECT_EQ(runCli(version).status, 0);
 }
 
+// A script is read as it runs: the statements before a line past the cap
+// have run when the run ends there.
 TEST(CommandLineTest, ScriptLinesPastTheCapEndTheRun) {
   const qarn_test::ScratchDir scratch{"qarn_cli_long_line"};
   const std::string late = (scratch.path() / "late.run").string();
-  std::ofstream(late) << "print 1;\n" << std::string(3 << 20, 'x');
+  std::ofstream(late) << "print 1;\n" << std::string(3 << 20, 'x') << "\nprint 2;\n";
   setWorkLimits({.lineBytes = 1 << 20});
-  for (const auto& [script, line] : {std::pair{std::string("/dev/zero"), 1}, {late, 2}}) {
-    Arguments arguments{"qarn", "-f", script};
+  const struct {
+    std::string script;
+    int line;
+    std::string out;
+  } cases[] = {{"/dev/zero", 1, ""}, {late, 2, "1\n"}};
+  for (const auto& c : cases) {
+    Arguments arguments{"qarn", "-f", c.script};
     const CliRun run = runCli(arguments);
-    EXPECT_EQ(run.status, 18) << script;
-    EXPECT_EQ(run.err, "IOReadError: line longer than 1048576 bytes in file: " + script +
-                           " line " + std::to_string(line) + "\n");
+    EXPECT_EQ(run.status, 1) << c.script;
+    EXPECT_EQ(run.out, c.out) << c.script;
+    EXPECT_EQ(run.err, "IOReadError: line longer than 1048576 bytes in file: " + c.script +
+                           " line " + std::to_string(c.line) + "\n");
   }
   setWorkLimits({});
 }
@@ -190,6 +198,54 @@ TEST(CommandLineTest, EveryReaderTakesLinesUpToTheCapWithoutTheirNewline) {
               << run.err;
         }
       }
+    }
+  }
+  setWorkLimits({});
+}
+
+// A statement gathered over many lines stops at the cap on line bytes, its
+// lines counted with the newlines between them; the input ends there, and
+// the run with status 1.
+TEST(CommandLineTest, AStatementOverManyLinesStopsAtTheCap) {
+  constexpr int64_t kCap = 64;
+  const qarn_test::ScratchDir scratch{"qarn_cli_statement_cap"};
+  const qarn_test::WorkingDirectoryGuard inside(scratch);
+  // The first line and 18 lines "+1", then ";": 64 bytes with a first line of 9.
+  const auto sum = [](const std::string& first) {
+    std::string text = first;
+    for (int i = 0; i < 18; ++i) text += "\n+1";
+    return text + ";\n";
+  };
+  std::string braces;
+  for (int i = 0; i < 100; ++i) braces += "{\n";
+  const struct {
+    const char* name;
+    std::string statement;  // on line 2, between print 0 and print 2
+    int status;
+    std::string out;
+  } cases[] = {
+      {"at the cap", sum("print 000"), 0, "0\n18\n2\n"},
+      {"one byte over", sum("print 0000"), 1, "0\n"},
+      {"brackets that never close", braces, 1, "0\n"},
+  };
+  setWorkLimits({.lineBytes = kCap});
+  for (const auto& c : cases) {
+    std::ofstream("in.run") << "print 0;\n" << c.statement << "print 2;\n";
+    Arguments script{"qarn", "-f", "in.run"};
+    const CliRun fromScript = runCli(script);
+    CliRun fromPipe;
+    {
+      const StandardInputFrom input("in.run");
+      Arguments piped{"qarn"};
+      fromPipe = runCli(piped);
+    }
+    for (const auto& [run, file] : {std::pair{fromScript, "in.run"}, {fromPipe, "<stdin>"}}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + file);
+      EXPECT_EQ(run.status, c.status);
+      EXPECT_TRUE(run.out.ends_with(c.out)) << run.out;
+      EXPECT_EQ(run.err, c.status == 0 ? ""
+                                       : "IOReadError: statement longer than 64 bytes in file: " +
+                                             std::string(file) + " line 2\n");
     }
   }
   setWorkLimits({});

@@ -2,10 +2,12 @@
 // system's own errors: never the bare text of a standard exception.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
 
+#include "ScratchDir.h"
 #include "TestSupport.h"
 #include "cli/CommandLineState.h"
 #include "cli/CommandLoop.h"
@@ -30,8 +32,11 @@ TEST(RunStatementTest, RunningOutOfMemoryShowsAsMemoryError) {
 TEST(RunStatementTest, AStatementAfterAFailedResetGetsAModel) {
   CommandLineState state;
   state.selectedSolver = "cbc";
+  const qarn_test::ScratchDir scratch{"qarn_cli_failed_reset"};
+  const std::string script = (scratch / "script.run").string();
+  std::ofstream(script) << "param a = 2;\nprint a;\n";
   state.scriptMode = true;
-  state.script.str("param a = 2;\nprint a;\n");
+  state.script.addFile(script);
   CommandLoop loop(state);
   const std::string shown = qarn_test::captureStdout([&] { loop.run(); });
   EXPECT_EQ(shown, "2\n");

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/CommandLoop.h"
+#include "cli/PendingStatement.h"
 
 namespace core {
 namespace {
@@ -45,6 +45,46 @@ TEST(StatementTest, ScanStatementLineCarriesTheStackOver) {
   scanStatementLine(second, stack);
   EXPECT_EQ(second, "b # c\"; ");
   EXPECT_TRUE(stack.empty());
+}
+
+// Whether the lines, gathered in order, end the statement.
+TEST(StatementTest, WhereAStatementEnds) {
+  using Lines = std::vector<std::string>;
+  const struct {
+    Lines lines;
+    bool complete;
+  } cases[] = {
+      {{"cd /tmp;   "}, true},
+      {{"reset;\t"}, true},
+      {{"print 1; \t\r"}, true},
+      {{"print 1"}, false},
+      {{"print \"a;\"b"}, false},  // the ';' is inside quotes left open
+      {{"forall {k in 1..2} { print k; }"}, true},
+      {{"forall {k in 1..2} {", "  print k;", "}  # done"}, true},
+      {{"subto c { x >= 1; y >= 2 }"}, true},
+      {{"if a { print 1; } else {}"}, true},
+      // Braces that hold no statement are a set or an index set.
+      {{"param s := sum {i in I}"}, false},
+      {{"set S := {1, 2}"}, false},
+      {{"forall {k in 1..2}"}, false},
+      {{"set S := {\"a;b\"}"}, false},
+      {{"x = [1, 2; 3, 4]"}, false},
+  };
+  for (const auto& c : cases) {
+    PendingStatement pending;
+    for (std::string line : c.lines) {
+      pending.scan(line);
+      pending.append(line);
+    }
+    EXPECT_EQ(pending.complete(), c.complete) << pending.text();
+  }
+}
+
+TEST(StatementTest, BeginsWithWord) {
+  EXPECT_TRUE(beginsWithWord("  else {", "else"));
+  EXPECT_TRUE(beginsWithWord("\n\telif", "elif"));
+  EXPECT_FALSE(beginsWithWord("elsewhere = 1;", "else"));
+  EXPECT_FALSE(beginsWithWord("  # else", "else"));
 }
 
 TEST(StatementTest, TokenizeStatement) {

@@ -36,7 +36,9 @@ CASES = {
     # The first token is "display;": the whole line is language text.
     "two_statements_on_one_line": ("display; display;",
                                    ["RuntimeError: solution is not available"]),
-    "tab_after_the_semicolon_continues": ("cd /nowhere3;\t\ncd;", [CD_USAGE]),
+    "tab_after_the_semicolon_ends": ("cd /nowhere3;\t\ncd;", ["CommandError: cannot change "
+                                                              "working directory to '/nowhere3",
+                                                              CD_USAGE]),
     "blanks_after_the_semicolon_end": ("cd /nowhere4;   ", ["CommandError: cannot change "
                                                            "working directory to '/nowhere4"]),
     "statement_over_two_lines": ("cd\n/nowhere5;", ["CommandError: cannot change working "

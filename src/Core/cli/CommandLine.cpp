@@ -16,7 +16,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "builtins/InputFile.h"
 #include "cli/CommandLoop.h"
 #include "cli/Completion.h"
 #include "cli/LineEditor.h"
@@ -65,31 +64,6 @@ void printCommandError(const std::string& message) {
   writeToStderr("CommandError: " + message + "\n");
 }
 
-// Reads a script file whole. False when it cannot be opened; IOReadError for
-// a read that fails or a line past the cap on input lines, so that a device
-// read as a script ends.
-bool readScriptFile(const char* path, std::string& content) {
-  std::optional<InputFile> file;
-  try {
-    file.emplace(path, "");
-  } catch (const Exception&) {
-    return false;
-  }
-  for (std::string line; file->readLine(line);) content += line;
-  return true;
-}
-
-// Appends the script file and an "exit;" line; false when it cannot be read.
-bool appendScriptFile(const char* path, CommandLineState& state) {
-  std::string content;
-  if (!readScriptFile(path, content)) return false;
-  content += "\nexit;\n";
-  state.scriptFiles.push_back({path, std::count(content.begin(), content.end(), '\n')});
-  // The stream takes the text over instead of copying it.
-  state.script.str(std::move(state.script).str() + content);
-  return true;
-}
-
 // Applies the options in order. A status when the run ends here.
 std::optional<int> applyOptions(int argc, char** argv, CommandLineState& state) {
   if (argc <= 0 || !argv) return std::nullopt;
@@ -103,12 +77,9 @@ std::optional<int> applyOptions(int argc, char** argv, CommandLineState& state) 
     switch (option) {
       case 'f':
         try {
-          if (!appendScriptFile(optarg, state)) {
-            printCommandError(std::string("failed to open ") + optarg);
-            return kStatusFileNotOpened;
-          }
-        } catch (const Exception& e) {
-          writeToStderr(std::string(e.what()) + "\n");
+          state.script.addFile(optarg);
+        } catch (const Exception&) {
+          printCommandError(std::string("failed to open ") + optarg);
           return kStatusFileNotOpened;
         }
         state.scriptMode = true;

@@ -13,6 +13,7 @@
 #include "instance/Console.h"
 #include "values/Exception.h"
 #include "values/InterruptScope.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 
@@ -20,163 +21,108 @@ namespace {
 
 constexpr const char* kStatementSeparators = " \t";
 
-char openingBracketOf(char closing) {
-  switch (closing) {
-    case ')':
-      return '(';
-    case ']':
-      return '[';
-    default:
-      return '{';
-  }
-}
-
 void printError(const std::string& text) { writeToStderr(text + "\n"); }
-
-std::string joinedLines(const std::vector<std::string>& lines) {
-  size_t bytes = lines.size();
-  for (const std::string& line : lines) bytes += line.size();
-  std::string text;
-  text.reserve(bytes + 2);  // room for the ";\n" languageText adds
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) text += '\n';
-    text += lines[i];
-  }
-  return text;
-}
-
-// The statement text for the evaluator: the lines joined by newlines, ended
-// by exactly one ';' (the gathered lines have lost theirs) and a newline.
-std::string languageText(const std::vector<std::string>& lines) {
-  return joinedLines(lines) + ";\n";
-}
 
 int32_t asLineNumber(int64_t line) {
   return static_cast<int32_t>(std::min<int64_t>(line, INT32_MAX));
 }
 
-}  // namespace
-
-void scanStatementLine(std::string& line, NestingStack& stack) {
-  for (size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    const bool inDoubleQuotes = !stack.empty() && stack.back() == '"';
-    if (c == '#' && stack.empty()) {
-      line.resize(i);
-      return;
-    }
-    if (c == '"') {
-      if (inDoubleQuotes)
-        stack.pop_back();
-      else
-        stack.push_back('"');
-    } else if (inDoubleQuotes) {
-      continue;
-    } else if (c == '(' || c == '[' || c == '{') {
-      if (i == 0 || line[i - 1] != '"') stack.push_back(c);
-    } else if (c == ')' || c == ']' || c == '}') {
-      if (!stack.empty() && stack.back() == openingBracketOf(c)) stack.pop_back();
-    }
-  }
+// A line with nothing on it but blanks and maybe a comment, read after a
+// complete statement.
+bool isBlankLine(const std::string& line) {
+  const size_t start = line.find_first_not_of(" \t\r");
+  return start == std::string::npos || line[start] == '#';
 }
 
-namespace {
-
-// Appends the tokens of one line (see tokenizeStatement).
-void appendLineTokens(const std::string& line, std::vector<std::string>& tokens,
-                      const std::string& separators) {
-  std::vector<char> quotes;
-  size_t start = std::string::npos;
-  size_t i = 0;
-  for (; i < line.size(); ++i) {
-    const char c = line[i];
-    if (c == '#' && quotes.empty()) break;
-    if (separators.find(c) != std::string::npos) {
-      if (quotes.empty() && start != std::string::npos) {
-        tokens.push_back(line.substr(start, i - start));
-        start = std::string::npos;
-      }
-      continue;
-    }
-    if (start == std::string::npos) start = i;
-    if (c == '\'' || c == '"') {
-      if (!quotes.empty() && quotes.back() == c)
-        quotes.pop_back();
-      else
-        quotes.push_back(c);
-    }
-  }
-  if (start != std::string::npos) tokens.push_back(line.substr(start, i - start));
-}
-
-// The tokens of the first line of `lines` that has any: enough to tell a
-// loop command from language text without cutting a long statement up.
-std::vector<std::string> leadingTokens(const std::vector<std::string>& lines,
-                                       const std::string& separators) {
-  std::vector<std::string> tokens;
-  for (size_t i = 0; i < lines.size() && tokens.empty(); ++i)
-    appendLineTokens(lines[i], tokens, separators);
-  return tokens;
+// A line that goes on with the `if` statement before it.
+bool continuesIf(const std::string& line) {
+  return beginsWithWord(line, "else") || beginsWithWord(line, "elif");
 }
 
 }  // namespace
-
-void tokenizeStatement(const std::vector<std::string>& lines, std::vector<std::string>& tokens,
-                       const std::string& separators) {
-  if (lines.empty()) return;
-  tokens.clear();
-  for (const std::string& line : lines) appendLineTokens(line, tokens, separators);
-}
 
 bool CommandLoop::run() {
-  // A script's lines come from memory, so one catching of Ctrl-C can serve all
-  // its statements instead of signal calls around each one.
+  // One catching of Ctrl-C serves all of a script's statements instead of
+  // signal calls around each one; a Ctrl-C while the script is read ends it too.
   std::optional<InterruptScope> scriptInterrupts;
   if (state_.scriptMode) scriptInterrupts.emplace(InterruptScope::Use::StopStatements);
   for (std::string line; readLine(line);) {
-    ++linesRead_;
+    if (line.ends_with('\r')) line.pop_back();  // a Windows line end
     appendHistoryEntry(line.c_str());
-    if (gatherLine(std::move(line))) return true;
+    try {
+      if (takeLine(std::move(line))) return true;
+    } catch (const Exception& e) {
+      // A statement past the cap: where it would have ended cannot be told.
+      dropInput(e);
+      return false;
+    }
   }
-  if (!inputCutShort_) runUnfinishedStatement();
-  return false;
+  return !inputCutShort_ && finishInput();
 }
 
 bool CommandLoop::readLine(std::string& line) {
-  if (state_.scriptMode) return static_cast<bool>(std::getline(state_.script, line));
-  const char* prompt = state_.pendingLines.empty() ? kPrimaryPrompt : kContinuationPrompt;
-  errno = 0;
   try {
-    if (!readLineWithPrompt(prompt, line, linesRead_ + 1)) return true;
+    if (state_.scriptMode) return state_.script.readLine(line);
+    const char* prompt = state_.pending.empty() ? kPrimaryPrompt : kContinuationPrompt;
+    errno = 0;
+    if (!readLineWithPrompt(prompt, line, linesRead_ + 1)) {
+      ++linesRead_;
+      return true;
+    }
   } catch (const Exception& e) {
     // A line that cannot be read ends the input; the statement it belonged to is dropped.
-    printError(e.what());
-    inputCutShort_ = true;
-    anyFailed_ = true;
+    dropInput(e);
     return false;
   }
   inputCutShort_ = errno == EAGAIN;  // the editor's mark of Ctrl-C
   return false;
 }
 
-bool CommandLoop::gatherLine(std::string line) {
-  std::vector<std::string>& pending = state_.pendingLines;
-  scanStatementLine(line, state_.nestingStack);
-  if (pending.empty() && !line.empty()) statementLine_ = linesRead_;
-  if (!pending.empty() || !line.empty()) pending.push_back(std::move(line));
-  if (pending.empty()) return false;
-  std::string& last = pending.back();
-  while (!last.empty() && last.back() == ' ') last.pop_back();
-  if (last.empty() || !state_.nestingStack.empty() || last.back() != ';') return false;
-  while (!last.empty() && last.back() == ';') last.pop_back();
-  std::vector<std::string> tokens = leadingTokens(pending, kStatementSeparators);
+void CommandLoop::dropInput(const Exception& error) {
+  printError(error.what());
+  inputCutShort_ = true;
+  anyFailed_ = true;
+  // A Ctrl-C while a script was read ends it as one while a statement ran.
+  if (state_.scriptMode && error.kind() == static_cast<int32_t>(ErrorKind::InterruptedError))
+    interruptedScript_ = true;
+  state_.pending.clear();
+  held_ = false;
+}
+
+bool CommandLoop::takeLine(std::string line) {
+  PendingStatement& pending = state_.pending;
+  if (held_ && !isBlankLine(line)) {
+    held_ = false;
+    if (!continuesIf(line) && runPending()) return true;
+  }
+  pending.scan(line);
+  if (pending.empty()) {
+    if (line.empty()) return false;
+    statementOrigin_ = lineOrigin();
+  }
+  checkStatementBytes(pending.bytesWith(line), statementOrigin_.name, statementOrigin_.line);
+  pending.append(line);
+  if (held_ || !pending.complete()) return false;
+  if (readsAhead() && beginsWithWord(pending.text(), "if")) {
+    held_ = true;
+    return false;
+  }
+  return runPending();
+}
+
+bool CommandLoop::readsAhead() const { return state_.scriptMode || !standardInputIsTerminal(); }
+
+bool CommandLoop::runPending() {
+  PendingStatement& pending = state_.pending;
+  held_ = false;
+  pending.dropFinalSemicolons();
+  std::vector<std::string> tokens = pending.leadingTokens(kStatementSeparators);
   if (tokens.empty()) {
     pending.clear();
     return false;
   }
   // Only a command needs all its tokens; language text goes on as lines.
-  if (LoopCommands::isCommand(tokens.front()))
-    tokenizeStatement(pending, tokens, kStatementSeparators);
+  if (LoopCommands::isCommand(tokens.front())) tokens = pending.tokens(kStatementSeparators);
   const bool ended = runStatement([&] { return execute(tokens); });
   pending.clear();
   return ended;
@@ -185,36 +131,31 @@ bool CommandLoop::gatherLine(std::string line) {
 LoopCommands::Outcome CommandLoop::execute(const std::vector<std::string>& tokens) {
   const LoopCommands::Outcome outcome = commands_.dispatch(tokens);
   if (outcome != LoopCommands::Outcome::NotACommand) return outcome;
-  evaluate(languageText(state_.pendingLines));
+  evaluate(state_.pending.takeLanguageText());
   return LoopCommands::Outcome::Continue;
 }
 
-void CommandLoop::runUnfinishedStatement() {
-  if (!leadingTokens(state_.pendingLines, kStatementSeparators).empty())
+bool CommandLoop::finishInput() {
+  if (held_) return runPending();
+  if (!state_.pending.leadingTokens(kStatementSeparators).empty())
     runStatement([&] {
-      evaluate(joinedLines(state_.pendingLines));
+      evaluate(state_.pending.text());
       return LoopCommands::Outcome::Continue;
     });
-  state_.pendingLines.clear();
-  state_.nestingStack.clear();
+  state_.pending.clear();
+  return false;
 }
 
 void CommandLoop::evaluate(const std::string& text) {
-  const TextOrigin origin = statementOrigin();
-  commands_.model().eval(text, origin.name, origin.line);
+  commands_.model().eval(text, statementOrigin_.name, statementOrigin_.line);
 }
 
-// Script lines are counted across the -f files in order; lines typed or piped
-// are counted from the start of the session.
-CommandLoop::TextOrigin CommandLoop::statementOrigin() const {
-  int64_t line = statementLine_;
-  if (state_.scriptMode) {
-    for (const ScriptFile& file : state_.scriptFiles) {
-      if (line <= file.lines) return {file.name, asLineNumber(line)};
-      line -= file.lines;
-    }
-  }
-  return {ModelInstance::kTextSourceName, asLineNumber(line)};
+// Script lines are counted in their own file; lines typed or piped are
+// counted from the start of the session.
+CommandLoop::TextOrigin CommandLoop::lineOrigin() const {
+  if (state_.scriptMode)
+    return {state_.script.fileName(), asLineNumber(state_.script.lineNumber())};
+  return {ModelInstance::kTextSourceName, asLineNumber(linesRead_)};
 }
 
 bool CommandLoop::runStatement(const std::function<LoopCommands::Outcome()>& step) {

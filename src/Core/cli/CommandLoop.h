@@ -1,6 +1,6 @@
 // The interactive loop: reads lines from the script or the terminal, gathers
-// them into statements ended by ';', runs its own commands and hands every
-// other statement to the model instance as language text.
+// them into statements, runs its own commands and hands every other
+// statement to the model instance as language text.
 //
 //   CommandLoop loop(state);
 //   bool ended = loop.run();   // true after `exit`
@@ -13,22 +13,14 @@
 
 #include "cli/CommandLineState.h"
 #include "cli/LoopCommands.h"
+#include "cli/PendingStatement.h"
 
 namespace core {
 
+class Exception;
+
 inline constexpr const char* kPrimaryPrompt = "\x1b[32mQARN\x1b[0m: ";
 inline constexpr const char* kContinuationPrompt = "\x1b[32m    \x1b[0m: ";
-
-// Removes a '#' comment outside quotes and brackets from `line` and tracks
-// the double quotes and brackets it opens and closes. Brackets inside double
-// quotes are text.
-void scanStatementLine(std::string& line, NestingStack& stack);
-
-// Replaces `tokens` by the tokens of `lines`, cut at the characters of
-// `separators` outside quotes; quotes stay in their tokens. An empty `lines`
-// leaves `tokens` as it is.
-void tokenizeStatement(const std::vector<std::string>& lines, std::vector<std::string>& tokens,
-                       const std::string& separators);
 
 class CommandLoop {
  public:
@@ -44,8 +36,8 @@ class CommandLoop {
   LoopCommands& commands() { return commands_; }
   // A Ctrl-C ended the script.
   bool interruptedScript() const { return interruptedScript_; }
-  // A statement failed, or input was dropped: a line past the cap, a read
-  // that failed.
+  // A statement failed, or input was dropped: a line or a statement past the
+  // cap, a read that failed.
   bool anyFailed() const { return anyFailed_; }
 
  private:
@@ -53,15 +45,18 @@ class CommandLoop {
   // line of it on which the statement begins.
   struct TextOrigin {
     std::string name;
-    int32_t line;
+    int32_t line = 0;
   };
 
   CommandLineState& state_;
   LoopCommands commands_;
   bool interruptedScript_ = false;
   bool anyFailed_ = false;
-  int64_t linesRead_ = 0;      // lines of the input read so far
-  int64_t statementLine_ = 0;  // input line on which the pending statement begins
+  // The pending statement is complete, but the next line may still go on
+  // with it: an `if` followed by an `else`.
+  bool held_ = false;
+  int64_t linesRead_ = 0;  // lines of standard input read so far
+  TextOrigin statementOrigin_;
   bool inputCutShort_ = false;  // the input ended early: the user quit, a line was refused
 
   // Runs the step and prints its error, if any.
@@ -69,14 +64,22 @@ class CommandLoop {
 
   // False at the end of the input or when the user quit.
   bool readLine(std::string& line);
-  // The statement is complete when it ends with ';' outside quotes and brackets.
-  bool gatherLine(std::string line);
+  // Ends the input after an error that leaves no sound place to go on from.
+  void dropInput(const Exception& error);
+  // Gathers the line into the pending statement and runs the statement once
+  // it is complete; true when it ends the run.
+  bool takeLine(std::string line);
+  // Whether lines are read ahead of a complete statement to see whether they
+  // continue it; never at a terminal, where the user would wait for nothing.
+  bool readsAhead() const;
+  bool runPending();
   LoopCommands::Outcome execute(const std::vector<std::string>& tokens);
-  // Hands the statement still being gathered when the input ends to the
-  // evaluator as it stands, so that what it lacks is reported.
-  void runUnfinishedStatement();
+  // At the end of the input: runs a statement held for its next line, or
+  // hands an unfinished one to the evaluator as it stands, so that what it
+  // lacks is reported.
+  bool finishInput();
   void evaluate(const std::string& text);
-  TextOrigin statementOrigin() const;
+  TextOrigin lineOrigin() const;
 };
 
 }  // namespace core

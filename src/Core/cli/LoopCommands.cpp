@@ -59,7 +59,7 @@ void removeIfPresent(const std::string& path) {
 }  // namespace
 
 void LoopCommands::fail(const std::string& message) {
-  state_.pendingLines.clear();
+  state_.pending.clear();
   raise(ErrorKind::CommandError, message);
 }
 
@@ -208,7 +208,7 @@ void LoopCommands::clear(bool clearModel, bool clearOptions) {
   // The old model goes first: after running out of memory the new one needs its room.
   if (clearModel) state_.instance.reset();
   if (clearOptions) {
-    state_.pendingLines.clear();
+    state_.pending.clear();
     state_.modelFileName = kDefaultModelName;
     state_.baseDir.clear();
     state_.subDir.clear();

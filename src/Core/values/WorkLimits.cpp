@@ -57,6 +57,12 @@ void checkLineBytes(size_t bytes, std::string_view file, int64_t line) {
           file, line);
 }
 
+void checkStatementBytes(size_t bytes, std::string_view file, int64_t line) {
+  if (gLineByteCap > 0 && bytes > static_cast<size_t>(gLineByteCap))
+    raise(ErrorKind::IOReadError, "statement longer than {} bytes in file: {} line {}",
+          gLineByteCap, file, line);
+}
+
 bool readCappedLine(std::istream& input, std::string& line, std::string_view file, int64_t number) {
   line.clear();
   std::array<char, 4096> chunk;

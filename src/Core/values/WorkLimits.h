@@ -60,6 +60,9 @@ void checkShapeCells(int64_t cells);
 // read so far, without the newline that ends it, so that a reader can refuse
 // a line before the rest of it is read.
 void checkLineBytes(size_t bytes, std::string_view file, int64_t line);
+// The same rule for a statement gathered over several lines: its text of
+// `bytes` bytes, lines joined by newlines, begins on line `line` of `file`.
+void checkStatementBytes(size_t bytes, std::string_view file, int64_t line);
 // std::getline under the cap on line bytes: gives up as soon as the line
 // passes it, before the rest of it is read. `number` is the line's, from 1.
 // The eofbit of `input` is set after a last line that has no newline.

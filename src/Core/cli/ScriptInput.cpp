@@ -1,0 +1,75 @@
+// Reading the script files of the -f option line by line.
+#include "cli/ScriptInput.h"
+
+#include <algorithm>
+
+#include "builtins/InputFile.h"
+
+namespace core {
+
+struct ScriptInput::File {
+  // What the file gives next: its own lines, then the line its missing
+  // final newline would leave empty, then "exit;".
+  enum class Part { Text, EmptyLine, ExitLine, Done };
+
+  std::string name;
+  std::unique_ptr<InputFile> input;
+  Part next = Part::Text;
+  bool lastLineEnded = true;  // an empty file reads as ending with a newline
+  int64_t lines = 0;
+};
+
+ScriptInput::ScriptInput() = default;
+ScriptInput::~ScriptInput() = default;
+
+void ScriptInput::addFile(const std::string& path) {
+  File file;
+  file.name = path;
+  file.input = std::make_unique<InputFile>(path, "");
+  files_.push_back(std::move(file));
+}
+
+bool ScriptInput::readLine(std::string& line) {
+  while (current_ < files_.size()) {
+    File& file = files_[current_];
+    switch (file.next) {
+      case File::Part::Text:
+        if (file.input->readLine(line)) {
+          file.lastLineEnded = line.ends_with('\n');
+          if (file.lastLineEnded) line.pop_back();
+          ++file.lines;
+          return true;
+        }
+        file.input.reset();
+        file.next = file.lastLineEnded ? File::Part::EmptyLine : File::Part::ExitLine;
+        break;
+      case File::Part::EmptyLine:
+        file.next = File::Part::ExitLine;
+        line.clear();
+        ++file.lines;
+        return true;
+      case File::Part::ExitLine:
+        file.next = File::Part::Done;
+        line = "exit;";
+        ++file.lines;
+        return true;
+      case File::Part::Done:
+        ++current_;
+        break;
+    }
+  }
+  return false;
+}
+
+const std::string& ScriptInput::fileName() const {
+  static const std::string none;
+  if (files_.empty()) return none;
+  return files_[std::min(current_, files_.size() - 1)].name;
+}
+
+int64_t ScriptInput::lineNumber() const {
+  if (files_.empty()) return 0;
+  return files_[std::min(current_, files_.size() - 1)].lines;
+}
+
+}  // namespace core

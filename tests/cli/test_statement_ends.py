@@ -1,0 +1,71 @@
+"""Where a statement ends, in scripts and piped input alike: at a ';' followed
+only by blanks, tabs or a carriage return, and after a line that closes a
+block, unless the next line goes on with it (an `else`). An error drops only
+its own statement. At a terminal a complete line runs at once."""
+import pytest
+
+from qarn_terminal import CONTINUATION_PROMPT, PROMPT
+
+DIVISION_BY_ZERO = "ZeroDivisionError: Error: Division by zero"
+
+CASES = {
+    "a_loop_line_ends_its_statement": (
+        'forall {k in 1..2} { print 1/(k-2); }\nprint "A";\nprint "C";\n',
+        "-1\nA\nC\n", [DIVISION_BY_ZERO]),
+    "windows_line_ends": (
+        "print 1;\r\nprint 1/0;\r\nprint 2;\r\nreset;\r\nprint 3;\r\nexit;\r\nprint 4;\r\n",
+        "1\n2\n3\n", [DIVISION_BY_ZERO]),
+    "a_tab_after_the_semicolon": ("reset;\t\nprint 1;\t \r\nprint 2;\n", "1\n2\n", []),
+    "a_loop_over_several_lines": (
+        'forall {k in 1..2} {\n  print k;\n}\nprint "done";\n', "1\n2\ndone\n", []),
+    "else_on_the_next_line": (
+        'if 1 == 2 {\n  print "then";\n}\nelse {\n  print "else";\n}\nprint "after";\n',
+        "else\nafter\n", []),
+    "elif_and_else_after_blank_and_comment_lines": (
+        "if 1 == 2 { print 1; }\n\n# the other cases\nelif 1 == 1 { print 2; }\n"
+        "else { print 3; }\nprint 4;\n", "2\n4\n", []),
+    "else_after_a_branch_ended_by_a_semicolon": (
+        'if 1 == 1 print "yes";\nelse print "no";\nprint "after";\n', "yes\nafter\n", []),
+    "an_if_without_else_before_another_statement": (
+        'if 1 == 1 { print "x"; }\nprint "y";\n', "x\ny\n", []),
+    "an_if_that_ends_the_input": ('print 0;\nif 1 == 1 { print "last"; }', "0\nlast\n", []),
+    # Braces without statements are a set or an index: the statement goes on.
+    "an_index_at_the_end_of_a_line": (
+        "param s := sum {i in 1..3}\n  i;\nprint s;\n", "6\n", []),
+    "a_failing_if_drops_only_itself": (
+        'if 1 == 1 { print 1/0; }\nelse { print "no"; }\nprint "next";\n', "next\n",
+        [DIVISION_BY_ZERO]),
+}
+
+
+def kinds(stderr):
+    """The error lines, without the located headers."""
+    return [line for line in stderr.decode().splitlines() if not line.startswith("***")
+            and line.strip(" ^")]
+
+
+@pytest.mark.parametrize("text, output, errors", CASES.values(), ids=CASES.keys())
+@pytest.mark.parametrize("through", ["script", "stdin"])
+def test_statements_end_where_their_text_ends(run_qarn, workdir, through, text, output, errors):
+    if through == "script":
+        (workdir / "s.run").write_bytes(text.encode())
+        result = run_qarn(["-f", "s.run"])
+        printed = result.stdout
+    else:
+        result = run_qarn(stdin=text.encode())
+        printed = result.stdout.split(b"instructions.\n", 1)[1]
+    assert printed.decode() == output
+    assert kinds(result.stderr) == errors
+
+
+def test_a_complete_line_at_a_terminal_runs_at_once(terminal):
+    session = terminal()
+    session.wait_for_start()
+    for line, output in [(b"forall {k in 1..2} { print k; }", b"1\n2\n"),
+                         # Nothing is waited for: an else must stand on the same line.
+                         (b'if 1 == 1 { print "now"; }', b"now\n")]:
+        shown = session.enter_line(line)
+        assert CONTINUATION_PROMPT not in shown
+        assert shown.endswith(output + PROMPT)
+    assert session.quit() == 0
+    assert session.stderr() == b""
