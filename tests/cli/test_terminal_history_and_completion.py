@@ -1,4 +1,8 @@
 """History recall from the history file, and Tab completion."""
+import os
+
+import pytest
+
 from qarn_terminal import CONTINUATION_PROMPT, PROMPT, base_environment, cd_error
 
 UP, DOWN = b"\x1b[A", b"\x1b[B"
@@ -83,3 +87,26 @@ def test_tab_without_candidates_rings_the_bell(terminal):
     session.expect(redraw(b"x", 7) + redraw(b"", 6))
     assert session.quit() == 0
     assert session.stderr() == b"\a"
+
+
+LARGEST_HISTORY_FILE = 65535 * 4096  # entries times the bytes of an edited line
+
+
+@pytest.mark.parametrize("kind, reason", [
+    ("endless_device", "not a regular file"),
+    ("pipe_without_writer", "not a regular file"),
+    ("larger_than_the_history", f"larger than {LARGEST_HISTORY_FILE} bytes"),
+])
+def test_a_history_file_that_cannot_be_read_sensibly_is_skipped(terminal, home, kind, reason):
+    history = home / ".qarn.history"
+    if kind == "endless_device":
+        history.symlink_to("/dev/zero")
+    elif kind == "pipe_without_writer":
+        os.mkfifo(history)
+    else:
+        with open(history, "wb") as sparse:
+            sparse.truncate(LARGEST_HISTORY_FILE + 1)
+    session = terminal()
+    session.wait_for_start()
+    assert session.quit() == 0
+    assert session.stderr() == f"Warning: history file {history} skipped: {reason}\n".encode()

@@ -64,7 +64,8 @@ int editLine(int inputFd, int outputFd, char* buffer, size_t size, const char* p
 // Appends a line unless it equals the newest entry; drops the oldest entry at the limit.
 bool appendHistoryEntry(const char* line);
 // Appends every line of the file, control characters other than tab removed;
-// false when it cannot be opened.
+// false when it cannot be opened. A file that cannot be a history (not a
+// regular file, or larger than the history holds) is skipped with a warning.
 bool readHistoryFile(const char* path);
 // Replaces the edited line by an older (direction 1) or newer (0) history entry.
 void recallHistory(LineEditState& state, int direction);

@@ -1,10 +1,17 @@
 // The editor's process-wide globals and its in-memory history.
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <optional>
+#include <string>
 
 #include "cli/LineEditor.h"
+#include "instance/Console.h"
 
 namespace core {
 
@@ -37,6 +44,41 @@ std::string withoutControlCharacters(const std::string& line) {
   return kept;
 }
 
+void warnSkipped(const char* path, const std::string& reason) {
+  writeToStderr(fmt::format("Warning: history file {} skipped: {}\n", path, reason));
+}
+
+// The whole text of the open history file; nothing, with a warning, for a
+// file the history cannot have come from: one that is not a regular file
+// (a device or a pipe may never end), or one larger than the history holds.
+std::optional<std::string> historyText(int fd, const char* path) {
+  struct stat facts {};
+  if (::fstat(fd, &facts) != 0 || !S_ISREG(facts.st_mode)) {
+    warnSkipped(path, "not a regular file");
+    return std::nullopt;
+  }
+  const size_t limit = historyLimit() * kLineBufferSize;
+  const auto tooLarge = [&] {
+    warnSkipped(path, fmt::format("larger than {} bytes", limit));
+    return std::nullopt;
+  };
+  if (static_cast<uintmax_t>(facts.st_size) > limit) return tooLarge();
+  std::string text;
+  char chunk[1 << 16];
+  for (;;) {
+    const ssize_t count = ::read(fd, chunk, sizeof chunk);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      warnSkipped(path, std::strerror(errno));
+      return std::nullopt;
+    }
+    if (count == 0) return text;
+    // A file that grows while it is read is measured as it is read.
+    if (text.size() + static_cast<size_t>(count) > limit) return tooLarge();
+    text.append(chunk, static_cast<size_t>(count));
+  }
+}
+
 }  // namespace
 
 LineEditorGlobals& lineEditor() {
@@ -53,10 +95,17 @@ bool appendHistoryEntry(const char* line) {
 }
 
 bool readHistoryFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  for (std::string line; std::getline(in, line);)
-    appendHistoryEntry(withoutControlCharacters(line).c_str());
+  // Opening a pipe for reading would wait for a writer; not waiting, it opens at once.
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const std::optional<std::string> text = historyText(fd, path);
+  ::close(fd);
+  if (!text) return false;
+  for (size_t start = 0; start < text->size();) {
+    const size_t end = std::min(text->find('\n', start), text->size());
+    appendHistoryEntry(withoutControlCharacters(text->substr(start, end - start)).c_str());
+    start = end + 1;
+  }
   return true;
 }
 
