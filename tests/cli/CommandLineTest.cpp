@@ -190,6 +190,8 @@ TEST(CommandLineTest, EveryReaderTakesLinesUpToTheCapWithoutTheirNewline) {
         SCOPED_TRACE(std::string(reader.name) + ", " + std::to_string(length) + " bytes" +
                      (*end ? " and a newline" : ""));
         const CliRun run = reader.run(write("in.txt", reader.line(length) + end));
+        // A refused line fails its statement or ends the input: the batch run fails.
+        EXPECT_EQ(run.status, length == kCap ? 0 : 1);
         if (length == kCap) {
           EXPECT_EQ(run.err, "");
         } else {
