@@ -1,9 +1,9 @@
 // Fuzz target: the interactive loop's statement gathering and tokenising.
 // The input's lines are gathered as the loop gathers them (comments cut,
 // quotes and brackets tracked across lines, a statement complete at a ';'
-// outside both) and every complete statement is cut into tokens, as for the
-// loop's commands and for a solver's option name. The commands themselves
-// are not run: they change directories and write files.
+// or a closed block outside both) and every complete statement is cut into
+// tokens, as for the loop's commands and for a solver's option name. The
+// commands themselves are not run: they change directories and write files.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,14 +11,12 @@
 #include <vector>
 
 #include "FuzzHarness.h"
-#include "cli/CommandLoop.h"
+#include "cli/PendingStatement.h"
 
 namespace {
 
-void tokenize(const std::vector<std::string>& statement) {
-  std::vector<std::string> tokens;
-  core::tokenizeStatement(statement, tokens, " \t");
-  for (const std::string& token : tokens) {
+void tokenize(const core::PendingStatement& statement) {
+  for (const std::string& token : statement.tokens(" \t")) {
     if (token.empty()) qarn_fuzz::finding("an empty token");
     std::vector<std::string> parts;
     core::tokenizeStatement({token}, parts, "_");
@@ -26,17 +24,15 @@ void tokenize(const std::vector<std::string>& statement) {
 }
 
 // Gathers one line; a complete statement is tokenised and cleared.
-void gather(std::string line, std::vector<std::string>& pending, core::NestingStack& stack) {
+void gather(std::string line, core::PendingStatement& pending) {
   const std::string original = line;
-  core::scanStatementLine(line, stack);
+  pending.scan(line);
   if (std::string_view(original).substr(0, line.size()) != line)
     qarn_fuzz::finding("scanning changed the line instead of cutting it");
-  if (!pending.empty() || !line.empty()) pending.push_back(std::move(line));
-  if (pending.empty()) return;
-  std::string& last = pending.back();
-  while (!last.empty() && last.back() == ' ') last.pop_back();
-  if (last.empty() || !stack.empty() || last.back() != ';') return;
-  while (!last.empty() && last.back() == ';') last.pop_back();
+  if (pending.empty() && line.empty()) return;
+  pending.append(line);
+  if (!pending.complete()) return;
+  pending.dropFinalSemicolons();
   tokenize(pending);
   pending.clear();
 }
@@ -51,13 +47,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text = qarn_fuzz::textOf(data, size);
   qarn_fuzz::runInput([&] {
-    std::vector<std::string> pending;
-    core::NestingStack stack;
+    core::PendingStatement pending;
     size_t start = 0;
     while (start < text.size()) {
       size_t end = text.find('\n', start);
       if (end == std::string::npos) end = text.size();
-      gather(text.substr(start, end - start), pending, stack);
+      gather(text.substr(start, end - start), pending);
       start = end + 1;
     }
     tokenize(pending);
