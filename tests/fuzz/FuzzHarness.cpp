@@ -1,10 +1,12 @@
 #include "FuzzHarness.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +66,28 @@ void removeScratch() {
   std::filesystem::remove_all(gScratch, ignored);
 }
 
+// libFuzzer ends a run on SIGINT or SIGTERM, as on a crash or a timeout,
+// with _Exit, past the atexit removal. A small shell of its own, deaf to
+// those signals, waits for the end of a pipe that only this process holds
+// and then removes the scratch directory, however the run ended.
+void startScratchRemover() {
+  const std::string scratch = gScratch.string();
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) finding("cannot start the scratch directory's remover");
+  const pid_t child = fork();
+  if (child < 0) finding("cannot start the scratch directory's remover");
+  if (child == 0) {
+    // Only calls that are safe after a fork, up to the exec.
+    for (const int ended : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(ended, SIG_IGN);
+    if (dup2(ends[0], STDIN_FILENO) < 0) _exit(127);
+    execl("/bin/sh", "sh", "-c", "read -r _; exec rm -rf -- \"$0\"", scratch.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ends[0]);
+  // The writing end stays open, unwritten, until this process ends.
+}
+
 }  // namespace
 
 void finding(const std::string& what) {
@@ -88,6 +112,7 @@ void setUp(Spawning spawning) {
   setConfinement(gScratch.string(), findingFiles());
   gHome = std::filesystem::current_path();
   std::atexit(removeScratch);
+  startScratchRemover();
   if (!std::freopen("/dev/null", "w", stdout)) finding("cannot silence standard output");
   // An input that reads standard input (include "/dev/stdin") must not wait.
   if (!std::freopen("/dev/null", "r", stdin)) finding("cannot close standard input");
