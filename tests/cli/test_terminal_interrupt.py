@@ -253,6 +253,8 @@ LONG_STATEMENTS = {
     "read of a data file": (b'param p[1..5] := read "big.dat.gz" as "<1n> 2n";', write_big_data_file),
     "data section of a model file": (b'include "data.qrn.gz";', write_big_data_section),
     "CSV table": (b'param : I : v = read_csv("big.csv");', write_big_csv),
+    "Ones matrix": (b"param p = Ones(10000, 10000);", None),
+    "Zeros vector": (b"param p = Zeros(100000000);", None),
 }
 
 

@@ -19,6 +19,7 @@
 #include "values/Elem.h"
 #include "values/Entry.h"
 #include "values/Exception.h"
+#include "values/InterruptScope.h"
 #include "values/List.h"
 #include "values/OutOfMemory.h"
 #include "values/Symbol.h"
@@ -64,15 +65,18 @@ Tuple numberKey(std::initializer_list<size_t> positions) {
   return key;
 }
 
-// The entries of the filled vector or matrix, in row-major order.
+// The entries of the filled vector or matrix, in row-major order. A Ctrl-C
+// stops a large one.
 std::vector<EntryPtr> filledEntries(const std::vector<size_t>& sizes, int32_t count, double fill) {
   std::vector<EntryPtr> entries;
   entries.reserve(static_cast<size_t>(count));
-  if (sizes.size() == 1) {
-    for (size_t i = 0; i < sizes[0]; ++i) entries.push_back(makeEntry(numberKey({i}), fill));
-  } else {
-    for (size_t i = 0; i < sizes[0]; ++i)
-      for (size_t j = 0; j < sizes[1]; ++j) entries.push_back(makeEntry(numberKey({i, j}), fill));
+  const size_t columns = sizes.size() == 1 ? 1 : sizes[1];
+  for (size_t i = 0; i < sizes[0]; ++i) {
+    for (size_t j = 0; j < columns; ++j) {
+      checkStatementInterrupt();
+      Tuple key = sizes.size() == 1 ? numberKey({i}) : numberKey({i, j});
+      entries.push_back(makeEntry(std::move(key), fill));
+    }
   }
   return entries;
 }
