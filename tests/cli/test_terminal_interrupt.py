@@ -13,6 +13,7 @@ import time
 import pytest
 
 from large_inputs import write_repeated_gzip
+from open_files import holds_open
 from qarn_terminal import PROMPT, TIMEOUT, base_environment, qarn_binary
 
 # The solver's signal dispositions: it honours SIGINT, ignores it, or
@@ -272,6 +273,33 @@ def test_ctrl_c_stops_any_long_statement_of_a_script(terminal, workdir, case):
     assert session.wait(timeout=STOP_TIMEOUT) == 130
     assert time.monotonic() - sent < STOP_TIMEOUT
     assert b"after" not in session.output
+    assert session.stderr().endswith(b"InterruptedError: statement interrupted\n")
+
+
+# The four ways in which a named pipe is read.
+FIFO_READS = {
+    "include": b'include "ff";',
+    "model": b"model ff;",
+    "read": b'param p[1..5] := read "ff" as "<1n> 2n";',
+    "read_csv": b'param : I : v = read_csv("ff");',
+}
+
+
+@pytest.mark.parametrize("case", FIFO_READS)
+def test_ctrl_c_stops_waiting_for_a_named_pipe(terminal, workdir, case):
+    os.mkfifo(workdir / "ff")
+    session = terminal()
+    session.wait_for_start()
+    session.enter_line(b"a = 5;")
+    session.send(FIFO_READS[case] + b"\r")
+    deadline = time.monotonic() + TIMEOUT
+    while not holds_open(session.process.pid, workdir / "ff"):
+        assert time.monotonic() < deadline, "qarn did not open the named pipe"
+        time.sleep(0.01)
+    session.send(b"\x03")
+    session.read_until(b"^C" + PROMPT, timeout=STOP_TIMEOUT)
+    assert b"\n5\n" in session.enter_line(b"print a;")
+    assert session.quit() == 0
     assert session.stderr().endswith(b"InterruptedError: statement interrupted\n")
 
 

@@ -14,6 +14,7 @@ import pytest
 
 import qarnpy as qp
 from large_inputs import write_repeated_gzip
+from open_files import holds_open
 
 # How long a call may take to stop after the signal, generous for a loaded machine.
 STOP_TIMEOUT = 10.0
@@ -145,3 +146,46 @@ def test_ctrl_c_stops_set_data_of_a_pandas_frame(model, capfd):
     frame = pd.DataFrame({"K": [f"k{i}" for i in range(rows)], "v": [i + 0.5 for i in range(rows)]})
     interrupted(lambda: model.setData(frame.set_index("K")))
     assert output_of(model, capfd, "set K := {1}; param v := 2; print card(K) + v;") == "3\n"
+
+
+# The four ways in which a named pipe is read, with what a writer gives each
+# and a statement that shows what it read.
+FIFO_READS = {
+    "include": (lambda model: model.eval('include "ff";'), "b = 7;\n", "print b;", "7\n"),
+    "model": (lambda model: model.read("ff"), "b = 7;\n", "print b;", "7\n"),
+    "read": (lambda model: model.eval('param q[1..2] := read "ff" as "<1n> 2n";'),
+             "1 10\n2 20\n", "print q[2];", "20\n"),
+    "read_csv": (lambda model: model.eval('param : I : v = read_csv("ff");'),
+                 "k1,1.5\nk2,2.5\n", "print card(I);", "2\n"),
+}
+
+
+@pytest.fixture
+def fifo(workdir):
+    os.mkfifo(workdir / "ff")
+    return workdir / "ff"
+
+
+@pytest.mark.parametrize("case", FIFO_READS)
+def test_ctrl_c_stops_waiting_for_a_named_pipe(model, fifo, capfd, case):
+    read = FIFO_READS[case][0]
+    interrupted(lambda: read(model), delay=0.2, ready=lambda: holds_open(os.getpid(), fifo))
+    assert output_of(model, capfd, "print a;") == "5\n"
+
+
+@pytest.mark.parametrize("case", FIFO_READS)
+def test_a_named_pipe_is_read_whole(model, fifo, capfd, case):
+    read, text, show, shown = FIFO_READS[case]
+
+    def write_slowly():
+        with open(fifo, "w") as pipe:
+            for line in text.splitlines(keepends=True):
+                time.sleep(0.1)
+                pipe.write(line)
+                pipe.flush()
+
+    writer = threading.Thread(target=write_slowly)
+    writer.start()
+    read(model)
+    writer.join()
+    assert output_of(model, capfd, show) == shown

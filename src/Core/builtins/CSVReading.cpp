@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <istream>
 #include <memory>
 #include <optional>
 
 #include "builtins/CSVReader.h"
+#include "builtins/InputDescriptor.h"
 #include "values/Exception.h"
 #include "values/OutOfMemory.h"
 #include "values/WorkLimits.h"
@@ -65,8 +65,13 @@ class GbkToUtf8 {
 }  // namespace
 
 void CSVReader::readFile() {
-  std::ifstream input(fileName, std::ios::binary);
-  if (!input) raise(ErrorKind::IOReadError, "{}open failed", fileName);
+  InputDescriptor file = InputDescriptor::open(fileName);
+  if (!file.isOpen() || file.isDirectory())
+    raise(ErrorKind::IOReadError, "{}open failed", fileName);
+  InputDescriptorBuf buffer(file, fileName);
+  std::istream input(&buffer);
+  // A read error and a Ctrl-C while the file keeps the reader waiting pass through.
+  input.exceptions(std::ios::badbit);
   guardMemory([&] { return "while reading " + fileName; }, [&] { read(input); });
 }
 

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -31,11 +30,6 @@ bool endsInGz(const std::string& name) {
   return name.size() > 3 && name.compare(name.size() - 3, 3, ".gz") == 0;
 }
 
-bool namesDirectory(const std::string& name) {
-  struct stat status {};
-  return stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 [[noreturn]] void failOpening(int error, const std::string& name) {
   raise(ErrorKind::IOReadError, "{}: {}", std::strerror(error), name);
 }
@@ -60,50 +54,44 @@ InputFile::InputFile(const std::string& name, const std::string& defaultExtensio
 }
 
 InputFile::~InputFile() {
-  switch (kind_) {
-    case Kind::Plain:
-      std::fclose(file_);
-      break;
-    case Kind::Gzip:
-      gzclose(asGzip(gzip_));
-      break;
-    case Kind::Command:
-      close(pipe_);
-      if (child_ > 0) {
-        // The reader stopped before the end: the command is not wanted any more.
-        kill(child_, SIGTERM);
-        int status = 0;
-        while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
-        }
+  if (kind_ == Kind::Gzip) gzclose(asGzip(gzip_));
+  if (kind_ == Kind::Command) {
+    input_ = InputDescriptor();
+    if (child_ > 0) {
+      // The reader stopped before the end: the command is not wanted any more.
+      kill(child_, SIGTERM);
+      int status = 0;
+      while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
       }
-      break;
-    case Kind::None:
-      break;
+    }
   }
 }
 
 void InputFile::openFile(const std::string& name, const std::string& defaultExtension) {
   name_ = name;
   if (!readable(name) && readable(name + defaultExtension)) name_ = name + defaultExtension;
-  if (namesDirectory(name_)) failOpening(EISDIR, name_);
+  InputDescriptor input = InputDescriptor::open(name_);
+  if (!input.isOpen()) failOpening(errno, name_);
+  if (input.isDirectory()) failOpening(EISDIR, name_);
   if (endsInGz(name_)) {
+    // zlib reads by itself: a gzip FIFO is read blocking.
+    const int fd = input.releaseBlocking();
     errno = 0;
-    gzip_ = gzopen(name_.c_str(), "rb");
-    if (!gzip_) failOpening(errno ? errno : ENOMEM, name_);
+    gzip_ = gzdopen(fd, "rb");
+    if (!gzip_) {
+      const int error = errno ? errno : ENOMEM;
+      close(fd);
+      failOpening(error, name_);
+    }
     gzbuffer(asGzip(gzip_), kGzipBufferSize);
     kind_ = Kind::Gzip;
     return;
   }
-  file_ = std::fopen(name_.c_str(), "r");
-  if (!file_) failOpening(errno, name_);
+  input_ = std::move(input);
   kind_ = Kind::Plain;
 }
 
-int64_t InputFile::plainSize() const {
-  struct stat facts {};
-  if (kind_ != Kind::Plain || fstat(fileno(file_), &facts) != 0) return -1;
-  return static_cast<int64_t>(facts.st_size);
-}
+int64_t InputFile::plainSize() const { return kind_ == Kind::Plain ? input_.regularSize() : -1; }
 
 // Runs the words after '#' directly (no shell) with its standard output on a pipe.
 void InputFile::startCommand(const std::string& name) {
@@ -127,7 +115,8 @@ void InputFile::startCommand(const std::string& name) {
     child_ = -1;
     failOpening(error, name);
   }
-  pipe_ = ends[0];
+  // A command that is slow to write is waited for with a look at the interrupt.
+  input_ = InputDescriptor(ends[0]);
   kind_ = Kind::Command;
 }
 
@@ -158,9 +147,9 @@ void InputFile::failReading(const std::string& reason) const {
 size_t InputFile::readSome(char* into, size_t capacity) {
   switch (kind_) {
     case Kind::Plain: {
-      const size_t count = std::fread(into, 1, capacity, file_);
-      if (count == 0 && std::ferror(file_)) failReading(std::strerror(errno));
-      return count;
+      const ssize_t count = input_.read(into, capacity);
+      if (count < 0) failReading(std::strerror(errno));
+      return static_cast<size_t>(count);
     }
     case Kind::Gzip: {
       const int count = gzread(asGzip(gzip_), into, static_cast<unsigned>(capacity));
@@ -169,18 +158,18 @@ size_t InputFile::readSome(char* into, size_t capacity) {
         int status = Z_OK;
         const char* message = gzerror(asGzip(gzip_), &status);
         if (status != Z_OK && status != Z_STREAM_END) {
-          // zlib puts the file name in front of its message.
+          // zlib puts "<fd:N>: ", the descriptor it reads, in front of its message.
           std::string reason = status == Z_ERRNO ? std::strerror(errno) : message;
-          if (reason.rfind(name_ + ": ", 0) == 0) reason.erase(0, name_.size() + 2);
+          const size_t prefixEnd = reason.find(">: ");
+          if (reason.rfind("<fd:", 0) == 0 && prefixEnd != std::string::npos)
+            reason.erase(0, prefixEnd + 3);
           failReading(reason);
         }
       }
       return count > 0 ? static_cast<size_t>(count) : 0;
     }
     case Kind::Command: {
-      ssize_t count;
-      while ((count = read(pipe_, into, capacity)) < 0 && errno == EINTR) {
-      }
+      const ssize_t count = input_.read(into, capacity);
       if (count < 0) failReading(std::strerror(errno));
       if (count == 0) finishCommand();
       return static_cast<size_t>(count);

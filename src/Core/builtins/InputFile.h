@@ -1,7 +1,8 @@
 // core::InputFile: the one reader behind model loading and the read statement.
 // It reads a plain file, a gzip file (a name ending in ".gz") or, where the
 // caller allows it, the standard output of a command, and hands out whole
-// lines of any length.
+// lines of any length. A FIFO or a command that keeps it waiting for input
+// is waited for with a look at the interrupt: a Ctrl-C stops the statement.
 //
 //   InputFile file("data", ".gz");          // "data", else "data.gz"
 //   std::string line;
@@ -11,9 +12,10 @@
 #include <sys/types.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "builtins/InputDescriptor.h"
 
 namespace core {
 
@@ -36,7 +38,8 @@ class InputFile {
   const std::string& name() const { return name_; }
   // Whole lines handed out so far.
   int64_t linesRead() const { return linesRead_; }
-  // The size in bytes of a plain file; -1 for gzip input and commands.
+  // The size in bytes of a plain regular file; -1 for gzip input, commands
+  // and FIFOs.
   int64_t plainSize() const;
 
   // The next byte (0-255), or -1 at the end of the input.
@@ -66,9 +69,9 @@ class InputFile {
 
   Kind kind_ = Kind::None;
   std::string name_;
-  FILE* file_ = nullptr;
+  // A plain file's or a command's output; a gzip file has its own handle.
+  InputDescriptor input_;
   void* gzip_ = nullptr;
-  int pipe_ = -1;
   pid_t child_ = -1;
   std::vector<char> buffer_;
   size_t position_ = 0;

@@ -33,7 +33,9 @@ void ModelInstance::read(const std::string& path) {
   std::replace(file.begin(), file.end(), '\\', '/');
   file = unquoted(file);
   if (!pathExists(file)) raise(ErrorKind::FileNotFoundError, "{} does not exist", file);
-  if (!isRegularFile(file)) raise(ErrorKind::TypeError, "{} is not a regular file", file);
+  // A named pipe is read as the include and read statements read it.
+  if (!isRegularFile(file) && !isFifo(file))
+    raise(ErrorKind::TypeError, "{} is not a regular file", file);
   // Whether the model is empty is decided before any of the file's statements run.
   const bool addsToModel = holdsRecords(model_);
   loadSource(file);

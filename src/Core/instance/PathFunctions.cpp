@@ -31,6 +31,10 @@ bool isRegularFile(const std::string& path) {
   return pathExists(path) && fs::is_regular_file(fs::status(path));
 }
 
+bool isFifo(const std::string& path) {
+  return !path.empty() && pathExists(path) && fs::is_fifo(fs::status(path));
+}
+
 std::string normalizeDirPath(const std::string& path) {
   if (path.empty()) return {};
   std::string copy = path;

@@ -18,6 +18,8 @@ bool pathExists(const std::string& path);
 bool isDirectory(const std::string& path);
 // True for the empty path and for an existing regular file.
 bool isRegularFile(const std::string& path);
+// True for an existing FIFO (a named pipe).
+bool isFifo(const std::string& path);
 
 // Backslashes become '/', a leading "./" goes (once), runs of '/' become one
 // and a '/' ends every non-empty result; "" and "." give "".

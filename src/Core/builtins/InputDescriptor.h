@@ -1,0 +1,69 @@
+// core::InputDescriptor: an open file descriptor that input is read from,
+// whatever it names: a regular file, a FIFO, a pipe or a terminal. Opening
+// never waits for a writer, and a read that has to wait for data looks at
+// the statement interrupt meanwhile, so a Ctrl-C stops it.
+//
+//   InputDescriptor input = InputDescriptor::open("ff");  // a FIFO opens at once
+//   if (!input.isOpen()) fail(errno);
+//   char buffer[4096];
+//   ssize_t count = input.read(buffer, sizeof buffer);    // waits, interruptibly
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+namespace core {
+
+class InputDescriptor {
+ public:
+  InputDescriptor() = default;
+  // Takes over `fd`, which from now on never blocks a read.
+  explicit InputDescriptor(int fd);
+  // Opened for reading; not open (errno set) when it cannot be.
+  static InputDescriptor open(const std::string& path);
+  InputDescriptor(InputDescriptor&& other) noexcept;
+  InputDescriptor& operator=(InputDescriptor&& other) noexcept;
+  ~InputDescriptor();
+
+  bool isOpen() const { return fd_ >= 0; }
+  bool isDirectory() const { return directory_; }
+  // The size of a regular file; -1 for anything else.
+  int64_t regularSize() const { return regularSize_; }
+
+  // Up to `capacity` bytes, 0 at the end of the input, -1 (errno set) on a
+  // read error. Input that is not there yet is waited for; a Ctrl-C while
+  // waiting ends the statement (InterruptedError).
+  ssize_t read(char* into, size_t capacity);
+
+  // Gives the descriptor up, blocking again, to a reader of its own.
+  int releaseBlocking();
+
+ private:
+  void close();
+
+  int fd_ = -1;
+  bool directory_ = false;
+  int64_t regularSize_ = -1;
+};
+
+// A stream buffer over an input descriptor, for readers of streams. A read
+// error is an IOReadError naming `name`; it and an interrupt pass through
+// a stream whose exceptions include badbit.
+class InputDescriptorBuf : public std::streambuf {
+ public:
+  InputDescriptorBuf(InputDescriptor& input, std::string name);
+
+ protected:
+  int_type underflow() override;
+
+ private:
+  InputDescriptor& input_;
+  std::string name_;
+  std::vector<char> buffer_;
+};
+
+}  // namespace core
