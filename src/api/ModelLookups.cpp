@@ -1,6 +1,7 @@
 #include "ModelLookups.h"
 
 #include "instance/ModelInstance.h"
+#include "values/InterruptScope.h"
 
 namespace qarn {
 
@@ -17,7 +18,10 @@ std::vector<Handle> listHandles(core::ModelInstance& instance, const RecordMap& 
   std::vector<Handle> handles;
   handles.reserve(records.size());
   const ModelLink model(instance.lifetime());
-  for (const auto& [name, record] : records) handles.emplace_back(record, model);
+  for (const auto& [name, record] : records) {
+    core::checkStatementInterrupt();
+    handles.emplace_back(record, model);
+  }
   return handles;
 }
 

@@ -64,6 +64,7 @@ void QARN::solve() {
 }
 
 void QARN::display(const std::string& name) const {
+  const InterruptibleCall call;
   if (name.empty())
     instance_->displaySolution();
   else
@@ -80,8 +81,19 @@ Objective QARN::getObjective(const std::string& name) const {
 
 Variable QARN::getVariable(const std::string& name) const { return findVariable(*instance_, name); }
 
-std::vector<Constraint> QARN::getConstraints() const { return listConstraints(*instance_); }
-std::vector<Objective> QARN::getObjectives() const { return listObjectives(*instance_); }
-std::vector<Variable> QARN::getVariables() const { return listVariables(*instance_); }
+std::vector<Constraint> QARN::getConstraints() const {
+  const InterruptibleCall call;
+  return listConstraints(*instance_);
+}
+
+std::vector<Objective> QARN::getObjectives() const {
+  const InterruptibleCall call;
+  return listObjectives(*instance_);
+}
+
+std::vector<Variable> QARN::getVariables() const {
+  const InterruptibleCall call;
+  return listVariables(*instance_);
+}
 
 }  // namespace qarn

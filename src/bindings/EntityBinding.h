@@ -29,12 +29,16 @@ py::object selfOf(const T& object) {
 }
 
 // A new list of new Python objects, one per handle, each keeping `owner`
-// alive: a keep-alive on the function would tie only the list.
+// alive: a keep-alive on the function would tie only the list. A signal
+// handler that raises (KeyboardInterrupt on Ctrl-C) ends it.
 template <typename Handle>
 py::list tiedList(std::vector<Handle> handles, py::handle owner) {
+  constexpr size_t kItemsBetweenSignalChecks = 4096;
   py::list list;
-  for (Handle& handle : handles) {
-    py::object item = py::cast(std::move(handle));
+  for (size_t i = 0; i < handles.size(); ++i) {
+    if (i % kItemsBetweenSignalChecks == 0 && PyErr_CheckSignals() != 0)
+      throw py::error_already_set();
+    py::object item = py::cast(std::move(handles[i]));
     py::detail::keep_alive_impl(item, owner);
     list.append(std::move(item));
   }

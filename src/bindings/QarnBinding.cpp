@@ -4,6 +4,8 @@
 #include <qarn/QARN.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Bindings.h"
 #include "BoundClass.h"
@@ -48,25 +50,34 @@ void bindOptions(py::module_& m) {
 )doc");
 }
 
+// A list of one object per handle that `list` gives; the handles are
+// gathered without the interpreter lock, so both steps stop on a Ctrl-C.
+template <typename Handle>
+py::list listedHandles(const QARN& model, std::vector<Handle> (QARN::*list)() const) {
+  std::vector<Handle> handles;
+  callReleased([&] { handles = (model.*list)(); });
+  return tiedList(std::move(handles), selfOf(model));
+}
+
 // Each handle a getter returns keeps the model's Python object alive.
 void bindLookups(BoundClass<QARN>& cls) {
   cls.def("getConstraint", &QARN::getConstraint, py::arg("name"), py::keep_alive<0, 1>(),
           QARN_GETCONSTRAINT_DOC)
       .def(
           "getConstraints",
-          [](const QARN& model) { return tiedList(model.getConstraints(), selfOf(model)); },
+          [](const QARN& model) { return listedHandles(model, &QARN::getConstraints); },
           QARN_GETCONSTRAINTS_DOC)
       .def("getObjective", &QARN::getObjective, py::arg("name"), py::keep_alive<0, 1>(),
            QARN_GETOBJECTIVE_DOC)
       .def(
           "getObjectives",
-          [](const QARN& model) { return tiedList(model.getObjectives(), selfOf(model)); },
+          [](const QARN& model) { return listedHandles(model, &QARN::getObjectives); },
           QARN_GETOBJECTIVES_DOC)
       .def("getVariable", &QARN::getVariable, py::arg("name"), py::keep_alive<0, 1>(),
            QARN_GETVARIABLE_DOC)
       .def(
           "getVariables",
-          [](const QARN& model) { return tiedList(model.getVariables(), selfOf(model)); },
+          [](const QARN& model) { return listedHandles(model, &QARN::getVariables); },
           QARN_GETVARIABLES_DOC);
 }
 
@@ -132,7 +143,12 @@ void bind_qarn(py::module_& m) {
     >>> m.startCmd(["-h"])
     0
 )doc")
-      .def("display", &QARN::display, py::arg("name") = "", QARN_DISPLAY_DOC);
+      .def(
+          "display",
+          [](const QARN& model, const std::string& name) {
+            callReleased([&] { model.display(name); });
+          },
+          py::arg("name") = "", QARN_DISPLAY_DOC);
 
   BoundClass<QarnModel>(m, "QarnModel")
       .def(py::init<>())

@@ -276,6 +276,44 @@ def test_ctrl_c_stops_any_long_statement_of_a_script(terminal, workdir, case):
     assert session.stderr().endswith(b"InterruptedError: statement interrupted\n")
 
 
+# A solver that answers 0.5 for every variable of the NL file it is given.
+HALVES_SOLVER = """#!/bin/sh
+n=$(sed -n 2p "$1" | awk '{print $1}')
+{ printf 'halves\\n\\nOptions\\n3\\n1\\n1\\n0\\n0\\n0\\n%s\\n%s\\n' "$n" "$n"
+  awk -v n="$n" 'BEGIN { for (i = 0; i < n; i++) print 0.5 }'; } > "${1%.nl}.sol"
+"""
+
+# Displays that write for seconds to a terminal: the statements that make
+# what they show, the display, how its output begins and its last line.
+LONG_DISPLAYS = {
+    "symbol": ([b"param p{i in 1..3000000} := i;"], b"display p;", b"Name  : p\n",
+               b"[3000000] -> "),
+    "solution": ([b"var x{1..300000} >= 0;", b"minimize z: sum{i in 1..300000} x[i];",
+                  b"option solver_path bin;", b"option solver highs;", b"solve;"],
+                 b"display;", b"Primal Solution:\n", b"x[300000] "),
+}
+
+
+@pytest.mark.parametrize("case", LONG_DISPLAYS)
+def test_ctrl_c_stops_a_long_display(terminal, workdir, case):
+    statements, display, start, last = LONG_DISPLAYS[case]
+    install_solver(workdir, HALVES_SOLVER)
+    session = terminal()
+    session.wait_for_start()
+    for statement in statements:
+        session.enter_line(statement)
+    session.send(display + b"\r")
+    session.read_until(start)
+    session.send(b"\x03")
+    # The line the terminal was writing may end after the ^C.
+    shown = session.read_until(PROMPT, timeout=STOP_TIMEOUT)
+    assert b"^C" in shown
+    assert last not in shown
+    assert b"\n7\n" in session.enter_line(b"print 7;")
+    assert session.quit() == 0
+    assert session.stderr().endswith(b"InterruptedError: statement interrupted\n")
+
+
 # The four ways in which a named pipe is read.
 FIFO_READS = {
     "include": b'include "ff";',

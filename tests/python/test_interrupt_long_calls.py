@@ -2,10 +2,13 @@
 stops within a moment, Python raises KeyboardInterrupt, the process's SIGINT
 handler is Python's again and the model goes on with what it had. Each call
 would run far longer than the test waits; the signal comes from another
-thread a second into the call (or once a write has begun)."""
+thread a second into the call (or once a write or a display has begun, or a
+named pipe is open), or from another process while a listing keeps the
+interpreter lock."""
 import faulthandler
 import os
 import signal
+import subprocess
 import threading
 import time
 
@@ -18,6 +21,9 @@ from open_files import holds_open
 
 # How long a call may take to stop after the signal, generous for a loaded machine.
 STOP_TIMEOUT = 10.0
+# The same for the listings of a large model, which would take several
+# seconds to end: about a second, with room for a loaded machine.
+LISTING_STOP_TIMEOUT = 2.5
 
 
 def write_big_csv(path, rows):
@@ -31,18 +37,24 @@ def write_big_csv(path, rows):
 
 class SignalAfter(threading.Thread):
     """Sends SIGINT to this process once `ready()` holds (polled every
-    millisecond), `delay` seconds later; notes when it sent it."""
+    millisecond), `delay` seconds later, unless the call has ended by then;
+    notes when it sent it."""
 
     def __init__(self, delay, ready=lambda: True):
         super().__init__(daemon=True)
         self.delay, self.ready = delay, ready
         self.sent = None
+        self.call_ended = threading.Event()
 
     def run(self):
         deadline = time.monotonic() + 60
-        while not self.ready() and time.monotonic() < deadline:
+        while not self.ready() and time.monotonic() < deadline and not self.call_ended.is_set():
             time.sleep(0.001)
         time.sleep(self.delay)
+        # A call that kept the interpreter lock to its end fails its test
+        # without a signal, which would end the test run.
+        if self.call_ended.is_set():
+            return
         self.sent = time.monotonic()
         os.kill(os.getpid(), signal.SIGINT)
 
@@ -54,13 +66,32 @@ def interrupted(call, delay=1.0, ready=lambda: True):
     faulthandler.dump_traceback_later(120, exit=True)
     try:
         sender.start()
-        with pytest.raises(KeyboardInterrupt):
-            call()
+        try:
+            with pytest.raises(KeyboardInterrupt):
+                call()
+        finally:
+            sender.call_ended.set()
         stopped = time.monotonic()
         sender.join()
     finally:
         faulthandler.cancel_dump_traceback_later()
     assert stopped - sender.sent < STOP_TIMEOUT
+    assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
+
+
+def interrupted_from_outside(call, delay):
+    """Runs `call` while another process sends SIGINT `delay` seconds into
+    it, so that the signal comes also while the call keeps the interpreter
+    lock; asserts that it ends in KeyboardInterrupt about a second later."""
+    killer = subprocess.Popen(["/bin/sh", "-c", f"sleep {delay}; kill -INT {os.getpid()}"])
+    sent = time.monotonic() + delay
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            call()
+        stopped = time.monotonic()
+    finally:
+        killer.wait()
+    assert stopped - sent < LISTING_STOP_TIMEOUT
     assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
 
 
@@ -146,6 +177,41 @@ def test_ctrl_c_stops_set_data_of_a_pandas_frame(model, capfd):
     frame = pd.DataFrame({"K": [f"k{i}" for i in range(rows)], "v": [i + 0.5 for i in range(rows)]})
     interrupted(lambda: model.setData(frame.set_index("K")))
     assert output_of(model, capfd, "set K := {1}; param v := 2; print card(K) + v;") == "3\n"
+
+
+@pytest.fixture(scope="module")
+def large_model():
+    """A model whose listings take seconds: a million variables, 1.5 million
+    constraints and a parameter of three million entries."""
+    model = qp.QARN("large")
+    model.eval("""a = 5;
+        var x{1..1000000}; var y; var z;
+        subto c{i in 1..1500000}: y + z <= i;
+        param p{i in 1..3000000} := i;""")
+    return model
+
+
+@pytest.mark.parametrize("listing", ["getVariables", "getConstraints"])
+def test_ctrl_c_stops_listing_the_entities(large_model, capfd, listing):
+    interrupted_from_outside(getattr(large_model, listing), delay=0.5)
+    assert output_of(large_model, capfd, "print a;") == "5\n"
+
+
+DISPLAYS = {
+    "display": lambda model: model.display("p"),
+    "eval": lambda model: model.eval("display p;"),
+}
+
+
+@pytest.mark.parametrize("case", DISPLAYS)
+def test_ctrl_c_stops_a_long_display(large_model, capfd, case):
+    capfd.readouterr()
+    # The signal comes once the display has begun to write.
+    interrupted(lambda: DISPLAYS[case](large_model), delay=0, ready=lambda: os.fstat(1).st_size > 0)
+    shown = capfd.readouterr().out
+    assert shown.startswith("Name  : p\n")
+    assert "[3000000] -> " not in shown
+    assert output_of(large_model, capfd, "print a;") == "5\n"
 
 
 # The four ways in which a named pipe is read, with what a writer gives each

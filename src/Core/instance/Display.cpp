@@ -7,7 +7,9 @@
 
 #include "instance/ModelInstance.h"
 #include "values/Exception.h"
+#include "values/InterruptScope.h"
 #include "values/Symbol.h"
+#include "values/TextSink.h"
 
 namespace core {
 
@@ -27,12 +29,14 @@ std::vector<SolutionRow> solutionRows(const FlatModel& model) {
   const size_t count = model.variables().size();
   std::vector<const Var*> byIndex(count, nullptr);
   for (const auto& [name, var] : model.variables()) {
+    checkStatementInterrupt();
     const int32_t index = var->index();
     if (index >= 0 && static_cast<size_t>(index) < count && !byIndex[static_cast<size_t>(index)])
       byIndex[static_cast<size_t>(index)] = var.get();
   }
   std::vector<SolutionRow> rows;
   for (const Var* var : byIndex) {
+    checkStatementInterrupt();
     if (!var || var->isAuxiliary()) continue;
     const bool isInt = var->varClass() == kInteger || var->varClass() == kBinary;
     rows.push_back({var->displayName(), var->value(), isInt});
@@ -42,14 +46,21 @@ std::vector<SolutionRow> solutionRows(const FlatModel& model) {
 
 }  // namespace
 
+// Written as it is made, so that a Ctrl-C stops a long description.
 void ModelInstance::display(const std::string& name) const {
-  if (name.empty()) {
-    std::cout << symbols_.displayAll() << '\n' << std::flush;
-    return;
+  SymbolPtr symbol;
+  if (!name.empty()) {
+    symbol = symbols_.find(name);
+    if (!symbol) raise(ErrorKind::NameError, "name `{}` is not defined", name);
   }
-  SymbolPtr symbol = symbols_.find(name);
-  if (!symbol) raise(ErrorKind::NameError, "name `{}` is not defined", name);
-  std::cout << symbol->toString(1) << '\n' << std::flush;
+  TextSink sink(std::cout);
+  if (symbol)
+    symbol->writeText(sink, 1);
+  else
+    symbols_.writeAll(sink);
+  sink += '\n';
+  sink.flush();
+  std::cout.flush();
 }
 
 void ModelInstance::displaySolution() const {
@@ -61,6 +72,7 @@ void ModelInstance::displaySolution() const {
   width = std::min(width, kMaxNameWidth);
   std::cout << "Primal Solution:\n" << std::flush;
   for (const SolutionRow& row : rows) {
+    checkStatementInterrupt();
     std::string line = fmt::format("{:<{}} = ", row.name, width);
     line += row.isInt ? fmt::format("{:g}", row.value) : fmt::format("{:9.9e}", row.value);
     std::cout << line << '\n' << std::flush;

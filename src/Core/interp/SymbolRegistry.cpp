@@ -2,6 +2,7 @@
 #include "interp/SymbolRegistry.h"
 
 #include "values/Symbol.h"
+#include "values/TextSink.h"
 
 namespace core {
 
@@ -23,9 +24,13 @@ SymbolPtr SymbolRegistry::find(std::string_view name) const {
 }
 
 std::string SymbolRegistry::displayAll() const {
-  std::string text;
-  for (const auto& [name, symbol] : symbols_) text += symbol->toString(1);
-  return text;
+  TextSink sink;
+  writeAll(sink);
+  return sink.take();
+}
+
+void SymbolRegistry::writeAll(TextSink& sink) const {
+  for (const auto& [name, symbol] : symbols_) symbol->writeText(sink, 1);
 }
 
 void SymbolRegistry::setNameKind(const std::string& name, int32_t kind) {

@@ -12,6 +12,8 @@
 
 namespace core {
 
+class TextSink;
+
 class SymbolRegistry {
  public:
   SymbolRegistry() = default;
@@ -26,6 +28,7 @@ class SymbolRegistry {
   SymbolPtr find(std::string_view name) const;
   // The mode-1 descriptions of all symbols, in name order.
   std::string displayAll() const;
+  void writeAll(TextSink& sink) const;
 
   void setNameKind(const std::string& name, int32_t kind);
   // The recorded kind of the name, 0 when none.

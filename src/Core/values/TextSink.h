@@ -19,7 +19,8 @@ class TextSink {
   // Collects the whole text; take() hands it over.
   TextSink() = default;
   // Writes through to `out` whenever a chunk is full; small texts reach the
-  // stream only at flush(), in one piece.
+  // stream only at flush(), in one piece. A Ctrl-C stops the writing before
+  // the next chunk (checkStatementInterrupt).
   explicit TextSink(std::ostream& out) : out_(&out) {}
   TextSink(const TextSink&) = delete;
   TextSink& operator=(const TextSink&) = delete;

@@ -29,8 +29,9 @@ enum StrOption : int { LOCAL_PATH, MODEL_NAME, SOLVER, SOLVER_PATH, SOLVER_OPTIO
 // Integer options: debug_level, solver_output.
 enum IntOption : int { DEBUG_FLAG, SOLVER_OUTPUT };
 
-// A SIGINT (Ctrl-C) during read, eval, setData or write stops the statement
-// that runs, at its next step, in InterruptedError "statement interrupted";
+// A SIGINT (Ctrl-C) during read, eval, setData, write, display or the
+// listing getters (getVariables, ...) stops the statement or the call that
+// runs, at its next step, in InterruptedError "statement interrupted";
 // what earlier statements did stays. The program's own SIGINT action is back
 // afterwards exactly; a handler of its own then gets the interrupt, and a
 // program that ignores SIGINT is not interrupted. solve() does the same.
