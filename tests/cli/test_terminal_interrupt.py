@@ -283,14 +283,15 @@ n=$(sed -n 2p "$1" | awk '{print $1}')
   awk -v n="$n" 'BEGIN { for (i = 0; i < n; i++) print 0.5 }'; } > "${1%.nl}.sol"
 """
 
-# Displays that write for seconds to a terminal: the statements that make
-# what they show, the display, how its output begins and its last line.
+# Displays of megabytes, far more than a terminal takes in before a Ctrl-C
+# typed at once: the statements that make what they show, the display, how
+# its output begins and its last line.
 LONG_DISPLAYS = {
-    "symbol": ([b"param p{i in 1..3000000} := i;"], b"display p;", b"Name  : p\n",
-               b"[3000000] -> "),
-    "solution": ([b"var x{1..300000} >= 0;", b"minimize z: sum{i in 1..300000} x[i];",
+    "symbol": ([b"param p{i in 1..1000000} := i;"], b"display p;", b"Name  : p\n",
+               b"[1000000] -> "),
+    "solution": ([b"var x{1..100000} >= 0;", b"minimize z: sum{i in 1..100000} x[i];",
                   b"option solver_path bin;", b"option solver highs;", b"solve;"],
-                 b"display;", b"Primal Solution:\n", b"x[300000] "),
+                 b"display;", b"Primal Solution:\n", b"x[100000] "),
 }
 
 
