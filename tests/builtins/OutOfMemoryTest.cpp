@@ -80,7 +80,7 @@ TEST_F(OutOfMemoryDeathTest, TablesTooLargeForMemoryNameWhatWasBuilt) {
                     "out of memory building a vector of 1000000 elements");
 }
 
-TEST_F(OutOfMemoryDeathTest, SetOperationsAndObjectivesNameWhatWasBuilt) {
+TEST_F(OutOfMemoryDeathTest, SetsObjectivesAndConstraintsNameWhatWasBuilt) {
   expectOutOfMemory("print card({1..10^7} union {2..10^7+1});",
                     "out of memory building the union of sets of 10000000 and 10000000 members");
   expectOutOfMemory("print card(union {i in 1..3} {i*10^7..(i+1)*10^7});",
@@ -88,6 +88,9 @@ TEST_F(OutOfMemoryDeathTest, SetOperationsAndObjectivesNameWhatWasBuilt) {
   run("var x{1..1000};");
   expectOutOfMemory("minimize cost: sum{i in 1..1000, j in 1..1000} x[i]*x[j];",
                     "out of memory building objective cost");
+  expectOutOfMemory("subto c{i in 1..1000, j in 1..1000}: x[i] + x[j] <= 1;",
+                    "out of memory building constraint c");
+  expectOutOfMemory("set B := {i in 1..10^7: i*2};", "out of memory building set B");
 }
 
 TEST_F(OutOfMemoryDeathTest, ParametersFromACsvTableNameTheTable) {

@@ -55,10 +55,8 @@ struct Partition {
   }
 };
 
-}  // namespace
-
 // set name {index} := set expression; the expression is evaluated once per member.
-const NodePtr& i_newsym_set1(const NodePtr& node) {
+void declareSetsByExpression(const NodePtr& node) {
   const std::string name = declaredName(node, 0);
   IdxSetPtr description = node->childIdxSet(1);
   SetPtr indexSet = memberSet(node, *description);
@@ -68,12 +66,10 @@ const NodePtr& i_newsym_set1(const NodePtr& node) {
   forEachBoundMember(node, *indexSet, description->pattern, [&](const TuplePtr& member) {
     symbol->addEntry(makeEntry(member, node->childSet(2)));
   });
-  node->setVoid();
-  return node;
 }
 
 // set name {index} := key set, key set, ...; an unindexed form takes the keys as index set.
-const NodePtr& i_newsym_set2(const NodePtr& node) {
+void declareSetsByEntries(const NodePtr& node) {
   const std::string name = declaredName(node, 0);
   IdxSetPtr description = node->childIdxSet(1);
   SetPtr indexSet = memberSet(node, *description);
@@ -99,12 +95,10 @@ const NodePtr& i_newsym_set2(const NodePtr& node) {
     if (!member) node->raise(ErrorKind::NameError, "Invalid element {} for symbol", key.toString(0, false));
     symbol->addEntry(entry);
   }
-  node->setVoid();
-  return node;
 }
 
 // set name := partition {index} by <class>: one set of members per class.
-const NodePtr& i_newsym_set_partition(const NodePtr& node) {
+void declareSetPartition(const NodePtr& node) {
   const std::string name = declaredName(node, 0);
   IdxSetPtr description = node->childIdxSet(1);
   SetPtr indexSet = memberSet(node, *description);
@@ -129,6 +123,25 @@ const NodePtr& i_newsym_set_partition(const NodePtr& node) {
     });
     symbol->addEntry(makeEntry(partition.keys[i], members));
   }
+}
+
+}  // namespace
+
+// A declaration that runs out of memory says which set it was building.
+const NodePtr& i_newsym_set1(const NodePtr& node) {
+  declareLocated(node, "set", 0, [&] { declareSetsByExpression(node); });
+  node->setVoid();
+  return node;
+}
+
+const NodePtr& i_newsym_set2(const NodePtr& node) {
+  declareLocated(node, "set", 0, [&] { declareSetsByEntries(node); });
+  node->setVoid();
+  return node;
+}
+
+const NodePtr& i_newsym_set_partition(const NodePtr& node) {
+  declareLocated(node, "set", 0, [&] { declareSetPartition(node); });
   node->setVoid();
   return node;
 }

@@ -8,6 +8,7 @@
 #include "frontend/BaseParser.h"
 #include "instance/ModelInstance.h"
 #include "instructions/ConstraintSupport.h"
+#include "instructions/DeclareSupport.h"
 #include "interp/CodeNode.h"
 #include "interp/ConnameScope.h"
 #include "interp/LocalFrame.h"
@@ -63,10 +64,10 @@ const NodePtr& i_subto(const NodePtr& node) {
   if (name == "_") name = parser.baseName();
   SymbolPtr symbol = parser.instance()->symbols().add(
       name, static_cast<int32_t>(SymbolKind::Constraint), std::make_shared<SetPseudo>(), 1, nullptr);
-  {
+  declareLocated(node, "constraint", 0, [&] {
     StatementEnd end(parser, symbol);
     node->evalChild(1);
-  }
+  });
   node->setVoid();
   return node;
 }
