@@ -185,20 +185,26 @@ TEST_F(InterruptTest, InterruptedStatementStopsAndTheModelStays) {
   EXPECT_EQ(instance.model().variables().size(), 1u);
 }
 
-// A command whose output keeps the read statement waiting.
+// A command whose output keeps the read statement waiting, also one that
+// ignores SIGTERM.
 TEST_F(InterruptTest, ReadWaitingForACommandStopsAndEndsTheCommand) {
-  ModelInstance instance(path("m"));
-  instance.setCommandInput(true);
-  instance.eval("a = 5;");
-  const Clock::time_point start = Clock::now();
-  {
-    const InterruptScope statement(InterruptScope::Use::StopStatements);
-    InterruptWhen interrupt([start] { return Clock::now() - start > 200ms; });
-    expectError([&] { instance.eval(R"(param p[1..2] := read "#sleep 60" as "<1n> 2n";)"); },
-                ErrorKind::InterruptedError, "statement interrupted");
+  const std::string stubborn = writeFile("stubborn.sh", "trap '' TERM\nexec sleep 60\n");
+  for (const std::string& command : {std::string("sleep 60"), "sh " + stubborn}) {
+    SCOPED_TRACE(command);
+    ModelInstance instance(path("m"));
+    instance.setCommandInput(true);
+    instance.eval("a = 5;");
+    const Clock::time_point start = Clock::now();
+    {
+      const InterruptScope statement(InterruptScope::Use::StopStatements);
+      InterruptWhen interrupt([start] { return Clock::now() - start > 200ms; });
+      expectError(
+          [&] { instance.eval("param p[1..2] := read \"#" + command + "\" as \"<1n> 2n\";"); },
+          ErrorKind::InterruptedError, "statement interrupted");
+    }
+    EXPECT_LT(Clock::now() - start, 10s);
+    EXPECT_EQ(qarn_test::captureOutput([&] { instance.eval("print a;"); }), "5\n");
   }
-  EXPECT_LT(Clock::now() - start, 10s);
-  EXPECT_EQ(qarn_test::captureOutput([&] { instance.eval("print a;"); }), "5\n");
 }
 
 // A host's call: the statement stops, and the host's handler gets the

@@ -9,10 +9,12 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "instance/TextSplit.h"
 #include "values/Exception.h"
+#include "values/PollPause.h"
 #include "values/WorkLimits.h"
 
 extern char** environ;
@@ -36,6 +38,22 @@ bool endsInGz(const std::string& name) {
 
 gzFile asGzip(void* handle) { return static_cast<gzFile>(handle); }
 
+// Ends a command whose output is not wanted any more: SIGTERM, then SIGKILL
+// for one that is still there after a moment. The command is reaped.
+void endCommand(pid_t child) {
+  constexpr std::chrono::seconds kTerminateGrace{2};
+  kill(child, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + kTerminateGrace;
+  int status = 0;
+  for (PollPause pause; std::chrono::steady_clock::now() < deadline; pause.sleep()) {
+    const pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child || (done < 0 && errno != EINTR)) return;
+  }
+  kill(child, SIGKILL);
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> splitCommandWords(const std::string& command) {
@@ -57,13 +75,8 @@ InputFile::~InputFile() {
   if (kind_ == Kind::Gzip) gzclose(asGzip(gzip_));
   if (kind_ == Kind::Command) {
     input_ = InputDescriptor();
-    if (child_ > 0) {
-      // The reader stopped before the end: the command is not wanted any more.
-      kill(child_, SIGTERM);
-      int status = 0;
-      while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
-      }
-    }
+    // The reader stopped before the end: the command is not wanted any more.
+    if (child_ > 0) endCommand(child_);
   }
 }
 

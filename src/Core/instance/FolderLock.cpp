@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-#include "instance/PollPause.h"
+#include "values/PollPause.h"
 #include "values/InterruptScope.h"
 
 namespace core {

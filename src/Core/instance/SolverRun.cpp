@@ -22,7 +22,7 @@
 #include "instance/EndingSignals.h"
 #include "instance/KnownSolvers.h"
 #include "instance/PathFunctions.h"
-#include "instance/PollPause.h"
+#include "values/PollPause.h"
 #include "instance/TextSplit.h"
 #include "values/Exception.h"
 #include "values/InterruptScope.h"
