@@ -6,7 +6,7 @@
 # A file that defines weak placeholders stays on its own: a real definition in
 # the same batch would be a redefinition instead of an override at link time.
 option(QARN_UNITY_BUILD "Compile the library and the test suites in batches of sources" ON)
-set(QARN_UNITY_BATCH_SIZE 8 CACHE STRING "Number of sources in one unity batch")
+set(QARN_UNITY_BATCH_SIZE 16 CACHE STRING "Number of sources in one unity batch")
 
 function(qarn_unity_build target)
   if(NOT QARN_UNITY_BUILD)

@@ -25,6 +25,9 @@ namespace qarn_test {
 
 namespace fs = std::filesystem;
 
+// The stand-in solver that records how it was run and answers as told.
+inline const std::string kSolverProbe = std::string(QARN_STANDIN_DIR) + "/solverprobe";
+
 // A directory of its own for each test, removed afterwards.
 class TempDirTest : public ::testing::Test {
  protected:

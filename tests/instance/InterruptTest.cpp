@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 const std::string kSolverHang = std::string(QARN_STANDIN_DIR) + "/solverhang";
-const std::string kSolverProbe = std::string(QARN_STANDIN_DIR) + "/solverprobe";
+using qarn_test::kSolverProbe;
 
 struct sigaction currentAction() {
   struct sigaction action {};

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 using qarn_test::expectError;
 
-const std::string kProbe = std::string(QARN_STANDIN_DIR) + "/solverprobe";
+const std::string& kProbe = qarn_test::kSolverProbe;
 
 // maximize z: x + 2y; c: x + y <= 4; x >= 0; 0 <= y <= 3. Its solution in
 // the AMPL layout: columns x, y; row c; the values 1 and 3, the dual 1.

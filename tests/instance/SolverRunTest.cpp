@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 using qarn_test::expectError;
 
-const std::string kSolverProbe = std::string(QARN_STANDIN_DIR) + "/solverprobe";
+using qarn_test::kSolverProbe;
 
 TEST(SolverRunTest, OptionWordsSplitAtBlanksAndGroupByQuotes) {
   struct Case {
