@@ -20,8 +20,10 @@ ctest --test-dir build -j "$jobs" --timeout 600
 
 echo "== build and test under ASan + UBSan"
 # -g1 keeps function names and lines for sanitizer reports at a fraction of the build time.
+# Each suite runs as one process: a sanitized process takes about half a second
+# to start, which over eight hundred cases would double the stage.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
-  -DQARN_BUILD_TESTS=ON -DQARN_SANITIZE=ON -DQARN_BUILD_BENCH=OFF -DQARN_WERROR=ON >/dev/null
+  -DQARN_BUILD_TESTS=ON -DQARN_SANITIZE=ON -DQARN_TEST_WHOLE_SUITES=ON -DQARN_BUILD_BENCH=OFF -DQARN_WERROR=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -j "$jobs" --timeout 1200
