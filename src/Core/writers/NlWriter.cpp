@@ -540,29 +540,28 @@ void NlFile::writeHeader(OutputBuffer& out) const {
   out.put(header);
 }
 
-// A column's or row's bounds as one line: "0 lower upper", "1 upper",
-// "2 lower", "3" (free) or "4 value".
-template <typename Record>
-void writeBoundLine(OutputBuffer& out, const Record& record) {
+// Bounds as one line: "0 lower upper", "1 upper", "2 lower", "3" (free) or
+// "4 value".
+void writeBoundLine(OutputBuffer& out, int32_t kind, double lower, double upper) {
   checkStatementInterrupt();  // once per line of the b and r segments
-  switch (record.boundKind()) {
+  switch (kind) {
     case kLowerOnly:
       out.put("2 ");
-      out.nlNumber(record.lower());
+      out.nlNumber(lower);
       break;
     case kUpperOnly:
       out.put("1 ");
-      out.nlNumber(record.upper());
+      out.nlNumber(upper);
       break;
     case kRangeBounds:
       out.put("0 ");
-      out.nlNumber(record.lower());
+      out.nlNumber(lower);
       out.put(' ');
-      out.nlNumber(record.upper());
+      out.nlNumber(upper);
       break;
     case kEqualBounds:
       out.put("4 ");
-      out.nlNumber(record.lower());
+      out.nlNumber(lower);
       break;
     default:
       out.put('3');
@@ -571,17 +570,21 @@ void writeBoundLine(OutputBuffer& out, const Record& record) {
   out.put('\n');
 }
 
+// A column's or row's own bounds.
+template <typename Record>
+void writeBoundLine(OutputBuffer& out, const Record& record) {
+  writeBoundLine(out, record.boundKind(), record.lower(), record.upper());
+}
+
 void NlFile::writeBounds(OutputBuffer& out) const {
   out.put("b\t# bounds (on variables)\n");
   for (const ColumnRecord& column : columns_) {
+    // A crossed column keeps its upper bound; its lower one is a row (writeRanges).
     const Var& var = *column.var;
-    if (hasCrossedBounds(var)) {
-      out.put("1 ");
-      out.nlNumber(var.upper());
-      out.put('\n');
-    } else {
+    if (hasCrossedBounds(var))
+      writeBoundLine(out, kUpperOnly, var.lower(), var.upper());
+    else
       writeBoundLine(out, var);
-    }
   }
 }
 
@@ -610,15 +613,9 @@ void NlFile::writeRanges(OutputBuffer& out) const {
       writeBoundLine(out, *row.cons);
       continue;
     }
-    out.put(row.bigM->kind == kLowerOnly ? "2 " : "1 ");
-    out.nlNumber(row.bigM->row.rhs);
-    out.put('\n');
+    writeBoundLine(out, row.bigM->kind, row.bigM->row.rhs, row.bigM->row.rhs);
   }
-  for (const Var* var : crossed_) {
-    out.put("2 ");
-    out.nlNumber(var->lower());
-    out.put('\n');
-  }
+  for (const Var* var : crossed_) writeBoundLine(out, kLowerOnly, var->lower(), var->lower());
 }
 
 void NlFile::writeBodies(OutputBuffer& out) const {
