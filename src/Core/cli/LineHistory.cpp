@@ -1,8 +1,5 @@
 // The editor's process-wide globals and its in-memory history.
-#include <fcntl.h>
 #include <fmt/format.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "builtins/InputDescriptor.h"
 #include "cli/LineEditor.h"
 #include "instance/Console.h"
 
@@ -51,9 +49,8 @@ void warnSkipped(const char* path, const std::string& reason) {
 // The whole text of the open history file; nothing, with a warning, for a
 // file the history cannot have come from: one that is not a regular file
 // (a device or a pipe may never end), or one larger than the history holds.
-std::optional<std::string> historyText(int fd, const char* path) {
-  struct stat facts {};
-  if (::fstat(fd, &facts) != 0 || !S_ISREG(facts.st_mode)) {
+std::optional<std::string> historyText(InputDescriptor& file, const char* path) {
+  if (file.regularSize() < 0) {
     warnSkipped(path, "not a regular file");
     return std::nullopt;
   }
@@ -62,12 +59,11 @@ std::optional<std::string> historyText(int fd, const char* path) {
     warnSkipped(path, fmt::format("larger than {} bytes", limit));
     return std::nullopt;
   };
-  if (static_cast<uintmax_t>(facts.st_size) > limit) return tooLarge();
+  if (static_cast<uintmax_t>(file.regularSize()) > limit) return tooLarge();
   std::string text;
   char chunk[1 << 16];
   for (;;) {
-    const ssize_t count = ::read(fd, chunk, sizeof chunk);
-    if (count < 0 && errno == EINTR) continue;
+    const ssize_t count = file.read(chunk, sizeof chunk);
     if (count < 0) {
       warnSkipped(path, std::strerror(errno));
       return std::nullopt;
@@ -95,11 +91,10 @@ bool appendHistoryEntry(const char* line) {
 }
 
 bool readHistoryFile(const char* path) {
-  // Opening a pipe for reading would wait for a writer; not waiting, it opens at once.
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  const std::optional<std::string> text = historyText(fd, path);
-  ::close(fd);
+  // A pipe opens at once, without waiting for a writer, and is then skipped.
+  InputDescriptor file = InputDescriptor::open(path);
+  if (!file.isOpen()) return false;
+  const std::optional<std::string> text = historyText(file, path);
   if (!text) return false;
   for (size_t start = 0; start < text->size();) {
     const size_t end = std::min(text->find('\n', start), text->size());
