@@ -61,15 +61,19 @@ bool ScriptInput::readLine(std::string& line) {
   return false;
 }
 
+const ScriptInput::File* ScriptInput::lastFile() const {
+  return files_.empty() ? nullptr : &files_[std::min(current_, files_.size() - 1)];
+}
+
 const std::string& ScriptInput::fileName() const {
   static const std::string none;
-  if (files_.empty()) return none;
-  return files_[std::min(current_, files_.size() - 1)].name;
+  const File* file = lastFile();
+  return file ? file->name : none;
 }
 
 int64_t ScriptInput::lineNumber() const {
-  if (files_.empty()) return 0;
-  return files_[std::min(current_, files_.size() - 1)].lines;
+  const File* file = lastFile();
+  return file ? file->lines : 0;
 }
 
 }  // namespace core

@@ -38,6 +38,9 @@ class ScriptInput {
 
  private:
   struct File;
+  // The file of the line read last; null before any file is added.
+  const File* lastFile() const;
+
   std::vector<File> files_;
   size_t current_ = 0;
 };
