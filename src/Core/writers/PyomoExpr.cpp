@@ -158,7 +158,7 @@ std::string PyomoGen::literalText(const NodePtr& node) {
     case ValueKind::String:
       return pythonStringLiteral(node->asString());
     case ValueKind::Name:
-      return pythonName(node->asName(), true);
+      return localPythonName(node->asName());
     default:
       notTranslatable("constant of kind " + node->kindName(true));
   }
@@ -210,7 +210,7 @@ std::string PyomoGen::assignedValueText(const NodePtr& value, int32_t roleCode) 
 }
 
 std::string PyomoGen::localName(const NodePtr& node) {
-  std::string name = pythonName(node->child(0)->asName(), true);
+  std::string name = localPythonName(node->child(0)->asName());
   addLocalName(name);
   return name;
 }

@@ -76,8 +76,8 @@ bool contains(const auto& names, std::string_view name) {
 
 }  // namespace
 
-std::string pythonName(std::string_view name, bool local) {
-  if (contains(kPythonKeywords, name) || (local && contains(kScriptGlobals, name)))
+std::string localPythonName(std::string_view name) {
+  if (contains(kPythonKeywords, name) || contains(kScriptGlobals, name))
     notTranslatable("name '" + std::string(name) + "' is taken in Python");
   return std::string(name);
 }

@@ -37,10 +37,10 @@ inline constexpr std::string_view kAddRow = "add_row";
 inline constexpr std::string_view kModelRange = "model_range";
 inline constexpr std::string_view kRunIncomplete = "run_incomplete_script";
 
-// `name` when it can stand in the script as written: not a Python keyword,
-// and, for the names of loop and function variables (`local`), none of the
-// script's own global names either.
-std::string pythonName(std::string_view name, bool local);
+// The name of a loop or function variable when it can stand in the script
+// as written: neither a Python keyword nor one of the script's own global
+// names. A component whose name is taken is renamed instead (isTakenOnModel).
+std::string localPythonName(std::string_view name);
 // True when a component of the model object cannot be called `name`: a
 // Python keyword, or an attribute of every Pyomo model.
 bool isTakenOnModel(std::string_view name);
