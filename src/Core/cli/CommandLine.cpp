@@ -239,8 +239,7 @@ int runCommandLine(int argc, char** argv) {
   if (loop.interruptedScript()) return kStatusInterrupted;
   // A batch run tells its caller that something failed; a session at a
   // terminal has shown every error to the user.
-  const bool batch = state.scriptMode || !standardInputIsTerminal();
-  return batch && loop.anyFailed() ? kStatusFailed : 0;
+  return loop.batch() && loop.anyFailed() ? kStatusFailed : 0;
 }
 
 }  // namespace core

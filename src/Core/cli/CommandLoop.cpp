@@ -103,14 +103,14 @@ bool CommandLoop::takeLine(std::string line) {
   checkStatementBytes(pending.bytesWith(line), statementOrigin_.name, statementOrigin_.line);
   pending.append(line);
   if (held_ || !pending.complete()) return false;
-  if (readsAhead() && beginsWithWord(pending.text(), "if")) {
+  if (batch() && beginsWithWord(pending.text(), "if")) {
     held_ = true;
     return false;
   }
   return runPending();
 }
 
-bool CommandLoop::readsAhead() const { return state_.scriptMode || !standardInputIsTerminal(); }
+bool CommandLoop::batch() const { return state_.scriptMode || !standardInputIsTerminal(); }
 
 bool CommandLoop::runPending() {
   PendingStatement& pending = state_.pending;

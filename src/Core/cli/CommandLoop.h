@@ -39,6 +39,10 @@ class CommandLoop {
   // A statement failed, or input was dropped: a line or a statement past the
   // cap, a read that failed.
   bool anyFailed() const { return anyFailed_; }
+  // Lines come from a script or a pipe, not from a user at a terminal: they
+  // are read ahead of a complete statement to see whether they continue it,
+  // and the run's status tells whether anything failed.
+  bool batch() const;
 
  private:
   // Where the text of a statement lies: a script file or "<stdin>", and the
@@ -69,9 +73,6 @@ class CommandLoop {
   // Gathers the line into the pending statement and runs the statement once
   // it is complete; true when it ends the run.
   bool takeLine(std::string line);
-  // Whether lines are read ahead of a complete statement to see whether they
-  // continue it; never at a terminal, where the user would wait for nothing.
-  bool readsAhead() const;
   bool runPending();
   LoopCommands::Outcome execute(const std::vector<std::string>& tokens);
   // At the end of the input: runs a statement held for its next line, or
