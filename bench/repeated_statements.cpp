@@ -66,19 +66,19 @@ Growth measure(const std::vector<std::string>& statements, long evaluations) {
 
 int main(int argc, char** argv) {
   const long evaluations = argc > 1 ? std::atol(argv[1]) : 1000000;
-  const std::vector<std::vector<std::string>> cases = {
-      {"print 1;"},
-      {"a = 1;"},
-      {"s = \"text\"; print s;"},
-      {"forall {i in 1..3} do { b = i; }"},
-      {"a = 1;", "b = 2;"},
-      {"a = 1;", "b = 2;", "print a + b;"}};
+  const std::vector<std::vector<std::string>> cases = {{"print 1;"},
+                                                       {"a = 1;"},
+                                                       {"s = \"text\"; print s;"},
+                                                       {"forall {i in 1..3} do { b = i; }"},
+                                                       {"a = 1;", "b = 2;"},
+                                                       {"a = 1;", "b = 2;", "print a + b;"}};
   for (const std::vector<std::string>& statements : cases) {
     std::string shown;
-    for (const std::string& statement : statements) shown += (shown.empty() ? "" : " | ") + statement;
+    for (const std::string& statement : statements)
+      shown += (shown.empty() ? "" : " | ") + statement;
     const Growth growth = measure(statements, evaluations);
-    std::printf("%-40s %ld evaluations in %.2f s: heap %+.2f, resident %+.2f bytes per evaluation\n",
-                shown.c_str(), evaluations, growth.seconds, growth.heapBytes,
-                growth.residentBytes);
+    std::printf(
+        "%-40s %ld evaluations in %.2f s: heap %+.2f, resident %+.2f bytes per evaluation\n",
+        shown.c_str(), evaluations, growth.seconds, growth.heapBytes, growth.residentBytes);
   }
 }

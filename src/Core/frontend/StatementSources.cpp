@@ -52,8 +52,7 @@ uint32_t StatementSources::keep(const StmtPtr& source) {
   // Source numbers leave the history's repeat bit free.
   constexpr size_t kMaxKept = size_t{1} << 31;
   if (kept_.size() >= kMaxKept)
-    raise(ErrorKind::MemoryError, "out of memory keeping more than {} statement sources",
-          kMaxKept);
+    raise(ErrorKind::MemoryError, "out of memory keeping more than {} statement sources", kMaxKept);
   const auto index = static_cast<uint32_t>(kept_.size());
   kept_.push_back(source);
   keptByHash_.emplace(hash, index);

@@ -8,8 +8,8 @@
 
 #include <cerrno>
 
-#include "values/PollPause.h"
 #include "values/InterruptScope.h"
+#include "values/PollPause.h"
 
 namespace core {
 

@@ -22,10 +22,10 @@
 #include "instance/EndingSignals.h"
 #include "instance/KnownSolvers.h"
 #include "instance/PathFunctions.h"
-#include "values/PollPause.h"
 #include "instance/TextSplit.h"
 #include "values/Exception.h"
 #include "values/InterruptScope.h"
+#include "values/PollPause.h"
 
 namespace core {
 

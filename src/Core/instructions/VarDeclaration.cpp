@@ -104,7 +104,8 @@ void checkScalarBounds(const NodePtr& node, int32_t varClass, const Bound& lower
     if (!isZeroOrOne(low) || !isZeroOrOne(high))
       node->raise(ErrorKind::BoundError, "binary var bounds out of range. ({}, {})", low, high);
   }
-  if (boundsCross(low, high)) node->raise(ErrorKind::BoundError, "var bounds conflicted. ({}, {})", low, high);
+  if (boundsCross(low, high))
+    node->raise(ErrorKind::BoundError, "var bounds conflicted. ({}, {})", low, high);
 }
 
 void rejectShapedBound(const NodePtr& node, const std::string& variable, const char* which,

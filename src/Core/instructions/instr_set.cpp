@@ -137,8 +137,7 @@ const NodePtr& i_set_inter(const NodePtr& node) {
   return combineSets(node, setIntersection, "Intersection", "intersection");
 }
 const NodePtr& i_set_sdiff(const NodePtr& node) {
-  return combineSets(node, setSymmetricDifference, "Symmetric Difference",
-                     "symmetric difference");
+  return combineSets(node, setSymmetricDifference, "Symmetric Difference", "symmetric difference");
 }
 
 // ---------------------------------------------------------------------------

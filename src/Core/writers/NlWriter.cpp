@@ -533,10 +533,9 @@ void NlFile::writeHeader(OutputBuffer& out) const {
       " {} {}\t# max name lengths: constraints, variables\n"
       " 0 0 0 0 0\t# common exprs: b,c,o,c1,o1\n",
       model_.name(), columns_.size(), rowCount(), objectives_.size(), ranges_, equalities_,
-      nonlinearRows_, nonlinearObjectives_, inConstraints_.size(), objectiveColumns,
-      inBoth_.size(), linearBinaries_, linearIntegers_, discreteBoth_, discreteConsOnly_,
-      discreteObjOnly_, jacobianCount_, gradientCount_, maxConsName_,
-      maxVarName_);
+      nonlinearRows_, nonlinearObjectives_, inConstraints_.size(), objectiveColumns, inBoth_.size(),
+      linearBinaries_, linearIntegers_, discreteBoth_, discreteConsOnly_, discreteObjOnly_,
+      jacobianCount_, gradientCount_, maxConsName_, maxVarName_);
   out.put(header);
 }
 
