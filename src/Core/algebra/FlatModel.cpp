@@ -275,6 +275,13 @@ ObjPtr FlatModel::getObjective(const std::string& name) const {
   return at == objectives_.end() ? ObjPtr{} : at->second;
 }
 
+ObjPtr FlatModel::solvedObjective() const {
+  ObjPtr first;
+  for (const auto& [name, obj] : objectives_)
+    if (!first || obj->index() < first->index()) first = obj;
+  return first;
+}
+
 VarPtr FlatModel::varByIndex(int32_t index) const {
   for (const auto& [name, var] : variables_)
     if (var->index() == index) return var;

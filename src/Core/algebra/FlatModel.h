@@ -111,6 +111,9 @@ class FlatModel : public TensorModel {
   bool hasConstraint(const std::string& name) const { return hasCons(name); }
   ObjPtr getObjective(const std::string& name) const;
   bool hasObjective(const std::string& name) const { return objectives_.count(name) > 0; }
+  // The objective a solve optimises: the one of lowest index (the first
+  // declared), or empty in a model without objectives.
+  ObjPtr solvedObjective() const;
   // The first variable in name order with that index (linear scan), or empty.
   VarPtr varByIndex(int32_t index) const;
   bool hasSos() const { return !sosSets_.empty(); }
