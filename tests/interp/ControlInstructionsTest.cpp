@@ -246,16 +246,23 @@ TEST_F(ControlTest, FixedPatternWarnsAndVisitsTheMatchingMember) {
   EXPECT_EQ(free, "");
 }
 
-TEST_F(ControlTest, AssignBindsTheValueNodeItself) {
+TEST_F(ControlTest, AssignBindsAHolderOfTheValue) {
   NodePtr first = CodeNode::createNumber(p(), 6);
   NodePtr assign = make(i_assign, {CodeNode::createString(p(), "x"), first});
   EXPECT_EQ(assign->eval()->kind(), ValueKind::Void);
-  EXPECT_EQ(parser().SymbolTable::lookup("x").first, first);
-  EXPECT_TRUE(first->copyOnUse());
+  NodePtr bound = parser().SymbolTable::lookup("x").first;
+  ASSERT_TRUE(bound);
+  EXPECT_NE(bound, first);
+  EXPECT_TRUE(bound->copyOnUse());
+  EXPECT_EQ(evalNode(bound)->asNumber(), 6);
+  // The node that computed the value may run again (a loop): the name keeps
+  // the value of its assignment.
+  first->setNumber(8);
+  EXPECT_EQ(evalNode(bound)->asNumber(), 6);
 
   NodePtr second = CodeNode::createNumber(p(), 7);
   make(i_assign, {CodeNode::createString(p(), "x"), second})->eval();
-  EXPECT_EQ(parser().SymbolTable::lookup("x").first, second);
+  EXPECT_EQ(parser().SymbolTable::lookup("x").first->asNumber(), 7);
   EXPECT_EQ(parser().nameCount(0), 1u);
 }
 

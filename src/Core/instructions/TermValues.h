@@ -13,7 +13,9 @@ namespace core {
 
 // Whether the operand's term must be copied before it is changed: the node
 // is copy-on-use (it stores a value for later use), unless its term is made
-// anew by each run (a variable entry referenced through an index).
+// anew by each run (a variable entry referenced through an index). No name
+// holds such a term: an assignment binds a holder of its own (see
+// CodeNode::createHolder), which is always copied.
 bool mustCopy(const NodePtr& operand);
 // The operand's term ready to be changed: a deep copy when it must be
 // copied, else the node's own term.

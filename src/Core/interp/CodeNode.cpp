@@ -100,6 +100,15 @@ NodePtr CodeNode::createHirWrapper(BaseParser* parser, std::shared_ptr<HIRNode> 
   return node;
 }
 
+NodePtr CodeNode::createHolder(const NodePtr& source) {
+  NodePtr node = create(source->parser_, nullptr, 0);
+  node->value_ = source->value_;
+  node->stmt_ = source->stmt_;
+  node->hir_ = source->hir_;
+  node->copyOnUse_ = true;
+  return node;
+}
+
 void CodeNode::setChild(int32_t index, NodePtr child) {
   children_.at(static_cast<size_t>(index)) = std::move(child);
 }

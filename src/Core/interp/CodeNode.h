@@ -51,6 +51,12 @@ class CodeNode : public std::enable_shared_from_this<CodeNode> {
   static NodePtr createBound(BaseParser* parser, int32_t kind);
   // A carrier node without instruction for a high-level node.
   static NodePtr createHirWrapper(BaseParser* parser, std::shared_ptr<HIRNode> hir);
+  // What an assignment binds to its name: a node without instruction that
+  // shares the value `source` holds now (its objects shared, not copied), with
+  // its statement and high-level node, marked copy-on-use. A later run of
+  // `source` (a loop, a define body) gives `source` a new value and leaves
+  // this one as it is.
+  static NodePtr createHolder(const NodePtr& source);
 
   CodeNode(const CodeNode&) = delete;
   CodeNode& operator=(const CodeNode&) = delete;

@@ -113,9 +113,7 @@ const NodePtr& i_forall(const NodePtr& node) {
 const NodePtr& i_assign(const NodePtr& node) {
   std::string name = node->childString(0);
   ConnameScope names(node->parser(), name, node->roleCode() == kVariableNameKind);
-  const NodePtr& value = node->evalChild(1);
-  value->setCopyOnUse(true);
-  node->parser()->assign(name, value);
+  node->parser()->assign(name, CodeNode::createHolder(node->evalChild(1)));
   node->setVoid();
   return node;
 }
