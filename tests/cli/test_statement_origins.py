@@ -71,6 +71,19 @@ def test_a_script_ending_inside_a_statement_reports_it(run_qarn, workdir, script
     assert error_headers(result.stderr) == [header]
 
 
+@pytest.mark.parametrize("through", ["script", "stdin"])
+def test_a_lone_carriage_return_ends_a_line(run_qarn, workdir, through):
+    text = b"print 1;\rprint 1/0;\rprint 3;\r"
+    if through == "script":
+        (workdir / "s.run").write_bytes(text)
+        result, name = run_qarn(["-f", "s.run"]), "s.run"
+    else:
+        result, name = run_qarn(stdin=text), "<stdin>"
+    assert result.stdout.split(b"instructions.\n", 1)[-1] == b"1\n3\n"  # after a banner
+    assert error_headers(result.stderr) == [[f'*** File "{name}", line 2, column 1',
+                                             "***   print 1/0;"]]
+
+
 @pytest.mark.parametrize("stdin, header", [
     (b"print 1;\nprint 1 +", ['*** File "<stdin>", line 2, column 10', "***   print 1 +"]),
     (b"print (1 +\n\n2", ['*** File "<stdin>", line 3, column 2', "***   2"]),

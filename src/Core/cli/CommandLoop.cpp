@@ -47,7 +47,6 @@ bool CommandLoop::run() {
   std::optional<InterruptScope> scriptInterrupts;
   if (state_.scriptMode) scriptInterrupts.emplace(InterruptScope::Use::StopStatements);
   for (std::string line; readLine(line);) {
-    if (line.ends_with('\r')) line.pop_back();  // a Windows line end
     appendHistoryEntry(line.c_str());
     try {
       if (takeLine(std::move(line))) return true;
