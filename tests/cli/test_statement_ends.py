@@ -32,6 +32,13 @@ CASES = {
     # Braces without statements are a set or an index: the statement goes on.
     "an_index_at_the_end_of_a_line": (
         "param s := sum {i in 1..3}\n  i;\nprint s;\n", "6\n", []),
+    "quotes_and_braces_inside_strings": (
+        "param p = 1;\nprint 'a\"b';\nprint '{';\nprint \"it's {\";\nreset;\nparam p = 2;\n"
+        "print p;\nprint \"end\";\n", "a\"b\n{\nit's {\n2\nend\n", []),
+    "a_brace_in_a_comment_inside_a_block": (
+        'forall {k in 1..2} {\n  # { a note\n  print k;\n}\nprint 1/0;\nprint "B";\n',
+        "1\n2\nB\n", [DIVISION_BY_ZERO]),
+    "mixed_line_ends": ("print 1;\rprint 2;\r\nprint 3;\n\rprint 4;\r\r\n", "1\n2\n3\n4\n", []),
     "a_failing_if_drops_only_itself": (
         'if 1 == 1 { print 1/0; }\nelse { print "no"; }\nprint "next";\n', "next\n",
         [DIVISION_BY_ZERO]),
