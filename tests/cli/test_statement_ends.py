@@ -39,7 +39,8 @@ CASES = {
     "a_brace_in_a_comment_inside_a_block": (
         'forall {k in 1..2} {\n  # { a note\n  print k;\n}\nprint 1/0;\nprint "B";\n',
         "1\n2\nB\n", [DIVISION_BY_ZERO]),
-    "mixed_line_ends": ("print 1;\rprint 2;\r\nprint 3;\n\rprint 4;\r\r\n", "1\n2\n3\n4\n", []),
+    "mixed_line_ends": ("print 1/0;\rprint 1;\r\nprint 2;\n\rprint 3;\r\r\n", "1\n2\n3\n",
+                        [DIVISION_BY_ZERO]),
     "a_failing_if_drops_only_itself": (
         'if 1 == 1 { print 1/0; }\nelse { print "no"; }\nprint "next";\n', "next\n",
         [DIVISION_BY_ZERO]),
