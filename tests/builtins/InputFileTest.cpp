@@ -83,6 +83,49 @@ TEST_F(InputFileTest, LinesComeBackWholeWhateverTheirLength) {
   EXPECT_EQ(nul.linesRead(), 0);
 }
 
+TEST_F(InputFileTest, ByteOrderMarkAtTheStartIsPassedOver) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const struct {
+    std::string text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {mark + "a\n" + mark + "b", {"a\n", mark + "b"}},
+      {mark, {}},
+      {"\xEF\xBBx\n", {"\xEF\xBBx\n"}},
+  };
+  for (const auto& c : cases) {
+    write("marked.txt", c.text);
+    EXPECT_EQ(allLines(path("marked.txt"), Commands::Refused), c.lines) << c.text;
+  }
+}
+
+TEST_F(InputFileTest, ScriptLinesEndAtEveryKindOfLineEnd) {
+  write("ends.txt", "a\rb\r\nc\n\r\rd");
+  InputFile plain(path("ends.txt"), "");
+  EXPECT_EQ(allLines(plain), (std::vector<std::string>{"a\rb\r\n", "c\n", "\r\rd"}));
+
+  InputFile any(path("ends.txt"), "");
+  std::vector<std::string> lines;
+  for (std::string line; any.readLine(line, InputFile::EndAt::AnyLineEnd);) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"a\r", "b\r\n", "c\n", "\r", "\r", "d"}));
+  EXPECT_EQ(any.linesRead(), 6);
+
+  // A line feed read after its carriage return, at the end of a buffer, is
+  // still part of the same line end.
+  for (size_t length = 65530; length <= 65540; ++length) {
+    const std::string first(length, 'x');
+    write("split.txt", first + "\r\ny\r");
+    InputFile split(path("split.txt"), "");
+    std::string line;
+    ASSERT_TRUE(split.readLine(line, InputFile::EndAt::AnyLineEnd));
+    EXPECT_TRUE(line == first + "\r" || line == first + "\r\n") << length;
+    ASSERT_TRUE(split.readLine(line, InputFile::EndAt::AnyLineEnd));
+    EXPECT_EQ(line, "y\r") << length;
+    EXPECT_FALSE(split.readLine(line, InputFile::EndAt::AnyLineEnd));
+    EXPECT_EQ(split.linesRead(), 2);
+  }
+}
+
 TEST_F(InputFileTest, DamagedGzipIsAReadErrorNotAShortFile) {
   for (const char* name : {"truncated.gz", "corrupt.gz"}) {
     SCOPED_TRACE(name);

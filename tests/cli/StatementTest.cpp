@@ -18,15 +18,22 @@ TEST(StatementTest, ScanStatementLine) {
       {"cd /tmp; # comment", "cd /tmp; ", ""},
       {"# only a comment", "", ""},
       {"print \"a#b\";", "print \"a#b\";", ""},
-      {"a = 'x#y';", "a = 'x", ""},            // single quotes are not tracked
-      {"print \"a(\";", "print \"a(\";", ""},  // brackets in double quotes are text
-      {"print \"a(", "print \"a(", "\""},
+      {"a = 'x#y';", "a = 'x#y';", ""},
+      {"print \"a(\";", "print \"a(\";", ""},  // brackets in strings are text
+      {"print '{'; # {", "print '{'; ", ""},
+      {"print 'a\"b'; print \"it's\"; (", "print 'a\"b'; print \"it's\"; (", "("},
+      {"print \"a( # b", "print \"a( # b", ""},  // a string ends with its line
       {"set S := {1, (2", "set S := {1, (2", "{("},
       {"f(a[1]) # x", "f(a[1]) ", ""},
-      {"{ # inside", "{ # inside", "{"},  // no comment inside brackets
-      {"(]", "(]", "("},                  // a closing bracket must match
+      {"{ # inside {", "{ ", "{"},  // a comment inside brackets too
+      {"(]", "(]", "("},            // a closing bracket must match
       {"x\"(\"", "x\"(\"", ""},
-      {"\"\"(", "\"\"(", ""},  // after a double quote '(' is ignored
+      {"\"\"(", "\"\"(", "("},
+      // A single quote after an operand is the transpose; after a name it
+      // opens a string when another one closes it on the line.
+      {"{ c: (A)' * y[1]'; } # it's {", "{ c: (A)' * y[1]'; } ", ""},
+      {"{ c: A' * y >= 1; # {", "{ c: A' * y >= 1; ", "{"},
+      {"option cbc_options 'a#b' # c", "option cbc_options 'a#b' ", ""},
   };
   for (const auto& c : cases) {
     std::string line = c.line;
@@ -37,13 +44,14 @@ TEST(StatementTest, ScanStatementLine) {
   }
 }
 
-TEST(StatementTest, ScanStatementLineCarriesTheStackOver) {
+TEST(StatementTest, ScanStatementLineCarriesBracketsOverButNotStrings) {
   NestingStack stack;
-  std::string first = "print \"a;";
-  std::string second = "b # c\"; # d";
+  std::string first = "forall {k in 1..2} { print \"a}";
+  std::string second = "print k; } # {";
   scanStatementLine(first, stack);
+  EXPECT_EQ(std::string(stack.begin(), stack.end()), "{");
   scanStatementLine(second, stack);
-  EXPECT_EQ(second, "b # c\"; ");
+  EXPECT_EQ(second, "print k; } ");
   EXPECT_TRUE(stack.empty());
 }
 
@@ -58,7 +66,7 @@ TEST(StatementTest, WhereAStatementEnds) {
       {{"reset;\t"}, true},
       {{"print 1; \t\r"}, true},
       {{"print 1"}, false},
-      {{"print \"a;\"b"}, false},  // the ';' is inside quotes left open
+      {{"print \"a;\"b"}, false},
       {{"forall {k in 1..2} { print k; }"}, true},
       {{"forall {k in 1..2} {", "  print k;", "}  # done"}, true},
       {{"subto c { x >= 1; y >= 2 }"}, true},

@@ -46,9 +46,9 @@ CASES = {
     "semicolon_inside_an_open_bracket": ("cd (;\n);", [CD_USAGE]),
     "bracket_inside_double_quotes": ('print "a(";\ncd;', [CD_USAGE]),
     "comment_lines": ("# a comment;\ncd; # cd;", [CD_USAGE]),
-    "hash_in_single_quotes_starts_a_comment": ("option cbc_options 'x#y';\ncd /nowhere6;",
-                                               ["CommandError: must be: option <arg1> <arg2>. "
-                                                "args cant be empty"]),
+    "hash_in_single_quotes_is_text": ("option cbc_options 'x#y';\ncd /nowhere6;",
+                                      ["CommandError: cannot change working directory to "
+                                       "'/nowhere6"]),
     "exit_ends_the_loop": ("exit;\ncd;", []),
     # Integer option values follow model text: a quoted value is its text.
     "quoted_whole_numbers": ("option presolve \"0\";\noption debug_level '0';\n"

@@ -1,7 +1,8 @@
-"""Where a statement ends, in scripts and piped input alike: at a ';' followed
-only by blanks, tabs or a carriage return, and after a line that closes a
-block, unless the next line goes on with it (an `else`). An error drops only
-its own statement. At a terminal a complete line runs at once."""
+"""Where a statement ends, in scripts, piped input and at a terminal alike: at
+a ';' followed only by blanks, tabs or a carriage return, and after a line
+that closes a block, unless the next line goes on with it (an `else`).
+Strings and comments are read as the language reads them. An error drops
+only its own statement."""
 import pytest
 
 from qarn_terminal import CONTINUATION_PROMPT, PROMPT
@@ -32,6 +33,14 @@ CASES = {
     # Braces without statements are a set or an index: the statement goes on.
     "an_index_at_the_end_of_a_line": (
         "param s := sum {i in 1..3}\n  i;\nprint s;\n", "6\n", []),
+    "quotes_and_braces_inside_strings": (
+        "param p = 1;\nprint 'a\"b';\nprint '{';\nprint \"it's {\";\nreset;\nparam p = 2;\n"
+        "print p;\nprint \"end\";\n", "a\"b\n{\nit's {\n2\nend\n", []),
+    "a_brace_in_a_comment_inside_a_block": (
+        'forall {k in 1..2} {\n  # { a note\n  print k;\n}\nprint 1/0;\nprint "B";\n',
+        "1\n2\nB\n", [DIVISION_BY_ZERO]),
+    "mixed_line_ends": ("print 1/0;\rprint 1;\r\nprint 2;\n\rprint 3;\r\r\n", "1\n2\n3\n",
+                        [DIVISION_BY_ZERO]),
     "a_failing_if_drops_only_itself": (
         'if 1 == 1 { print 1/0; }\nelse { print "no"; }\nprint "next";\n', "next\n",
         [DIVISION_BY_ZERO]),
@@ -58,14 +67,42 @@ def test_statements_end_where_their_text_ends(run_qarn, workdir, through, text, 
     assert kinds(result.stderr) == errors
 
 
-def test_a_complete_line_at_a_terminal_runs_at_once(terminal):
+def enter_continued_line(session, keys):
+    """Types `keys` and Enter, then waits for the continuation prompt."""
+    session.send(keys + b"\r")
+    return session.read_until(b"\n" + CONTINUATION_PROMPT)
+
+
+def test_a_terminal_runs_a_complete_line_at_once(terminal):
     session = terminal()
     session.wait_for_start()
     for line, output in [(b"forall {k in 1..2} { print k; }", b"1\n2\n"),
-                         # Nothing is waited for: an else must stand on the same line.
-                         (b'if 1 == 1 { print "now"; }', b"now\n")]:
+                         (b"print '{'; # {", b"{\n"),
+                         (b"print 'a\"b';", b'a"b\n')]:
         shown = session.enter_line(line)
         assert CONTINUATION_PROMPT not in shown
         assert shown.endswith(output + PROMPT)
+    for line in [b"forall {k in 1..2} {", b"  # { a note", b"  print k;"]:
+        enter_continued_line(session, line)
+    assert session.enter_line(b"}").endswith(b"1\n2\n" + PROMPT)
+    assert session.quit() == 0
+    assert session.stderr() == b""
+
+
+@pytest.mark.parametrize("lines, last, output", [
+    ([b"if p == 1 then {", b'  print "one";', b"}", b"elif p == 2 then {", b'  print "two";',
+      b"}", b"else {", b'  print "many";', b"}"], b"", b"two\n"),
+    ([b'if p == 3 then print "C";', b'else print "D";'], b"", b"D\n"),
+    ([b'if p == 2 { print "x"; }'], b'print "y";', b"x\ny\n"),
+    ([b'if p == 2 { print "x"; }'], b"# a comment line", b"x\n"),
+], ids=["elif_and_else_blocks", "else_after_a_semicolon", "a_next_statement",
+        "a_comment_line"])
+def test_an_if_at_a_terminal_waits_for_its_else(terminal, lines, last, output):
+    session = terminal()
+    session.wait_for_start()
+    session.enter_line(b"param p = 2;")
+    shown = b"".join(enter_continued_line(session, line) for line in lines)
+    shown += session.enter_line(last)
+    assert shown.endswith(output + PROMPT)
     assert session.quit() == 0
     assert session.stderr() == b""

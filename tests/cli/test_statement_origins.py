@@ -47,19 +47,19 @@ def test_files_read_by_the_model_command_keep_their_names(run_qarn, workdir):
 
 
 def test_a_later_script_file_counts_its_own_lines(run_qarn, workdir):
-    # The quote left open in the first file takes in its "exit;" line and is
+    # The bracket left open in the first file takes in its "exit;" line and is
     # closed by the second file, whose statements then run.
-    (workdir / "one.run").write_text('print "open\n')
-    (workdir / "two.run").write_text('";\nprint 1 +;\n')
+    (workdir / "one.run").write_text('print (1 +\n')
+    (workdir / "two.run").write_text('1);\nprint 1 +;\n')
     result = run_qarn(["-f", "one.run", "-f", "two.run"])
     assert error_headers(result.stderr) == [
-        ['*** File "one.run", line 1, column 7', '***   print "open'],
+        ['*** File "one.run", line 3, column 5', '***   exit;'],
         ['*** File "two.run", line 2, column 10', "***   print 1 +;"]]
 
 
 @pytest.mark.parametrize("script, output, header", [
-    # The quote opened on line 3 never closes: it takes in the rest.
-    ('print 1;\nprint 2;\nprint "abc;\nprint 3;\n', b"1\n2\n",
+    # A string ends with its line at the latest: only its own statement fails.
+    ('print 1;\nprint 2;\nprint "abc;\nprint 3;\n', b"1\n2\n3\n",
      ['*** File "s.run", line 3, column 7', '***   print "abc;']),
     ('print 1;\nset S := {1,\n2;\n', b"1\n", ['*** File "s.run", line 3, column 2', "***   2;"]),
 ], ids=["open_quote", "open_bracket"])
@@ -69,6 +69,19 @@ def test_a_script_ending_inside_a_statement_reports_it(run_qarn, workdir, script
     # Errors in a script are printed and the run goes on; its status tells of them.
     assert (result.returncode, result.stdout) == (1, output)
     assert error_headers(result.stderr) == [header]
+
+
+@pytest.mark.parametrize("through", ["script", "stdin"])
+def test_a_lone_carriage_return_ends_a_line(run_qarn, workdir, through):
+    text = b"print 1;\rprint 1/0;\rprint 3;\r"
+    if through == "script":
+        (workdir / "s.run").write_bytes(text)
+        result, name = run_qarn(["-f", "s.run"]), "s.run"
+    else:
+        result, name = run_qarn(stdin=text), "<stdin>"
+    assert result.stdout.split(b"instructions.\n", 1)[-1] == b"1\n3\n"  # after a banner
+    assert error_headers(result.stderr) == [[f'*** File "{name}", line 2, column 1',
+                                             "***   print 1/0;"]]
 
 
 @pytest.mark.parametrize("stdin, header", [

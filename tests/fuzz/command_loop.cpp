@@ -1,9 +1,10 @@
 // Fuzz target: the interactive loop's statement gathering and tokenising.
-// The input's lines are gathered as the loop gathers them (comments cut,
-// quotes and brackets tracked across lines, a statement complete at a ';'
-// or a closed block outside both) and every complete statement is cut into
-// tokens, as for the loop's commands and for a solver's option name. The
-// commands themselves are not run: they change directories and write files.
+// The input's lines are gathered as the loop gathers them (strings read and
+// comments cut as the language does, brackets tracked across lines, a
+// statement complete at a ';' or a closed block) and every complete
+// statement is cut into tokens, as for the loop's commands and for a
+// solver's option name. The commands themselves are not run: they change
+// directories and write files.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "builtins/ByteOrderMark.h"
 #include "builtins/CSVReader.h"
 #include "builtins/InputDescriptor.h"
 #include "values/Exception.h"
@@ -105,6 +106,9 @@ void CSVReader::readLines(std::istream& input) {
     checkStatementInterrupt();
     ++number;
     lineNumber_ = number + 1;
+    // UTF-8 text may begin with a byte order mark; in GBK those bytes are text.
+    if (number == 0 && encode != 0 && startsWithByteOrderMark(raw))
+      raw.erase(0, kUtf8ByteOrderMark.size());
     if (encode == 0) {
       if (!gbk) gbk = std::make_unique<GbkToUtf8>();
       if (!gbk->isOpen())

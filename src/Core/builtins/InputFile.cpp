@@ -8,10 +8,13 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
+#include "builtins/ByteOrderMark.h"
 #include "instance/TextSplit.h"
 #include "values/Exception.h"
 #include "values/PollPause.h"
@@ -197,10 +200,31 @@ bool InputFile::fill() {
   // Every reader of lines comes here once a buffer's worth.
   checkStatementInterrupt();
   if (atEnd_) return false;
+  if (!started_) return fillStart();
   position_ = 0;
   end_ = readSome(buffer_.data(), buffer_.size());
   if (end_ == 0) atEnd_ = true;
   return end_ > 0;
+}
+
+// The first bytes are read until they tell whether the input begins with a
+// byte order mark, which is passed over.
+bool InputFile::fillStart() {
+  started_ = true;
+  position_ = 0;
+  end_ = 0;
+  while (end_ < kUtf8ByteOrderMark.size() &&
+         kUtf8ByteOrderMark.starts_with(std::string_view(buffer_.data(), end_))) {
+    const size_t count = readSome(buffer_.data() + end_, buffer_.size() - end_);
+    if (count == 0) {
+      atEnd_ = true;
+      break;
+    }
+    end_ += count;
+  }
+  if (startsWithByteOrderMark(std::string_view(buffer_.data(), end_)))
+    position_ = kUtf8ByteOrderMark.size();
+  return position_ < end_ || fill();
 }
 
 int InputFile::readChar() {
@@ -232,9 +256,13 @@ bool InputFile::readLine(std::string& line, EndAt endAt) {
       ++linesRead_;
       return true;
     }
+    if (std::exchange(lineFeedEndsLastLine_, false) && buffer_[position_] == '\n') {
+      ++position_;
+      continue;
+    }
     const char* start = buffer_.data() + position_;
     size_t available = end_ - position_;
-    const auto* newline = static_cast<const char*>(std::memchr(start, '\n', available));
+    const char* newline = findLineEnd(start, available, endAt);
     if (newline) available = static_cast<size_t>(newline - start) + 1;
     if (endAt == EndAt::NewlineOrNul) {
       if (const auto* nul = static_cast<const char*>(std::memchr(start, '\0', available))) {
@@ -249,9 +277,29 @@ bool InputFile::readLine(std::string& line, EndAt endAt) {
     line.append(start, available);
     position_ += available;
     if (newline) {
+      if (*newline == '\r') takeLineFeedAfterReturn(line);
       ++linesRead_;
       return true;
     }
+  }
+}
+
+const char* InputFile::findLineEnd(const char* start, size_t size, EndAt endAt) {
+  if (endAt != EndAt::AnyLineEnd) return static_cast<const char*>(std::memchr(start, '\n', size));
+  const char* end =
+      std::find_if(start, start + size, [](char c) { return c == '\n' || c == '\r'; });
+  return end == start + size ? nullptr : end;
+}
+
+// A line feed after a carriage return belongs to the same line end. One that
+// has not come yet is passed over by the next line's read, so that no read
+// waits for it.
+void InputFile::takeLineFeedAfterReturn(std::string& line) {
+  if (position_ == end_) {
+    lineFeedEndsLastLine_ = true;
+  } else if (buffer_[position_] == '\n') {
+    line += '\n';
+    ++position_;
   }
 }
 

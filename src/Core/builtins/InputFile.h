@@ -1,7 +1,8 @@
-// core::InputFile: the one reader behind model loading and the read statement.
-// It reads a plain file, a gzip file (a name ending in ".gz") or, where the
-// caller allows it, the standard output of a command, and hands out whole
-// lines of any length. A FIFO or a command that keeps it waiting for input
+// core::InputFile: the one reader behind scripts, model loading and the read
+// statement. It reads a plain file, a gzip file (a name ending in ".gz") or,
+// where the caller allows it, the standard output of a command, and hands out
+// whole lines of any length. A UTF-8 byte order mark at the start of the
+// input is passed over. A FIFO or a command that keeps it waiting for input
 // is waited for with a look at the interrupt: a Ctrl-C stops the statement.
 //
 //   InputFile file("data", ".gz");          // "data", else "data.gz"
@@ -48,10 +49,12 @@ class InputFile {
   // the end of the input.
   char* readChunk(char* buffer, int size);
   // Where readLine may end a line besides the end of the input.
-  enum class EndAt { Newline, NewlineOrNul };
+  enum class EndAt { Newline, NewlineOrNul, AnyLineEnd };
   // The next whole line with its newline (the last line may lack one) in
   // `line`; false at the end of the input. With NewlineOrNul a NUL byte also
-  // ends the line and is its last byte. A read error, a damaged gzip stream,
+  // ends the line and is its last byte. With AnyLineEnd a carriage return
+  // ends the line too, with the line feed after it if there is one: the line
+  // ends in "\n", "\r\n" or "\r". A read error, a damaged gzip stream,
   // a command that fails or a line past the cap on line bytes (WorkLimits)
   // is an IOReadError naming the line.
   bool readLine(std::string& line, EndAt endAt = EndAt::Newline);
@@ -61,8 +64,12 @@ class InputFile {
 
   void openFile(const std::string& name, const std::string& defaultExtension);
   void startCommand(const std::string& name);
-  // Refills the buffer; false at the end of the input.
+  // Refills the buffer; false at the end of the input. A UTF-8 byte order
+  // mark at the start of the input is passed over.
   bool fill();
+  bool fillStart();
+  static const char* findLineEnd(const char* start, size_t size, EndAt endAt);
+  void takeLineFeedAfterReturn(std::string& line);
   size_t readSome(char* into, size_t capacity);
   void finishCommand();
   [[noreturn]] void failReading(const std::string& reason) const;
@@ -76,7 +83,11 @@ class InputFile {
   std::vector<char> buffer_;
   size_t position_ = 0;
   size_t end_ = 0;
+  bool started_ = false;  // the first bytes have been read
   bool atEnd_ = false;
+  // The last line ended in a carriage return at the end of the buffer: a
+  // line feed that comes next is part of its line end.
+  bool lineFeedEndsLastLine_ = false;
   int64_t linesRead_ = 0;
 };
 

@@ -47,7 +47,6 @@ bool CommandLoop::run() {
   std::optional<InterruptScope> scriptInterrupts;
   if (state_.scriptMode) scriptInterrupts.emplace(InterruptScope::Use::StopStatements);
   for (std::string line; readLine(line);) {
-    if (line.ends_with('\r')) line.pop_back();  // a Windows line end
     appendHistoryEntry(line.c_str());
     try {
       if (takeLine(std::move(line))) return true;
@@ -91,7 +90,9 @@ void CommandLoop::dropInput(const Exception& error) {
 
 bool CommandLoop::takeLine(std::string line) {
   PendingStatement& pending = state_.pending;
-  if (held_ && !isBlankLine(line)) {
+  // Blank and comment lines may stand between an `if` and its `else` in a
+  // batch; at a terminal an empty line runs the `if` without more typing.
+  if (held_ && !(batch() && isBlankLine(line))) {
     held_ = false;
     if (!continuesIf(line) && runPending()) return true;
   }
@@ -103,7 +104,7 @@ bool CommandLoop::takeLine(std::string line) {
   checkStatementBytes(pending.bytesWith(line), statementOrigin_.name, statementOrigin_.line);
   pending.append(line);
   if (held_ || !pending.complete()) return false;
-  if (batch() && beginsWithWord(pending.text(), "if")) {
+  if (beginsWithWord(pending.text(), "if")) {
     held_ = true;
     return false;
   }

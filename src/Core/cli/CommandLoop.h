@@ -39,9 +39,9 @@ class CommandLoop {
   // A statement failed, or input was dropped: a line or a statement past the
   // cap, a read that failed.
   bool anyFailed() const { return anyFailed_; }
-  // Lines come from a script or a pipe, not from a user at a terminal: they
-  // are read ahead of a complete statement to see whether they continue it,
-  // and the run's status tells whether anything failed.
+  // Lines come from a script or a pipe, not from a user at a terminal: blank
+  // lines do not end an `if` that may go on with an `else`, and the run's
+  // status tells whether anything failed.
   bool batch() const;
 
  private:

@@ -21,6 +21,19 @@ bool isWordCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// Whether the single quote at `at` opens a string. After ')' or ']' (blanks
+// between) it is the transpose operator. After a name it is the transpose as
+// well, unless another single quote closes it on the line: a keyword such as
+// `print` takes a string there, and which names are keywords is the
+// scanner's to know.
+bool opensSingleQuotedString(std::string_view line, size_t at) {
+  const size_t before = at == 0 ? std::string_view::npos : line.find_last_not_of(" \t", at - 1);
+  if (before == std::string_view::npos) return true;
+  const char c = line[before];
+  if (c == ')' || c == ']') return false;
+  return !isWordCharacter(c) || line.find('\'', at + 1) != std::string_view::npos;
+}
+
 // Appends the tokens of one line (see tokenizeStatement).
 void appendLineTokens(std::string_view line, std::vector<std::string>& tokens,
                       const std::string& separators) {
@@ -62,22 +75,18 @@ void visitLines(std::string_view text, Visit visit) {
 
 bool scanStatementLine(std::string& line, NestingStack& stack) {
   bool semicolonInBraces = false;
+  char quote = 0;  // the quote of the string being read; a string ends with its line
   for (size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
-    const bool inDoubleQuotes = !stack.empty() && stack.back() == '"';
-    if (c == '#' && stack.empty()) {
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '#') {
       line.resize(i);
       break;
-    }
-    if (c == '"') {
-      if (inDoubleQuotes)
-        stack.pop_back();
-      else
-        stack.push_back('"');
-    } else if (inDoubleQuotes) {
-      continue;
+    } else if (c == '"' || (c == '\'' && opensSingleQuotedString(line, i))) {
+      quote = c;
     } else if (c == '(' || c == '[' || c == '{') {
-      if (i == 0 || line[i - 1] != '"') stack.push_back(c);
+      stack.push_back(c);
     } else if (c == ')' || c == ']' || c == '}') {
       if (!stack.empty() && stack.back() == openingBracketOf(c)) stack.pop_back();
     } else if (c == ';' && !stack.empty() && stack.back() == '{') {

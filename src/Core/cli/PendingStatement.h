@@ -1,8 +1,8 @@
 // The statement the interactive loop is gathering, and the routines that read
-// its lines: comments, open quotes and brackets, tokens.
+// its lines: strings, comments, open brackets, tokens.
 //
 //   PendingStatement pending;
-//   pending.scan(line);     // the comment cut, quotes and brackets tracked
+//   pending.scan(line);     // the comment cut, brackets tracked
 //   pending.append(line);
 //   if (pending.complete()) run(pending);
 #pragma once
@@ -14,13 +14,14 @@
 
 namespace core {
 
-// Open double quotes and brackets of the statement being gathered, innermost last.
+// Open brackets of the statement being gathered, innermost last.
 using NestingStack = std::vector<char>;
 
-// Removes a '#' comment outside quotes and brackets from `line` and tracks
-// the double quotes and brackets it opens and closes. Brackets inside double
-// quotes are text. True when a ';' stood inside braces, which makes them a
-// block of statements rather than a set or an index.
+// Removes a '#' comment from `line` and tracks the brackets it opens and
+// closes, reading strings as the language does: between double or between
+// single quotes, ending with the line at the latest. Inside a string a '#', a
+// bracket and the other kind of quote are text. True when a ';' stood inside
+// braces, which makes them a block of statements rather than a set or an index.
 bool scanStatementLine(std::string& line, NestingStack& stack);
 
 // Replaces `tokens` by the tokens of `lines`, cut at the characters of
@@ -38,8 +39,8 @@ bool beginsWithWord(std::string_view text, std::string_view word);
 class PendingStatement {
  public:
   bool empty() const { return lines_ == 0; }
-  // Cuts the comment from `line` and tracks the quotes and brackets it opens
-  // and closes, continuing from the lines appended before it.
+  // Cuts the comment from `line` and tracks the brackets it opens and
+  // closes, continuing from the lines appended before it.
   void scan(std::string& line);
   // The bytes of the text once `line` is appended.
   size_t bytesWith(std::string_view line) const;

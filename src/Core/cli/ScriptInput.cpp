@@ -34,9 +34,10 @@ bool ScriptInput::readLine(std::string& line) {
     File& file = files_[current_];
     switch (file.next) {
       case File::Part::Text:
-        if (file.input->readLine(line)) {
-          file.lastLineEnded = line.ends_with('\n');
-          if (file.lastLineEnded) line.pop_back();
+        if (file.input->readLine(line, InputFile::EndAt::AnyLineEnd)) {
+          const size_t end = line.find_last_not_of("\r\n") + 1;  // 0 for a line of no text
+          file.lastLineEnded = end < line.size();
+          line.resize(end);
           ++file.lines;
           return true;
         }

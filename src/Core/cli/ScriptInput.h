@@ -27,7 +27,8 @@ class ScriptInput {
   // Opens a script file now, so that a missing one ends the run before any
   // statement; its lines come after those of the files added before it.
   void addFile(const std::string& path);
-  // The next line without its newline; false after the last. A line past
+  // The next line without its line end (a line feed, a carriage return and
+  // a line feed, or a carriage return alone); false after the last. A line past
   // the cap on line bytes, or one that cannot be read, is an IOReadError
   // naming its file and line.
   bool readLine(std::string& line);

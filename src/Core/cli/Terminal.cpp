@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <utility>
 
+#include "builtins/ByteOrderMark.h"
 #include "cli/CharacterWidth.h"
 #include "cli/LineEditor.h"
 #include "cli/TerminalIo.h"
@@ -40,10 +42,34 @@ bool isUnsupportedTerminal() {
   return false;
 }
 
-// Line `number` of standard input without its newline; true at the end of
-// input. A line past the cap on input lines is an IOReadError.
+// A carriage return ended the last line read from standard input: a line
+// feed that comes next is part of its line end.
+bool lineFeedEndsLastLine = false;
+
+// Line `number` of standard input without its line end: a line feed, a
+// carriage return and a line feed, or a carriage return alone. True at the
+// end of input. A line past the cap on input lines is an IOReadError. A
+// byte order mark before the first line is passed over.
 bool readPlainLine(std::string& line, int64_t number) {
-  return !readCappedLine(std::cin, line, ModelInstance::kTextSourceName, number);
+  using Traits = std::streambuf::traits_type;
+  std::streambuf& input = *std::cin.rdbuf();
+  line.clear();
+  for (;;) {
+    const Traits::int_type next = input.sbumpc();
+    if (Traits::eq_int_type(next, Traits::eof())) break;
+    const char c = Traits::to_char_type(next);
+    // The line feed is not waited for after a carriage return, but passed over here.
+    if (std::exchange(lineFeedEndsLastLine, false) && c == '\n') continue;
+    if (c == '\n') return false;
+    if (c == '\r') {
+      lineFeedEndsLastLine = true;
+      return false;
+    }
+    checkLineBytes(line.size() + 1, ModelInstance::kTextSourceName, number);
+    line += c;
+    if (number == 1 && line == kUtf8ByteOrderMark) line.clear();
+  }
+  return line.empty();
 }
 
 bool enterRawMode() {
