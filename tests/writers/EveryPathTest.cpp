@@ -247,6 +247,27 @@ TEST_F(EveryPathTest, IntegerBoundsAHalfFromAWholeNumber) {
       << text("nl");
 }
 
+// Several objectives: LP and MPS files hold the one a solve optimises, the
+// first declared (o2, though o1 comes first by name), and say which they
+// leave out; every reader and the solve find its optimum.
+TEST_F(EveryPathTest, FilesHoldTheObjectiveTheSolveOptimises) {
+  const std::string warnings = writeAll(
+      "var x >= 0 <= 4; var y >= 0 <= 3; subto c: x + y >= 2;"
+      "minimize o2: x - y; minimize o1: x + y; maximize o3: y;");
+  EXPECT_EQ(warnings,
+            "Warning: the LP file holds one objective, o2, the one a solve optimises; left out: "
+            "o1, o3.\n"
+            "Warning: the MPS file holds one objective, o2, the one a solve optimises; left out: "
+            "o1, o3.\n");
+  EXPECT_NE(text("lp").find("Minimize\n o2:\n  - y@@1 + x@@0\n\nSubject to\n"), std::string::npos)
+      << text("lp");
+  EXPECT_EQ(text("lp").find("o1"), std::string::npos) << text("lp");
+  expectOptimum(-3, {"lp", "mps"}, true);
+  solveNlWith("cbc");
+  EXPECT_EQ(value("x"), 0);
+  EXPECT_EQ(value("y"), 3);
+}
+
 // Bounds a host sets across each other: LP and MPS write them swapped with
 // the row no point meets; the NL file keeps the upper bound and states the
 // lower one as a row past the model's own, which solvers take and the
