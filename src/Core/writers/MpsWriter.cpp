@@ -334,8 +334,10 @@ class MpsWriter {
     if (inIntegerRun) marker("'INTEND'");
   }
 
+  // MARKER and 'MARKER' in fields 2 and 3, the marker word in field 5
+  // (column 40): fixed-format readers want field 4 blank.
   void marker(std::string_view which) {
-    out_.put("    MARKER    'MARKER'  ");
+    out_.put("    MARKER    'MARKER'                 ");
     out_.put(which);
     out_.put('\n');
   }
