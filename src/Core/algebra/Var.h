@@ -105,9 +105,10 @@ class Var {
   int32_t nlPosition() const { return nlPosition_; }
   void setNlPosition(int32_t value) { nlPosition_ = value; }
 
-  // Whether bounds [lower, upper] would cross by more than rounding: by
-  // less than a fraction of a unit for an integer or binary variable
-  // (wholeBoundsCross), which a meet would move to another whole number.
+  // Whether bounds [lower, upper] would cross by more than rounding
+  // (boundsCross); for an integer or binary variable by more than
+  // kWholeValueTolerance (wholeBoundsCross), as a meet of bounds further
+  // apart could move one of them to another whole number.
   bool boundsWouldCross(double lower, double upper) const {
     return class_ == kInteger || class_ == kBinary ? wholeBoundsCross(lower, upper)
                                                    : boundsCross(lower, upper);

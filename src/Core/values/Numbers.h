@@ -19,10 +19,10 @@ std::optional<int64_t> exactInt64(double x);
 // step of 1e9 is about 1.2e-7).
 inline constexpr double kRoundingTolerance = 1e-9;
 bool equalUpToRounding(double a, double b);
-// The most the tests of whole values forgive: a few rounding steps, but
-// never more than this, which stays far below one half where the steps of
-// large numbers do not (four steps of 6e14 are 0.53, and would turn
-// 600000000000000.5 into a whole number).
+// The most the tests of whole values (isWholeNumber, wholeBoundsCross)
+// forgive: the rounding distance above, capped so that it stays far below
+// one half. Uncapped, four rounding steps of 6e14 are 0.53, and
+// 600000000000000.5 would pass for a whole number.
 inline constexpr double kWholeValueTolerance = 1e-6;
 // Nearly equal to a whole number: a value a computation meant to be whole.
 bool isWholeNumber(double x);

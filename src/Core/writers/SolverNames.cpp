@@ -74,17 +74,17 @@ void mpsName(std::string& out, std::string_view name) {
   const size_t doubled = name.find("__");
   out.resize(name.size() - (doubled == std::string_view::npos ? 0 : 2));
   char* at = out.data();
-  bool lastWasBlank = false;
+  bool lastWasWhiteSpace = false;
   for (size_t i = 0; i < name.size(); ++i) {
     if (i == doubled) {
       ++i;
       continue;
     }
     const char c = name[i];
-    lastWasBlank = isWhiteSpace(c);
-    *at++ = c == ',' || lastWasBlank ? '_' : c;
+    lastWasWhiteSpace = isWhiteSpace(c);
+    *at++ = c == ',' || lastWasWhiteSpace ? '_' : c;
   }
-  if (!out.empty() && out.back() == '_' && !lastWasBlank) out.pop_back();
+  if (!out.empty() && out.back() == '_' && !lastWasWhiteSpace) out.pop_back();
   if (out.empty()) raiseEmptyName(name);
 }
 
