@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 source scripts/peers.sh
-echo "== peers: Pyomo ${QARN_PEER_PYOMO:-not found (stand-in used)}; NL solvers ${QARN_PEER_NL_SOLVERS:-not found (stand-in used)}"
+echo "== peers: Pyomo ${QARN_PEER_PYOMO:-not found (stand-in used)}; NL solvers ${QARN_PEER_NL_SOLVERS:-not found (stand-in used)}; HiGHS ${QARN_PEER_HIGHS:-not found (its reads skipped)}"
 
 jobs=$(nproc 2>/dev/null || echo 2)
 export CTEST_OUTPUT_ON_FAILURE=1

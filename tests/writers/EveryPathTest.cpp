@@ -48,11 +48,13 @@ class EveryPathTest : public ::testing::Test {
   std::string path(const std::string& format) const { return dir_ + "m." + format; }
   std::string text(const std::string& format) const { return readFile(path(format)); }
 
-  // Every reader of the files in `formats` finds the optimum `objective`.
-  void expectOptimum(double objective, std::initializer_list<const char*> formats = {"lp", "mps"}) {
+  // Every reader of the files in `formats` finds the optimum `objective`;
+  // with `highs` HiGHS too, where its folder is known.
+  void expectOptimum(double objective, std::initializer_list<const char*> formats = {"lp", "mps"},
+                     bool highs = false) {
     for (const char* format : formats)
-      for (Peer peer : readersOf(path(format))) {
-        SCOPED_TRACE(std::string(format) + (peer == Peer::Cbc ? " in cbc" : " in glpsol"));
+      for (Peer peer : highs ? everyReaderOf(path(format)) : readersOf(path(format))) {
+        SCOPED_TRACE(std::string(format) + " in " + peerName(peer));
         const PeerAnswer answer = solveWith(peer, path(format));
         ASSERT_TRUE(answer.optimal) << answer.report;
         EXPECT_DOUBLE_EQ(answer.objective, objective);
@@ -203,6 +205,67 @@ TEST_F(EveryPathTest, RelationsThatWouldCrossABoundStayRows) {
     EXPECT_GE(solveResult(), 200);
     EXPECT_LT(solveResult(), 300);
   }
+}
+
+// Integer bounds a half away from a whole number where four rounding steps
+// exceed one half (at 6e14): rounded inward, never outward to the next whole
+// number, so the first model keeps its optimum and the second has no
+// solution. (The NL files are not solved: the solution reader refuses
+// integer values beyond 32 bits.)
+TEST_F(EveryPathTest, IntegerBoundsAHalfFromAWholeNumber) {
+  struct Case {
+    const char* row;
+    bool feasible;
+    const char* lpBounds;
+  };
+  const Case cases[] = {
+      {"subto a: 2*x <= 1200000000000001;", true, " 0 <= x@@0 <= 600000000000000\n"},
+      {"subto a: 2*x == 1200000000000001;", false, " 600000000000000 <= x@@0 <= 600000000000001\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    writeAll(std::string("var x integer >= 0 <= 1e15; maximize o: x;") + c.row);
+    EXPECT_NE(text("lp").find(c.lpBounds), std::string::npos) << text("lp");
+    if (c.feasible) {
+      expectOptimum(6e14, {"lp", "mps"}, true);
+      continue;
+    }
+    expectInfeasible(path("lp"), everyReaderOf(path("lp")));
+    expectInfeasible(path("mps"), everyReaderOf(path("mps")));
+  }
+
+  // Bounds that a relation would leave crossed by one half do not meet at
+  // a whole number outside them: the relation stays a row, as in
+  // RelationsThatWouldCrossABoundStayRows. (At this size readers take the
+  // row as met within their tolerance, so only the files are checked.)
+  writeAll(
+      "var x integer >= 0 <= 600000000000000; maximize o: x;"
+      "subto a: 2*x >= 1200000000000001;");
+  EXPECT_NE(text("lp").find(" a_1@@0:\n  +2 x@@0 >= "), std::string::npos) << text("lp");
+  EXPECT_NE(text("lp").find(" 0 <= x@@0 <= 600000000000000\n"), std::string::npos) << text("lp");
+  EXPECT_NE(text("nl").find("b\t# bounds (on variables)\n0 0 600000000000000\n"), std::string::npos)
+      << text("nl");
+}
+
+// Several objectives: LP and MPS files hold the one a solve optimises, the
+// first declared (o2, though o1 comes first by name), and say which they
+// leave out; every reader and the solve find its optimum.
+TEST_F(EveryPathTest, FilesHoldTheObjectiveTheSolveOptimises) {
+  const std::string warnings = writeAll(
+      "var x >= 0 <= 4; var y >= 0 <= 3; subto c: x + y >= 2;"
+      "minimize o2: x - y; minimize o1: x + y; maximize o3: y;");
+  EXPECT_EQ(warnings,
+            "Warning: the LP file holds one objective, o2, the one a solve optimises; left out: "
+            "o1, o3.\n"
+            "Warning: the MPS file holds one objective, o2, the one a solve optimises; left out: "
+            "o1, o3.\n");
+  EXPECT_NE(text("lp").find("Minimize\n o2:\n  - y@@1 + x@@0\n\nSubject to\n"), std::string::npos)
+      << text("lp");
+  EXPECT_EQ(text("lp").find("o1"), std::string::npos) << text("lp");
+  expectOptimum(-3, {"lp", "mps"}, true);
+  solveNlWith("cbc");
+  EXPECT_EQ(value("x"), 0);
+  EXPECT_EQ(value("y"), 3);
 }
 
 // Bounds a host sets across each other: LP and MPS write them swapped with

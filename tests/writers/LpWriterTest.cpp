@@ -96,8 +96,8 @@ TEST_F(LpWriterTest, RowsAndBoundsMatchTheirGoldenFileAndBothSolversReadThem) {
   }
 }
 
-// Parts no solver here reads: cut sections, an indicator prefix, quadratic
-// brackets (coefficients as stored).
+// Parts neither cbc nor glpsol reads: cut sections, an indicator prefix,
+// quadratic brackets (in the objective halved, its coefficients doubled).
 TEST_F(LpWriterTest, CutsIndicatorsAndQuadraticPartsMatchTheirGoldenFile) {
   auto x = addVar(model, "x", kContinuous, 0, 10);
   auto y = addVar(model, "y", kContinuous, 0, 10);

@@ -5,6 +5,7 @@
 // these files have golden files of their own beside the store-built ones.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
@@ -165,6 +166,69 @@ TEST_F(MpsLpFromTextTest, ObjectiveConstantInEachReader) {
     double sum = 0;
     for (const auto& [column, value] : answer.values) sum += value;
     EXPECT_DOUBLE_EQ(sum, &c.model == &minimised ? 1 : 4) << answer.report;
+  }
+}
+
+// The quadratic part of an LP objective is "[ ... ] / 2" with doubled
+// coefficients, each term "c x ^ 2" or "c x * y": HiGHS finds the optimum
+// x = 8/7, y = 12/7 of the model and of its negation, halved and maximised.
+TEST_F(MpsLpFromTextTest, QuadraticObjectiveAsLp) {
+  const std::string bounds = "var x >= 0 <= 10; var y >= 0 <= 10; subto r1: x + y <= 15;";
+  struct Case {
+    std::string objective;
+    std::string bracket;
+    double optimum;
+  };
+  const Case cases[] = {
+      {"minimize o: x*x + 2*y*y + x*y - 4*x - 8*y;",
+       " + [ +2 x@@0 * y@@1 +4 y@@1 ^ 2 +2 x@@0 ^ 2 ] / 2\n", -448.0 / 49},
+      {"maximize o: -0.5*x*x - y*y - 0.5*x*y + 2*x + 4*y;",
+       " + [ - x@@0 * y@@1 -2 y@@1 ^ 2 - x@@0 ^ 2 ] / 2\n", 224.0 / 49},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.objective);
+    instance = std::make_unique<ModelInstance>(dir + "m");
+    instance->eval(bounds + c.objective);
+    instance->write("", "lp");
+    path = dir + "m.lp";
+    EXPECT_NE(readFile(path).find(c.bracket), std::string::npos) << readFile(path);
+    if (highsProgram().empty()) {
+      std::cout << "QARN_PEER_HIGHS is not set: HiGHS does not read " << path << '\n';
+      continue;
+    }
+    const PeerAnswer answer = solveWith(Peer::Highs, path);
+    ASSERT_TRUE(answer.optimal) << answer.report;
+    EXPECT_NEAR(answer.objective, c.optimum, 1e-6) << answer.report;
+    EXPECT_NEAR(answer.values.at("x@@0"), 8.0 / 7, 1e-6) << answer.report;
+    EXPECT_NEAR(answer.values.at("y@@1"), 12.0 / 7, 1e-6) << answer.report;
+  }
+}
+
+// Index elements holding a tab, a vertical tab or a form feed: MPS names
+// take '_' for each as for a blank, and every reader finds the optimum -12
+// (each x at 3) in both files.
+TEST_F(MpsLpFromTextTest, WhiteSpaceInIndexElements) {
+  instance = std::make_unique<ModelInstance>(dir + "m");
+  instance->eval(
+      "set S := {\"tab\tx\", \"tab y\", \"ff\fz\", \"vt\vw\"};"
+      "var x{S} >= 0 <= 5; var z >= 0 <= 1;"
+      "subto c{s in S}: x[s] + z <= 3; minimize o: -sum{s in S} x[s] - z;");
+  for (const char* format : {"mps", "lp"}) {
+    SCOPED_TRACE(format);
+    instance->write("", format);
+    path = dir + "m." + format;
+    const std::string text = readFile(path);
+    EXPECT_EQ(text.find_first_of("\t\v\f\r"), std::string::npos) << text;
+    for (Peer peer : everyReaderOf(path)) {
+      SCOPED_TRACE(peerName(peer));
+      const PeerAnswer answer = solveWith(peer, path);
+      ASSERT_TRUE(answer.optimal) << answer.report;
+      EXPECT_DOUBLE_EQ(answer.objective, -12) << answer.report;
+      EXPECT_EQ(answer.values.size(), 5u) << answer.report;
+      double sum = 0;
+      for (const auto& [column, value] : answer.values) sum += value;
+      EXPECT_DOUBLE_EQ(sum, 12) << answer.report;
+    }
   }
 }
 

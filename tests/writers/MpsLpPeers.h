@@ -1,6 +1,7 @@
 // Shared by the MPS and LP writer tests: writing a model to a file or a
 // string, golden-file comparison, and the one function that hands a written
-// file to a real solver (cbc or glpsol) and reads back its answer.
+// file to a real solver (cbc, glpsol, or HiGHS where QARN_PEER_HIGHS names
+// its folder) and reads back its answer.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -65,7 +67,22 @@ inline void expectGolden(const std::string& folder, const std::string& file,
   EXPECT_EQ(actual, readFile(path)) << "golden file " << path;
 }
 
-enum class Peer { Cbc, Glpsol };
+// GlpsolFixedMps is glpsol's reader of fixed-format MPS files (--mps).
+enum class Peer { Cbc, Glpsol, GlpsolFixedMps, Highs };
+
+inline const char* peerName(Peer peer) {
+  switch (peer) {
+    case Peer::Cbc:
+      return "cbc";
+    case Peer::Glpsol:
+      return "glpsol";
+    case Peer::GlpsolFixedMps:
+      return "glpsol --mps";
+    case Peer::Highs:
+      return "HiGHS";
+  }
+  return "?";
+}
 
 struct PeerAnswer {
   bool optimal = false;
@@ -163,6 +180,41 @@ inline void readGlpsolReport(const std::string& log, const std::string& text, Pe
   }
 }
 
+// HiGHS's solution file: "Model status" over the status word, then under
+// "# Primal solution values" the objective and "# Columns n" over n lines
+// "name value".
+inline void readHighsSolution(const std::string& text, PeerAnswer& answer) {
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line) && line != "Model status") {
+  }
+  std::getline(in, line);
+  answer.optimal = line == "Optimal";
+  answer.infeasible = line.find("nfeasible") != std::string::npos;
+  while (std::getline(in, line) && line != "# Primal solution values") {
+  }
+  int columns = 0;
+  while (std::getline(in, line) && !line.empty()) {
+    const auto w = words(line);
+    if (w.size() == 2 && w[0] == "Objective") answer.objective = std::strtod(w[1].c_str(), nullptr);
+    if (w.size() == 3 && w[1] == "Columns") {
+      columns = std::atoi(w[2].c_str());
+      break;
+    }
+  }
+  for (int j = 0; j < columns && std::getline(in, line); ++j) {
+    const auto w = words(line);
+    if (w.size() == 2) answer.values[w[0]] = std::strtod(w[1].c_str(), nullptr);
+  }
+}
+
+// The HiGHS program where QARN_PEER_HIGHS names its folder (scripts/peers.sh
+// exports it), else empty.
+inline std::string highsProgram() {
+  const char* folder = std::getenv("QARN_PEER_HIGHS");
+  return folder && *folder ? std::string(folder) + "/highs" : std::string();
+}
+
 inline bool isLpFile(const std::string& path) {
   return path.size() > 3 && path.substr(path.size() - 3) == ".lp";
 }
@@ -178,6 +230,17 @@ inline std::vector<Peer> readersOf(const std::string& path) {
   const std::string text = readFile(path);
   if (hasLine(text, "SOS") || (!isLpFile(path) && hasLine(text, "OBJSENSE"))) return {Peer::Cbc};
   return {Peer::Cbc, Peer::Glpsol};
+}
+
+// readersOf and HiGHS, which reads every LP and MPS file without SOS sets,
+// where QARN_PEER_HIGHS names its folder; elsewhere says that HiGHS is left out.
+inline std::vector<Peer> everyReaderOf(const std::string& path) {
+  std::vector<Peer> readers = readersOf(path);
+  if (!highsProgram().empty())
+    readers.push_back(Peer::Highs);
+  else
+    std::cout << "QARN_PEER_HIGHS is not set: HiGHS does not read " << path << '\n';
+  return readers;
 }
 
 // Solves a written MPS or LP file (told apart by its extension) as it
@@ -199,25 +262,38 @@ inline PeerAnswer solveWith(Peer peer, const std::string& path) {
     if (status == 0) readCbcSolution(readFile(solution), answer);
     return answer;
   }
+  if (peer == Peer::Highs) {
+    // HiGHS writes its log into the working folder: the file's own. It
+    // exits with 1 after a warning, so its answer is read from the solution
+    // file alone.
+    const std::string solution = path + ".highs.txt";
+    std::remove(solution.c_str());
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    run("cd '" + folder + "' && '" + highsProgram() + "' --solution_file '" + solution + "' '" +
+            path + "'",
+        output);
+    answer.report = output + readFile(solution);
+    readHighsSolution(readFile(solution), answer);
+    return answer;
+  }
   const std::string report = path + ".glpk.txt";
   std::remove(report.c_str());
-  const int status =
-      run(std::string("glpsol ") + (lp ? "--lp '" : "--freemps '") + path + "' -o '" + report + "'",
-          output);
+  const char* reader = lp ? "--lp '" : peer == Peer::GlpsolFixedMps ? "--mps '" : "--freemps '";
+  const int status = run(std::string("glpsol ") + reader + path + "' -o '" + report + "'", output);
   answer.report = output + readFile(report);
   if (status == 0) readGlpsolReport(output, readFile(report), answer);
   return answer;
 }
 
-// Every reader of the file (readersOf) finds it infeasible.
-inline void expectInfeasible(const std::string& path) {
-  for (Peer peer : readersOf(path)) {
+// Every reader of the file (readersOf unless given) finds it infeasible.
+inline void expectInfeasible(const std::string& path, const std::vector<Peer>& readers) {
+  for (Peer peer : readers) {
     const PeerAnswer answer = solveWith(peer, path);
-    EXPECT_TRUE(answer.infeasible) << (peer == Peer::Cbc ? "cbc" : "glpsol") << "\n"
-                                   << answer.report;
+    EXPECT_TRUE(answer.infeasible) << peerName(peer) << "\n" << answer.report;
     EXPECT_FALSE(answer.optimal);
   }
 }
+inline void expectInfeasible(const std::string& path) { expectInfeasible(path, readersOf(path)); }
 
 // The MPS file of the mixed-integer model (minimize o: 3 + 2*x + y over
 // x integer in [0, 5], y binary, x + y in [1, 4]) in both solvers.
@@ -229,10 +305,14 @@ inline void expectMixedIntegerMpsOptimum(const std::string& path) {
   EXPECT_DOUBLE_EQ(cbc.values.at("y"), 1);
   // glpsol takes the right-hand side of the objective row as the constant
   // itself, where cbc takes its negation: the same point, 1 - 3 instead of 1 + 3.
-  const PeerAnswer glpk = solveWith(Peer::Glpsol, path);
-  ASSERT_TRUE(glpk.optimal) << glpk.report;
-  EXPECT_DOUBLE_EQ(glpk.objective, -2);
-  EXPECT_DOUBLE_EQ(glpk.values.at("y"), 1);
+  // Its names and numbers fit the fixed fields, integer markers included,
+  // so glpsol's fixed-format reader takes it as its free-format one does.
+  for (Peer peer : {Peer::Glpsol, Peer::GlpsolFixedMps}) {
+    const PeerAnswer glpk = solveWith(peer, path);
+    ASSERT_TRUE(glpk.optimal) << peerName(peer) << "\n" << glpk.report;
+    EXPECT_DOUBLE_EQ(glpk.objective, -2);
+    EXPECT_DOUBLE_EQ(glpk.values.at("y"), 1);
+  }
 }
 
 // The LP file of minimize o: 2*x + y - 3 subject to x + y >= 1 over

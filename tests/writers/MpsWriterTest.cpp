@@ -278,18 +278,13 @@ TEST_F(MpsWriterTest, ForeignVariableInARowIsRefused) {
 TEST_F(MpsWriterTest, RefusalsAndWriteFailures) {
   auto x = addVar(model, "x");
   model.addObjective("o1", linearTerm({{1, x}}));
-  path = dir + "two.mps";
+  path = dir + "m.mps";
   const std::string earlier = writeModel(model, kWriteMps, path);
-  model.addObjective("o2", linearTerm({{1, x}}));
-  qarn_test::expectError([&] { writeModel(model, kWriteMps, path); }, ErrorKind::IOWriteError,
-                         "MPS does not support multiple objectives");
-  EXPECT_EQ(readFile(path), earlier) << "a refused model leaves the earlier file";
-
   FlatModel unnamed("m");
   addVar(unnamed, "_");
-  qarn_test::expectError([&] { writeModel(unnamed, kWriteMps, dir + "unnamed.mps"); },
-                         ErrorKind::IOWriteError,
+  qarn_test::expectError([&] { writeModel(unnamed, kWriteMps, path); }, ErrorKind::IOWriteError,
                          "mps writer error when generate name, related name: _");
+  EXPECT_EQ(readFile(path), earlier) << "a refused model leaves the earlier file";
 
   FlatModel full("m");
   addVar(full, "x");

@@ -30,6 +30,10 @@ TEST(SolverNamesTest, MpsNameTable) {
       {"x__,", "x"},
       {"x _", "x_"},
       {"_ ", "__"},
+      // Every white-space character goes as a blank does.
+      {"x@@[a\tb]", "x@@[a_b]"},
+      {"a\vb\fc\rd\ne", "a_b_c_d_e"},
+      {"x\t", "x_"},
   };
   for (const Case& c : cases) {
     std::string out = "old";

@@ -80,7 +80,7 @@ void Var::updateBoundKind() {
 }
 
 void Var::meetIfCrossedByRounding() {
-  if (lower_ > upper_ && !boundsCross(lower_, upper_))
+  if (lower_ > upper_ && !boundsWouldCross(lower_, upper_))
     lower_ = upper_ = shortestNumberBetween(upper_, lower_);
 }
 

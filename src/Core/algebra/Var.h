@@ -105,9 +105,17 @@ class Var {
   int32_t nlPosition() const { return nlPosition_; }
   void setNlPosition(int32_t value) { nlPosition_ = value; }
 
+  // Whether bounds [lower, upper] would cross by more than rounding
+  // (boundsCross); for an integer or binary variable by more than
+  // kWholeValueTolerance (wholeBoundsCross), as a meet of bounds further
+  // apart could move one of them to another whole number.
+  bool boundsWouldCross(double lower, double upper) const {
+    return class_ == kInteger || class_ == kBinary ? wholeBoundsCross(lower, upper)
+                                                   : boundsCross(lower, upper);
+  }
   // Kind 2 bound = -inf, kind 1 = +inf, kind 0 its number. Without `force`
   // the bound applies only from infinity or inward. Bounds that then cross
-  // by no more than rounding (boundsCross) meet at the shortest number
+  // by no more than rounding (boundsWouldCross) meet at the shortest number
   // between them: 3 for 3 and 2.9999999999999996.
   void tightenLowerBound(const Bound& bound, bool force);
   void tightenUpperBound(const Bound& bound, bool force);

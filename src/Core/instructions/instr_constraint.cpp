@@ -128,7 +128,7 @@ bool violatedWithoutVariables(int32_t code, double c) {
 // Presolve then keeps the relation as a row: every file can state that,
 // where readers refuse crossed bounds.
 bool crossesBoundsOf(const Var& var, double lower, double upper) {
-  return boundsCross(std::max(var.lower(), lower), std::min(var.upper(), upper));
+  return var.boundsWouldCross(std::max(var.lower(), lower), std::min(var.upper(), upper));
 }
 
 // a * var (code) c as a bound of var: moves only inward. False, with

@@ -9,8 +9,21 @@
 namespace core {
 
 namespace {
+
 constexpr double kTwoTo63 = 9223372036854775808.0;
+
+// How far apart a and b may lie to count as equal up to rounding.
+double roundingDistance(double a, double b) {
+  constexpr double kRoundingSteps = 4 * std::numeric_limits<double>::epsilon();
+  const double scale = std::max(std::fabs(a), std::fabs(b));
+  return std::max(kRoundingTolerance, kRoundingSteps * scale);
 }
+
+bool equalUpToWholeRounding(double a, double b) {
+  return std::fabs(a - b) <= std::min(roundingDistance(a, b), kWholeValueTolerance);
+}
+
+}  // namespace
 
 std::optional<int64_t> exactInt64(double x) {
   if (!(x >= -kTwoTo63 && x < kTwoTo63)) return std::nullopt;  // also rejects NaN
@@ -19,13 +32,13 @@ std::optional<int64_t> exactInt64(double x) {
   return value;
 }
 
-bool equalUpToRounding(double a, double b) {
-  constexpr double kRoundingSteps = 4 * std::numeric_limits<double>::epsilon();
-  const double scale = std::max(std::fabs(a), std::fabs(b));
-  return std::fabs(a - b) <= std::max(kRoundingTolerance, kRoundingSteps * scale);
-}
+bool equalUpToRounding(double a, double b) { return std::fabs(a - b) <= roundingDistance(a, b); }
 
-bool isWholeNumber(double x) { return equalUpToRounding(x, std::round(x)); }
+bool isWholeNumber(double x) { return equalUpToWholeRounding(x, std::round(x)); }
+
+bool wholeBoundsCross(double lower, double upper) {
+  return lower > upper && !equalUpToWholeRounding(lower, upper);
+}
 
 // A whole number between them first (0 between -1e-10 and 1e-10), then
 // either end rounded to ever more digits; at 17 digits each end is itself.

@@ -19,12 +19,20 @@ std::optional<int64_t> exactInt64(double x);
 // step of 1e9 is about 1.2e-7).
 inline constexpr double kRoundingTolerance = 1e-9;
 bool equalUpToRounding(double a, double b);
+// The most the tests of whole values (isWholeNumber, wholeBoundsCross)
+// forgive: the rounding distance above, capped so that it stays far below
+// one half. Uncapped, four rounding steps of 6e14 are 0.53, and
+// 600000000000000.5 would pass for a whole number.
+inline constexpr double kWholeValueTolerance = 1e-6;
 // Nearly equal to a whole number: a value a computation meant to be whole.
 bool isWholeNumber(double x);
 // Bounds that cross by more than rounding: no number lies between them.
 inline bool boundsCross(double lower, double upper) {
   return lower > upper && !equalUpToRounding(lower, upper);
 }
+// The same for the bounds of a variable of whole values, where they cross
+// by kWholeValueTolerance at most to count as rounding.
+bool wholeBoundsCross(double lower, double upper);
 // The number of [low, high] with the fewest significant digits, a whole
 // number where one lies between: 3 between 2.9999999999999996 and 3.
 double shortestNumberBetween(double low, double high);

@@ -1,11 +1,20 @@
-// Warning 600 of the MPS and LP writers.
+// What the MPS and LP writers leave out of a model.
 #include "writers/DroppedParts.h"
 
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <string>
+
+#include "algebra/FlatModel.h"
 
 namespace core {
+
+namespace {
+
+std::string_view formatName(FileFormat format) { return format == FileFormat::Lp ? "LP" : "MPS"; }
+
+}  // namespace
 
 void warnDroppedPart(FileFormat format, bool objective, std::string_view name, int32_t degree) {
   fmt::print(stderr,
@@ -15,6 +24,23 @@ void warnDroppedPart(FileFormat format, bool objective, std::string_view name, i
              objective ? "objectives" : "constraints", objective ? "Objective" : "Constraint", name,
              degree);
   std::fflush(stderr);
+}
+
+const Obj* writtenObjective(FileFormat format, const FlatModel& model) {
+  const ObjPtr kept = model.solvedObjective();
+  if (model.objectives().size() < 2) return kept.get();
+  std::string leftOut;
+  for (const auto& [name, obj] : model.objectives()) {
+    if (obj == kept) continue;
+    if (!leftOut.empty()) leftOut += ", ";
+    leftOut += obj->name();
+  }
+  fmt::print(stderr,
+             "Warning: the {} file holds one objective, {}, the one a solve optimises; left out: "
+             "{}.\n",
+             formatName(format), kept->name(), leftOut);
+  std::fflush(stderr);
+  return kept.get();
 }
 
 }  // namespace core

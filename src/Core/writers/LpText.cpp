@@ -158,10 +158,13 @@ bool LpText::writeLpLinearPart(const Row& row, bool objective, bool warn) {
   return written;
 }
 
+// " + [ c x ^ 2 c x * y ... ]" in rows; in objectives "[ ... ] / 2" with
+// each coefficient doubled, the one form LP readers take there.
 template <typename Row>
 void LpText::writeLpQuadraticPart(const Row& row, bool objective, bool warn) {
   const auto& entries = row.quadratics();
   if (entries.empty()) return;
+  const double scale = objective ? 2 : 1;
   if (counter_ != 0) out_.put("\n ");
   out_.put(" + [");
   counter_ = 0;
@@ -184,18 +187,9 @@ void LpText::writeLpQuadraticPart(const Row& row, bool objective, bool warn) {
       warnLpDegree(objective, row.name(), 2, warn);
       continue;
     }
-    if (q.coef == 1) {
-      out_.put(" + ");
-    } else if (q.coef == -1) {
-      out_.put(" - ");
-    } else {
-      out_.put(' ');
-      out_.signedGeneral(q.coef, kLpPrecision);
-      out_.put(" * ");
-    }
-    out_.put(varName(*q.first));
+    writeLinearTerm(scale * q.coef, varName(*q.first));
     if (same) {
-      out_.put("^2");
+      out_.put(" ^ 2");
     } else {
       out_.put(" * ");
       out_.put(varName(*q.second));
@@ -205,7 +199,7 @@ void LpText::writeLpQuadraticPart(const Row& row, bool objective, bool warn) {
     else
       countTerm();
   }
-  out_.put(" ]\n");
+  out_.put(objective ? " ] / 2\n" : " ]\n");
   counter_ = 0;
 }
 

@@ -8,6 +8,7 @@
 #include "algebra/FlatModel.h"
 #include "algebra/ModelWriters.h"
 #include "algebra/Term.h"
+#include "writers/DroppedParts.h"
 #include "writers/IntegerBounds.h"
 #include "writers/LpText.h"
 #include "writers/OutputBuffer.h"
@@ -78,21 +79,21 @@ class LpWriter {
     }
   }
 
+  // Readers take one objective section only.
   void writeObjectives() {
-    if (model_.objectives().empty()) {
+    const Obj* obj = writtenObjective(FileFormat::Lp, model_);
+    if (!obj) {
       out_.put("Minimize\n ");
       out_.put(kDefaultObjective);
       out_.put(":\n ");
       text_.writeZeroBody();
       return;
     }
-    for (const auto& [name, obj] : model_.objectives()) {
-      out_.put(obj->sense() == Obj::kMaximize ? "Maximize\n" : "Minimize\n");
-      out_.put(' ');
-      out_.put(lpSafe(name));
-      out_.put(":\n ");
-      text_.writeObjectiveBody(*obj);
-    }
+    out_.put(obj->sense() == Obj::kMaximize ? "Maximize\n" : "Minimize\n");
+    out_.put(' ');
+    out_.put(lpSafe(obj->name()));
+    out_.put(":\n ");
+    text_.writeObjectiveBody(*obj);
   }
 
   void writeConstraints() {

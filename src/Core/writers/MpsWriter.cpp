@@ -69,9 +69,7 @@ class MpsWriter {
     if (model_.name().size() < 8) out_.blanks(8 - model_.name().size());
     out_.put(model_.name());
     out_.put('\n');
-    if (model_.objectives().size() >= 2)
-      raise(ErrorKind::IOWriteError, "MPS does not support multiple objectives");
-    objective_ = model_.objectives().empty() ? nullptr : model_.objectives().begin()->second.get();
+    objective_ = writtenObjective(FileFormat::Mps, model_);
     // Minimising is every reader's default, and some readers refuse the
     // section: it is written only for a maximised objective.
     if (objective_ && objective_->sense() == Obj::kMaximize) out_.put("OBJSENSE\n    MAX\n");
@@ -336,8 +334,10 @@ class MpsWriter {
     if (inIntegerRun) marker("'INTEND'");
   }
 
+  // MARKER and 'MARKER' in fields 2 and 3, the marker word in field 5
+  // (column 40): fixed-format readers want field 4 blank.
   void marker(std::string_view which) {
-    out_.put("    MARKER    'MARKER'  ");
+    out_.put("    MARKER    'MARKER'                 ");
     out_.put(which);
     out_.put('\n');
   }

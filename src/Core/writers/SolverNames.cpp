@@ -57,30 +57,34 @@ void bracketedName(std::string& out, int32_t width, std::string_view name) {
   }
 }
 
+// Blanks and the other white space (tab, line feed, vertical tab, form
+// feed, carriage return), all of which end an MPS name.
+bool isWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 }  // namespace
 
 void copyNameChars(std::string& out, std::string_view name, size_t count) {
   out.assign(name.substr(0, std::min(count, name.size())));
 }
 
-// In one pass: the first "__" left out, commas and blanks to '_', and a
-// last '_' that was not a blank dropped.
+// In one pass: the first "__" left out, commas and white space to '_', and
+// a last '_' that was not white space dropped.
 void mpsName(std::string& out, std::string_view name) {
   if (name.empty()) raiseEmptyName(name);
   const size_t doubled = name.find("__");
   out.resize(name.size() - (doubled == std::string_view::npos ? 0 : 2));
   char* at = out.data();
-  bool lastWasBlank = false;
+  bool lastWasWhiteSpace = false;
   for (size_t i = 0; i < name.size(); ++i) {
     if (i == doubled) {
       ++i;
       continue;
     }
     const char c = name[i];
-    lastWasBlank = c == ' ';
-    *at++ = c == ',' || c == ' ' ? '_' : c;
+    lastWasWhiteSpace = isWhiteSpace(c);
+    *at++ = c == ',' || lastWasWhiteSpace ? '_' : c;
   }
-  if (!out.empty() && out.back() == '_' && !lastWasBlank) out.pop_back();
+  if (!out.empty() && out.back() == '_' && !lastWasWhiteSpace) out.pop_back();
   if (out.empty()) raiseEmptyName(name);
 }
 

@@ -17,8 +17,9 @@ namespace core {
 void copyNameChars(std::string& out, std::string_view name, size_t count);
 
 // The MPS spelling of a model name: the first "__" removed, commas to '_',
-// one trailing '_' removed, blanks to '_'. IOWriteError "mps writer error
-// when generate name, related name: <name>" when nothing is left.
+// one trailing '_' removed, blanks and other white space (tabs, line ends,
+// form feeds) to '_'. IOWriteError "mps writer error when generate name,
+// related name: <name>" when nothing is left.
 void mpsName(std::string& out, std::string_view name);
 
 // The LP spelling of a model name within `width`: with index >= 0 the name

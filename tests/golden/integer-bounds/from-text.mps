@@ -3,14 +3,14 @@ ROWS
  N  OBJROW            
  L  r_1               
 COLUMNS
-    MARKER    'MARKER'  'INTORG'
+    MARKER    'MARKER'                 'INTORG'
     b         OBJROW    -1
     b         r_1       1
     j         OBJROW    -1
     j         r_1       1
     k         OBJROW    -1
     k         r_1       1
-    MARKER    'MARKER'  'INTEND'
+    MARKER    'MARKER'                 'INTEND'
     x         OBJROW    -1
     x         r_1       1
 RHS

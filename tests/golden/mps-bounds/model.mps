@@ -5,22 +5,22 @@ ROWS
  L  half              
  E  tie               
 COLUMNS
-    MARKER    'MARKER'  'INTORG'
+    MARKER    'MARKER'                 'INTORG'
     bin       OBJROW    -1
     bin       cap       1
-    MARKER    'MARKER'  'INTEND'
+    MARKER    'MARKER'                 'INTEND'
     fixed     OBJROW    1
     free      tie       1
-    MARKER    'MARKER'  'INTORG'
+    MARKER    'MARKER'                 'INTORG'
     ifixed    OBJROW    1
     ilower    OBJROW    1
     ilower    cap       1
-    MARKER    'MARKER'  'INTEND'
+    MARKER    'MARKER'                 'INTEND'
     implicit  OBJROW    1
-    MARKER    'MARKER'  'INTORG'
+    MARKER    'MARKER'                 'INTORG'
     iupper    OBJROW    -1
     iupper    half      2
-    MARKER    'MARKER'  'INTEND'
+    MARKER    'MARKER'                 'INTEND'
     lower     OBJROW    1
     lower     tie       -1
     ranged    OBJROW    1

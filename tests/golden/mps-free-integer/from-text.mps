@@ -3,14 +3,14 @@ ROWS
  N  OBJROW            
  L  c_1               
 COLUMNS
-    MARKER    'MARKER'  'INTORG'
+    MARKER    'MARKER'                 'INTORG'
     b         OBJROW    -1
-    MARKER    'MARKER'  'INTEND'
+    MARKER    'MARKER'                 'INTEND'
     w         OBJROW    0
-    MARKER    'MARKER'  'INTORG'
+    MARKER    'MARKER'                 'INTORG'
     z         OBJROW    -1
     z         c_1       2
-    MARKER    'MARKER'  'INTEND'
+    MARKER    'MARKER'                 'INTEND'
 RHS
     RHS       c_1       3
 BOUNDS

@@ -4,14 +4,14 @@ ROWS
  G  c_1               
  E  r_1               
 COLUMNS
-    MARKER    'MARKER'  'INTORG'
+    MARKER    'MARKER'                 'INTORG'
     x         OBJROW    2
     x         r_1       1
     x         c_1       1
     y         OBJROW    1
     y         r_1       1
     y         c_1       1
-    MARKER    'MARKER'  'INTEND'
+    MARKER    'MARKER'                 'INTEND'
 RHS
     RHS       OBJROW    -3
     RHS       c_1       1

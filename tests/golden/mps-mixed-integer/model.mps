@@ -4,14 +4,14 @@ ROWS
  G  c                 
  E  r                 
 COLUMNS
-    MARKER    'MARKER'  'INTORG'
+    MARKER    'MARKER'                 'INTORG'
     x         OBJROW    2
     x         r         1
     x         c         1
     y         OBJROW    1
     y         r         1
     y         c         1
-    MARKER    'MARKER'  'INTEND'
+    MARKER    'MARKER'                 'INTEND'
 RHS
     RHS       OBJROW    -3
     RHS       c         1

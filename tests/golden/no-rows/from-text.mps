@@ -2,9 +2,9 @@ NAME                 m
 ROWS
  N  OBJROW            
 COLUMNS
-    MARKER    'MARKER'  'INTORG'
+    MARKER    'MARKER'                 'INTORG'
     k         OBJROW    -1
-    MARKER    'MARKER'  'INTEND'
+    MARKER    'MARKER'                 'INTEND'
 RHS
 BOUNDS
  MI BOUND     k       
