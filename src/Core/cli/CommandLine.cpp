@@ -211,7 +211,9 @@ void initLinenoise(const std::string& historyFilePath) {
   if (!historyFilePath.empty()) readHistoryFile(historyFilePath.c_str());
 }
 
-int runCommandLine(int argc, char** argv) {
+namespace {
+
+int runSession(int argc, char** argv) {
   CommandLineState state;
   if (const std::optional<int> status = applyOptions(argc, argv, state)) return *status;
 
@@ -240,6 +242,19 @@ int runCommandLine(int argc, char** argv) {
   // A batch run tells its caller that something failed; a session at a
   // terminal has shown every error to the user.
   return loop.batch() && loop.anyFailed() ? kStatusFailed : 0;
+}
+
+}  // namespace
+
+int runCommandLine(int argc, char** argv) {
+  StandardOutputWatch output;
+  const int status = runSession(argc, argv);
+  // Output that never arrived is a failed run, whatever ran before it.
+  const std::string failure = output.failure();
+  if (failure.empty()) return status;
+  const Exception error(ErrorKind::IOWriteError, "File write error: standard output: " + failure);
+  writeToStderr(std::string(error.what()) + "\n");
+  return status == 0 ? kStatusFailed : status;
 }
 
 }  // namespace core
