@@ -155,3 +155,18 @@ def test_a_script_switches_pyomo_generation_on(run_qarn, workdir):
     assert "model.c = pyo.ConstraintList()" in script
     subprocess.run(["/usr/bin/python3", "-m", "py_compile", str(workdir / "gen.py")], check=True,
                    capture_output=True, timeout=60)
+
+
+def test_the_source_text_a_script_writes_replays_its_includes(run_qarn, workdir):
+    """An include statement is written, and what it brought in (with the
+    files that brings in) is not written again."""
+    (workdir / "inner.qrn").write_text("param a = 1;\n")
+    (workdir / "inc.qrn").write_text('include "inner.qrn"\nparam b = a + 4;\n')
+    (workdir / "run").write_text('include "inc.qrn";\nparam c = b + 1;\nwrite qrn;\n')
+    written = run_qarn(["-f", "run"])
+    assert (written.stderr, written.returncode) == (b"", 0)
+    assert (workdir / "qarn_default_name.qrn").read_text() == (
+        'include "inc.qrn";\nparam c = b + 1;\n')
+    replayed = run_qarn(stdin=b"model qarn_default_name.qrn;\nprint a + b + c;\n")
+    assert (replayed.stderr, replayed.returncode) == (b"", 0)
+    assert replayed.stdout == START + b"12\n"

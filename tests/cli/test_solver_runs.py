@@ -1,5 +1,7 @@
 """Solver runs of the qarn program: the solver folder a user names is
-searched first, and runs that share a folder each read their own solution."""
+searched first, a folder on PATH that cannot be looked into is passed over,
+runs that share a folder each read their own solution, and a Ctrl-C stops
+the wait for the folder and for the solution."""
 import fcntl
 import os
 import signal
@@ -117,3 +119,63 @@ def test_a_run_waiting_for_its_folder_stops_on_ctrl_c(workdir, home):
         os.close(folder)
     assert (out, err) == (b"", b"InterruptedError: statement interrupted\n")
     assert waiting.returncode != 0
+
+
+
+@pytest.fixture(params=["loop", "no-search"])
+def unreachable_folder(request, workdir):
+    """A folder behind a loop of symbolic links, or inside one that may not
+    be searched."""
+    outside = workdir.parent
+    if request.param == "loop":
+        os.symlink("loop", outside / "loop")
+        yield outside / "loop" / "bin"
+        return
+    if os.geteuid() == 0:
+        pytest.skip("root may search every folder")
+    (outside / "locked" / "bin").mkdir(parents=True)
+    (outside / "locked").chmod(0)
+    yield outside / "locked" / "bin"
+    (outside / "locked").chmod(0o755)
+
+
+@pytest.mark.parametrize("args", [["-f", "run"], ["-m", "m.qrn", "-s", "palvion"]],
+                         ids=["script", "model"])
+def test_a_path_folder_that_cannot_be_looked_into_is_skipped(run_qarn, workdir, home,
+                                                             unreachable_folder, args):
+    """The solver is in a later PATH folder. (The folders before it hold cbc,
+    which the stand-in solver runs.)"""
+    (workdir / "m.qrn").write_text(SETUP + MODEL.format(bound=10))
+    (workdir / "run").write_text(SETUP + MODEL.format(bound=10) + "solve;\ndisplay;\n")
+    env = base_environment(home)
+    env["PATH"] = f"{env['PATH']}:{unreachable_folder}:{os.environ['QARN_STANDIN_DIR']}"
+    result = run_qarn(args, env=env)
+    # A model run sets the solver folders twice, and warns each time.
+    assert set(result.stderr.decode().splitlines()) == {
+        f"Warning: path {unreachable_folder} does not exist"}
+    assert result.returncode == 0
+    assert result.stdout.endswith(solution(10))
+
+
+def test_ctrl_c_stops_waiting_for_a_solution_in_a_named_pipe(workdir, home):
+    """The solver leaves a named pipe that nobody writes in place of its solution."""
+    (workdir / "bin").mkdir()
+    (workdir / "bin" / "highs").write_text('#!/bin/sh\nmkfifo "${1%.nl}.sol"\n')
+    (workdir / "bin" / "highs").chmod(0o755)
+    (workdir / "run").write_text("option solver_path bin;\noption solver highs;\n"
+                                 "option solver_output 0;\n" + MODEL.format(bound=10)
+                                 + "solve;\nprint 7;\n")
+    reading = start_run(workdir, base_environment(home), "run")
+    deadline = time.monotonic() + 30
+    while not (workdir / "qarn_default_name.sol").exists() and time.monotonic() < deadline:
+        time.sleep(0.01)
+    time.sleep(0.3)
+    reading.send_signal(signal.SIGINT)
+    sent = time.monotonic()
+    try:
+        out, err = reading.communicate(timeout=30)
+    finally:
+        reading.kill()
+    assert time.monotonic() - sent < 3
+    assert (out, err) == (b"", b"InterruptedError: statement interrupted\n")
+    assert reading.returncode == 130

@@ -1,16 +1,20 @@
 """Solving from Python: other threads run while the solver works, their calls
 into the library wait for its end, and a Ctrl-C (SIGINT) stops the solver and
 reaches Python's own SIGINT handler, KeyboardInterrupt by default; the
-interpreter exits while a daemon thread still solves. The solver is a
-stand-in that never ends."""
+interpreter exits while a daemon thread still solves, and a process forked
+meanwhile keeps no hold on the model's folder. The solver is a stand-in that
+never ends, or one that takes a second."""
 import faulthandler
+import fcntl
 import gc
+import multiprocessing
 import os
 import signal
 import subprocess
 import sys
 import threading
 import time
+import warnings
 
 import pytest
 
@@ -283,3 +287,32 @@ def test_the_interpreter_exits_while_a_daemon_thread_solves(workdir, standin_dir
     finally:
         if pid_file.exists():
             os.kill(int(pid_file.read_text()), signal.SIGKILL)
+
+
+def test_a_process_forked_while_solving_leaves_the_folder_free(steel, standin_dir, workdir,
+                                                               monkeypatch):
+    """A child forked (without exec) while a solve holds the model's folder
+    lives on; once the solve has ended, another run may take the folder."""
+    use_standin(steel, standin_dir, workdir / "steel")
+    steel.setOption(qp.StrOption.SOLVER_OPTIONS, "wait=1")
+    monkeypatch.setenv("PALVIONAMPL_ARGV_FILE", str(workdir / "started"))
+    solving = Caller("solve", steel.solve)
+    solving.start()
+    deadline = time.monotonic() + 30
+    while not (workdir / "started").exists() and time.monotonic() < deadline:
+        time.sleep(0.01)
+    child = multiprocessing.get_context("fork").Process(target=time.sleep, args=(60,))
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", DeprecationWarning)  # a fork beside threads
+        child.start()
+    try:
+        solving.join()
+        assert solving.error is None
+        folder = os.open(workdir, os.O_RDONLY)
+        try:
+            fcntl.flock(folder, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        finally:
+            os.close(folder)
+    finally:
+        child.kill()
+        child.join()

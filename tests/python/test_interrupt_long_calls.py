@@ -6,6 +6,7 @@ thread a second into the call (or once a write or a display has begun, or a
 named pipe is open), or from another process while a listing keeps the
 interpreter lock."""
 import faulthandler
+import fcntl
 import os
 import signal
 import subprocess
@@ -255,3 +256,31 @@ def test_a_named_pipe_is_read_whole(model, fifo, capfd, case):
     read(model)
     writer.join()
     assert output_of(model, capfd, show) == shown
+
+
+# What a solver may leave in place of its solution: a named pipe nobody
+# writes, or a file without end.
+SOLUTIONS_LEFT = {
+    "named pipe": 'mkfifo "$solution"',
+    "endless file": 'ln -s /dev/urandom "$solution"',
+}
+
+
+@pytest.mark.parametrize("left", SOLUTIONS_LEFT)
+def test_ctrl_c_stops_reading_a_solution_and_frees_the_folder(workdir, left):
+    (workdir / "bin").mkdir()
+    solver = workdir / "bin" / "highs"
+    solver.write_text(f'#!/bin/sh\nsolution="${{1%.nl}}.sol"\n{SOLUTIONS_LEFT[left]}\n')
+    solver.chmod(0o755)
+    model = qp.QARN("left")
+    model.eval("var x >= 0; minimize z: x;")
+    model.setOption(qp.StrOption.SOLVER_PATH, str(workdir / "bin"))
+    model.setOption(qp.StrOption.SOLVER, "highs")
+    model.setOption(qp.IntOption.SOLVER_OUTPUT, 0)
+    interrupted(model.solve, delay=0.5, ready=lambda: os.path.lexists(workdir / "left.sol"))
+    # Another run may work in the folder at once.
+    folder = os.open(workdir, os.O_RDONLY)
+    try:
+        fcntl.flock(folder, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    finally:
+        os.close(folder)

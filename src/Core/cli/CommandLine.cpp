@@ -64,6 +64,15 @@ void printCommandError(const std::string& message) {
   writeToStderr("CommandError: " + message + "\n");
 }
 
+// Whether output of the run failed to arrive; says why on standard error.
+bool outputLost(StandardOutputWatch& output) {
+  const std::string failure = output.failure();
+  if (failure.empty()) return false;
+  const Exception error(ErrorKind::IOWriteError, "File write error: standard output: " + failure);
+  writeToStderr(std::string(error.what()) + "\n");
+  return true;
+}
+
 // Applies the options in order. A status when the run ends here.
 std::optional<int> applyOptions(int argc, char** argv, CommandLineState& state) {
   if (argc <= 0 || !argv) return std::nullopt;
@@ -212,8 +221,10 @@ void initLinenoise(const std::string& historyFilePath) {
 }
 
 int runCommandLine(int argc, char** argv) {
+  StandardOutputWatch output;
   CommandLineState state;
-  if (const std::optional<int> status = applyOptions(argc, argv, state)) return *status;
+  if (const std::optional<int> status = applyOptions(argc, argv, state))
+    return *status == 0 && outputLost(output) ? kStatusFailed : *status;
 
   if (state.solverSearchPath.empty()) defaultSolverPath(state.solverSearchPath);
   if (state.selectedSolver.empty()) state.selectedSolver = kDefaultSolver;
@@ -237,9 +248,10 @@ int runCommandLine(int argc, char** argv) {
   if (!loop.run() && batchModel) runBatchModel(loop, state);
   flushStandardOutput();
   if (loop.interruptedScript()) return kStatusInterrupted;
-  // A batch run tells its caller that something failed; a session at a
-  // terminal has shown every error to the user.
-  return loop.batch() && loop.anyFailed() ? kStatusFailed : 0;
+  // A batch run tells its caller that something failed, its output too; a
+  // session at a terminal has shown every error to the user.
+  if (!loop.batch()) return 0;
+  return outputLost(output) || loop.anyFailed() ? kStatusFailed : 0;
 }
 
 }  // namespace core

@@ -132,8 +132,7 @@ void BaseParser::include(const std::string& fileName, const Location& location) 
   // directory. Include lines at the start of a line never get here; the
   // model instance resolves those against their file's directory.
   try {
-    instance_->loadSource(fileName);
-    instance_->eval("");
+    instance_->include(fileName);
   } catch (const ParserException&) {
     throw;
   } catch (const Exception& error) {

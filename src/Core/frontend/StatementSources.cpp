@@ -38,7 +38,8 @@ size_t sourceHash(const Stmt& source) {
 }
 
 bool sameSource(const Stmt& a, const Stmt& b) {
-  return a.kind() == b.kind() && a.firstLine() == b.firstLine() && a.name() == b.name() &&
+  return a.kind() == b.kind() && a.firstLine() == b.firstLine() &&
+         a.byIncludeStatement() == b.byIncludeStatement() && a.name() == b.name() &&
          a.text() == b.text();
 }
 

@@ -31,6 +31,10 @@ class Stmt : public std::enable_shared_from_this<Stmt> {
   const std::string& name() const { return name_; }
   const std::string& text() const { return text_; }
   int32_t firstLine() const { return firstLine_; }
+  // A source an include statement brought in: the statement stands for it
+  // in the model's source text.
+  bool byIncludeStatement() const { return byIncludeStatement_; }
+  void setByIncludeStatement() { byIncludeStatement_ = true; }
   Location& location() { return location_; }
   const Location& location() const { return location_; }
   // Back to the first line, column 1, with end equal to begin.
@@ -60,6 +64,7 @@ class Stmt : public std::enable_shared_from_this<Stmt> {
   std::string name_;
   std::string text_;
   int32_t firstLine_;
+  bool byIncludeStatement_ = false;
   Location location_;
 };
 

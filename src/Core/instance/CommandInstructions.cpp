@@ -52,10 +52,7 @@ void runCommand1(const NodePtr& node) {
   } else if (word == "display") {
     instance.display(argument);
   } else if (word == "include") {
-    locateErrors(node, [&] {
-      instance.loadSource(argument);
-      instance.eval("");
-    });
+    locateErrors(node, [&] { instance.include(argument); });
   } else if (word == "mode") {
     if (argument == "vector") node->parser()->setModelMode(IRActionController::kVectorMode);
     if (argument == "scalar") node->parser()->setModelMode(IRActionController::kScalarMode);

@@ -3,6 +3,8 @@
 // warnings keep their order when both streams go to one file.
 #pragma once
 
+#include <memory>
+#include <string>
 #include <string_view>
 
 namespace core {
@@ -11,5 +13,28 @@ namespace core {
 void flushStandardOutput();
 // Flushes standard output, then writes `text` to standard error and flushes it.
 void writeToStderr(std::string_view text);
+
+// Watches standard output for as long as it lives, so that a run can tell
+// whether its output arrived:
+//
+//   StandardOutputWatch watch;
+//   std::cout << text;
+//   if (std::string failure = watch.failure(); !failure.empty()) ...
+class StandardOutputWatch {
+ public:
+  // Forgets failures of standard output from before.
+  StandardOutputWatch();
+  ~StandardOutputWatch();
+  StandardOutputWatch(const StandardOutputWatch&) = delete;
+  StandardOutputWatch& operator=(const StandardOutputWatch&) = delete;
+
+  // Flushes standard output and tells why a write to it failed since the
+  // watch began ("No space left on device"); empty when every write went through.
+  std::string failure();
+
+ private:
+  class NotingBuffer;
+  std::unique_ptr<NotingBuffer> buffer_;
+};
 
 }  // namespace core

@@ -1,5 +1,8 @@
 // The folder lock: flock on the folder itself, which stays the same file
-// however a solver replaces the files in it, and leaves no file behind.
+// however a solver replaces the files in it, and leaves no file behind. The
+// lock belongs to the open folder, which a process forked meanwhile shares
+// through its copy of the descriptor: only an explicit unlock ends it for
+// both when the run lets go.
 #include "instance/FolderLock.h"
 
 #include <fcntl.h>
@@ -13,7 +16,7 @@
 
 namespace core {
 
-FolderLock::FolderLock(const std::string& folder) {
+FolderLock::FolderLock(const std::string& folder) : owner_(::getpid()) {
   // Close-on-exec: a solver must not keep the lock after this run lets go.
   descriptor_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor_ < 0) return;
@@ -33,11 +36,16 @@ FolderLock::FolderLock(const std::string& folder) {
 }
 
 FolderLock::~FolderLock() {
-  if (descriptor_ >= 0) ::close(descriptor_);
+  if (descriptor_ < 0) return;
+  // A forked process's copy never unlocks: the lock is still its parent's.
+  if (heldByThisProcess()) ::flock(descriptor_, LOCK_UN);
+  ::close(descriptor_);
 }
 
+bool FolderLock::heldByThisProcess() const { return owner_ == ::getpid(); }
+
 FolderHold::FolderHold(std::unique_ptr<FolderLock>& slot, const std::string& folder) {
-  if (slot) return;
+  if (slot && slot->heldByThisProcess()) return;
   slot = std::make_unique<FolderLock>(folder);
   taken_ = &slot;
 }

@@ -8,6 +8,8 @@
 //   FolderHold inner(held, "out");  // takes nothing: the lock is held already
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 
@@ -24,12 +26,18 @@ class FolderLock {
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
+  // False in a process forked while the lock was held: its copy of the lock
+  // is no lock of its own.
+  bool heldByThisProcess() const;
+
  private:
   int descriptor_ = -1;
+  pid_t owner_;
 };
 
 // Holds the lock kept in `slot` for its own lifetime: takes the lock on
-// `folder` unless `slot` holds one already, and lets go only of what it took.
+// `folder` unless `slot` holds one of this process already, and lets go only
+// of what it took.
 class FolderHold {
  public:
   FolderHold(std::unique_ptr<FolderLock>& slot, const std::string& folder);

@@ -122,6 +122,10 @@ class ModelInstance {
   // cannot be opened) into sources, cut at its include lines, each included
   // file's sources in their place. Runs nothing.
   void loadSource(const std::string& path);
+  // The include statement: the sources of the file `path` names (taken from
+  // the working directory), marked as brought in by the statement, then
+  // every source waiting runs.
+  void include(const std::string& path);
   StmtPtr makeFileSource(int32_t kind, const std::string& name, std::string text,
                          int32_t firstLine) const;
   const StatementSources& sources() const { return sources_; }
@@ -183,6 +187,8 @@ class ModelInstance {
   void addBuiltinSymbols();
   // Parses and runs one source; ParseError when the parser fails.
   void runSource(const StmtPtr& source);
+  // loadSource, its sources marked when an include statement brings them in.
+  void loadSource(const std::string& path, bool byIncludeStatement);
   void addSolverPaths(const std::string& value);
   // The folder write(directory, ...) writes into: `directory`, else the
   // model's own; '/' separators and no trailing '/'.

@@ -124,13 +124,14 @@ std::string ModelInstance::getOption(const std::string& key) const {
 }
 
 // Each ';'-separated directory is tested as written, before its backslashes
-// become '/'; missing and non-directory pieces are reported and skipped. The
+// become '/'; missing and non-directory pieces are reported and skipped, and
+// so is one that cannot be looked into, as a folder on PATH may be. The
 // directories named go first, in their order, ahead of those named before:
 // the folder a user names last is searched first.
 void ModelInstance::addSolverPaths(const std::string& value) {
   std::vector<std::string> named;
   for (std::string piece : splitString(value, ';', false)) {
-    if (!pathExists(piece)) {
+    if (!pathFound(piece)) {
       writeToStderr("Warning: path " + piece + " does not exist\n");
       continue;
     }

@@ -98,7 +98,14 @@ void ModelInstance::runSource(const StmtPtr& source) {
   if (status != 0) raise(ErrorKind::ParseError, "parse error");
 }
 
-void ModelInstance::loadSource(const std::string& path) {
+void ModelInstance::loadSource(const std::string& path) { loadSource(path, false); }
+
+void ModelInstance::include(const std::string& path) {
+  loadSource(path, true);
+  eval("");
+}
+
+void ModelInstance::loadSource(const std::string& path, bool byIncludeStatement) {
   // Model files are files only: a name beginning with '#' runs nothing.
   InputFile file(path, ".qrn");
   const std::string canonical = canonicalName(file.name());
@@ -112,6 +119,11 @@ void ModelInstance::loadSource(const std::string& path) {
     ~PopOnExit() { files.pop_back(); }
   } popOnExit{loadingFiles_};
 
+  const auto addSource = [&](std::string text, int32_t firstLine) {
+    StmtPtr source = makeFileSource(Stmt::kSourceKind, path, std::move(text), firstLine);
+    if (byIncludeStatement) source->setByIncludeStatement();
+    sources_.add(std::move(source));
+  };
   guardMemory([&] { return "while reading " + file.name(); }, [&] {
     std::string pending;
     int32_t firstLine = 1;
@@ -123,12 +135,11 @@ void ModelInstance::loadSource(const std::string& path) {
         pending += line;
         continue;
       }
-      if (!pending.empty())
-        sources_.add(makeFileSource(Stmt::kSourceKind, path, std::move(pending), firstLine));
+      if (!pending.empty()) addSource(std::move(pending), firstLine);
       pending.clear();
       const auto lineNumber = static_cast<int32_t>(file.linesRead());
       try {
-        loadSource(resolveAgainst(path, included));
+        loadSource(resolveAgainst(path, included), byIncludeStatement);
       } catch (const ParserException&) {
         throw;
       } catch (const Exception& error) {
@@ -140,8 +151,7 @@ void ModelInstance::loadSource(const std::string& path) {
       }
       firstLine = lineNumber + 1;
     }
-    if (!pending.empty())
-      sources_.add(makeFileSource(Stmt::kSourceKind, path, std::move(pending), firstLine));
+    if (!pending.empty()) addSource(std::move(pending), firstLine);
   });
 }
 

@@ -107,7 +107,10 @@ void ModelInstance::writeModelFile(const std::string& file, bool sourceText) {
   if (!out.isOpen())
     raise(ErrorKind::IOWriteError, "open file error: {}: {}", file, out.openFailure());
   if (sourceText) {
-    sources_.forEach([&](const Stmt& source) { out.write(source.text()); });
+    // The include statements are written, not the sources they brought in.
+    sources_.forEach([&](const Stmt& source) {
+      if (!source.byIncludeStatement()) out.write(source.text());
+    });
   } else {
     model_.write(out, writeFormat_, "");
   }

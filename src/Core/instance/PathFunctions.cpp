@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <system_error>
 
 namespace core {
 
@@ -15,10 +16,21 @@ std::string joinPath(const std::string& dir, const std::string& file) {
   return dir + "/" + file;
 }
 
-bool pathExists(const std::string& path) {
-  if (path.empty()) return true;
-  const fs::file_status status = fs::status(path);
+namespace {
+
+bool namesAnEntry(const fs::file_status& status) {
   return status.type() != fs::file_type::not_found && status.type() != fs::file_type::none;
+}
+
+}  // namespace
+
+bool pathExists(const std::string& path) { return path.empty() || namesAnEntry(fs::status(path)); }
+
+bool pathFound(const std::string& path) {
+  if (path.empty()) return true;
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  return !error && namesAnEntry(status);
 }
 
 bool isDirectory(const std::string& path) {

@@ -14,6 +14,9 @@ std::string joinPath(const std::string& dir, const std::string& file);
 // followed). A status that cannot be determined for another reason than
 // absence raises std::filesystem::filesystem_error.
 bool pathExists(const std::string& path);
+// As pathExists, but an entry whose status cannot be told (a folder on the
+// way that may not be searched, a loop of symbolic links) counts as missing.
+bool pathFound(const std::string& path);
 // True for the empty path and for an existing directory.
 bool isDirectory(const std::string& path);
 // True for the empty path and for an existing regular file.

@@ -2,11 +2,13 @@
 #include "instance/SolutionFiles.h"
 
 #include <charconv>
-#include <fstream>
+#include <istream>
 #include <string_view>
 
+#include "builtins/InputDescriptor.h"
 #include "instance/TextSplit.h"
 #include "values/Exception.h"
+#include "values/InterruptScope.h"
 #include "values/WorkLimits.h"
 
 namespace core {
@@ -52,17 +54,24 @@ bool parseReal(std::string_view text, double& value) {
   return error == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
-// A solution file read line by line; errors name the file and the line.
+// A solution file read line by line; errors name the file and the line. A
+// solver may leave a named pipe or an endless file in its place: opening
+// waits for no writer, and a Ctrl-C stops the reading between lines and
+// while it waits for input.
 class LineReader {
  public:
-  explicit LineReader(const std::string& path) : path_(path), in_(path) {
-    if (!in_) raise(ErrorKind::IOReadError, "can not open the file '{}'", path);
+  explicit LineReader(const std::string& path)
+      : path_(path), file_(InputDescriptor::open(path)), buffer_(file_, path), in_(&buffer_) {
+    if (!file_.isOpen()) raise(ErrorKind::IOReadError, "can not open the file '{}'", path);
+    // A read error and an interrupt while waiting for input pass through.
+    in_.exceptions(std::ios::badbit);
   }
 
   // The next line without its line end; false at the end of the file. A
   // last line without a line end is a line too. A line past the cap on line
   // bytes is refused before the rest of it is read.
   bool next(std::string& line) {
+    checkStatementInterrupt();
     if (!readCappedLine(in_, line, path_, line_ + 1)) {
       if (in_.bad()) fail("read error");
       return false;
@@ -117,7 +126,9 @@ class LineReader {
 
  private:
   std::string path_;
-  std::ifstream in_;
+  InputDescriptor file_;
+  InputDescriptorBuf buffer_;
+  std::istream in_;
   int64_t line_ = 0;
 };
 
