@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 
 #include "PyomoFixture.h"
 #include "algebra/Cons.h"
@@ -33,6 +34,8 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 struct ModelCase {
   const char* label;  // also the case's folder
   const char* text;
+  // Run after `text`, which may then fail partway as a modeller's statement can.
+  const char* after = nullptr;
   bool solves = false;  // false: compared at the point only (unbounded, ...)
   // The script as a modeller edits it before running it: `editFrom` replaced by `editTo`.
   const char* editFrom = nullptr;
@@ -216,7 +219,15 @@ class MeaningTest : public PyomoTest {
     qarn.setOption("solver_output", "0");
     // A relation in one variable stays a row, as it is in the script.
     qarn.setOption("presolve", "0");
-    qarn.eval(c.text);
+    if (c.after == nullptr) {
+      qarn.eval(c.text);
+    } else {
+      try {
+        qarn.eval(c.text);
+      } catch (const core::Exception&) {
+      }
+      qarn.eval(c.after);
+    }
     std::string script = readFile(p.dir / "script.py");
     scripts_.push_back(script);
     if (c.editFrom != nullptr) {
@@ -224,11 +235,15 @@ class MeaningTest : public PyomoTest {
       writeFile(p.dir / "script.py", script);
     }
     const core::PyomoGen& gen = qarn.parser().pyomoGen();
-    const core::ObjMap& objectives = qarn.model().objectives();
+    // Objectives in declaration order, as the script declares them.
+    std::vector<core::ObjPtr> objectives;
+    for (const auto& [name, objective] : qarn.model().objectives()) objectives.push_back(objective);
+    std::sort(objectives.begin(), objectives.end(),
+              [](const core::ObjPtr& a, const core::ObjPtr& b) { return a->index() < b->index(); });
     if (c.solves && !objectives.empty()) {
       qarn_test::captureStdout([&] { qarn.solve(); });
-      const core::Obj& objective = *objectives.begin()->second;
-      p.optimum = objective.value() + objective.constant();
+      const core::Obj& solved = *qarn.model().solvedObjective();
+      p.optimum = solved.value() + solved.constant();
     }
 
     // The point: a different value for each variable, negative ones too.
@@ -246,7 +261,7 @@ class MeaningTest : public PyomoTest {
                                     inScript, numberText(boundOf(var->lower())),
                                     numberText(boundOf(var->upper())), domainOf(var->varClass())});
     }
-    for (const auto& [name, objective] : objectives)
+    for (const core::ObjPtr& objective : objectives)
       p.expected.emplace(
           "obj", std::vector<std::string>{numberText(objective->value() + objective->constant())});
     const core::ConstraintRegistry& rows = qarn.constraints();
@@ -258,7 +273,10 @@ class MeaningTest : public PyomoTest {
       const std::string inScript = gen.scriptName(name);
       if (!symbol->isKind(core::SymbolKind::Set) || inScript.empty()) continue;
       request += "set|" + inScript + "\n";
+      // The model holds every entry of a key given twice and uses the first.
+      std::set<std::string> keys;
       for (const core::EntryPtr& entry : symbol->entries()) {
+        if (!keys.insert(memberText(entry->key())).second) continue;
         p.expected.emplace("set", std::vector<std::string>{inScript, memberText(entry->key()),
                                                            membersText(*entry->asSet())});
       }
@@ -362,6 +380,69 @@ TEST_F(MeaningTest, ScriptsBuildTheModelAndReachItsOptimum) {
            "var x[A union D] >= 0 <= 1;"
            "maximize o: sum {i in B} x[i] + sum {i in C} x[i] + sum {<i, j> in E} x[i];",
        .solves = true},
+      // Loop and comprehension names that Python or the script uses are renamed.
+      {.label = "index_names_python_uses",
+       .text = "set I := {1, 2, 3}; param n := 3; var x[I] >= 0 <= 5;"
+               "subto c{range in I}: x[range] <= 4;"
+               "subto d: sum {i in 1..3} x[i] <= 10;"
+               "subto e{tuple in I}: x[tuple] >= 0;"
+               "subto f{isinstance in I}: x[isinstance] <= 5;"
+               "subto g{type in I}: x[type] <= 5;"
+               "subto h{list in I}: x[list] <= 5;"
+               "subto k{int in I}: x[int] <= 5;"
+               "param t[I,I] := | 1, 2, 3 | |1| 1, 2, 3 | |2| 4, 5, 6 | |3| 7, 8, 9 |;"
+               "set R := 1 .. n;"
+               "subto m: sum {range in I with range in 2..3} x[range] <= 6;"
+               "subto q{model in R}: x[model] <= t[model, 3];"
+               "maximize o: sum {i in I} x[i];",
+       .solves = true},
+      {.label = "name_with_two_underscores",
+       .text = "set __S := {1, 2}; var x[__S] >= 0 <= 1;"
+               "maximize o: sum {s in __S} s * x[s];",
+       .solves = true},
+      // The script solves for the objective QARN's solve uses.
+      {.label = "several_objectives",
+       .text = "set I := {1, 2, 3}; var x[I] >= 0 <= 5;"
+               "subto c: sum {i in I} x[i] <= 7;"
+               "maximize profit: sum {i in I} i * x[i];"
+               "minimize cost: sum {i in I} x[i];",
+       .solves = true},
+      // The largest double is a number like any other.
+      {.label = "largest_finite_number",
+       .text = "set I := {1, 2}; param big[I] := 1: 1.7976931348623157e308, 2: 3;"
+               "var x[I] >= 0; subto c{i in I}: x[i] <= big[i] / 1e300;"
+               "maximize o: sum {i in I} x[i];",
+       .solves = true},
+      // A key given twice: the first entry holds, in entry lists and tables.
+      {.label = "key_given_twice",
+       .text = "set I := {1, 2}; param p[I] := 1: 3, 2: 5, 1: 4;"
+               "param q[I] := 3 - 2: 1, 2: 5, 1: 2;"
+               "set S[I] := 1: {1}, 2: {2}, 1: {1, 2};"
+               "param t[I,I] := | 1, 2 | |1| 1, 2 | |2| 3, 4 | |1| 5, 6 |;"
+               "var x[I] >= 0 <= 10;"
+               "subto c{i in I}: sum {j in S[i]} x[j] <= p[i];"
+               "subto d: x[1] <= q[1] + 1;"
+               "maximize o: sum {i in I} t[i,1] * x[i];",
+       .solves = true},
+      // Statements the script holds no text for are listed, with their names and lines.
+      {.label = "statements_without_text",
+       .text = "var x >= 0 <= 1;\nvar w in {1, 3, 5};\nset T := 1: {2, 3}, 2: {1};\n"
+               "param : K : p q :=\n1 2 3\n2 4 5\n;\nvar z1, z2 >= 0;\nmaximize o: x;",
+       .stop = "not solved: this script lacks statements of the model:\\n"
+               "  w (line 2): instruction i_newsym_mulval_var\\n"
+               "  T (line 3): set given by entries without an index set\\n"
+               "  K, p, q (line 4): instruction i_newsym_parm_group\\n"
+               "  z1, z2 (line 8): instruction i_newsym_ndvar\\n"
+               "complete it by hand and set run_incomplete_script = True at its top"},
+      // QARN keeps the rows made before the error: the script stops, listing the statement.
+      {.label = "statement_failing_partway",
+       .text = "set T := {3, 2, 1}; var x[T] >= 0 <= 5;\n"
+               "subto c{t in T}: sum {s in T with s < t} x[s] >= 1;",
+       .after = "minimize o: x[1] + x[2] + x[3];",
+       .stop = "not solved: this script lacks statements of the model:\\n"
+               "  c (line 2): failed partway (BoundError: empty LHS, constraint trivially "
+               "violated), and the model keeps what it built before the error\\n"
+               "complete it by hand and set run_incomplete_script = True at its top"},
       // A script that lacks statements stops before it solves, listing them;
       // a modeller who completes it by hand sets the switch and it solves.
       {.label = "incomplete",

@@ -37,12 +37,21 @@ TEST_F(NotTranslatedTest, OneCommentLineNamingTheStatement) {
       {"var b[i in I] <= if u[i] > 5 then 1 else infinity end;",
        "# statement b not translated: instruction i_expr_if_else"},
       {"var m(2,3);", "# statement m not translated: shaped variable"},
-      {"subto c: forall {model in I} x[model] >= 0;",
-       "# statement c not translated: name 'model' is taken in Python"},
       // Statements without text of their own that change the model.
       {"sos q: : x[1] + 2 * x[2] + 3 * x[3];", "# statement q not translated: instruction i_sos"},
       {"if p > 0 then { subto c: s <= 1; }",
        "# statement c not translated: model statement inside a loop or branch"},
+      {"if p > 0 then { var z >= 0; }",
+       "# statement z not translated: model statement inside a loop or branch"},
+      // Declarations that no translator writes.
+      {"set T := 1: {2, 3}, 2: {1};",
+       "# statement T not translated: set given by entries without an index set"},
+      {"var w in {1, 3, 5};", "# statement w not translated: instruction i_newsym_mulval_var"},
+      {"var z1, z2 >= 0;", "# statement z1, z2 not translated: instruction i_newsym_ndvar"},
+      {"param : K : a b :=\n1 2 3\n;",
+       "# statement K, a, b not translated: instruction i_newsym_parm_group"},
+      {"param : a b :=\n1 2\n;",
+       "# statement a, b not translated: instruction i_newsym_parm_table"},
   };
   for (const auto& c : cases) EXPECT_EQ(lineOf(kModel, c.statement), c.expected) << c.statement;
 }

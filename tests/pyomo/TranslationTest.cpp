@@ -64,7 +64,6 @@ TEST_F(TranslationTest, SetDeclarations) {
        "    data = {1:[1,2]}\n"
        "    return data.get(i, pyo.Set.Skip)\n"
        "model.S =pyo.Set(model.I,initialize=S_initialize)\n"},
-      {"", "set S := 1: {1,2};", "<0 lines>"},
   });
 }
 
@@ -73,6 +72,12 @@ TEST_F(TranslationTest, ParameterDeclarations) {
       {"", "param w[I] := 1: 5;", "model.w = pyo.Param(model.I,initialize = {1:5})"},
       {"", "param w[I] := 1: 5, 2: 6 default 0;",
        "model.w = pyo.Param(model.I,initialize = {1:5,2:6}, default = 0)"},
+      // The first entry of a key given twice holds; computed keys are
+      // written last to first, for Python to keep the first.
+      {"", "param w[I] := 1: 5, 2: 6, 1: 7;",
+       "model.w = pyo.Param(model.I,initialize = {1:5,2:6})"},
+      {"", "param w[I] := 3 - 2: 5, 1: 7;",
+       "model.w = pyo.Param(model.I,initialize = {1:7,3 - 2:5})"},
       {"", "param s[I] := 1: \"abc\";", "model.s = pyo.Param(model.I,initialize = {1:\"abc\"})"},
       // A tab or a backslash inside a string keeps its meaning in Python.
       {"", "param s[I] := 1: \"a\tb\\c\";",
@@ -115,7 +120,7 @@ TEST_F(TranslationTest, TableParameters) {
       "            hkey = [t]\n"
       "            if type(t) is tuple: hkey = list(t)\n"
       "            key = tuple(rkey + hkey)\n"
-      "            v[key] = data[i][j]\n"
+      "            v.setdefault(key, data[i][j])\n"
       "            j = j + 1\n"
       "        i = i + 1\n"
       "    return v\n";
@@ -395,8 +400,8 @@ TEST_F(TranslationTest, NumberTexts) {
                {1e-300, "1e-300"},
                {1e20, "1e+20"},
                {9007199254740993.0, "9007199254740992"},
-               {1.7976931348623157e308, "infinity"},
-               {-1.7976931348623157e308, "-infinity"},
+               {1.7976931348623157e308, "1.7976931348623157e+308"},
+               {-1.7976931348623157e308, "-1.7976931348623157e+308"},
                {kInfinity, "infinity"},
                {-kInfinity, "-infinity"}};
   for (const auto& c : cases) EXPECT_EQ(core::pyomoNumberText(c.value), c.expected) << c.value;
@@ -432,7 +437,49 @@ TEST_F(TranslationTest, NamesPythonOrPyomoTake) {
   EXPECT_EQ(generator().scriptName("items"), "items_");
   EXPECT_EQ(generator().scriptName("items_"), "items__");
   EXPECT_EQ(generator().varNames(), std::vector<std::string>{"lambda_"});
+  // Appending underscores cannot free a name that begins with two of them.
+  EXPECT_EQ(
+      newLines("set __S := {1}; set q__S := {2};"),
+      (std::vector<std::string>{"# model.q__S is the model's __S (renamed for Python and Pyomo)\n"
+                                "model.q__S = pyo.Set(initialize=[1])",
+                                "# model.q__S_ is the model's q__S (renamed for Python and Pyomo)\n"
+                                "model.q__S_ = pyo.Set(initialize=[2])"}));
   recordScript();
+}
+
+// A loop or function variable named like something Python or the script
+// uses gets another name for the whole statement, free of every name the
+// statement writes.
+TEST_F(TranslationTest, IndexNamesPythonOrTheScriptUse) {
+  expectLines({
+      {kVariables, "subto c{range in I}: x[range] <= 4;",
+       "model.c = pyo.ConstraintList()\n"
+       "for range_ in model.I:\n"
+       "    add_row(model.c, model.x[range_]<=4, range_)"},
+      {kVariables, "subto c: forall {model in I} forall {model_ in A} x[model] <= x[model_];",
+       "model.c = pyo.ConstraintList()\n"
+       "for model__ in model.I:\n"
+       "    for model_ in model.A:\n"
+       "        add_row(model.c, model.x[model__]<=model.x[model_], model__, model_)"},
+      {kVariables, "minimize m: sum {range in I with range in 2..3} x[range];",
+       "def m_rule(model):\n"
+       "    return sum([ model.x[range_] for range_ in model.I if (range_) in range(2,4,1) ])\n"
+       "model.m = pyo.Objective(rule= m_rule, sense=pyo.minimize)\n"},
+      {kVariables, "subto c{__i in I}: x[__i] >= 0;",
+       "model.c = pyo.ConstraintList()\n"
+       "for q__i in model.I:\n"
+       "    add_row(model.c, model.x[q__i]>=0, q__i)"},
+      {"", "param c[int in I with int in A] := 2 * int;",
+       "def c_init(model,int_):\n"
+       "     return 2*int_\n"
+       "model.c = pyo.Param([int_ for int_ in model.I if (int_) in model.A],initialize = c_init)"},
+      {"", "var w[str in I] <= u[str];",
+       "def w_bounds_func (model ,str_ ):\n"
+       "    lb = -infinity\n"
+       "    ub = model.u[str_]\n"
+       "    return (lb,ub)\n"
+       "model.w = pyo.Var(model.I, bounds = w_bounds_func )\n"},
+  });
 }
 
 }  // namespace

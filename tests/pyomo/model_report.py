@@ -11,14 +11,16 @@ CASE_DIR/output.txt. Then every variable is set to the point and
 CASE_DIR/report.txt receives lines
   error|message               the script stopped, newlines written \\n
                               (nothing else follows)
-  solve|condition|objective   the script's own solve ("solve|none" without one)
+  solve|condition|objective   the script's own solve ("solve|none" without one),
+                              with the value of its active objective
   var|name|lower|upper|domain
   obj|value
   con|body - lower|upper - body
   set|name|key|members        key "" for a set without index; members
                               separated by blanks, components by commas
   noset|name
-variables in declaration and index order, rows in creation order.
+variables in declaration and index order, objectives in declaration order,
+rows in creation order.
 """
 
 import contextlib
@@ -71,8 +73,11 @@ def solve_line(namespace, instance):
     solver = getattr(namespace.get("result"), "solver", None)
     if solver is None:
         return "solve|none"
-    objectives = list(instance.component_objects(pyo.Objective))
-    value = pyo.value(objectives[0].expr) if objectives else math.nan
+    objectives = list(instance.component_objects(pyo.Objective, active=True))
+    # A solve that found no point (unbounded, say) leaves the variables without values.
+    value = pyo.value(objectives[0].expr, exception=False) if objectives else None
+    if value is None:
+        value = math.nan
     return f"solve|{solver.termination_condition}|{number_text(value)}"
 
 

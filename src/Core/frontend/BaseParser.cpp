@@ -111,8 +111,9 @@ void BaseParser::onStatement(const NodePtr& tree) {
   try {
     Stmt::execute(tree, debugLevel_ != 0);
   } catch (...) {
-    // A statement that fails is not in the model, so not in its script either.
-    pyomoGen_.withdraw(translated);
+    // A statement that fails is not in the script; if the model keeps part
+    // of it, the script lists it as lacking.
+    pyomoGen_.withdrawFailed(translated);
     throw;
   }
   if (largeTree_) {

@@ -1,6 +1,8 @@
 // Pyomo generator: set and parameter declarations, with their data as
 // dictionary literals, initialisation functions and table functions.
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 #include "interp/CodeNode.h"
 #include "values/InterruptScope.h"
@@ -46,6 +48,31 @@ bool isEntryList(const NodePtr& node) {
 
 std::string separated(const std::string& text) { return text.empty() ? text : text + ","; }
 
+// True when `node` holds only constants, joined into tuples, lists or table
+// lines: a key whose text shows its value, so that equal keys read equal.
+bool writtenOut(const NodePtr& node) {
+  std::vector<NodePtr> pending{node};
+  while (!pending.empty()) {
+    NodePtr at = std::move(pending.back());
+    pending.pop_back();
+    if (isConstantNode(at)) continue;
+    const Instruction f = at->instruction();
+    if (f != i_tuple_new && f != i_tuple_combine && f != i_tuple_empty && f != i_elem_list_new &&
+        f != i_elem_list_add && f != i_list_matrix && f != i_matrix_list_new &&
+        f != i_matrix_list_add)
+      return false;
+    pending.insert(pending.end(), at->children().begin(), at->children().end());
+  }
+  return true;
+}
+
+// The keys of a data list's entries: of a table its whole text.
+bool keysWrittenOut(const std::vector<NodePtr>& entries) {
+  return std::all_of(entries.begin(), entries.end(), [](const NodePtr& entry) {
+    return writtenOut(isInstruction(entry, i_entry) ? entry->child(0) : entry);
+  });
+}
+
 }  // namespace
 
 // --- sets --------------------------------------------------------------------------------
@@ -67,7 +94,7 @@ std::string PyomoGen::genSet(const NodePtr& code) {
                          ", initialize=" + parm + ")"
                    : "model." + name + " = pyo.Set(initialize=" + parm + ")";
   } else {
-    if (!indexed) return {};
+    if (!indexed) notTranslatable("set given by entries without an index set");
     const std::string entries = genSetEntries(code->child(2));
     // Pyomo calls the function with the key's components, one parameter each;
     // a member without an entry has no set, as in the model.
@@ -91,8 +118,9 @@ std::string PyomoGen::genSet(const NodePtr& code) {
 std::string PyomoGen::genSetEntries(const NodePtr& node) {
   if (!isEntryList(node)) unsupportedNode(node);
   PyomoPairs pairs;
-  for (const NodePtr& entry : listedEntries(node)) pairs.push_back(genEntry(entry, true));
-  return genDict(pairs);
+  const std::vector<NodePtr> entries = listedEntries(node);
+  for (const NodePtr& entry : entries) pairs.push_back(genEntry(entry, true));
+  return genDict(pairs, keysWrittenOut(entries));
 }
 
 // --- parameters ----------------------------------------------------------------------------
@@ -138,12 +166,13 @@ std::string PyomoGen::genParam(const NodePtr& code) {
 std::string PyomoGen::genParamInit(const NodePtr& node) {
   if (isInstruction(node, i_list_matrix)) return genParamTable(collectTable(node), "\t");
   PyomoPairs pairs;
-  genParamData(node, pairs);
-  return genDict(pairs);
+  const std::vector<NodePtr> entries = listedEntries(node);
+  genParamData(entries, pairs);
+  return genDict(pairs, keysWrittenOut(entries));
 }
 
-void PyomoGen::genParamData(const NodePtr& node, PyomoPairs& pairs) {
-  for (const NodePtr& entry : listedEntries(node)) {
+void PyomoGen::genParamData(const std::vector<NodePtr>& entries, PyomoPairs& pairs) {
+  for (const NodePtr& entry : entries) {
     if (!isInstruction(entry, i_list_matrix)) {
       pairs.push_back(genEntry(entry, false));
       continue;
@@ -175,16 +204,20 @@ std::string PyomoGen::keyText(const NodePtr& tuple) {
   return parts.size() > 1 ? "(" + joined + ")" : joined;
 }
 
-std::string PyomoGen::genDict(const PyomoPairs& pairs) {
+std::string PyomoGen::genDict(const PyomoPairs& pairs, bool keysWrittenOut) {
   if (pairs.empty()) return {};
   if (pairs.size() == 1 && pairs[0].first.empty()) return pairs[0].second;
-  std::string body;
+  // The model keeps the first entry of a key given twice; a Python
+  // dictionary literal keeps the last. Keys written out are compared here;
+  // computed keys are written last to first, for Python to keep the first.
+  std::unordered_set<std::string_view> keys;
+  std::vector<std::string> items;
   for (const auto& [key, value] : pairs) {
     if (key.empty()) notTranslatable("entry without a key among keyed entries");
-    if (!body.empty()) body += ",";
-    body += key + ":" + value;
+    if (keys.insert(key).second) items.push_back(key + ":" + value);
   }
-  return "{" + body + "}";
+  if (!keysWrittenOut) std::reverse(items.begin(), items.end());
+  return "{" + joinTexts(items, ",") + "}";
 }
 
 // --- tables -------------------------------------------------------------------------------
@@ -238,7 +271,7 @@ std::string PyomoGen::genParamTable(const PyomoTable& table, const std::string& 
       "\t\thkey = [t]",
       "\t\tif type(t) is tuple: hkey = list(t)",
       "\t\tkey = tuple(rkey + hkey)",
-      "\t\tv[key] = data[i][j]",
+      "\t\tv.setdefault(key, data[i][j])",  // the first line of a key holds, as in the model
       "\t\tj = j + 1",
       "\ti = i + 1",
       "return v",

@@ -158,7 +158,7 @@ std::string PyomoGen::literalText(const NodePtr& node) {
     case ValueKind::String:
       return pythonStringLiteral(node->asString());
     case ValueKind::Name:
-      return localPythonName(node->asName());
+      return localScriptName(node->asName());
     default:
       notTranslatable("constant of kind " + node->kindName(true));
   }
@@ -210,7 +210,7 @@ std::string PyomoGen::assignedValueText(const NodePtr& value, int32_t roleCode) 
 }
 
 std::string PyomoGen::localName(const NodePtr& node) {
-  std::string name = localPythonName(node->child(0)->asName());
+  std::string name = localScriptName(node->child(0)->asName());
   addLocalName(name);
   return name;
 }
@@ -456,18 +456,9 @@ std::string PyomoGen::genCondition(const NodePtr& node) {
 // --- element lists, tuples and index sets -----------------------------------------------
 
 void PyomoGen::collectElements(const NodePtr& node, std::vector<std::string>& out) {
-  // Element lists lean left and may be long: walk down their first children.
   std::vector<NodePtr> elements;
-  NodePtr at = node;
-  while (isInstruction(at, i_elem_list_add)) {
-    elements.push_back(at->child(1));
-    at = at->child(0);
-  }
-  if (isInstruction(at, i_elem_list_new))
-    elements.push_back(at->child(0));
-  else
-    unsupportedNode(at);
-  for (auto it = elements.rbegin(); it != elements.rend(); ++it) out.push_back(genExpr(*it));
+  if (!listElements(node, elements)) unsupportedNode(node);
+  for (const NodePtr& element : elements) out.push_back(genExpr(element));
 }
 
 std::string PyomoGen::genElemList(const NodePtr& node) {
@@ -501,17 +492,9 @@ bool collectPatternNames(const NodePtr& node, std::vector<std::string>& names) {
   checkTranslationDepth();
   if (isInstruction(node, i_tuple_combine))
     return collectPatternNames(node->child(0), names) && collectPatternNames(node->child(1), names);
-  if (!isInstruction(node, i_tuple_new)) return false;
   std::vector<NodePtr> elements;
-  NodePtr at = node->child(0);
-  while (isInstruction(at, i_elem_list_add)) {
-    elements.push_back(at->child(1));
-    at = at->child(0);
-  }
-  if (!isInstruction(at, i_elem_list_new)) return false;
-  elements.push_back(at->child(0));
-  for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-    const NodePtr& element = *it;
+  if (!isInstruction(node, i_tuple_new) || !listElements(node->child(0), elements)) return false;
+  for (const NodePtr& element : elements) {
     if (element->kind() == ValueKind::Name) {
       names.emplace_back(element->asName());
     } else if (isInstruction(element, i_local_deref)) {
@@ -533,6 +516,7 @@ PyomoIndexSet PyomoGen::genIndexSet(const NodePtr& node) {
   }
   index.tuple = genTuple(node->child(0));
   index.plainNames = collectPatternNames(node->child(0), index.names) && !index.names.empty();
+  for (std::string& name : index.names) name = localScriptName(name);
   index.set = genBoolean(node->child(1));
   const NodePtr& condition = node->child(2);
   if (!isInstruction(condition, i_bool_true)) index.condition = genCondition(condition);

@@ -6,10 +6,13 @@
 #include <ostream>
 #include <sstream>
 
+#include "algebra/FlatModel.h"
+#include "algebra/Obj.h"
 #include "frontend/BaseParser.h"
 #include "frontend/Stmt.h"
 #include "interp/CodeNode.h"
 #include "values/AtomicFile.h"
+#include "values/ErrorKind.h"
 #include "values/Exception.h"
 #include "writers/PyomoSupport.h"
 #include "writers/PyomoText.h"
@@ -82,6 +85,9 @@ std::string PyomoGen::generateCode(const NodePtr& /*node*/) { return {}; }
 
 PyomoGen::Edit PyomoGen::generate(const NodePtr& code) noexcept {
   openEdit();
+  statementRoot_ = code;
+  statementNames_.reset();
+  localRenames_.clear();
   try {
     localNames_.clear();
     statementName_.clear();
@@ -98,15 +104,18 @@ PyomoGen::Edit PyomoGen::generate(const NodePtr& code) noexcept {
       closeEdit();
       withdraw(edit_);
       openEdit();
-      const StmtPtr& source = context_->currentStmt();
-      untranslated_.push_back(
-          {statementName_, source ? source->location().begin.line : 0, e.what()});
+      untranslated_.push_back({statementName_, statementLine(), e.what()});
       lines_.push_back(notTranslatedLine(statementName_, e.what()));
     }
     if (lines_.size() > edit_.firstLine) pyomoReplaceAll(lines_.back(), "\t", "    ");
+    edit_.name = statementName_;
+    edit_.line = statementLine();
+    edit_.modelBefore = modelCounts();
+    edit_.translated = true;
   } catch (...) {
     // Out of memory while writing the comment: the statement still runs.
   }
+  statementRoot_.reset();
   closeEdit();
   return std::move(edit_);
 }
@@ -145,6 +154,41 @@ void PyomoGen::withdraw(const Edit& edit) noexcept {
   } catch (...) {
     // Out of memory restoring a value: the name keeps the statement's text.
   }
+}
+
+void PyomoGen::withdrawFailed(const Edit& edit) noexcept {
+  withdraw(edit);
+  if (!edit.translated || modelCounts() == edit.modelBefore) return;
+  try {
+    std::string error = "unknown error";
+    try {
+      throw;
+    } catch (const Exception& e) {
+      error = std::string(errorKindName(e.kind())) + ": " + e.message();
+    } catch (const std::exception& e) {
+      error = e.what();
+    } catch (...) {
+    }
+    const std::string reason =
+        "failed partway (" + error + "), and the model keeps what it built before the error";
+    untranslated_.push_back({edit.name, edit.line, reason});
+    lines_.push_back(notTranslatedLine(edit.name, reason));
+  } catch (...) {
+    // Out of memory while listing it: the error goes on as it is.
+  }
+}
+
+ModelCounts PyomoGen::modelCounts() const {
+  const FlatModel* model = context_->model();
+  if (!model) return {};
+  return {model->variables().size(),       model->constraints().size(),
+          model->objectives().size(),      model->sosSets().size(),
+          model->tensorVariables().size(), model->tensorConstraints().size()};
+}
+
+int32_t PyomoGen::statementLine() const {
+  const StmtPtr& source = context_->currentStmt();
+  return source ? source->location().begin.line : 0;
 }
 
 std::string PyomoGen::header() const {
@@ -193,6 +237,7 @@ void PyomoGen::write(std::ostream& out) const {
     out << line << '\n';
     out.flush();
   }
+  out << objectiveChoice();
   if (!untranslated_.empty()) {
     out << "if not " << kRunIncomplete << ":\n    raise SystemExit("
         << pythonStringLiteral("not solved: this script lacks statements of the model:\n" +
@@ -202,6 +247,24 @@ void PyomoGen::write(std::ostream& out) const {
   }
   out << trailer();
   out.flush();
+}
+
+std::string PyomoGen::objectiveChoice() const {
+  const FlatModel* model = context_->model();
+  const ObjPtr solved = model ? model->solvedObjective() : ObjPtr{};
+  if (!solved) return {};
+  std::vector<ObjPtr> others;
+  for (const auto& [name, objective] : model->objectives()) {
+    if (objective != solved && !scriptName(name).empty()) others.push_back(objective);
+  }
+  if (others.empty()) return {};
+  std::sort(others.begin(), others.end(),
+            [](const ObjPtr& a, const ObjPtr& b) { return a->index() < b->index(); });
+  std::string text = "# The model is solved for its objective " + solved->name() +
+                     "; the others are deactivated.\n";
+  for (const ObjPtr& objective : others)
+    text += "model." + scriptName(objective->name()) + ".deactivate()\n";
+  return text;
 }
 
 void PyomoGen::writeFile(const std::string& path) const {
@@ -223,9 +286,9 @@ std::string PyomoGen::declaredName(const NodePtr& code) {
 }
 
 std::string PyomoGen::freeScriptName(const std::string& name) const {
-  std::string free = name;
-  while (isTakenOnModel(free) || usedScriptNames_.count(free) > 0) free += "_";
-  return free;
+  return freeName(name, [this](std::string_view candidate) {
+    return isTakenOnModel(candidate) || usedScriptNames_.count(std::string(candidate)) > 0;
+  });
 }
 
 std::string PyomoGen::scriptName(const std::string& name) const {

@@ -8,6 +8,7 @@
 //   gen.write(std::cout);      // header, every line so far, solve trailer
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -44,6 +45,10 @@ struct PyomoTable {
 // Ordered (key, value) texts of a dictionary literal.
 using PyomoPairs = std::vector<std::pair<std::string, std::string>>;
 
+// The number of each kind of record in a model: variables, rows,
+// objectives, SOS sets, tensor variables, tensor rows.
+using ModelCounts = std::array<size_t, 6>;
+
 class PyomoGen : public CodeGenerator {
   // For each name bound by assignment: the text standing for its value, or
   // (text empty) why there is none.
@@ -65,6 +70,11 @@ class PyomoGen : public CodeGenerator {
     std::string component;  // the model name it gave a component, if any
     // Names it bound by assignment, with what they stood for before.
     std::vector<std::pair<std::string, std::optional<AssignedValue>>> previousValues;
+    // The statement as a listing names it, and the model's records before it ran.
+    bool translated = false;
+    std::string name;
+    int32_t line = 0;
+    ModelCounts modelBefore{};
   };
 
   // A statement the script lacks: its name, its line and why.
@@ -87,6 +97,10 @@ class PyomoGen : public CodeGenerator {
   Edit generate(const NodePtr& code) noexcept;
   // Takes what generate() added for one statement back out of the script.
   void withdraw(const Edit& edit) noexcept;
+  // For a statement that failed while it ran, called while its exception
+  // is handled: withdraws it, and lists it as not translated when the model
+  // keeps part of what it built before the error.
+  void withdrawFailed(const Edit& edit) noexcept;
   // Header, the script's own functions it uses, every line, trailer; the
   // stream is flushed after each line. A script that lacks statements
   // begins with a notice and a switch, and stops before it solves unless
@@ -98,6 +112,9 @@ class PyomoGen : public CodeGenerator {
   void writeFile(const std::string& path) const;
   std::string header() const;
   std::string trailer() const;
+  // Lines that deactivate every objective of the script but the one the
+  // model's solve optimises ("" when the script holds no other).
+  std::string objectiveChoice() const;
 
   const std::vector<std::string>& lines() const { return lines_; }
   const std::vector<std::string>& varNames() const { return varNames_; }
@@ -157,8 +174,10 @@ class PyomoGen : public CodeGenerator {
   // PyomoUntranslatable when its value has no text.
   std::string assignedText(std::string_view name);
 
-  // The dictionary literal of `pairs` ("" for none, a lone unkeyed value bare).
-  static std::string genDict(const PyomoPairs& pairs);
+  // The dictionary literal of `pairs` ("" for none, a lone unkeyed value
+  // bare), in which the first pair of a key holds. `keysWrittenOut`: every
+  // key's text shows its value, so that equal keys have equal texts.
+  static std::string genDict(const PyomoPairs& pairs, bool keysWrittenOut);
   // Python lines, each starting with `indent`, that build the dictionary of a table.
   static std::string genParamTable(const PyomoTable& table, const std::string& indent);
 
@@ -172,6 +191,12 @@ class PyomoGen : public CodeGenerator {
   std::string referenceText(const NodePtr& node);
   std::string constantNameText(const NodePtr& node);
   std::string localName(const NodePtr& node);
+  // The name a loop or function variable of the statement has in the
+  // script: its own, unless Python or the script takes it; then a free one,
+  // the same for the whole statement.
+  std::string localScriptName(std::string_view name);
+  // Every name the statement being translated writes (index names above all).
+  const std::unordered_set<std::string>& namesInStatement();
   // The set of a declaration: the set text, or a filtered list when the
   // index set has a condition.
   static std::string declarationSet(const PyomoIndexSet& index);
@@ -186,7 +211,7 @@ class PyomoGen : public CodeGenerator {
 
   std::string genSetEntries(const NodePtr& node);
   std::string genParamInit(const NodePtr& node);
-  void genParamData(const NodePtr& node, PyomoPairs& pairs);
+  void genParamData(const std::vector<NodePtr>& entries, PyomoPairs& pairs);
   std::pair<std::string, std::string> genEntry(const NodePtr& node, bool setValue);
   std::string keyText(const NodePtr& tuple);
   PyomoTable collectTable(const NodePtr& matrix);
@@ -204,6 +229,9 @@ class PyomoGen : public CodeGenerator {
   std::string genConstraint(const NodePtr& node, size_t depth, const RowPlace& place);
   std::string genRange(const NodePtr& node);
 
+  ModelCounts modelCounts() const;
+  // The line the statement being translated begins on.
+  int32_t statementLine() const;
   // Start and finish the record of what the statement being translated changes.
   void openEdit();
   void closeEdit();
@@ -221,6 +249,11 @@ class PyomoGen : public CodeGenerator {
   std::vector<std::string> varNames_;
   // Local index names met in the current statement, first meeting first.
   std::vector<std::string> localNames_;
+  // The statement being translated, the names it writes (gathered when a
+  // local name needs another) and its local names renamed for the script.
+  NodePtr statementRoot_;
+  std::optional<std::unordered_set<std::string>> statementNames_;
+  std::unordered_map<std::string, std::string> localRenames_;
   std::vector<Untranslated> untranslated_;
   // The name of the statement being translated, in the model and in the script.
   std::string statementName_;

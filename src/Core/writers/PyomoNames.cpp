@@ -2,13 +2,16 @@
 // follows without text of their own. Components exist in the script only
 // when their statement was translated; a name bound by an assignment
 // statement has no component, so its value is written in its place.
+#include <algorithm>
+#include <array>
 #include <exception>
-#include <initializer_list>
 
 #include "frontend/HIRNode.h"
+#include "frontend/VarProperties.h"
 #include "interp/CodeNode.h"
 #include "writers/PyomoGen.h"
 #include "writers/PyomoSupport.h"
+#include "writers/PyomoText.h"
 
 namespace core {
 
@@ -36,30 +39,79 @@ std::vector<NodePtr> topLevelAssignments(const NodePtr& code) {
   return {list->begin(), list->end()};
 }
 
-// Every node of one of the `wanted` instructions anywhere inside a
-// statement: in loop and branch bodies too, whose statement lists hang off
-// their blocks. Walked without recursion.
-std::vector<NodePtr> nestedNodes(const NodePtr& code, std::initializer_list<Instruction> wanted) {
-  std::vector<NodePtr> found;
+// Calls `visit` with every node inside a statement: in loop and branch
+// bodies too, whose statement lists hang off their blocks. Walked without
+// recursion.
+template <typename Visit>
+void forEachNode(const NodePtr& code, Visit visit) {
   std::vector<NodePtr> pending{code};
   while (!pending.empty()) {
     NodePtr node = std::move(pending.back());
     pending.pop_back();
     if (!node) continue;
-    for (const Instruction instruction : wanted) {
-      if (isInstruction(node, instruction)) found.push_back(node);
-    }
+    visit(node);
     if (const CodeList* list = statementList(node))
       pending.insert(pending.end(), list->begin(), list->end());
     pending.insert(pending.end(), node->children().begin(), node->children().end());
   }
+}
+
+// Every node anywhere inside a statement that `wanted` picks.
+template <typename Wanted>
+std::vector<NodePtr> nestedNodes(const NodePtr& code, Wanted wanted) {
+  std::vector<NodePtr> found;
+  forEachNode(code, [&](const NodePtr& node) {
+    if (wanted(node)) found.push_back(node);
+  });
   return found;
 }
 
-// The name a statement node holds in its first child, if it holds one there.
-std::string heldName(const NodePtr& statement) {
-  if (statement->childCount() == 0 || statement->child(0)->kind() != ValueKind::Name) return {};
-  return std::string(statement->child(0)->asName());
+// Statements that declare a component of the model.
+constexpr std::array<Instruction, 12> kDeclarations = {
+    i_newsym_set1,       i_newsym_set2,        i_newsym_set_partition, i_newsym_para1,
+    i_newsym_para2,      i_newsym_parm_bylist, i_newsym_parm_df,       i_newsym_parm_group,
+    i_newsym_parm_table, i_newsym_var,         i_newsym_mulval_var,    i_newsym_ndvar};
+
+bool isDeclaration(const NodePtr& code) {
+  return std::any_of(kDeclarations.begin(), kDeclarations.end(),
+                     [&](Instruction instruction) { return isInstruction(code, instruction); });
+}
+
+// Declarations and the other statements that add to the model.
+bool isModelStatement(const NodePtr& code) {
+  return isDeclaration(code) || isInstruction(code, i_subto) || isInstruction(code, i_object_min) ||
+         isInstruction(code, i_object_max) || isInstruction(code, i_sos);
+}
+
+void addName(const NodePtr& node, std::vector<std::string>& names) {
+  if (node && node->kind() == ValueKind::Name && !node->asName().empty())
+    names.emplace_back(node->asName());
+}
+
+// The names of an element list of names, in source order.
+void addListedNames(const NodePtr& list, std::vector<std::string>& names) {
+  std::vector<NodePtr> elements;
+  if (!listElements(list, elements)) return;
+  for (const NodePtr& element : elements) addName(element, names);
+}
+
+// The names a model statement declares, as its source writes them, joined by ", ".
+std::string declaredNames(const NodePtr& code) {
+  std::vector<std::string> names;
+  if (isInstruction(code, i_newsym_ndvar)) {
+    const auto* list = dynamic_cast<const VarIdentifierList*>(code->child(0)->hirNode().get());
+    if (list && !list->empty()) {
+      // The first name comes last in the list.
+      addName(list->back()->name, names);
+      for (size_t i = 0; i + 1 < list->size(); ++i) addName((*list)[i]->name, names);
+    }
+  } else {
+    for (size_t i = 0; i < std::min<size_t>(code->childCount(), 2); ++i) {
+      addName(code->child(static_cast<int32_t>(i)), names);
+      addListedNames(code->child(static_cast<int32_t>(i)), names);
+    }
+  }
+  return joinTexts(names, ", ");
 }
 
 }  // namespace
@@ -94,19 +146,19 @@ void PyomoGen::followAssignments(const NodePtr& code) {
   const bool loopOrBranch = isInstruction(code, i_forall) || isInstruction(code, i_control_while) ||
                             isInstruction(code, i_control_if);
   if (!loopOrBranch) return;
-  for (const NodePtr& assign : nestedNodes(code, {i_assign}))
+  const auto isAssignment = [](const NodePtr& node) { return isInstruction(node, i_assign); };
+  for (const NodePtr& assign : nestedNodes(code, isAssignment))
     bindAssigned(assign->child(0)->asString(), {{}, "bound inside a loop or branch"});
 }
 
 void PyomoGen::refuseModelStatementsWithoutText(const NodePtr& code) {
-  if (isInstruction(code, i_sos)) {
-    statementName_ = heldName(code);
+  if (isModelStatement(code)) {
+    statementName_ = declaredNames(code);
     unsupportedNode(code);
   }
-  const std::vector<NodePtr> inner =
-      nestedNodes(code, {i_subto, i_object_min, i_object_max, i_sos});
+  const std::vector<NodePtr> inner = nestedNodes(code, isModelStatement);
   if (inner.empty()) return;
-  statementName_ = heldName(inner.front());
+  statementName_ = declaredNames(inner.front());
   notTranslatable("model statement inside a loop or branch");
 }
 
@@ -121,6 +173,34 @@ void PyomoGen::recordAssignment(const NodePtr& assign) {
   // Later statements refer to the value this assignment binds, even where
   // it replaces an earlier one.
   bindAssigned(assign->child(0)->asString(), std::move(value));
+}
+
+std::string PyomoGen::localScriptName(std::string_view name) {
+  if (!isTakenLocally(name)) return std::string(name);
+  const auto found = localRenames_.find(std::string(name));
+  if (found != localRenames_.end()) return found->second;
+  // The new name must differ from every name the statement writes and from
+  // the names its other locals were given.
+  const std::unordered_set<std::string>& written = namesInStatement();
+  std::string renamed = freeName(name, [&](std::string_view candidate) {
+    const std::string text(candidate);
+    return isTakenLocally(text) || written.count(text) > 0 ||
+           std::any_of(localRenames_.begin(), localRenames_.end(),
+                       [&](const auto& rename) { return rename.second == text; });
+  });
+  localRenames_.emplace(name, renamed);
+  return renamed;
+}
+
+const std::unordered_set<std::string>& PyomoGen::namesInStatement() {
+  if (!statementNames_) {
+    std::unordered_set<std::string> names;
+    forEachNode(statementRoot_, [&](const NodePtr& node) {
+      if (node->kind() == ValueKind::Name) names.emplace(node->asName());
+    });
+    statementNames_ = std::move(names);
+  }
+  return *statementNames_;
 }
 
 std::string PyomoGen::componentText(std::string_view name) {

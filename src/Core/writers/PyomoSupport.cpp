@@ -26,6 +26,19 @@ bool isInstruction(const NodePtr& node, Instruction instruction) {
 
 bool isConstantNode(const NodePtr& node) { return node->kind() != ValueKind::Uninitialized; }
 
+bool listElements(const NodePtr& list, std::vector<NodePtr>& elements) {
+  const size_t first = elements.size();
+  NodePtr at = list;
+  while (isInstruction(at, i_elem_list_add)) {
+    elements.push_back(at->child(1));
+    at = at->child(0);
+  }
+  if (!isInstruction(at, i_elem_list_new)) return false;
+  elements.push_back(at->child(0));
+  std::reverse(elements.begin() + static_cast<std::ptrdiff_t>(first), elements.end());
+  return true;
+}
+
 namespace {
 
 // Python's keywords that the modelling language leaves free as names.
@@ -66,6 +79,36 @@ constexpr std::array<std::string_view, 127> kModelAttributes = {
     "unfix_all_vars", "valid_model_component", "valid_problem_types", "values", "write"};
 // clang-format on
 
+// Python's builtins, which the script's own functions call and which a
+// loop variable at the top level would hide from them. Sorted, for binary
+// search.
+// clang-format off
+constexpr std::array<std::string_view, 150> kPythonBuiltins = {
+    "ArithmeticError", "AssertionError", "AttributeError", "BaseException", "BaseExceptionGroup",
+    "BlockingIOError", "BrokenPipeError", "BufferError", "BytesWarning", "ChildProcessError",
+    "ConnectionAbortedError", "ConnectionError", "ConnectionRefusedError", "ConnectionResetError",
+    "DeprecationWarning", "EOFError", "Ellipsis", "EncodingWarning", "EnvironmentError",
+    "Exception", "ExceptionGroup", "False", "FileExistsError", "FileNotFoundError",
+    "FloatingPointError", "FutureWarning", "GeneratorExit", "IOError", "ImportError",
+    "ImportWarning", "IndentationError", "IndexError", "InterruptedError", "IsADirectoryError",
+    "KeyError", "KeyboardInterrupt", "LookupError", "MemoryError", "ModuleNotFoundError",
+    "NameError", "None", "NotADirectoryError", "NotImplemented", "NotImplementedError", "OSError",
+    "OverflowError", "PendingDeprecationWarning", "PermissionError", "ProcessLookupError",
+    "PythonFinalizationError", "RecursionError", "ReferenceError", "ResourceWarning",
+    "RuntimeError", "RuntimeWarning", "StopAsyncIteration", "StopIteration", "SyntaxError",
+    "SyntaxWarning", "SystemError", "SystemExit", "TabError", "TimeoutError", "True", "TypeError",
+    "UnboundLocalError", "UnicodeDecodeError", "UnicodeEncodeError", "UnicodeError",
+    "UnicodeTranslateError", "UnicodeWarning", "UserWarning", "ValueError", "Warning",
+    "ZeroDivisionError", "abs", "aiter", "all", "anext", "any", "ascii", "bin", "bool",
+    "breakpoint", "bytearray", "bytes", "callable", "chr", "classmethod", "compile", "complex",
+    "copyright", "credits", "delattr", "dict", "dir", "divmod", "enumerate", "eval", "exec", "exit",
+    "filter", "float", "format", "frozenset", "getattr", "globals", "hasattr", "hash", "help",
+    "hex", "id", "input", "int", "isinstance", "issubclass", "iter", "len", "license", "list",
+    "locals", "map", "max", "memoryview", "min", "next", "object", "oct", "open", "ord", "pow",
+    "print", "property", "quit", "range", "repr", "reversed", "round", "set", "setattr", "slice",
+    "sorted", "staticmethod", "str", "sum", "super", "tuple", "type", "vars", "zip"};
+// clang-format on
+
 // Names the script binds at the top level; a loop variable must not rebind them.
 constexpr std::array<std::string_view, 7> kScriptGlobals = {
     "model", "pyo", "infinity", "SolverFactory", kAddRow, kModelRange, kRunIncomplete};
@@ -74,17 +117,26 @@ bool contains(const auto& names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+bool beginsLikePythonsOwn(std::string_view name) { return name.starts_with("__"); }
+
 }  // namespace
 
-std::string localPythonName(std::string_view name) {
-  if (contains(kPythonKeywords, name) || contains(kScriptGlobals, name))
-    notTranslatable("name '" + std::string(name) + "' is taken in Python");
-  return std::string(name);
+bool isTakenLocally(std::string_view name) {
+  return contains(kPythonKeywords, name) || contains(kScriptGlobals, name) ||
+         beginsLikePythonsOwn(name) ||
+         std::binary_search(kPythonBuiltins.begin(), kPythonBuiltins.end(), name);
 }
 
 bool isTakenOnModel(std::string_view name) {
-  return contains(kPythonKeywords, name) || name.starts_with("__") ||
+  return contains(kPythonKeywords, name) || beginsLikePythonsOwn(name) ||
          std::binary_search(kModelAttributes.begin(), kModelAttributes.end(), name);
+}
+
+std::string freeName(std::string_view name, const std::function<bool(std::string_view)>& taken) {
+  if (!taken(name)) return std::string(name);
+  std::string free = beginsLikePythonsOwn(name) ? "q" + std::string(name) : std::string(name);
+  while (taken(free)) free += "_";
+  return free;
 }
 
 std::string indentation(size_t depth) { return std::string(depth, '\t'); }

@@ -2,9 +2,11 @@
 // of a statement that cannot be translated, node tests and Python names.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Forward.h"
 #include "interp/Instructions.h"
@@ -30,6 +32,11 @@ bool isInstruction(const NodePtr& node, Instruction instruction);
 // True when `node` holds a value of its own (the parser built it so).
 bool isConstantNode(const NodePtr& node);
 
+// The elements of an element list, first to last, gathered without
+// recursion (lists lean left and may be long); false when `list` is not a
+// whole element list.
+bool listElements(const NodePtr& list, std::vector<NodePtr>& elements);
+
 // Names of the script's own: the functions that add a row and count a
 // range, and the switch that lets a script without some of the model's
 // statements solve.
@@ -37,13 +44,18 @@ inline constexpr std::string_view kAddRow = "add_row";
 inline constexpr std::string_view kModelRange = "model_range";
 inline constexpr std::string_view kRunIncomplete = "run_incomplete_script";
 
-// The name of a loop or function variable when it can stand in the script
-// as written: neither a Python keyword nor one of the script's own global
-// names. A component whose name is taken is renamed instead (isTakenOnModel).
-std::string localPythonName(std::string_view name);
+// True when a loop or function variable of the script cannot be called
+// `name`: a Python keyword or builtin, one of the script's own global names,
+// or a name that begins with two underscores (Python's own names do).
+bool isTakenLocally(std::string_view name);
 // True when a component of the model object cannot be called `name`: a
-// Python keyword, or an attribute of every Pyomo model.
+// Python keyword, a name that begins with two underscores, or an attribute
+// of every Pyomo model.
 bool isTakenOnModel(std::string_view name);
+// `name` when `taken` leaves it free, else the first free one of name_,
+// name__, ...; a name that begins with two underscores is tried as "q" +
+// name first, so that the underscores appended can free it.
+std::string freeName(std::string_view name, const std::function<bool(std::string_view)>& taken);
 
 // Tabs for `depth` levels of indentation.
 std::string indentation(size_t depth);

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "interp/CodeNode.h"
 #include "writers/PyomoSupport.h"
@@ -87,12 +86,9 @@ std::string parenKey(const std::string& key) {
 }
 
 std::string pyomoNumberText(double value) {
-  // The model keeps an infinite bound as the largest double.
-  constexpr double kLargest = std::numeric_limits<double>::max();
   // 2^63: doubles below it (and from -2^63 up) convert to int64_t exactly.
   constexpr double kInt64Limit = 9223372036854775808.0;
-  if (value >= kLargest) return "infinity";
-  if (value <= -kLargest) return "-infinity";
+  if (std::isinf(value)) return value > 0 ? "infinity" : "-infinity";
   if (std::isnan(value)) return "float(\"nan\")";
   if (value == std::floor(value) && value >= -kInt64Limit && value < kInt64Limit)
     return fmt::format("{:d}", static_cast<int64_t>(value));

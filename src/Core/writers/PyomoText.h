@@ -26,9 +26,9 @@ std::string joinTexts(const std::vector<std::string>& items, std::string_view se
 std::string parenKey(const std::string& key);
 
 // A number as the script writes it, read back by Python as the same double:
-// infinite values (and the largest double, the model's infinity) as the
-// script's "infinity" or "-infinity", whole numbers in the 64-bit range as
-// integers, others in the shortest form that round-trips (1234.5678, 1e+20).
+// infinite values as the script's "infinity" or "-infinity", whole numbers
+// in the 64-bit range as integers, others in the shortest form that
+// round-trips (1234.5678, 1e+20, 1.7976931348623157e+308).
 std::string pyomoNumberText(double value);
 // A Python string literal of `text` in double quotes; quotes, backslashes and
 // control characters are escaped, so the literal keeps the text exactly.

@@ -591,6 +591,10 @@ class Objective(_Component):
     def __init__(self, rule=None, expr=None, sense=minimize, **kwargs):
         _Component.__init__(self)
         self.rule, self.expr, self.sense = rule, expr, sense
+        self.active = True
+
+    def deactivate(self):
+        self.active = False
 
     def _construct(self, model, name):
         _Component._construct(self, model, name)
@@ -715,8 +719,9 @@ class ConcreteModel:
             self._components[name] = component
         object.__setattr__(self, name, component)
 
-    def component_objects(self, kind):
-        return [c for c in self._components.values() if isinstance(c, kind)]
+    def component_objects(self, kind, active=None):
+        return [c for c in self._components.values()
+                if isinstance(c, kind) and (active is None or getattr(c, "active", True) == active)]
 
     def create_instance(self):
         return self
@@ -749,6 +754,9 @@ class _Solver:
         self.name = name
 
     def solve(self, instance, **kwargs):
+        if len(instance.component_objects(Objective, active=True)) > 1:
+            raise ValueError("More than one active objective defined for input model 'unknown'; "
+                             "Cannot write legal LP file")
         return _Results()
 
 
