@@ -121,7 +121,6 @@ def test_a_run_waiting_for_its_folder_stops_on_ctrl_c(workdir, home):
     assert waiting.returncode != 0
 
 
-
 @pytest.fixture(params=["loop", "no-search"])
 def unreachable_folder(request, workdir):
     """A folder behind a loop of symbolic links, or inside one that may not
