@@ -5,6 +5,7 @@
 // Rows whose terms cancel, rows with an empty body, one-variable relations
 // that meet or cross their variable's bounds, and indicator rows, which
 // files without an indicator form write as big-M rows.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -13,6 +14,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "MpsLpPeers.h"
 #include "NlTestSupport.h"
@@ -204,6 +206,61 @@ TEST_F(EveryPathTest, RelationsThatWouldCrossABoundStayRows) {
     solveNlWith("ipopt");
     EXPECT_GE(solveResult(), 200);
     EXPECT_LT(solveResult(), 300);
+  }
+}
+
+// a*x REL a*N with N whole, where (a*N)/a lies a rounding step beside N
+// (below it for 1.1, above for 0.7 and 2.3): the bound, or the fixed value,
+// is N at every size, and `!=` takes it as the whole number it is. The
+// readers agree.
+TEST_F(EveryPathTest, IntegerBoundsARoundingStepFromAWholeNumber) {
+  struct Magnitude {
+    const char* n;
+    const char* below;  // a with a*n/a a step below n, and a*n
+    const char* aNBelow;
+    const char* above;
+    const char* aNAbove;
+  };
+  const Magnitude magnitudes[] = {
+      {"1000", "1.1", "1100", "0.7", "700"},
+      {"30000000000", "1.1", "33000000000", "2.3", "69000000000"},
+      {"7000000000000", "1.1", "7700000000000", "2.3", "16100000000000"},
+      {"900000000000000", "1.1", "990000000000000", "2.3", "2070000000000000"},
+  };
+  const std::string declared = "var x integer >= 0 <= 1e15;";
+  for (const Magnitude& m : magnitudes) {
+    const std::string n = m.n;
+    const double optimum = std::stod(n);
+    for (auto [a, aN] : {std::pair{m.below, m.aNBelow}, std::pair{m.above, m.aNAbove}}) {
+      const std::string row = std::string(a) + "*x REL " + aN + ";";
+      struct Case {
+        const char* relation;
+        const char* objective;
+        std::string lpBounds;
+      };
+      const Case cases[] = {
+          {"<=", "maximize o: x;", " 0 <= x@@0 <= " + n + "\n"},
+          {">=", "minimize o: x;", " " + n + " <= x@@0 <= 1e+15\n"},
+          {"==", "minimize o: x;", " x@@0 = " + n + "\n"},
+      };
+      for (const Case& c : cases) {
+        std::string model = declared + c.objective + "subto c: " + row;
+        model.replace(model.find("REL"), 3, c.relation);
+        SCOPED_TRACE(model);
+        EXPECT_EQ(writeAll(model), "");
+        EXPECT_NE(text("lp").find(c.lpBounds), std::string::npos) << text("lp");
+        expectOptimum(optimum, {"lp", "mps"}, true);
+      }
+      // x may take n - 2 and n - 1 only: the row excludes n itself. (Above
+      // 1e3 readers solve such big-M rows only to their tolerance.)
+      const std::string unequal = "var x integer >= " + std::to_string(optimum - 2) + " <= " + n +
+                                  "; maximize o: x; subto c: x != " + aN + "/" + a + ";";
+      SCOPED_TRACE(unequal);
+      EXPECT_EQ(writeAll(unequal), "");
+      const std::string belowN = fmt::format(" + x@@0 <= {}\n", optimum - 1);
+      EXPECT_NE(text("lp").find(belowN), std::string::npos) << text("lp");
+      if (optimum < 1e4) expectOptimum(optimum - 1, {"lp", "mps"}, true);
+    }
   }
 }
 
