@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "MpsLpPeers.h"
 #include "NlTestSupport.h"
@@ -302,6 +303,53 @@ TEST_F(EveryPathTest, IntegerBoundsAHalfFromAWholeNumber) {
   EXPECT_NE(text("lp").find(" 0 <= x@@0 <= 600000000000000\n"), std::string::npos) << text("lp");
   EXPECT_NE(text("nl").find("b\t# bounds (on variables)\n0 0 600000000000000\n"), std::string::npos)
       << text("nl");
+}
+
+// Powers, quotients and products of sums stand in the model as variables
+// defined by a term, which LP and MPS files cannot hold: such a variable
+// gets no column and no bound, its coefficients are left out with warning
+// 600, and a row of nothing else (d, g) is left out whole, where a body of
+// 0 would make d infeasible. Every reader then solves the linear rest:
+// minimize -2x subject to x <= 4 (from c).
+TEST_F(EveryPathTest, PartsDefinedByATermAreLeftOutOfLpAndMps) {
+  const std::string warnings = writeAll(
+      "var x >= -10 <= 10; var y >= 0 <= 5; minimize o: x^2 - 2*x;"
+      "subto c: x^2 + x <= 4; subto d: x^2 >= 4; subto g: 1 <= x^3 <= 2;"
+      "subto e: (x+1)*(y+1) + y/(x+20) - y >= -100;");
+  for (const char* format : {"LP", "MPS"})
+    for (const char* row : {"d_1 with degree 1", "g_1 with degree 1", "e_1 with degree 2"})
+      EXPECT_NE(warnings.find(fmt::format("can only handle linear {}constraints\n"
+                                          "                 Constraint {} ignored",
+                                          format == std::string("LP") ? "and quadratic " : "",
+                                          row)),
+                std::string::npos)
+          << format << " " << row << "\n"
+          << warnings;
+  EXPECT_EQ(text("mps").find("@@_r"), std::string::npos) << text("mps");
+  EXPECT_EQ(text("mps").find(" d_1 "), std::string::npos) << text("mps");
+  expectOptimum(-8, {"mps"}, true);
+  for (const char* row : {" d_1@@", " g_1@@"})
+    EXPECT_EQ(text("lp").find(row), std::string::npos) << text("lp");
+  // glpsol takes no quadratic brackets, and row e has one (of comments).
+  std::vector<Peer> lpReaders = {Peer::Cbc};
+  if (!highsProgram().empty()) lpReaders.push_back(Peer::Highs);
+  for (Peer peer : lpReaders) {
+    const PeerAnswer answer = solveWith(peer, path("lp"));
+    ASSERT_TRUE(answer.optimal) << peerName(peer) << "\n" << answer.report;
+    EXPECT_DOUBLE_EQ(answer.objective, -8);
+  }
+}
+
+// A control character in a name (here 0x01 in a set member) becomes '_' in
+// both files, as blanks do in MPS names: glpsol refuses it in an MPS name.
+TEST_F(EveryPathTest, ControlCharactersInNames) {
+  writeAll(
+      "set S := {\"a\x01" "b\", \"ok\"}; param cost[S] := \"a\x01" "b\": 1, \"ok\": 2;"
+      "var x[S] >= 3; minimize o: sum {s in S} cost[s]*x[s];");
+  EXPECT_NE(text("mps").find(" x@@[a_b] "), std::string::npos) << text("mps");
+  for (const char* format : {"lp", "mps"})
+    EXPECT_EQ(text(format).find('\x01'), std::string::npos) << text(format);
+  expectOptimum(9, {"lp", "mps"}, true);
 }
 
 // Several objectives: LP and MPS files hold the one a solve optimises, the
