@@ -5,6 +5,7 @@
 // Rows whose terms cancel, rows with an empty body, one-variable relations
 // that meet or cross their variable's bounds, and indicator rows, which
 // files without an indicator form write as big-M rows.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -13,6 +14,8 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "MpsLpPeers.h"
 #include "NlTestSupport.h"
@@ -207,6 +210,61 @@ TEST_F(EveryPathTest, RelationsThatWouldCrossABoundStayRows) {
   }
 }
 
+// a*x REL a*N with N whole, where (a*N)/a lies a rounding step beside N
+// (below it for 1.1, above for 0.7 and 2.3): the bound, or the fixed value,
+// is N at every size, and `!=` takes it as the whole number it is. The
+// readers agree.
+TEST_F(EveryPathTest, IntegerBoundsARoundingStepFromAWholeNumber) {
+  struct Magnitude {
+    const char* n;
+    const char* below;  // a with a*n/a a step below n, and a*n
+    const char* aNBelow;
+    const char* above;
+    const char* aNAbove;
+  };
+  const Magnitude magnitudes[] = {
+      {"1000", "1.1", "1100", "0.7", "700"},
+      {"30000000000", "1.1", "33000000000", "2.3", "69000000000"},
+      {"7000000000000", "1.1", "7700000000000", "2.3", "16100000000000"},
+      {"900000000000000", "1.1", "990000000000000", "2.3", "2070000000000000"},
+  };
+  const std::string declared = "var x integer >= 0 <= 1e15;";
+  for (const Magnitude& m : magnitudes) {
+    const std::string n = m.n;
+    const double optimum = std::stod(n);
+    for (auto [a, aN] : {std::pair{m.below, m.aNBelow}, std::pair{m.above, m.aNAbove}}) {
+      const std::string row = std::string(a) + "*x REL " + aN + ";";
+      struct Case {
+        const char* relation;
+        const char* objective;
+        std::string lpBounds;
+      };
+      const Case cases[] = {
+          {"<=", "maximize o: x;", " 0 <= x@@0 <= " + n + "\n"},
+          {">=", "minimize o: x;", " " + n + " <= x@@0 <= 1e+15\n"},
+          {"==", "minimize o: x;", " x@@0 = " + n + "\n"},
+      };
+      for (const Case& c : cases) {
+        std::string model = declared + c.objective + "subto c: " + row;
+        model.replace(model.find("REL"), 3, c.relation);
+        SCOPED_TRACE(model);
+        EXPECT_EQ(writeAll(model), "");
+        EXPECT_NE(text("lp").find(c.lpBounds), std::string::npos) << text("lp");
+        expectOptimum(optimum, {"lp", "mps"}, true);
+      }
+      // x may take n - 2 and n - 1 only: the row excludes n itself. (Above
+      // 1e3 readers solve such big-M rows only to their tolerance.)
+      const std::string unequal = "var x integer >= " + std::to_string(optimum - 2) + " <= " + n +
+                                  "; maximize o: x; subto c: x != " + aN + "/" + a + ";";
+      SCOPED_TRACE(unequal);
+      EXPECT_EQ(writeAll(unequal), "");
+      const std::string belowN = fmt::format(" + x@@0 <= {}\n", optimum - 1);
+      EXPECT_NE(text("lp").find(belowN), std::string::npos) << text("lp");
+      if (optimum < 1e4) expectOptimum(optimum - 1, {"lp", "mps"}, true);
+    }
+  }
+}
+
 // Integer bounds a half away from a whole number where four rounding steps
 // exceed one half (at 6e14): rounded inward, never outward to the next whole
 // number, so the first model keeps its optimum and the second has no
@@ -245,6 +303,53 @@ TEST_F(EveryPathTest, IntegerBoundsAHalfFromAWholeNumber) {
   EXPECT_NE(text("lp").find(" 0 <= x@@0 <= 600000000000000\n"), std::string::npos) << text("lp");
   EXPECT_NE(text("nl").find("b\t# bounds (on variables)\n0 0 600000000000000\n"), std::string::npos)
       << text("nl");
+}
+
+// Powers, quotients and products of sums stand in the model as variables
+// defined by a term, which LP and MPS files cannot hold: such a variable
+// gets no column and no bound, its coefficients are left out with warning
+// 600, and a row of nothing else (d, g) is left out whole, where a body of
+// 0 would make d infeasible. Every reader then solves the linear rest:
+// minimize -2x subject to x <= 4 (from c).
+TEST_F(EveryPathTest, PartsDefinedByATermAreLeftOutOfLpAndMps) {
+  const std::string warnings = writeAll(
+      "var x >= -10 <= 10; var y >= 0 <= 5; minimize o: x^2 - 2*x;"
+      "subto c: x^2 + x <= 4; subto d: x^2 >= 4; subto g: 1 <= x^3 <= 2;"
+      "subto e: (x+1)*(y+1) + y/(x+20) - y >= -100;");
+  for (const char* format : {"LP", "MPS"})
+    for (const char* row : {"d_1 with degree 1", "g_1 with degree 1", "e_1 with degree 2"})
+      EXPECT_NE(warnings.find(fmt::format("can only handle linear {}constraints\n"
+                                          "                 Constraint {} ignored",
+                                          format == std::string("LP") ? "and quadratic " : "",
+                                          row)),
+                std::string::npos)
+          << format << " " << row << "\n"
+          << warnings;
+  EXPECT_EQ(text("mps").find("@@_r"), std::string::npos) << text("mps");
+  EXPECT_EQ(text("mps").find(" d_1 "), std::string::npos) << text("mps");
+  expectOptimum(-8, {"mps"}, true);
+  for (const char* row : {" d_1@@", " g_1@@"})
+    EXPECT_EQ(text("lp").find(row), std::string::npos) << text("lp");
+  // glpsol takes no quadratic brackets, and row e has one (of comments).
+  std::vector<Peer> lpReaders = {Peer::Cbc};
+  if (!highsProgram().empty()) lpReaders.push_back(Peer::Highs);
+  for (Peer peer : lpReaders) {
+    const PeerAnswer answer = solveWith(peer, path("lp"));
+    ASSERT_TRUE(answer.optimal) << peerName(peer) << "\n" << answer.report;
+    EXPECT_DOUBLE_EQ(answer.objective, -8);
+  }
+}
+
+// A control character in a name (here 0x01 in a set member) becomes '_' in
+// both files, as blanks do in MPS names: glpsol refuses it in an MPS name.
+TEST_F(EveryPathTest, ControlCharactersInNames) {
+  writeAll(
+      "set S := {\"a\x01" "b\", \"ok\"}; param cost[S] := \"a\x01" "b\": 1, \"ok\": 2;"
+      "var x[S] >= 3; minimize o: sum {s in S} cost[s]*x[s];");
+  EXPECT_NE(text("mps").find(" x@@[a_b] "), std::string::npos) << text("mps");
+  for (const char* format : {"lp", "mps"})
+    EXPECT_EQ(text(format).find('\x01'), std::string::npos) << text(format);
+  expectOptimum(9, {"lp", "mps"}, true);
 }
 
 // Several objectives: LP and MPS files hold the one a solve optimises, the

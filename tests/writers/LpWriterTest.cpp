@@ -203,19 +203,23 @@ TEST_F(LpWriterTest, DroppedPartsGoOnCommentLinesAndWarnAtVerbosityZero) {
   }
 }
 
-// A row whose whole body is dropped keeps a "+0" term so that every reader
-// still takes the row.
-TEST_F(LpWriterTest, RowWithOnlyANonlinearPartKeepsAZeroTerm) {
+// A row whose whole body is dropped is left out, with its warning: a body of
+// "+0" would turn sin(x) >= 0.5 into 0 >= 0.5, which no point meets.
+TEST_F(LpWriterTest, RowsWithOnlyANonlinearPartAreLeftOut) {
   qarn_test::VerbosityGuard quiet(0);
   auto x = addVar(model, "x", kContinuous, 1, 10);
   auto sine = std::make_shared<Term>();
   sine->addProduct(x, 1.0, kSin);
   subto(model, "s", kUpperOnly, sine, 0, 1);
+  subto(model, "t", kLowerOnly, sine, 0.5);
   model.addObjective("o", linearTerm({{1, x}}));
   std::string text;
   const std::string warnings = qarn_test::captureStderr([&] { text = write(); });
   EXPECT_NE(warnings.find("Constraint s with degree 1 ignored"), std::string::npos);
-  EXPECT_NE(text.find(" s@@0:\n  +0 x@@0\n\\ sin(x@@0) \n  <= 1\n"), std::string::npos) << text;
+  EXPECT_NE(warnings.find("Constraint t with degree 1 ignored"), std::string::npos);
+  EXPECT_EQ(text.find("sin("), std::string::npos) << text;
+  // Without rows of its own the file gets the row that holds everywhere.
+  EXPECT_NE(text.find(" _QARN_default_zero_row:\n  +0 x@@0 >= 0\n"), std::string::npos) << text;
   for (Peer peer : readersOf(path)) {
     const PeerAnswer answer = solveWith(peer, path);
     ASSERT_TRUE(answer.optimal) << answer.report;

@@ -234,7 +234,9 @@ TEST_F(MpsWriterTest, DroppedPartsWarnAtVerbosityZeroAndBothSolversStillReadTheF
   for (Peer peer : readersOf(path)) {
     const PeerAnswer answer = solveWith(peer, path);
     ASSERT_TRUE(answer.optimal) << answer.report;
-    EXPECT_DOUBLE_EQ(answer.objective, 0) << answer.report;  // x = y = 0 once the rows are gone
+    // The row keeps x + y >= 2 of x + y + exp(x) >= 2: the defined column
+    // of exp(x) is left out with its coefficient, never made a free column.
+    EXPECT_DOUBLE_EQ(answer.objective, 2) << answer.report;
   }
 }
 

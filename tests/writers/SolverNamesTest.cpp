@@ -34,6 +34,10 @@ TEST(SolverNamesTest, MpsNameTable) {
       {"x@@[a\tb]", "x@@[a_b]"},
       {"a\vb\fc\rd\ne", "a_b_c_d_e"},
       {"x\t", "x_"},
+      // So does every control character.
+      {std::string("a\x01" "b\0c\x1f" "d\x7f", 8), "a_b_c_d_"},
+      {"x\x1b", "x_"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},  // bytes of UTF-8 text stay
   };
   for (const Case& c : cases) {
     std::string out = "old";

@@ -106,9 +106,9 @@ class Var {
   void setNlPosition(int32_t value) { nlPosition_ = value; }
 
   // Whether bounds [lower, upper] would cross by more than rounding
-  // (boundsCross); for an integer or binary variable by more than
-  // kWholeValueTolerance (wholeBoundsCross), as a meet of bounds further
-  // apart could move one of them to another whole number.
+  // (boundsCross); for an integer or binary variable by more than the
+  // rounding a whole value forgives (wholeBoundsCross), as a meet of bounds
+  // further apart could move one of them to another whole number.
   bool boundsWouldCross(double lower, double upper) const {
     return class_ == kInteger || class_ == kBinary ? wholeBoundsCross(lower, upper)
                                                    : boundsCross(lower, upper);

@@ -1,6 +1,7 @@
 // The not-equal construction of a relation d != c over whole-valued d: a
 // binary "_b" chooses between d <= c - 1 (b = 0) and d >= c + 1 (b = 1).
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "algebra/AuxVariable.h"
@@ -14,11 +15,12 @@
 
 namespace core {
 
-void buildUnequalConstraint(const NodePtr& node, const TermPtr& d, double c) {
+void buildUnequalConstraint(const NodePtr& node, const TermPtr& d, double value) {
   if (d->monoCount() == 0)
     node->raise(ErrorKind::ValueError, "empty variable set for unequal constraint");
-  if (!isIntegralTerm(*d) || !isWholeNumber(c))
+  if (!isIntegralTerm(*d) || !isWholeNumber(value))
     node->raise(ErrorKind::ValueError, "!= only work on integer or binary value");
+  const double c = std::round(value) + 0.0;
   const TermBounds bounds = termBounds(*d);
   if (!bounds.finite()) node->raise(ErrorKind::ValueError, "variable in '!=' operator not bounded");
 

@@ -20,10 +20,11 @@ std::optional<int64_t> exactInt64(double x);
 inline constexpr double kRoundingTolerance = 1e-9;
 bool equalUpToRounding(double a, double b);
 // The most the tests of whole values (isWholeNumber, wholeBoundsCross)
-// forgive: the rounding distance above, capped so that it stays far below
-// one half. Uncapped, four rounding steps of 6e14 are 0.53, and
-// 600000000000000.5 would pass for a whole number.
-inline constexpr double kWholeValueTolerance = 1e-6;
+// forgive: the rounding distance above, capped at a quarter so that one
+// half never passes. Uncapped, four rounding steps of 6e14 are 0.53, and
+// 600000000000000.5 would pass for a whole number; a quarter still holds two
+// rounding steps at 9e14 (one is 0.125 there).
+inline constexpr double kWholeValueTolerance = 0.25;
 // Nearly equal to a whole number: a value a computation meant to be whole.
 bool isWholeNumber(double x);
 // Bounds that cross by more than rounding: no number lies between them.

@@ -1,6 +1,7 @@
 // The LP writer's text of row and objective bodies and of terms.
 #include "writers/LpText.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -55,6 +56,15 @@ LpText::LpText(OutputBuffer& out, const SolverNameTable& names,
 
 bool LpText::isDefined(const Var& var) const {
   return defined_[tablePosition(var.index(), defined_.size())] != 0;
+}
+
+bool LpText::holdsNoPart(const Cons& cons) const {
+  if (cons.hasEmptyBody() || cons.indicatorVar()) return false;
+  return std::none_of(cons.row().begin(), cons.row().end(),
+                      [&](const Nonzero& e) { return !isDefined(*e.var); }) &&
+         std::none_of(cons.quadratics().begin(), cons.quadratics().end(), [&](const QuadEntry& q) {
+           return !isDefined(*q.first) && !isDefined(*q.second);
+         });
 }
 
 std::string_view LpText::varName(const Var& var) const {

@@ -25,6 +25,11 @@ class LpText {
 
   std::string_view varName(const Var& var) const;
 
+  // Whether the row has a body and the format can hold no part of it: each
+  // linear coefficient and quadratic entry is one of a defined variable, and
+  // there is no indicator.
+  bool holdsNoPart(const Cons& cons) const;
+
   // The body of a row: linear part, quadratic part, nonlinear part. With
   // `warn` each part left out is reported (warning 600).
   void writeLpRowBody(const Cons& cons, bool warn);

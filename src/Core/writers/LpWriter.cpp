@@ -1,6 +1,7 @@
 // The LP writer: objectives, constraints in three sections (ordinary rows,
 // user cuts, lazy constraints), bounds, integer columns, SOS sets. Names come
 // from one name table per write.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,8 +110,7 @@ class LpWriter {
       userCuts = userCuts || (cons->flags() & Cons::kUserCut);
       lazy = lazy || (cons->flags() & Cons::kLazy);
       if (cons->flags() & (Cons::kUserCut | Cons::kLazy)) continue;
-      writeRow(*cons, Section::Rows);
-      anyRow = true;
+      anyRow = writeRow(*cons, Section::Rows) || anyRow;
     }
     if (!emptyColumn_.empty()) {
       writeZeroTermRow(kEmptyRangeRow, emptyColumn_, 1);
@@ -131,10 +131,15 @@ class LpWriter {
       if ((cons->flags() & flag) && isWritten(*cons)) writeRow(*cons, section);
   }
 
-  void writeRow(const Cons& cons, Section section) {
+  // Answers whether the row is in the file.
+  bool writeRow(const Cons& cons, Section section) {
     const std::string_view name = names_.constraints[static_cast<size_t>(cons.index())];
     // A row in both cut sections is reported once.
     const bool warn = !(section == Section::Lazy && (cons.flags() & Cons::kUserCut));
+    if (text_.holdsNoPart(cons)) {
+      leaveOut(cons, warn);
+      return false;
+    }
     if (cons.boundKind() == kRangeBounds) {
       rowStart(name, 'R');
       text_.writeLpRowBody(cons, warn);
@@ -142,7 +147,7 @@ class LpWriter {
       rowStart(name, 'L');
       text_.writeLpRowBody(cons, false);
       rowEnd(" >= ", cons.lower());
-      return;
+      return true;
     }
     rowStart(name, section == Section::UserCuts ? 'U' : section == Section::Lazy ? 'Z' : '\0');
     if (cons.indicatorVar()) {
@@ -161,6 +166,16 @@ class LpWriter {
         rowEnd(" = ", cons.upper());
         break;
     }
+    return true;
+  }
+
+  // A row whose every part is one the file cannot hold is left out whole:
+  // written with a body of 0, it would state another relation. Its parts
+  // are reported as those of written rows are.
+  void leaveOut(const Cons& cons, bool warn) {
+    if (!leftOutText_) leftOutText_.emplace(leftOut_, names_, order_.variables, filler_);
+    leftOutText_->writeLpRowBody(cons, warn);
+    leftOut_.clear();
   }
 
   // " name:\n  +0 column >= rhs".
@@ -255,6 +270,9 @@ class LpWriter {
   std::string filler_;  // the column of "+0" terms (empty: the model has none)
   LpText text_;
   std::string_view emptyColumn_;  // the first empty integer column, if any
+  // The text of rows left out, made for their warnings and dropped.
+  OutputBuffer leftOut_;
+  std::optional<LpText> leftOutText_;
 };
 
 }  // namespace

@@ -37,13 +37,6 @@ struct Coefficient {
 };
 
 
-// Rows with linear coefficients, indicator rows (as big-M rows) and rows
-// with an empty body that 0 violates; a row of quadratic or nonlinear parts
-// alone is not a row of the file.
-bool isRowOfFile(const Cons& cons) {
-  return !cons.row().empty() || cons.indicatorVar() || (cons.hasEmptyBody() && cons.excludesZero());
-}
-
 // The degree a part that a linear file leaves out contributes.
 void noteDegree(std::optional<int32_t>& degree, int32_t d) {
   degree = std::max(degree.value_or(d), d);
@@ -117,6 +110,21 @@ class MpsWriter {
   // An index of the tables, checked: the records must be numbered 0..n-1.
   int32_t columnOf(const Var& var) const {
     return static_cast<int32_t>(tablePosition(var.index(), defined_.size()));
+  }
+
+  // A variable defined by a term stands for that term, which the file
+  // cannot hold: it has no column, and its coefficients are left out.
+  bool isColumnOfFile(const Var& var) const {
+    return !anyDefined_ || !defined_[static_cast<size_t>(columnOf(var))];
+  }
+
+  // Rows with coefficients of columns, indicator rows (as big-M rows) and
+  // rows with an empty body that 0 violates; a row of parts the file leaves
+  // out alone is not a row of the file.
+  bool isRowOfFile(const Cons& cons) const {
+    return std::any_of(cons.row().begin(), cons.row().end(),
+                       [&](const Nonzero& e) { return isColumnOfFile(*e.var); }) ||
+           cons.indicatorVar() || (cons.hasEmptyBody() && cons.excludesZero());
   }
 
   void gatherObjective() {
@@ -315,6 +323,7 @@ class MpsWriter {
     out_.put("COLUMNS\n");
     bool inIntegerRun = false;
     for (const Var* var : order_.variables) {
+      if (!isColumnOfFile(*var)) continue;
       const auto j = static_cast<size_t>(var->index());
       const std::string_view name = columnNames_[j];
       const bool integer = var->varClass() == kInteger || var->varClass() == kBinary;
@@ -368,7 +377,7 @@ class MpsWriter {
   void writeBounds() {
     out_.put("BOUNDS\n");
     for (const Var* var : order_.variables)
-      writeBounds(*var, columnNames_[static_cast<size_t>(var->index())]);
+      if (isColumnOfFile(*var)) writeBounds(*var, columnNames_[static_cast<size_t>(var->index())]);
   }
 
   // Classes 3 and 4 count as continuous. Integer and binary bounds come

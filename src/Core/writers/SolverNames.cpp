@@ -57,9 +57,12 @@ void bracketedName(std::string& out, int32_t width, std::string_view name) {
   }
 }
 
-// Blanks and the other white space (tab, line feed, vertical tab, form
-// feed, carriage return), all of which end an MPS name.
-bool isWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// Blanks and the control characters (0x00 to 0x1F, white space among them,
+// and 0x7F): white space ends an MPS name, and readers refuse the others.
+bool isBlankOrControl(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte == ' ' || byte < 0x20 || byte == 0x7f;
+}
 
 }  // namespace
 
@@ -67,24 +70,24 @@ void copyNameChars(std::string& out, std::string_view name, size_t count) {
   out.assign(name.substr(0, std::min(count, name.size())));
 }
 
-// In one pass: the first "__" left out, commas and white space to '_', and
-// a last '_' that was not white space dropped.
+// In one pass: the first "__" left out, commas, blanks and control
+// characters to '_', and a last '_' that was not one of those dropped.
 void mpsName(std::string& out, std::string_view name) {
   if (name.empty()) raiseEmptyName(name);
   const size_t doubled = name.find("__");
   out.resize(name.size() - (doubled == std::string_view::npos ? 0 : 2));
   char* at = out.data();
-  bool lastWasWhiteSpace = false;
+  bool lastWasBlank = false;
   for (size_t i = 0; i < name.size(); ++i) {
     if (i == doubled) {
       ++i;
       continue;
     }
     const char c = name[i];
-    lastWasWhiteSpace = isWhiteSpace(c);
-    *at++ = c == ',' || lastWasWhiteSpace ? '_' : c;
+    lastWasBlank = isBlankOrControl(c);
+    *at++ = c == ',' || lastWasBlank ? '_' : c;
   }
-  if (!out.empty() && out.back() == '_' && !lastWasWhiteSpace) out.pop_back();
+  if (!out.empty() && out.back() == '_' && !lastWasBlank) out.pop_back();
   if (out.empty()) raiseEmptyName(name);
 }
 

@@ -17,8 +17,8 @@ namespace core {
 void copyNameChars(std::string& out, std::string_view name, size_t count);
 
 // The MPS spelling of a model name: the first "__" removed, commas to '_',
-// one trailing '_' removed, blanks and other white space (tabs, line ends,
-// form feeds) to '_'. IOWriteError "mps writer error when generate name,
+// one trailing '_' removed, blanks and control characters (white space
+// among them) to '_'. IOWriteError "mps writer error when generate name,
 // related name: <name>" when nothing is left.
 void mpsName(std::string& out, std::string_view name);
 
