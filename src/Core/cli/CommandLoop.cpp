@@ -27,11 +27,15 @@ int32_t asLineNumber(int64_t line) {
   return static_cast<int32_t>(std::min<int64_t>(line, INT32_MAX));
 }
 
-// A line with nothing on it but blanks and maybe a comment, read after a
-// complete statement.
+// A line with nothing on it but blanks.
 bool isBlankLine(const std::string& line) {
+  return line.find_first_not_of(" \t\r") == std::string::npos;
+}
+
+// A line with nothing on it but a comment.
+bool isCommentLine(const std::string& line) {
   const size_t start = line.find_first_not_of(" \t\r");
-  return start == std::string::npos || line[start] == '#';
+  return start != std::string::npos && line[start] == '#';
 }
 
 // A line that goes on with the `if` statement before it.
@@ -90,9 +94,9 @@ void CommandLoop::dropInput(const Exception& error) {
 
 bool CommandLoop::takeLine(std::string line) {
   PendingStatement& pending = state_.pending;
-  // Blank and comment lines may stand between an `if` and its `else` in a
-  // batch; at a terminal an empty line runs the `if` without more typing.
-  if (held_ && !(batch() && isBlankLine(line))) {
+  // Blank and comment lines may stand between an `if` and its `else`; at a
+  // terminal a blank line runs the `if` without more typing.
+  if (held_ && !isCommentLine(line) && !(batch() && isBlankLine(line))) {
     held_ = false;
     if (!continuesIf(line) && runPending()) return true;
   }
@@ -104,7 +108,7 @@ bool CommandLoop::takeLine(std::string line) {
   checkStatementBytes(pending.bytesWith(line), statementOrigin_.name, statementOrigin_.line);
   pending.append(line);
   if (held_ || !pending.complete()) return false;
-  if (beginsWithWord(pending.text(), "if")) {
+  if (pending.mayContinueIf()) {
     held_ = true;
     return false;
   }
