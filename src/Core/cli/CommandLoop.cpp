@@ -167,6 +167,8 @@ bool CommandLoop::runStatement(const std::function<LoopCommands::Outcome()>& ste
   // A Ctrl-C stops the statement, not the loop; a script ends with it.
   const InterruptScope interrupts(InterruptScope::Use::StopStatements);
   const bool ended = runGuarded([&] {
+    // A script's own file counts as open to the includes its statements make.
+    if (state_.scriptMode) commands_.model().setScriptFile(state_.script.canonicalFileName());
     const LoopCommands::Outcome outcome = step();
     // A script ends at a Ctrl-C that came after the statement's last look
     // at it, and says so.

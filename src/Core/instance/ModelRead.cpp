@@ -38,14 +38,14 @@ void ModelInstance::read(const std::string& path) {
     raise(ErrorKind::TypeError, "{} is not a regular file", file);
   // Whether the model is empty is decided before any of the file's statements run.
   const bool addsToModel = holdsRecords(model_);
-  loadSource(file);
-  if (addsToModel) {
-    writeToStderr(
-        "Warning: model is not empty, modeling operations will be added to current model.\n");
-  } else {
-    setOption("model_name", file);
-  }
-  eval("");
+  loadAndRun(file, false, [&] {
+    if (addsToModel) {
+      writeToStderr(
+          "Warning: model is not empty, modeling operations will be added to current model.\n");
+    } else {
+      setOption("model_name", file);
+    }
+  });
   if (verbosityLevel() >= 5) {
     flushStandardOutput();
     std::cerr << "Statements: " << sources_.size() << '\n';

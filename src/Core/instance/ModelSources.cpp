@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 
 #include "builtins/InputFile.h"
 #include "frontend/Stmt.h"
 #include "instance/ModelInstance.h"
+#include "instance/PathFunctions.h"
 #include "values/Exception.h"
 #include "values/OutOfMemory.h"
 
@@ -60,12 +59,11 @@ std::string withoutLineEnd(std::string line) {
   return line;
 }
 
-// The file as opened, made absolute where possible (for cycle checks).
-std::string canonicalName(const std::string& name) {
-  std::error_code error;
-  std::filesystem::path canonical = std::filesystem::weakly_canonical(name, error);
-  return error ? name : canonical.string();
-}
+// Takes the last name off a list of names when it goes out of scope.
+struct PopOnExit {
+  std::vector<std::string>& names;
+  ~PopOnExit() { names.pop_back(); }
+};
 
 // `name` relative to the directory of `path`, unless it is absolute.
 std::string resolveAgainst(const std::string& path, const std::string& name) {
@@ -100,24 +98,27 @@ void ModelInstance::runSource(const StmtPtr& source) {
 
 void ModelInstance::loadSource(const std::string& path) { loadSource(path, false); }
 
-void ModelInstance::include(const std::string& path) {
-  loadSource(path, true);
+void ModelInstance::include(const std::string& path) { loadAndRun(path, true); }
+
+void ModelInstance::loadAndRun(const std::string& path, bool byIncludeStatement,
+                               const std::function<void()>& beforeRunning) {
+  openFiles_.push_back(loadSource(path, byIncludeStatement));
+  const PopOnExit closeFile{openFiles_};
+  if (beforeRunning) beforeRunning();
   eval("");
 }
 
-void ModelInstance::loadSource(const std::string& path, bool byIncludeStatement) {
+std::string ModelInstance::loadSource(const std::string& path, bool byIncludeStatement) {
   // Model files are files only: a name beginning with '#' runs nothing.
   InputFile file(path, ".qrn");
-  const std::string canonical = canonicalName(file.name());
-  if (std::find(loadingFiles_.begin(), loadingFiles_.end(), canonical) != loadingFiles_.end())
+  std::string canonical = canonicalPath(file.name());
+  if (canonical == scriptFile_ ||
+      std::find(openFiles_.begin(), openFiles_.end(), canonical) != openFiles_.end())
     raise(ErrorKind::RecursionError, "include cycle: {} includes itself", path);
-  if (loadingFiles_.size() >= kMaxIncludeDepth)
+  if (openFiles_.size() >= kMaxIncludeDepth)
     raise(ErrorKind::RecursionError, "includes nested too deeply at {}", path);
-  loadingFiles_.push_back(canonical);
-  struct PopOnExit {
-    std::vector<std::string>& files;
-    ~PopOnExit() { files.pop_back(); }
-  } popOnExit{loadingFiles_};
+  openFiles_.push_back(canonical);
+  const PopOnExit closeFile{openFiles_};
 
   const auto addSource = [&](std::string text, int32_t firstLine) {
     StmtPtr source = makeFileSource(Stmt::kSourceKind, path, std::move(text), firstLine);
@@ -128,7 +129,7 @@ void ModelInstance::loadSource(const std::string& path, bool byIncludeStatement)
     std::string pending;
     int32_t firstLine = 1;
     std::string line;
-    while (file.readLine(line, InputFile::EndAt::NewlineOrNul)) {
+    while (file.readLine(line, InputFile::EndAt::AnyLineEndOrNul)) {
       refuseNulByte(path, line, static_cast<int32_t>(file.linesRead() + 1));
       std::string included = includedName(line);
       if (included.empty()) {
@@ -153,6 +154,7 @@ void ModelInstance::loadSource(const std::string& path, bool byIncludeStatement)
     }
     if (!pending.empty()) addSource(std::move(pending), firstLine);
   });
+  return canonical;
 }
 
 }  // namespace core

@@ -32,6 +32,11 @@ std::string normalizeDirPath(const std::string& path);
 // a.b/m unchanged.
 std::string stripExtension(const std::string& path);
 
+// The path made absolute, with symbolic links and "." and ".." resolved as far
+// as they exist: one name for one file however it is reached. The path as it
+// is when that fails.
+std::string canonicalPath(const std::string& path);
+
 // The part of `path` before its last '/', empty when it has none.
 std::string directoryPart(const std::string& path);
 
