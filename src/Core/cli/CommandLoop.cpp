@@ -134,10 +134,23 @@ bool CommandLoop::runPending() {
 }
 
 LoopCommands::Outcome CommandLoop::execute(const std::vector<std::string>& tokens) {
+  if (tokens.size() == 2 && tokens.front() == "model") return loadModelAtStatement(tokens);
   const LoopCommands::Outcome outcome = commands_.dispatch(tokens);
   if (outcome != LoopCommands::Outcome::NotACommand) return outcome;
   evaluate(state_.pending.takeLanguageText());
   return LoopCommands::Outcome::Continue;
+}
+
+LoopCommands::Outcome CommandLoop::loadModelAtStatement(const std::vector<std::string>& tokens) {
+  try {
+    return commands_.dispatch(tokens);
+  } catch (const ParserException&) {
+    throw;  // placed in the model file already
+  } catch (const Exception& error) {
+    const std::string& text = state_.pending.text();
+    raiseAtLine(static_cast<ErrorKind>(error.kind()), error.message(), statementOrigin_.name,
+                text, statementOrigin_.line, 0, std::min(text.find('\n'), text.size()));
+  }
 }
 
 bool CommandLoop::finishInput() {

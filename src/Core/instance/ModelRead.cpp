@@ -32,6 +32,9 @@ void ModelInstance::read(const std::string& path) {
   std::string file = path;
   std::replace(file.begin(), file.end(), '\\', '/');
   file = unquoted(file);
+  // A folder on the way that may not be searched fails as opening the file would.
+  if (const std::string failure = statusFailure(file); !failure.empty())
+    raise(ErrorKind::IOReadError, "{}: {}", failure, file);
   if (!pathExists(file)) raise(ErrorKind::FileNotFoundError, "{} does not exist", file);
   // A named pipe is read as the include and read statements read it.
   if (!isRegularFile(file) && !isFifo(file))

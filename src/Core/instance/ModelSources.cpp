@@ -31,26 +31,13 @@ std::string includedName(const std::string& line) {
   return line.substr(at + 1, close - at - 1);
 }
 
-// Raises a ParserException at columns [begin, end) of line `lineNumber` of
-// the model file `path`, whose text is `line`.
-[[noreturn]] void failAtLine(ErrorKind kind, std::string message, const std::string& path,
-                             std::string line, int32_t lineNumber, size_t begin, size_t end) {
-  const auto column = [](size_t at) {
-    return static_cast<int32_t>(std::min<size_t>(at, INT32_MAX - 1) + 1);
-  };
-  Location location;
-  location.begin = Position{nullptr, lineNumber, column(begin)};
-  location.end = Position{nullptr, lineNumber, column(end)};
-  throw ParserException(kind, std::move(message), path, std::move(line), location, lineNumber);
-}
-
 // A NUL byte is no model text: the file is refused there, as the scanner
 // refuses one in evaluated text, so nothing after it is silently lost.
 void refuseNulByte(const std::string& path, const std::string& line, int32_t lineNumber) {
   const size_t nul = line.find('\0');
   if (nul == std::string::npos) return;
-  failAtLine(ErrorKind::SyntaxError, "invalid character \\x00", path, line.substr(0, nul),
-             lineNumber, nul, nul + 1);
+  raiseAtLine(ErrorKind::SyntaxError, "invalid character \\x00", path, line.substr(0, nul),
+              lineNumber, nul, nul + 1);
 }
 
 // The text of a line without its line end.
@@ -147,8 +134,8 @@ std::string ModelInstance::loadSource(const std::string& path, bool byIncludeSta
         // Placed at the include line, as errors of every other statement are.
         std::string text = withoutLineEnd(line);
         const size_t end = text.size();
-        failAtLine(static_cast<ErrorKind>(error.kind()), error.message(), path, std::move(text),
-                   lineNumber, 0, end);
+        raiseAtLine(static_cast<ErrorKind>(error.kind()), error.message(), path, std::move(text),
+                    lineNumber, 0, end);
       }
       firstLine = lineNumber + 1;
     }

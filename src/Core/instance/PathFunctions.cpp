@@ -33,6 +33,14 @@ bool pathFound(const std::string& path) {
   return !error && namesAnEntry(status);
 }
 
+std::string statusFailure(const std::string& path) {
+  if (path.empty()) return {};
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (!error || status.type() == fs::file_type::not_found) return {};
+  return error.message();
+}
+
 bool isDirectory(const std::string& path) {
   if (path.empty()) return true;
   return pathExists(path) && fs::is_directory(fs::status(path));

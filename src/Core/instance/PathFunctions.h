@@ -17,6 +17,10 @@ bool pathExists(const std::string& path);
 // As pathExists, but an entry whose status cannot be told (a folder on the
 // way that may not be searched, a loop of symbolic links) counts as missing.
 bool pathFound(const std::string& path);
+// Why the status of `path` cannot be told, in the system's words ("Permission
+// denied" for a folder on the way that may not be searched); empty when it
+// can, also when nothing is there.
+std::string statusFailure(const std::string& path);
 // True for the empty path and for an existing directory.
 bool isDirectory(const std::string& path);
 // True for the empty path and for an existing regular file.
