@@ -51,8 +51,7 @@ TEST(StatementTest, ScanFirstLine) {
     PendingStatement pending;
     pending.scan(line);
     EXPECT_EQ(line, c.kept) << c.line;
-    EXPECT_EQ(std::string(pending.nesting().begin(), pending.nesting().end()), c.stack)
-        << c.line;
+    EXPECT_EQ(std::string(pending.nesting().begin(), pending.nesting().end()), c.stack) << c.line;
   }
 }
 

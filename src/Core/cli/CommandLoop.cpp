@@ -148,8 +148,8 @@ LoopCommands::Outcome CommandLoop::loadModelAtStatement(const std::vector<std::s
     throw;  // placed in the model file already
   } catch (const Exception& error) {
     const std::string& text = state_.pending.text();
-    raiseAtLine(static_cast<ErrorKind>(error.kind()), error.message(), statementOrigin_.name,
-                text, statementOrigin_.line, 0, std::min(text.find('\n'), text.size()));
+    raiseAtLine(static_cast<ErrorKind>(error.kind()), error.message(), statementOrigin_.name, text,
+                statementOrigin_.line, 0, std::min(text.find('\n'), text.size()));
   }
 }
 

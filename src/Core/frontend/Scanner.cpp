@@ -116,7 +116,9 @@ void Scanner::LexerError(const char* message) {
   raise(ErrorKind::RuntimeError, "scanner failure: {}", message);
 }
 
-Location& Scanner::location() { return driver_ ? driver_->currentStmt()->location() : ownLocation_; }
+Location& Scanner::location() {
+  return driver_ ? driver_->currentStmt()->location() : ownLocation_;
+}
 
 Parser::symbol_type Scanner::keyword(Parser::symbol_type token, int32_t kind) {
   if (driver_) driver_->setLastKeyword(kind);
