@@ -2,6 +2,8 @@
 // and its tokens.
 #include "cli/PendingStatement.h"
 
+#include <algorithm>
+
 #include "cli/LoopCommands.h"
 #include "frontend/LineScanner.h"
 
@@ -60,6 +62,20 @@ void appendLineTokens(std::string_view line, std::vector<std::string>& tokens,
   if (start != std::string_view::npos) tokens.emplace_back(line.substr(start, i - start));
 }
 
+// The first token of a statement's first line as the loop dispatches on it,
+// a lone token without its final semicolons. It ends at the first blank: a
+// token that a quote carries on past it names no command either way.
+std::string commandWordOf(std::string_view line) {
+  const size_t start = line.find_first_not_of(" \t");
+  if (start == std::string_view::npos || line[start] == '#') return {};
+  const size_t end = std::min(line.find_first_of(" \t#", start), line.size());
+  std::string_view word = line.substr(start, end - start);
+  const size_t next = line.find_first_not_of(" \t", end);
+  if (next == std::string_view::npos || line[next] == '#')
+    word = word.substr(0, word.find_last_not_of(';') + 1);
+  return std::string(word);
+}
+
 // Calls `visit` on each line of `text` until it returns true.
 template <typename Visit>
 void visitLines(std::string_view text, Visit visit) {
@@ -110,13 +126,7 @@ PendingStatement::PendingStatement() : scanner_(std::make_unique<LineScanner>())
 PendingStatement::~PendingStatement() = default;
 
 void PendingStatement::scan(std::string& line) {
-  if (empty()) {
-    // The first token as the loop will dispatch on it: a lone one loses its ';'.
-    std::vector<std::string> tokens;
-    appendLineTokens(line, tokens, " \t");
-    if (tokens.size() == 1) tokens.front().erase(tokens.front().find_last_not_of(';') + 1);
-    command_ = !tokens.empty() && LoopCommands::isCommand(tokens.front());
-  }
+  if (empty()) command_ = LoopCommands::isCommand(commandWordOf(line));
   if (command_)
     scanCommandLine(line, nesting_);
   else
