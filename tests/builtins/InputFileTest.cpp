@@ -75,12 +75,15 @@ TEST_F(InputFileTest, LinesComeBackWholeWhateverTheirLength) {
   EXPECT_EQ(pieces, (std::vector<std::string>{"abcd", "ef\n", "x"}));
   EXPECT_EQ(chunks.readChar(), -1);
 
-  // A NUL byte can end a line where the caller asks for it.
-  write("nul.txt", std::string("ab\0cd\n", 6));
+  // A NUL byte can end a line where the caller asks for it, as can a lone
+  // carriage return then.
+  write("nul.txt", std::string("ab\0cd\re\n", 8));
   InputFile nul(path("nul.txt"), "");
-  ASSERT_TRUE(nul.readLine(line, InputFile::EndAt::NewlineOrNul));
+  ASSERT_TRUE(nul.readLine(line, InputFile::EndAt::AnyLineEndOrNul));
   EXPECT_EQ(line, std::string("ab\0", 3));
   EXPECT_EQ(nul.linesRead(), 0);
+  ASSERT_TRUE(nul.readLine(line, InputFile::EndAt::AnyLineEndOrNul));
+  EXPECT_EQ(line, "cd\r");
 }
 
 TEST_F(InputFileTest, ByteOrderMarkAtTheStartIsPassedOver) {

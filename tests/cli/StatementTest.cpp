@@ -9,7 +9,9 @@
 namespace core {
 namespace {
 
-TEST(StatementTest, ScanStatementLine) {
+// The first line of a statement, scanned: what is kept of it and which
+// brackets it leaves open.
+TEST(StatementTest, ScanFirstLine) {
   const struct {
     std::string line;
     std::string kept;
@@ -22,37 +24,59 @@ TEST(StatementTest, ScanStatementLine) {
       {"print \"a(\";", "print \"a(\";", ""},  // brackets in strings are text
       {"print '{'; # {", "print '{'; ", ""},
       {"print 'a\"b'; print \"it's\"; (", "print 'a\"b'; print \"it's\"; (", "("},
-      {"print \"a( # b", "print \"a( # b", ""},  // a string ends with its line
+      {"print \"a( # b", "print \"a( ", "("},  // an unclosed quote opens no string
       {"set S := {1, (2", "set S := {1, (2", "{("},
       {"f(a[1]) # x", "f(a[1]) ", ""},
       {"{ # inside {", "{ ", "{"},  // a comment inside brackets too
       {"(]", "(]", "("},            // a closing bracket must match
       {"x\"(\"", "x\"(\"", ""},
       {"\"\"(", "\"\"(", "("},
-      // A single quote after an operand is the transpose; after a name it
-      // opens a string when another one closes it on the line.
+      // A single quote after a name, ')' or ']' is the transpose, whatever
+      // follows on the line; after a keyword it opens a string.
       {"{ c: (A)' * y[1]'; } # it's {", "{ c: (A)' * y[1]'; } ", ""},
       {"{ c: A' * y >= 1; # {", "{ c: A' * y >= 1; ", "{"},
+      {"print (L')';", "print (L')';", ""},
+      {"subto c: (A')*x + B'*y <= 3; # '", "subto c: (A')*x + B'*y <= 3; ", ""},
+      {"print 'x(' # '", "print 'x(' ", ""},
+      {"p = f'a(#' + g(", "p = f'a(#' + g(", "("},
+      {"@python x = ')' # {", "@python x = ')' # {", "@"},  // embedded code is text
+      {"@python x = 1 end # (", "@python x = 1 end ", ""},
+      {"print 1 \x01 ( # x", "print 1 \x01 ( ", "("},  // a refused byte is passed over
+      // A loop command's strings are read as its tokens are.
       {"option cbc_options 'a#b' # c", "option cbc_options 'a#b' ", ""},
+      {"cd 'a(b';", "cd 'a(b';", ""},
   };
   for (const auto& c : cases) {
     std::string line = c.line;
-    NestingStack stack;
-    scanStatementLine(line, stack);
+    PendingStatement pending;
+    pending.scan(line);
     EXPECT_EQ(line, c.kept) << c.line;
-    EXPECT_EQ(std::string(stack.begin(), stack.end()), c.stack) << c.line;
+    EXPECT_EQ(std::string(pending.nesting().begin(), pending.nesting().end()), c.stack) << c.line;
   }
 }
 
-TEST(StatementTest, ScanStatementLineCarriesBracketsOverButNotStrings) {
-  NestingStack stack;
-  std::string first = "forall {k in 1..2} { print \"a}";
-  std::string second = "print k; } # {";
-  scanStatementLine(first, stack);
-  EXPECT_EQ(std::string(stack.begin(), stack.end()), "{");
-  scanStatementLine(second, stack);
-  EXPECT_EQ(second, "print k; } ");
-  EXPECT_TRUE(stack.empty());
+TEST(StatementTest, ScanCarriesBracketsAndCodeBlocksOverButNotStrings) {
+  PendingStatement pending;
+  std::string first = "forall {k in 1..2} { print \"a}\" + '";
+  std::string second = "print k'; } # {";
+  pending.scan(first);
+  pending.append(first);
+  EXPECT_EQ(std::string(pending.nesting().begin(), pending.nesting().end()), "{");
+  pending.scan(second);
+  EXPECT_EQ(second, "print k'; } ");
+  EXPECT_TRUE(pending.nesting().empty());
+
+  PendingStatement code;
+  for (std::string line : {"@python", "x = 1; # '{"}) {
+    code.scan(line);
+    code.append(line);
+  }
+  EXPECT_EQ(code.text(), "@python\nx = 1; # '{");
+  EXPECT_FALSE(code.complete());
+  std::string last = "end; # x";
+  code.scan(last);
+  code.append(last);
+  EXPECT_TRUE(code.complete());
 }
 
 // Whether the lines, gathered in order, end the statement.
@@ -85,6 +109,29 @@ TEST(StatementTest, WhereAStatementEnds) {
       pending.append(line);
     }
     EXPECT_EQ(pending.complete(), c.complete) << pending.text();
+  }
+}
+
+// Whether a complete statement may go on with an `elif` or `else` on the next line.
+TEST(StatementTest, AnIfAnywhereMayContinue) {
+  const struct {
+    std::string line;
+    bool mayContinue;
+  } cases[] = {
+      {"if a { print 1; }", true},
+      {"x = 1; if x == 2 then { print 1; }", true},
+      {"for i in {1..2} do if i == 1 then { print \"one\"; }", true},
+      {"if a then { p = if b then 1 else 2 end; }", true},
+      {"p = if a then 1 else 2 end;", false},
+      {"subto c: if x >= 1 then y <= 2 end;", false},
+      {"print 'if'; # if", false},
+      {"ifx = 1;", false},
+  };
+  for (const auto& c : cases) {
+    std::string line = c.line;
+    PendingStatement pending;
+    pending.scan(line);
+    EXPECT_EQ(pending.mayContinueIf(), c.mayContinue) << c.line;
   }
 }
 

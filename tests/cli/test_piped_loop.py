@@ -101,4 +101,5 @@ def test_model_paths_keep_the_sub_directory_and_clearing(run_qarn, workdir):
     result = run_qarn(stdin=b"option filepath sub;\nclear model;\nmodel a.qrn;\n"
                             b"reset options;\nmodel b.qrn;\n")
     assert result.stdout == START + b"A\n"
-    assert result.stderr == b"FileNotFoundError: b.qrn does not exist\n"
+    assert result.stderr == (b'*** File "<stdin>", line 5, column 1\n***   model b.qrn\n'
+                             b"      ^^^^^^^^^^^\nFileNotFoundError: b.qrn does not exist\n")

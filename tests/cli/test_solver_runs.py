@@ -124,17 +124,17 @@ def test_a_run_waiting_for_its_folder_stops_on_ctrl_c(workdir, home):
 @pytest.fixture(params=["loop", "no-search"])
 def unreachable_folder(request, workdir):
     """A folder behind a loop of symbolic links, or inside one that may not
-    be searched."""
+    be searched; the reason the system gives."""
     outside = workdir.parent
     if request.param == "loop":
         os.symlink("loop", outside / "loop")
-        yield outside / "loop" / "bin"
+        yield outside / "loop" / "bin", "Too many levels of symbolic links"
         return
     if os.geteuid() == 0:
         pytest.skip("root may search every folder")
     (outside / "locked" / "bin").mkdir(parents=True)
     (outside / "locked").chmod(0)
-    yield outside / "locked" / "bin"
+    yield outside / "locked" / "bin", "Permission denied"
     (outside / "locked").chmod(0o755)
 
 
@@ -146,12 +146,13 @@ def test_a_path_folder_that_cannot_be_looked_into_is_skipped(run_qarn, workdir, 
     which the stand-in solver runs.)"""
     (workdir / "m.qrn").write_text(SETUP + MODEL.format(bound=10))
     (workdir / "run").write_text(SETUP + MODEL.format(bound=10) + "solve;\ndisplay;\n")
+    folder, reason = unreachable_folder
     env = base_environment(home)
-    env["PATH"] = f"{env['PATH']}:{unreachable_folder}:{os.environ['QARN_STANDIN_DIR']}"
+    env["PATH"] = f"{env['PATH']}:{folder}:{os.environ['QARN_STANDIN_DIR']}"
     result = run_qarn(args, env=env)
     # A model run sets the solver folders twice, and warns each time.
     assert set(result.stderr.decode().splitlines()) == {
-        f"Warning: path {unreachable_folder} does not exist"}
+        f"Warning: path {folder} cannot be searched: {reason}"}
     assert result.returncode == 0
     assert result.stdout.endswith(solution(10))
 

@@ -27,6 +27,12 @@ CASES = {
         "else { print 3; }\nprint 4;\n", "2\n4\n", []),
     "else_after_a_branch_ended_by_a_semicolon": (
         'if 1 == 1 print "yes";\nelse print "no";\nprint "after";\n', "yes\nafter\n", []),
+    "an_if_after_another_statement_waits_for_its_else": (
+        'x = 1; if x == 2 then {\n  print "then";\n}\nelse {\n  print "else";\n}\n'
+        'print "after";\n', "else\nafter\n", []),
+    "an_if_in_a_loop_body_of_one_line_waits_for_its_else": (
+        'for i in {1..2} do if i == 1 then { print "one"; }\nelse { print "two"; }\n'
+        'print "after";\n', "one\ntwo\nafter\n", []),
     "an_if_without_else_before_another_statement": (
         'if 1 == 1 { print "x"; }\nprint "y";\n', "x\ny\n", []),
     "an_if_that_ends_the_input": ('print 0;\nif 1 == 1 { print "last"; }', "0\nlast\n", []),
@@ -36,6 +42,9 @@ CASES = {
     "quotes_and_braces_inside_strings": (
         "param p = 1;\nprint 'a\"b';\nprint '{';\nprint \"it's {\";\nreset;\nparam p = 2;\n"
         "print p;\nprint \"end\";\n", "a\"b\n{\nit's {\n2\nend\n", []),
+    "transpose_quotes_are_no_strings": (
+        "var x;\nL = [x];\nprint (L')';\nprint \"B\";\nprint ([1])'; # it's\nprint 'C';\n",
+        "[[x]]\nB\n[[1]]\nC\n", []),
     "a_brace_in_a_comment_inside_a_block": (
         'forall {k in 1..2} {\n  # { a note\n  print k;\n}\nprint 1/0;\nprint "B";\n',
         "1\n2\nB\n", [DIVISION_BY_ZERO]),
@@ -78,7 +87,8 @@ def test_a_terminal_runs_a_complete_line_at_once(terminal):
     session.wait_for_start()
     for line, output in [(b"forall {k in 1..2} { print k; }", b"1\n2\n"),
                          (b"print '{'; # {", b"{\n"),
-                         (b"print 'a\"b';", b'a"b\n')]:
+                         (b"print 'a\"b';", b'a"b\n'),
+                         (b"print ([1])'; # it's", b"[[1]]\n")]:
         shown = session.enter_line(line)
         assert CONTINUATION_PROMPT not in shown
         assert shown.endswith(output + PROMPT)
@@ -94,9 +104,14 @@ def test_a_terminal_runs_a_complete_line_at_once(terminal):
       b"}", b"else {", b'  print "many";', b"}"], b"", b"two\n"),
     ([b'if p == 3 then print "C";', b'else print "D";'], b"", b"D\n"),
     ([b'if p == 2 { print "x"; }'], b'print "y";', b"x\ny\n"),
-    ([b'if p == 2 { print "x"; }'], b"# a comment line", b"x\n"),
+    ([b'if p == 2 { print "x"; }', b"# a comment line"], b"", b"x\n"),
+    ([b"x = 1; if p == 1 then {", b'  print "one";', b"}", b"  # the other case",
+      b"else {", b'  print "two";', b"}"], b"", b"two\n"),
+    ([b'for i in {1..2} do if i == 1 then { print "one"; }', b'else { print "two"; }'], b"",
+     b"one\ntwo\n"),
 ], ids=["elif_and_else_blocks", "else_after_a_semicolon", "a_next_statement",
-        "a_comment_line"])
+        "a_comment_line_keeps_it_waiting", "an_if_after_another_statement",
+        "an_if_in_a_loop_body"])
 def test_an_if_at_a_terminal_waits_for_its_else(terminal, lines, last, output):
     session = terminal()
     session.wait_for_start()

@@ -106,7 +106,18 @@ TEST_F(IncludeTest, IncludeCyclesAreErrors) {
   EXPECT_EQ(
       qarn_test::captureStdout([&] { error = errorOf("include \"" + path("loop.qrn") + "\";"); }),
       "1\n");
-  EXPECT_NE(error.find("RecursionError: includes nested too deeply"), std::string::npos);
+  // An include statement that reaches the file it stands in, still running,
+  // closes a cycle too.
+  EXPECT_NE(error.find("RecursionError: include cycle: " + path("loop.qrn") + " includes itself"),
+            std::string::npos)
+      << error;
+
+  // A chain of distinct files still ends at a depth.
+  for (int i = 0; i < 120; ++i)
+    write("chain" + std::to_string(i) + ".qrn",
+          "include \"chain" + std::to_string(i + 1) + ".qrn\"\n");
+  error = errorOf("include \"" + path("chain0.qrn") + "\";");
+  EXPECT_NE(error.find("RecursionError: includes nested too deeply"), std::string::npos) << error;
 }
 
 TEST_F(IncludeTest, ErrorsAfterAnIncludeNameTheirOwnSource) {

@@ -264,7 +264,7 @@ bool InputFile::readLine(std::string& line, EndAt endAt) {
     size_t available = end_ - position_;
     const char* newline = findLineEnd(start, available, endAt);
     if (newline) available = static_cast<size_t>(newline - start) + 1;
-    if (endAt == EndAt::NewlineOrNul) {
+    if (endAt == EndAt::AnyLineEndOrNul) {
       if (const auto* nul = static_cast<const char*>(std::memchr(start, '\0', available))) {
         const size_t taken = static_cast<size_t>(nul - start) + 1;
         checkLineBytes(line.size() + taken - 1, name_, linesRead_ + 1);
@@ -285,7 +285,7 @@ bool InputFile::readLine(std::string& line, EndAt endAt) {
 }
 
 const char* InputFile::findLineEnd(const char* start, size_t size, EndAt endAt) {
-  if (endAt != EndAt::AnyLineEnd) return static_cast<const char*>(std::memchr(start, '\n', size));
+  if (endAt == EndAt::Newline) return static_cast<const char*>(std::memchr(start, '\n', size));
   const char* end =
       std::find_if(start, start + size, [](char c) { return c == '\n' || c == '\r'; });
   return end == start + size ? nullptr : end;

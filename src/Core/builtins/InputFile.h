@@ -49,12 +49,12 @@ class InputFile {
   // the end of the input.
   char* readChunk(char* buffer, int size);
   // Where readLine may end a line besides the end of the input.
-  enum class EndAt { Newline, NewlineOrNul, AnyLineEnd };
+  enum class EndAt { Newline, AnyLineEnd, AnyLineEndOrNul };
   // The next whole line with its newline (the last line may lack one) in
-  // `line`; false at the end of the input. With NewlineOrNul a NUL byte also
-  // ends the line and is its last byte. With AnyLineEnd a carriage return
+  // `line`; false at the end of the input. With AnyLineEnd a carriage return
   // ends the line too, with the line feed after it if there is one: the line
-  // ends in "\n", "\r\n" or "\r". A read error, a damaged gzip stream,
+  // ends in "\n", "\r\n" or "\r". With AnyLineEndOrNul a NUL byte also ends
+  // the line and is its last byte. A read error, a damaged gzip stream,
   // a command that fails or a line past the cap on line bytes (WorkLimits)
   // is an IOReadError naming the line.
   bool readLine(std::string& line, EndAt endAt = EndAt::Newline);

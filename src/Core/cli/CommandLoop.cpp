@@ -27,11 +27,15 @@ int32_t asLineNumber(int64_t line) {
   return static_cast<int32_t>(std::min<int64_t>(line, INT32_MAX));
 }
 
-// A line with nothing on it but blanks and maybe a comment, read after a
-// complete statement.
+// A line with nothing on it but blanks.
 bool isBlankLine(const std::string& line) {
+  return line.find_first_not_of(" \t\r") == std::string::npos;
+}
+
+// A line with nothing on it but a comment.
+bool isCommentLine(const std::string& line) {
   const size_t start = line.find_first_not_of(" \t\r");
-  return start == std::string::npos || line[start] == '#';
+  return start != std::string::npos && line[start] == '#';
 }
 
 // A line that goes on with the `if` statement before it.
@@ -90,9 +94,9 @@ void CommandLoop::dropInput(const Exception& error) {
 
 bool CommandLoop::takeLine(std::string line) {
   PendingStatement& pending = state_.pending;
-  // Blank and comment lines may stand between an `if` and its `else` in a
-  // batch; at a terminal an empty line runs the `if` without more typing.
-  if (held_ && !(batch() && isBlankLine(line))) {
+  // Blank and comment lines may stand between an `if` and its `else`; at a
+  // terminal a blank line runs the `if` without more typing.
+  if (held_ && !isCommentLine(line) && !(batch() && isBlankLine(line))) {
     held_ = false;
     if (!continuesIf(line) && runPending()) return true;
   }
@@ -104,7 +108,7 @@ bool CommandLoop::takeLine(std::string line) {
   checkStatementBytes(pending.bytesWith(line), statementOrigin_.name, statementOrigin_.line);
   pending.append(line);
   if (held_ || !pending.complete()) return false;
-  if (beginsWithWord(pending.text(), "if")) {
+  if (pending.mayContinueIf()) {
     held_ = true;
     return false;
   }
@@ -130,10 +134,23 @@ bool CommandLoop::runPending() {
 }
 
 LoopCommands::Outcome CommandLoop::execute(const std::vector<std::string>& tokens) {
+  if (tokens.size() == 2 && tokens.front() == "model") return loadModelAtStatement(tokens);
   const LoopCommands::Outcome outcome = commands_.dispatch(tokens);
   if (outcome != LoopCommands::Outcome::NotACommand) return outcome;
   evaluate(state_.pending.takeLanguageText());
   return LoopCommands::Outcome::Continue;
+}
+
+LoopCommands::Outcome CommandLoop::loadModelAtStatement(const std::vector<std::string>& tokens) {
+  try {
+    return commands_.dispatch(tokens);
+  } catch (const ParserException&) {
+    throw;  // placed in the model file already
+  } catch (const Exception& error) {
+    const std::string& text = state_.pending.text();
+    raiseAtLine(static_cast<ErrorKind>(error.kind()), error.message(), statementOrigin_.name, text,
+                statementOrigin_.line, 0, std::min(text.find('\n'), text.size()));
+  }
 }
 
 bool CommandLoop::finishInput() {
@@ -163,6 +180,8 @@ bool CommandLoop::runStatement(const std::function<LoopCommands::Outcome()>& ste
   // A Ctrl-C stops the statement, not the loop; a script ends with it.
   const InterruptScope interrupts(InterruptScope::Use::StopStatements);
   const bool ended = runGuarded([&] {
+    // A script's own file counts as open to the includes its statements make.
+    if (state_.scriptMode) commands_.model().setScriptFile(state_.script.canonicalFileName());
     const LoopCommands::Outcome outcome = step();
     // A script ends at a Ctrl-C that came after the statement's last look
     // at it, and says so.

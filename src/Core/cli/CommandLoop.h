@@ -75,6 +75,9 @@ class CommandLoop {
   bool takeLine(std::string line);
   bool runPending();
   LoopCommands::Outcome execute(const std::vector<std::string>& tokens);
+  // The `model` command: the file it names is read as an include statement's
+  // is, and an error reading it is placed at the command.
+  LoopCommands::Outcome loadModelAtStatement(const std::vector<std::string>& tokens);
   // At the end of the input: runs a statement held for its next line, or
   // hands an unfinished one to the evaluator as it stands, so that what it
   // lacks is reported.

@@ -2,6 +2,11 @@
 // and its tokens.
 #include "cli/PendingStatement.h"
 
+#include <algorithm>
+
+#include "cli/LoopCommands.h"
+#include "frontend/LineScanner.h"
+
 namespace core {
 
 namespace {
@@ -21,17 +26,13 @@ bool isWordCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// Whether the single quote at `at` opens a string. After ')' or ']' (blanks
-// between) it is the transpose operator. After a name it is the transpose as
-// well, unless another single quote closes it on the line: a keyword such as
-// `print` takes a string there, and which names are keywords is the
-// scanner's to know.
-bool opensSingleQuotedString(std::string_view line, size_t at) {
-  const size_t before = at == 0 ? std::string_view::npos : line.find_last_not_of(" \t", at - 1);
-  if (before == std::string_view::npos) return true;
-  const char c = line[before];
-  if (c == ')' || c == ']') return false;
-  return !isWordCharacter(c) || line.find('\'', at + 1) != std::string_view::npos;
+bool isOpeningBracket(char c) { return c == '(' || c == '[' || c == '{'; }
+bool isClosingBracket(char c) { return c == ')' || c == ']' || c == '}'; }
+
+// Pops the bracket that `closing` closes; a closing bracket that does not
+// match the innermost open one closes nothing.
+void closeBracket(char closing, NestingStack& stack) {
+  if (!stack.empty() && stack.back() == openingBracketOf(closing)) stack.pop_back();
 }
 
 // Appends the tokens of one line (see tokenizeStatement).
@@ -61,6 +62,20 @@ void appendLineTokens(std::string_view line, std::vector<std::string>& tokens,
   if (start != std::string_view::npos) tokens.emplace_back(line.substr(start, i - start));
 }
 
+// The first token of a statement's first line as the loop dispatches on it,
+// a lone token without its final semicolons. It ends at the first blank: a
+// token that a quote carries on past it names no command either way.
+std::string commandWordOf(std::string_view line) {
+  const size_t start = line.find_first_not_of(" \t");
+  if (start == std::string_view::npos || line[start] == '#') return {};
+  const size_t end = std::min(line.find_first_of(" \t#", start), line.size());
+  std::string_view word = line.substr(start, end - start);
+  const size_t next = line.find_first_not_of(" \t", end);
+  if (next == std::string_view::npos || line[next] == '#')
+    word = word.substr(0, word.find_last_not_of(';') + 1);
+  return std::string(word);
+}
+
 // Calls `visit` on each line of `text` until it returns true.
 template <typename Visit>
 void visitLines(std::string_view text, Visit visit) {
@@ -73,8 +88,7 @@ void visitLines(std::string_view text, Visit visit) {
 
 }  // namespace
 
-bool scanStatementLine(std::string& line, NestingStack& stack) {
-  bool semicolonInBraces = false;
+void scanCommandLine(std::string& line, NestingStack& stack) {
   char quote = 0;  // the quote of the string being read; a string ends with its line
   for (size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
@@ -83,17 +97,14 @@ bool scanStatementLine(std::string& line, NestingStack& stack) {
     } else if (c == '#') {
       line.resize(i);
       break;
-    } else if (c == '"' || (c == '\'' && opensSingleQuotedString(line, i))) {
+    } else if (c == '"' || c == '\'') {
       quote = c;
-    } else if (c == '(' || c == '[' || c == '{') {
+    } else if (isOpeningBracket(c)) {
       stack.push_back(c);
-    } else if (c == ')' || c == ']' || c == '}') {
-      if (!stack.empty() && stack.back() == openingBracketOf(c)) stack.pop_back();
-    } else if (c == ';' && !stack.empty() && stack.back() == '{') {
-      semicolonInBraces = true;
+    } else if (isClosingBracket(c)) {
+      closeBracket(c, stack);
     }
   }
-  return semicolonInBraces;
 }
 
 void tokenizeStatement(const std::vector<std::string>& lines, std::vector<std::string>& tokens,
@@ -110,8 +121,60 @@ bool beginsWithWord(std::string_view text, std::string_view word) {
   return after == text.size() || !isWordCharacter(text[after]);
 }
 
+PendingStatement::PendingStatement() : scanner_(std::make_unique<LineScanner>()) {}
+
+PendingStatement::~PendingStatement() = default;
+
 void PendingStatement::scan(std::string& line) {
-  if (scanStatementLine(line, nesting_)) holdsBlock_ = true;
+  if (empty()) command_ = LoopCommands::isCommand(commandWordOf(line));
+  if (command_)
+    scanCommandLine(line, nesting_);
+  else
+    scanLanguageLine(line);
+}
+
+void PendingStatement::scanLanguageLine(std::string& line) {
+  using Kind = Parser::symbol_kind;
+  const std::vector<LineToken>& tokens = scanner_->scan(line);
+  for (const LineToken& token : tokens) {
+    switch (token.kind) {
+      case Kind::S_LPAREN:
+      case Kind::S_LBRACKET:
+      case Kind::S_LBRACE:
+      case Kind::S_RPAREN:
+      case Kind::S_RBRACKET:
+      case Kind::S_RBRACE: {
+        const char bracket = line[token.begin];
+        if (isOpeningBracket(bracket))
+          nesting_.push_back(bracket);
+        else
+          closeBracket(bracket, nesting_);
+        break;
+      }
+      case Kind::S_AT_NAME:
+        nesting_.push_back('@');
+        break;
+      case Kind::S_EMBED_CODE_BLOCK:
+        if (!nesting_.empty() && nesting_.back() == '@') nesting_.pop_back();
+        break;
+      case Kind::S_SEMICOLON:
+        if (!nesting_.empty() && nesting_.back() == '{') holdsBlock_ = true;
+        break;
+      case Kind::S_IF:
+        ++openIfs_;
+        break;
+      case Kind::S_END:
+        --openIfs_;
+        break;
+      default:
+        break;
+    }
+  }
+  // After its last token a line holds only blanks and maybe a comment,
+  // unless it ends inside embedded code.
+  if (scanner_->insideEmbeddedCode()) return;
+  const size_t comment = line.find('#', tokens.empty() ? 0 : tokens.back().end);
+  if (comment != std::string::npos) line.resize(comment);
 }
 
 size_t PendingStatement::bytesWith(std::string_view line) const {
@@ -172,6 +235,9 @@ void PendingStatement::clear() {
   nesting_.clear();
   holdsBlock_ = false;
   droppedSemicolons_ = false;
+  command_ = false;
+  openIfs_ = 0;
+  scanner_->reset();
 }
 
 }  // namespace core

@@ -8,21 +8,25 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace core {
 
-// Open brackets of the statement being gathered, innermost last.
+class LineScanner;
+
+// Open brackets of the statement being gathered, innermost last; '@' stands
+// for an embedded code block.
 using NestingStack = std::vector<char>;
 
-// Removes a '#' comment from `line` and tracks the brackets it opens and
-// closes, reading strings as the language does: between double or between
-// single quotes, ending with the line at the latest. Inside a string a '#', a
-// bracket and the other kind of quote are text. True when a ';' stood inside
-// braces, which makes them a block of statements rather than a set or an index.
-bool scanStatementLine(std::string& line, NestingStack& stack);
+// Removes a '#' comment from the line of a loop command and tracks the
+// brackets it opens and closes. A command's strings are read as its tokens
+// are: between double or between single quotes, ending with the line at the
+// latest; inside one a '#', a bracket and the other kind of quote are text.
+void scanCommandLine(std::string& line, NestingStack& stack);
 
 // Replaces `tokens` by the tokens of `lines`, cut at the characters of
 // `separators` outside quotes; quotes stay in their tokens. An empty `lines`
@@ -38,10 +42,23 @@ bool beginsWithWord(std::string_view text, std::string_view word);
 // costs its bytes whatever its number of lines.
 class PendingStatement {
  public:
+  PendingStatement();
+  ~PendingStatement();
+  PendingStatement(const PendingStatement&) = delete;
+  PendingStatement& operator=(const PendingStatement&) = delete;
+
   bool empty() const { return lines_ == 0; }
   // Cuts the comment from `line` and tracks the brackets it opens and
-  // closes, continuing from the lines appended before it.
+  // closes, continuing from the lines appended before it. Language text is
+  // read by the language's own scanner, so strings, comments and transpose
+  // quotes are what the parser will find; the line of a loop command is read
+  // as the command's tokens are (scanCommandLine).
   void scan(std::string& line);
+  const NestingStack& nesting() const { return nesting_; }
+  // Whether an `if` statement in the text may still go on with an `elif` or
+  // an `else` on the next line: it holds more `if`s than the `end`s that
+  // close `if` expressions.
+  bool mayContinueIf() const { return openIfs_ > 0; }
   // The bytes of the text once `line` is appended.
   size_t bytesWith(std::string_view line) const;
   void append(std::string_view line);
@@ -63,12 +80,18 @@ class PendingStatement {
   void clear();
 
  private:
+  // Reads a line of language text: see scan.
+  void scanLanguageLine(std::string& line);
+
   std::string text_;
   size_t lines_ = 0;
   size_t lastLineStart_ = 0;
   NestingStack nesting_;
   bool holdsBlock_ = false;  // a ';' stood inside braces
   bool droppedSemicolons_ = false;
+  bool command_ = false;  // the statement is a loop command
+  int64_t openIfs_ = 0;   // `if`s less `end`s
+  std::unique_ptr<LineScanner> scanner_;
 };
 
 }  // namespace core

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "builtins/InputFile.h"
+#include "instance/PathFunctions.h"
 
 namespace core {
 
@@ -13,6 +14,7 @@ struct ScriptInput::File {
   enum class Part { Text, EmptyLine, ExitLine, Done };
 
   std::string name;
+  std::string canonicalName;
   std::unique_ptr<InputFile> input;
   Part next = Part::Text;
   bool lastLineEnded = true;  // an empty file reads as ending with a newline
@@ -26,6 +28,7 @@ void ScriptInput::addFile(const std::string& path) {
   File file;
   file.name = path;
   file.input = std::make_unique<InputFile>(path, "");
+  file.canonicalName = canonicalPath(path);
   files_.push_back(std::move(file));
 }
 
@@ -70,6 +73,12 @@ const std::string& ScriptInput::fileName() const {
   static const std::string none;
   const File* file = lastFile();
   return file ? file->name : none;
+}
+
+const std::string& ScriptInput::canonicalFileName() const {
+  static const std::string none;
+  const File* file = lastFile();
+  return file ? file->canonicalName : none;
 }
 
 int64_t ScriptInput::lineNumber() const {

@@ -35,6 +35,8 @@ class ScriptInput {
   // The file of the line read last, as given to addFile, and its number
   // there, from 1; the added "exit;" line counts as a line of its file.
   const std::string& fileName() const;
+  // The same file's canonicalPath, taken when it was opened.
+  const std::string& canonicalFileName() const;
   int64_t lineNumber() const;
 
  private:

@@ -19,6 +19,7 @@
 #include "cli/TerminalIo.h"
 #include "instance/Console.h"
 #include "instance/ModelInstance.h"
+#include "values/Exception.h"
 #include "values/WorkLimits.h"
 
 namespace core {
@@ -46,17 +47,34 @@ bool isUnsupportedTerminal() {
 // feed that comes next is part of its line end.
 bool lineFeedEndsLastLine = false;
 
+// After standard input gave no more bytes: an IOReadError when a read failed
+// (standard input is a folder, a device that fails) rather than ended.
+void checkStandardInputRead(int64_t number) {
+  if (!std::ferror(stdin)) return;
+  const int error = errno;
+  std::clearerr(stdin);
+  // A signal that broke the wait ends the input, as it always has.
+  if (error == EINTR) return;
+  raise(ErrorKind::IOReadError, "{}: standard input line {}", std::strerror(error), number);
+}
+
 // Line `number` of standard input without its line end: a line feed, a
 // carriage return and a line feed, or a carriage return alone. True at the
-// end of input. A line past the cap on input lines is an IOReadError. A
-// byte order mark before the first line is passed over.
+// end of input. A line past the cap on input lines, or one that cannot be
+// read, is an IOReadError. A byte order mark before the first line is passed
+// over.
 bool readPlainLine(std::string& line, int64_t number) {
   using Traits = std::streambuf::traits_type;
+  // Standard input is read through the C library (std::cin is synchronised
+  // with it), whose error flag tells a failed read from the end.
   std::streambuf& input = *std::cin.rdbuf();
   line.clear();
   for (;;) {
     const Traits::int_type next = input.sbumpc();
-    if (Traits::eq_int_type(next, Traits::eof())) break;
+    if (Traits::eq_int_type(next, Traits::eof())) {
+      checkStandardInputRead(number);
+      break;
+    }
     const char c = Traits::to_char_type(next);
     // The line feed is not waited for after a carriage return, but passed over here.
     if (std::exchange(lineFeedEndsLastLine, false) && c == '\n') continue;

@@ -2,6 +2,8 @@
 // name kinds, high-level node makers and tree release.
 #include "frontend/BaseParser.h"
 
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <iostream>
 #include <istream>
@@ -195,13 +197,31 @@ bool BaseParser::pyomoGenerationOn() const {
   return pygen != options_.end() && pygen->second == "on";
 }
 
+namespace {
+
+// The script on standard output or standard error; IOWriteError when it did
+// not arrive (the stream's device is full), as for a script file.
+void writeScriptToStream(const PyomoGen& generator, std::ostream& stream, const char* name) {
+  stream.clear();
+  errno = 0;
+  generator.write(stream);
+  stream.flush();
+  if (stream) return;
+  const int error = errno;
+  stream.clear();
+  raise(ErrorKind::IOWriteError, "File write error: {}: {}", name,
+        error != 0 ? std::strerror(error) : "write failed");
+}
+
+}  // namespace
+
 void BaseParser::writePyomoOutput() {
   if (!pyomoGenerationOn()) return;
   auto output = options_.find("output");
   if (output == options_.end() || output->second == "cerr") {
-    pyomoGen_.write(std::cerr);
+    writeScriptToStream(pyomoGen_, std::cerr, "standard error");
   } else if (output->second == "cout") {
-    pyomoGen_.write(std::cout);
+    writeScriptToStream(pyomoGen_, std::cout, "standard output");
   } else {
     pyomoGen_.writeFile(output->second);
   }

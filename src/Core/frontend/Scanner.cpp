@@ -104,9 +104,11 @@ Parser::symbol_type defineToken(const DefinePtr& define, std::string_view name,
 
 }  // namespace
 
-Scanner::Scanner(BaseParser& driver, std::istream& input) : driver_(driver) {
+Scanner::Scanner(BaseParser& driver, std::istream& input) : driver_(&driver) {
   switch_streams(&input, nullptr);
 }
+
+Scanner::Scanner(std::istream& input) : driver_(nullptr) { switch_streams(&input, nullptr); }
 
 Scanner::~Scanner() = default;
 
@@ -114,15 +116,22 @@ void Scanner::LexerError(const char* message) {
   raise(ErrorKind::RuntimeError, "scanner failure: {}", message);
 }
 
-Location& Scanner::location() { return driver_.currentStmt()->location(); }
+Location& Scanner::location() {
+  return driver_ ? driver_->currentStmt()->location() : ownLocation_;
+}
 
 Parser::symbol_type Scanner::keyword(Parser::symbol_type token, int32_t kind) {
-  driver_.setLastKeyword(kind);
+  if (driver_) driver_->setLastKeyword(kind);
   return token;
 }
 
+std::string_view Scanner::pooled(std::string_view text) const {
+  return driver_ ? poolString(text) : std::string_view();
+}
+
 bool Scanner::lineEndIsToken() const {
-  const auto& modes = driver_.lexicalModes();
+  if (!driver_) return false;
+  const auto& modes = driver_->lexicalModes();
   return !modes.empty() && (modes.back() == 3 || modes.back() == 5);
 }
 
@@ -162,37 +171,39 @@ void Scanner::invalidCharacter(unsigned char byte, const Location& loc) {
 }
 
 Parser::symbol_type Scanner::nameToken(const char* text, const Location& loc) {
+  if (!driver_) return Parser::make_NAME(std::string_view(), loc);
+  BaseParser& driver = *driver_;
   const std::string name(text);
   auto pooled = [&] { return poolString(std::string_view(name)); };
 
   if (isBuiltinFunction(name)) return Parser::make_FUNC_NAME(pooled(), loc);
 
-  if (driver_.lastKeyword() == Parser::token::TOK_LET) {
-    driver_.setLastKeyword(0);
+  if (driver.lastKeyword() == Parser::token::TOK_LET) {
+    driver.setLastKeyword(0);
     return Parser::make_NAME(pooled(), loc);
   }
 
-  const int32_t kind = driver_.nameKind(name);
+  const int32_t kind = driver.nameKind(name);
   if (isTypedNameKind(kind)) {
-    driver_.setLastKeyword(0);
+    driver.setLastKeyword(0);
     return typedNameToken(kind, pooled(), loc);
   }
 
-  if (declaresName(driver_.lastKeyword())) {
-    const int32_t keywordKind = driver_.lastKeyword();
-    driver_.setLastKeyword(0);
-    if (driver_.instance()->symbols().find(name) || driver_.DefineManager::find(name))
+  if (declaresName(driver.lastKeyword())) {
+    const int32_t keywordKind = driver.lastKeyword();
+    driver.setLastKeyword(0);
+    if (driver.instance()->symbols().find(name) || driver.DefineManager::find(name))
       throw Parser::syntax_error(loc, fmt::format("NameError: name `{}` already in use", name));
     if (keywordKind == Parser::token::TOK_DEF) {
       std::string_view view = pooled();
-      return Parser::make_DEFNAME(driver_.DefineManager::add(view, Define::kPending), loc);
+      return Parser::make_DEFNAME(driver.DefineManager::add(view, Define::kPending), loc);
     }
     return Parser::make_NAME(pooled(), loc);
   }
 
-  if (SymbolPtr symbol = driver_.instance()->symbols().find(name))
+  if (SymbolPtr symbol = driver.instance()->symbols().find(name))
     return symbolToken(symbol, name, loc);
-  if (DefinePtr define = driver_.DefineManager::find(name)) return defineToken(define, name, loc);
+  if (DefinePtr define = driver.DefineManager::find(name)) return defineToken(define, name, loc);
   return Parser::make_NAME(pooled(), loc);
 }
 

@@ -1,6 +1,7 @@
 // core::Scanner: cuts one statement source into tokens. It types each name by
 // what the model already knows (builtin functions, name kinds, symbols,
-// defines) and keeps the current statement's location up to date.
+// defines) and keeps the current statement's location up to date. Without a
+// model it cuts text alone, as LineScanner does for the command loop.
 #pragma once
 
 #include <cstdint>
@@ -24,11 +25,17 @@ class Scanner : public core_FlexLexer {
  public:
   // Reads `input`; `driver` supplies the location, name kinds and modes.
   Scanner(BaseParser& driver, std::istream& input);
+  // Reads `input` without a model: every name is a plain name with an empty
+  // text, nothing is declared and the location is the scanner's own.
+  explicit Scanner(std::istream& input);
   ~Scanner() override;
 
   // Reads `input` from its start, in the scanner's first state, as a new
-  // scanner would.
-  void restart(std::istream& input);
+  // scanner would; with `insideEmbeddedCode`, as the rest of a code block
+  // that the text before it opened.
+  void restart(std::istream& input, bool insideEmbeddedCode = false);
+  // Whether the text read so far ends inside an embedded code block.
+  bool insideEmbeddedCode() const;
 
   // The next token; "end of file" at the end of the text.
   Parser::symbol_type lex();
@@ -43,6 +50,8 @@ class Scanner : public core_FlexLexer {
   // or plain name); name errors are raised as Parser::syntax_error.
   Parser::symbol_type nameToken(const char* text, const Location& loc);
   Parser::symbol_type keyword(Parser::symbol_type token, int32_t kind);
+  // `text` kept for the rest of the run; empty without a model.
+  std::string_view pooled(std::string_view text) const;
   // The number a number token's text denotes, D and d marking the exponent
   // like E and e; a text that does not convert whole is a syntax error.
   static Parser::symbol_type numberToken(const char* text, size_t length, const Location& loc);
@@ -52,7 +61,8 @@ class Scanner : public core_FlexLexer {
   void advanceOverLines(const char* text, size_t length);
   [[noreturn]] void invalidCharacter(unsigned char byte, const Location& loc);
 
-  BaseParser& driver_;
+  BaseParser* driver_;  // null when scanning without a model
+  Location ownLocation_;
   std::string embedText_;
 };
 

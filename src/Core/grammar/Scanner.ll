@@ -203,7 +203,7 @@ DIGITS    [0-9]+
 "@"{LETTER}{WORDCHAR}*  {
                 BEGIN(EMBED);
                 embedText_.clear();
-                return Parser::make_AT_NAME(core::poolString(std::string_view(yytext, yyleng)), loc); }
+                return Parser::make_AT_NAME(pooled(std::string_view(yytext, yyleng)), loc); }
 
 "#"[^\r\n]*   { /* comment */ }
 
@@ -229,7 +229,7 @@ DIGITS    [0-9]+
                 advanceOverLines(yytext, yyleng);
                 if (yyleng == 3 && yytext[0] == 'e' && yytext[1] == 'n' && yytext[2] == 'd') {
                   BEGIN(INITIAL);
-                  return Parser::make_EMBED_CODE_BLOCK(core::poolString(embedText_), loc);
+                  return Parser::make_EMBED_CODE_BLOCK(pooled(embedText_), loc);
                 }
                 embedText_.append(yytext, yyleng); }
 <EMBED>[^A-Za-z0-9_]+  {
@@ -247,8 +247,11 @@ DIGITS    [0-9]+
 
 %%
 
-void core::Scanner::restart(std::istream& input) {
+void core::Scanner::restart(std::istream& input, bool insideEmbeddedCode) {
   switch_streams(&input, nullptr);
-  BEGIN(INITIAL);
+  BEGIN(insideEmbeddedCode ? EMBED : INITIAL);
   embedText_.clear();
+  ownLocation_ = Location();
 }
+
+bool core::Scanner::insideEmbeddedCode() const { return YY_START == EMBED; }

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -128,6 +129,10 @@ class ModelInstance {
   void include(const std::string& path);
   StmtPtr makeFileSource(int32_t kind, const std::string& name, std::string text,
                          int32_t firstLine) const;
+  // The file whose statements the command loop runs (a -f script), by its
+  // canonicalPath: an include that reaches it closes a cycle, as one that
+  // reaches a file being read or included does.
+  void setScriptFile(std::string canonical) { scriptFile_ = std::move(canonical); }
   const StatementSources& sources() const { return sources_; }
 
   // Whether the read statement may run a command: a data name beginning with
@@ -155,8 +160,10 @@ class ModelInstance {
   FlatModel model_;
   BaseParser parser_;
   StatementSources sources_;
-  // Files whose include lines are being followed, to stop include cycles.
-  std::vector<std::string> loadingFiles_;
+  // Files being read or included, from their loading until their statements
+  // have run, by their canonicalPath: an include of one of them is a cycle.
+  std::vector<std::string> openFiles_;
+  std::string scriptFile_;
   bool commandInput_ = false;
   SymbolRegistry symbols_;
   std::array<int32_t, kWarningNumbers> messageCounts_{};
@@ -187,8 +194,13 @@ class ModelInstance {
   void addBuiltinSymbols();
   // Parses and runs one source; ParseError when the parser fails.
   void runSource(const StmtPtr& source);
-  // loadSource, its sources marked when an include statement brings them in.
-  void loadSource(const std::string& path, bool byIncludeStatement);
+  // loadSource, its sources marked when an include statement brings them in;
+  // the canonicalPath of the file read.
+  std::string loadSource(const std::string& path, bool byIncludeStatement);
+  // loadSource, then `beforeRunning`, then every source waiting runs, the file
+  // counted as open until they have.
+  void loadAndRun(const std::string& path, bool byIncludeStatement,
+                  const std::function<void()>& beforeRunning = {});
   void addSolverPaths(const std::string& value);
   // The folder write(directory, ...) writes into: `directory`, else the
   // model's own; '/' separators and no trailing '/'.

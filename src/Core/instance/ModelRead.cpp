@@ -32,20 +32,23 @@ void ModelInstance::read(const std::string& path) {
   std::string file = path;
   std::replace(file.begin(), file.end(), '\\', '/');
   file = unquoted(file);
+  // A folder on the way that may not be searched fails as opening the file would.
+  if (const std::string failure = statusFailure(file); !failure.empty())
+    raise(ErrorKind::IOReadError, "{}: {}", failure, file);
   if (!pathExists(file)) raise(ErrorKind::FileNotFoundError, "{} does not exist", file);
   // A named pipe is read as the include and read statements read it.
   if (!isRegularFile(file) && !isFifo(file))
     raise(ErrorKind::TypeError, "{} is not a regular file", file);
   // Whether the model is empty is decided before any of the file's statements run.
   const bool addsToModel = holdsRecords(model_);
-  loadSource(file);
-  if (addsToModel) {
-    writeToStderr(
-        "Warning: model is not empty, modeling operations will be added to current model.\n");
-  } else {
-    setOption("model_name", file);
-  }
-  eval("");
+  loadAndRun(file, false, [&] {
+    if (addsToModel) {
+      writeToStderr(
+          "Warning: model is not empty, modeling operations will be added to current model.\n");
+    } else {
+      setOption("model_name", file);
+    }
+  });
   if (verbosityLevel() >= 5) {
     flushStandardOutput();
     std::cerr << "Statements: " << sources_.size() << '\n';

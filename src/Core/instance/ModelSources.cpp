@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 
 #include "builtins/InputFile.h"
 #include "frontend/Stmt.h"
 #include "instance/ModelInstance.h"
+#include "instance/PathFunctions.h"
 #include "values/Exception.h"
 #include "values/OutOfMemory.h"
 
@@ -32,26 +31,13 @@ std::string includedName(const std::string& line) {
   return line.substr(at + 1, close - at - 1);
 }
 
-// Raises a ParserException at columns [begin, end) of line `lineNumber` of
-// the model file `path`, whose text is `line`.
-[[noreturn]] void failAtLine(ErrorKind kind, std::string message, const std::string& path,
-                             std::string line, int32_t lineNumber, size_t begin, size_t end) {
-  const auto column = [](size_t at) {
-    return static_cast<int32_t>(std::min<size_t>(at, INT32_MAX - 1) + 1);
-  };
-  Location location;
-  location.begin = Position{nullptr, lineNumber, column(begin)};
-  location.end = Position{nullptr, lineNumber, column(end)};
-  throw ParserException(kind, std::move(message), path, std::move(line), location, lineNumber);
-}
-
 // A NUL byte is no model text: the file is refused there, as the scanner
 // refuses one in evaluated text, so nothing after it is silently lost.
 void refuseNulByte(const std::string& path, const std::string& line, int32_t lineNumber) {
   const size_t nul = line.find('\0');
   if (nul == std::string::npos) return;
-  failAtLine(ErrorKind::SyntaxError, "invalid character \\x00", path, line.substr(0, nul),
-             lineNumber, nul, nul + 1);
+  raiseAtLine(ErrorKind::SyntaxError, "invalid character \\x00", path, line.substr(0, nul),
+              lineNumber, nul, nul + 1);
 }
 
 // The text of a line without its line end.
@@ -60,12 +46,11 @@ std::string withoutLineEnd(std::string line) {
   return line;
 }
 
-// The file as opened, made absolute where possible (for cycle checks).
-std::string canonicalName(const std::string& name) {
-  std::error_code error;
-  std::filesystem::path canonical = std::filesystem::weakly_canonical(name, error);
-  return error ? name : canonical.string();
-}
+// Takes the last name off a list of names when it goes out of scope.
+struct PopOnExit {
+  std::vector<std::string>& names;
+  ~PopOnExit() { names.pop_back(); }
+};
 
 // `name` relative to the directory of `path`, unless it is absolute.
 std::string resolveAgainst(const std::string& path, const std::string& name) {
@@ -100,24 +85,27 @@ void ModelInstance::runSource(const StmtPtr& source) {
 
 void ModelInstance::loadSource(const std::string& path) { loadSource(path, false); }
 
-void ModelInstance::include(const std::string& path) {
-  loadSource(path, true);
+void ModelInstance::include(const std::string& path) { loadAndRun(path, true); }
+
+void ModelInstance::loadAndRun(const std::string& path, bool byIncludeStatement,
+                               const std::function<void()>& beforeRunning) {
+  openFiles_.push_back(loadSource(path, byIncludeStatement));
+  const PopOnExit closeFile{openFiles_};
+  if (beforeRunning) beforeRunning();
   eval("");
 }
 
-void ModelInstance::loadSource(const std::string& path, bool byIncludeStatement) {
+std::string ModelInstance::loadSource(const std::string& path, bool byIncludeStatement) {
   // Model files are files only: a name beginning with '#' runs nothing.
   InputFile file(path, ".qrn");
-  const std::string canonical = canonicalName(file.name());
-  if (std::find(loadingFiles_.begin(), loadingFiles_.end(), canonical) != loadingFiles_.end())
+  std::string canonical = canonicalPath(file.name());
+  if (canonical == scriptFile_ ||
+      std::find(openFiles_.begin(), openFiles_.end(), canonical) != openFiles_.end())
     raise(ErrorKind::RecursionError, "include cycle: {} includes itself", path);
-  if (loadingFiles_.size() >= kMaxIncludeDepth)
+  if (openFiles_.size() >= kMaxIncludeDepth)
     raise(ErrorKind::RecursionError, "includes nested too deeply at {}", path);
-  loadingFiles_.push_back(canonical);
-  struct PopOnExit {
-    std::vector<std::string>& files;
-    ~PopOnExit() { files.pop_back(); }
-  } popOnExit{loadingFiles_};
+  openFiles_.push_back(canonical);
+  const PopOnExit closeFile{openFiles_};
 
   const auto addSource = [&](std::string text, int32_t firstLine) {
     StmtPtr source = makeFileSource(Stmt::kSourceKind, path, std::move(text), firstLine);
@@ -128,7 +116,7 @@ void ModelInstance::loadSource(const std::string& path, bool byIncludeStatement)
     std::string pending;
     int32_t firstLine = 1;
     std::string line;
-    while (file.readLine(line, InputFile::EndAt::NewlineOrNul)) {
+    while (file.readLine(line, InputFile::EndAt::AnyLineEndOrNul)) {
       refuseNulByte(path, line, static_cast<int32_t>(file.linesRead() + 1));
       std::string included = includedName(line);
       if (included.empty()) {
@@ -146,13 +134,14 @@ void ModelInstance::loadSource(const std::string& path, bool byIncludeStatement)
         // Placed at the include line, as errors of every other statement are.
         std::string text = withoutLineEnd(line);
         const size_t end = text.size();
-        failAtLine(static_cast<ErrorKind>(error.kind()), error.message(), path, std::move(text),
-                   lineNumber, 0, end);
+        raiseAtLine(static_cast<ErrorKind>(error.kind()), error.message(), path, std::move(text),
+                    lineNumber, 0, end);
       }
       firstLine = lineNumber + 1;
     }
     if (!pending.empty()) addSource(std::move(pending), firstLine);
   });
+  return canonical;
 }
 
 }  // namespace core

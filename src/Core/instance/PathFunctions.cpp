@@ -33,6 +33,14 @@ bool pathFound(const std::string& path) {
   return !error && namesAnEntry(status);
 }
 
+std::string statusFailure(const std::string& path) {
+  if (path.empty()) return {};
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (!error || status.type() == fs::file_type::not_found) return {};
+  return error.message();
+}
+
 bool isDirectory(const std::string& path) {
   if (path.empty()) return true;
   return pathExists(path) && fs::is_directory(fs::status(path));
@@ -74,6 +82,12 @@ std::string stripExtension(const std::string& path) {
 std::string directoryPart(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string canonicalPath(const std::string& path) {
+  std::error_code error;
+  fs::path canonical = fs::weakly_canonical(path, error);
+  return error ? path : canonical.string();
 }
 
 }  // namespace core

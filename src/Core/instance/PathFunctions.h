@@ -17,6 +17,10 @@ bool pathExists(const std::string& path);
 // As pathExists, but an entry whose status cannot be told (a folder on the
 // way that may not be searched, a loop of symbolic links) counts as missing.
 bool pathFound(const std::string& path);
+// Why the status of `path` cannot be told, in the system's words ("Permission
+// denied" for a folder on the way that may not be searched); empty when it
+// can, also when nothing is there.
+std::string statusFailure(const std::string& path);
 // True for the empty path and for an existing directory.
 bool isDirectory(const std::string& path);
 // True for the empty path and for an existing regular file.
@@ -31,6 +35,11 @@ std::string normalizeDirPath(const std::string& path);
 // The path without the extension of its last component: dir/m.nl -> dir/m,
 // a.b/m unchanged.
 std::string stripExtension(const std::string& path);
+
+// The path made absolute, with symbolic links and "." and ".." resolved as far
+// as they exist: one name for one file however it is reached. The path as it
+// is when that fails.
+std::string canonicalPath(const std::string& path);
 
 // The part of `path` before its last '/', empty when it has none.
 std::string directoryPart(const std::string& path);

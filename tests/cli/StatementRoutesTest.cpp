@@ -1,0 +1,84 @@
+// The same text run by the command loop (as a -f script), by eval and by read
+// prints the same: the loop gathers statements as the parser reads them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "ScratchDir.h"
+#include "TestSupport.h"
+#include "cli/CommandLineState.h"
+#include "cli/CommandLoop.h"
+
+namespace core {
+namespace {
+
+struct Printed {
+  std::string out;
+  std::string err;
+};
+
+Printed capture(const std::function<void()>& action) {
+  Printed printed;
+  printed.err = qarn_test::captureStderr([&] { printed.out = qarn_test::captureStdout(action); });
+  return printed;
+}
+
+Printed runAsScript(const std::string& path) {
+  CommandLineState state;
+  state.instance = std::make_unique<ModelInstance>();
+  state.scriptMode = true;
+  state.script.addFile(path);
+  CommandLoop loop(state);
+  return capture([&] { loop.run(); });
+}
+
+TEST(StatementRoutesTest, TheLoopEvalAndReadPrintTheSame) {
+  const qarn_test::ScratchDir scratch{"qarn_cli_routes"};
+  const std::string fragment = (scratch / "frag.qrn").string();
+  std::ofstream(fragment) << "print \"frag\";\n";
+  const struct {
+    const char* name;
+    std::string text;
+    std::string output;
+  } cases[] = {
+      {"an if after another statement",
+       "x = 1; if x == 2 then {\n  print \"then\";\n}\nelse {\n  print \"else\";\n}\n"
+       "print \"after\";\n",
+       "else\nafter\n"},
+      {"an if in a loop body of one line",
+       "for i in {1..2} do if i == 1 then { print \"one\"; }\nelse { print \"two\"; }\n"
+       "print \"after\";\n",
+       "one\ntwo\nafter\n"},
+      {"an if after another statement, a comment before its else",
+       "x = 1; if x == 1 print \"yes\";\n# it's not\nelse print \"no\";\nprint \"after\";\n",
+       "yes\nafter\n"},
+      {"transpose quotes",
+       "var x;\nL = [x];\nprint (L')';\nprint \"B\";\nprint ([1])'; # it's\nprint 'C';\n",
+       "[[x]]\nB\n[[1]]\nC\n"},
+      {"an include line ended by a lone carriage return",
+       "include \"" + fragment + "\";\rprint \"A\";\rprint \"B\";\n", "frag\nA\nB\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (scratch / "text.run").string();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+    const Printed script = runAsScript(path);
+    EXPECT_EQ(script.out, c.output);
+    EXPECT_EQ(script.err, "");
+
+    ModelInstance evaluated;
+    const Printed eval = capture([&] { evaluated.eval(c.text); });
+    EXPECT_EQ(eval.out, script.out);
+    EXPECT_EQ(eval.err, script.err);
+
+    ModelInstance read;
+    const Printed file = capture([&] { read.read(path); });
+    EXPECT_EQ(file.out, script.out);
+    EXPECT_EQ(file.err, script.err);
+  }
+}
+
+}  // namespace
+}  // namespace core
