@@ -42,6 +42,9 @@ struct ModelCase {
   const char* editTo = nullptr;
   // The message the script must stop with, instead of building the model.
   const char* stop = nullptr;
+  // As QARN runs by default, a relation in one variable moves the variable's
+  // bound; otherwise it stays a row, as it is in the script.
+  bool boundsFromRows = false;
 };
 
 using Report = std::multimap<std::string, std::vector<std::string>>;
@@ -217,8 +220,7 @@ class MeaningTest : public PyomoTest {
     qarn.setOption("solver_path", QARN_STANDIN_DIR);
     qarn.setOption("solver", "palvion");
     qarn.setOption("solver_output", "0");
-    // A relation in one variable stays a row, as it is in the script.
-    qarn.setOption("presolve", "0");
+    if (!c.boundsFromRows) qarn.setOption("presolve", "0");
     if (c.after == nullptr) {
       qarn.eval(c.text);
     } else {
@@ -458,7 +460,8 @@ TEST_F(MeaningTest, ScriptsBuildTheModelAndReachItsOptimum) {
        .stop = "not solved: this script lacks statements of the model:\\n"
                "  c (line 2): failed partway (BoundError: empty LHS, constraint trivially "
                "violated), and the model keeps what it built before the error\\n"
-               "complete it by hand and set run_incomplete_script = True at its top"},
+               "complete it by hand and set run_incomplete_script = True at its top",
+       .boundsFromRows = true},
       // A table followed by entries: the first value of a key holds.
       {.label = "table_followed_by_entries",
        .text = "set I := {1, 2}; set C := {\"a\", \"b\"};"
