@@ -288,7 +288,18 @@ class MeaningTest : public PyomoTest {
   }
 };
 
+// A chain of set operations long enough for the script to write it as one
+// call; its sets stay small, where the model finds members by its rule.
+std::string longSetChainModel() {
+  std::string sets = "{0.3, 0.7}";
+  for (int i = 1; i <= 120; ++i)
+    sets += i % 2 ? " union {" + std::to_string(i) + "}" : " - {" + std::to_string(i - 1) + "}";
+  return "param s := 0.1 + 0.2; set T := " + sets + " union {s} union {9}; var x >= 0 <= 1;"
+         "maximize o: sum {t in T} t * x;";
+}
+
 TEST_F(MeaningTest, ScriptsBuildTheModelAndReachItsOptimum) {
+  const std::string longSetChain = longSetChainModel();
   expectSameModels({
       {.label = "transport",
        .text =
@@ -451,6 +462,7 @@ TEST_F(MeaningTest, ScriptsBuildTheModelAndReachItsOptimum) {
                "maximize o: sum {i in S} y + sum {i in S with s in {0.3}} z"
                " + sum {i in E} z + sum {i in F} y;",
        .solves = true},
+      {.label = "long_set_chain", .text = longSetChain.c_str(), .solves = true},
       // A row in one variable moves its bound: a statement that fails after
       // it leaves the model changed, and the script stops, listing it.
       {.label = "statement_failing_after_moving_a_bound",

@@ -365,6 +365,19 @@ TEST_F(TranslationTest, LongChainsBecomeSumsOverLists) {
   EXPECT_NE(row.find("<=sum([1, -1, -1, "), std::string::npos);
 }
 
+// Python reads at most 200 nested parentheses: a long chain of set
+// operations is one call (the script is compiled when the test ends).
+TEST_F(TranslationTest, LongSetChainsBecomeOneCall) {
+  std::string sets = "{0}";
+  for (int i = 1; i <= 300; ++i) sets += (i % 3 ? " union {" : " - {") + std::to_string(i) + "}";
+  const std::string line = lineOf("", "set T := " + sets + ";");
+  EXPECT_EQ(line.rfind("model.T = pyo.Set(initialize=qarn_chain([0], qarn_union, [1], "
+                       "qarn_union, [2], qarn_minus, [3], ",
+                       0),
+            0u)
+      << line.substr(0, 200);
+}
+
 TEST_F(TranslationTest, TextOperations) {
   const struct {
     const char* text;

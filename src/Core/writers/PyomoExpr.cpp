@@ -151,6 +151,8 @@ std::optional<int64_t> wholeNumberText(const std::string& text) {
 // thousand; a longer chain of sums and differences is written as one flat
 // sum over a list of its operands instead.
 constexpr size_t kLongChain = 1000;
+// Set operations nest one call each: 100 leave room for the parentheses around.
+constexpr size_t kLongSetChain = 100;
 
 // The operands of a left-leaning chain of the same level (a - b + c ...),
 // collected without recursion: the leftmost operand, then (operator, right
@@ -385,11 +387,18 @@ std::string PyomoGen::setAt(const NodePtr& node, int32_t level) {
 
 // The binary set operations, read left to right at one level, become calls
 // of the script's functions, which compare members as the model does.
+// Python reads at most 200 nested parentheses; a long chain is one call of
+// qarn_chain with the operations and operands in turn.
 std::string PyomoGen::genBoolean(const NodePtr& node) {
   checkTranslationDepth();
   if (!isSetOperation(node)) return genSetUnion(node);
   auto [first, rights] = leftChain(node, isSetOperation);
   std::string text = genSetUnion(first);
+  if (rights.size() >= kLongSetChain) {
+    for (const auto& [op, right] : rights)
+      text += ", " + std::string(setOperationFunction(op)) + ", " + genBoolean(right);
+    return std::string(kSetChainFunction) + "(" + text + ")";
+  }
   for (const auto& [op, right] : rights)
     text = std::string(setOperationFunction(op)) + "(" + text + ", " + genBoolean(right) + ")";
   return text;

@@ -129,7 +129,12 @@ constexpr std::string_view kSetFunctions =
     "    other = qarn_members(b)\n"
     "    return [m for m in qarn_set(a) if m not in other]\n\n"
     "def qarn_symdiff(a, b):\n"
-    "    return qarn_minus(a, b) + qarn_minus(b, a)\n\n";
+    "    return qarn_minus(a, b) + qarn_minus(b, a)\n\n"
+    "def qarn_chain(first, *steps):\n"
+    "    # A long chain of set operations: each operation in turn with its operand.\n"
+    "    for operation, operand in zip(steps[::2], steps[1::2]):\n"
+    "        first = operation(first, operand)\n"
+    "    return first\n\n";
 
 bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -159,7 +164,8 @@ std::string pyomoScriptFunctions(const std::vector<std::string>& lines) {
   const std::unordered_set<std::string_view> called = calledNames(lines);
   const bool sets = callsAny(called, std::array{kMemberTestFunction, kSetLiteralFunction,
                                                 kSetUnionFunction, kSetInterFunction,
-                                                kSetMinusFunction, kSetSymdiffFunction});
+                                                kSetMinusFunction, kSetSymdiffFunction,
+                                                kSetChainFunction});
   const bool comparisons =
       sets || callsAny(called, std::array{kCompareEq, kCompareNe, kCompareLt, kCompareLe,
                                           kCompareGt, kCompareGe});

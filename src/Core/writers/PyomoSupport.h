@@ -61,6 +61,7 @@ inline constexpr std::string_view kSetUnionFunction = "qarn_union";
 inline constexpr std::string_view kSetInterFunction = "qarn_inter";
 inline constexpr std::string_view kSetMinusFunction = "qarn_minus";
 inline constexpr std::string_view kSetSymdiffFunction = "qarn_symdiff";
+inline constexpr std::string_view kSetChainFunction = "qarn_chain";
 
 // True when a loop or function variable of the script cannot be called
 // `name`: a Python keyword or builtin, one of the script's own global names,
