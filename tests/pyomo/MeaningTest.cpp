@@ -42,6 +42,9 @@ struct ModelCase {
   const char* editTo = nullptr;
   // The message the script must stop with, instead of building the model.
   const char* stop = nullptr;
+  // As QARN runs by default, a relation in one variable moves the variable's
+  // bound; otherwise it stays a row, as it is in the script.
+  bool boundsFromRows = false;
 };
 
 using Report = std::multimap<std::string, std::vector<std::string>>;
@@ -217,8 +220,7 @@ class MeaningTest : public PyomoTest {
     qarn.setOption("solver_path", QARN_STANDIN_DIR);
     qarn.setOption("solver", "palvion");
     qarn.setOption("solver_output", "0");
-    // A relation in one variable stays a row, as it is in the script.
-    qarn.setOption("presolve", "0");
+    if (!c.boundsFromRows) qarn.setOption("presolve", "0");
     if (c.after == nullptr) {
       qarn.eval(c.text);
     } else {
@@ -286,7 +288,18 @@ class MeaningTest : public PyomoTest {
   }
 };
 
+// A chain of set operations long enough for the script to write it as one
+// call; its sets stay small, where the model finds members by its rule.
+std::string longSetChainModel() {
+  std::string sets = "{0.3, 0.7}";
+  for (int i = 1; i <= 120; ++i)
+    sets += i % 2 ? " union {" + std::to_string(i) + "}" : " - {" + std::to_string(i - 1) + "}";
+  return "param s := 0.1 + 0.2; set T := " + sets + " union {s} union {9}; var x >= 0 <= 1;"
+         "maximize o: sum {t in T} t * x;";
+}
+
 TEST_F(MeaningTest, ScriptsBuildTheModelAndReachItsOptimum) {
+  const std::string longSetChain = longSetChainModel();
   expectSameModels({
       {.label = "transport",
        .text =
@@ -423,6 +436,50 @@ TEST_F(MeaningTest, ScriptsBuildTheModelAndReachItsOptimum) {
                "subto c{i in I}: sum {j in S[i]} x[j] <= p[i];"
                "subto d: x[1] <= q[1] + 1;"
                "maximize o: sum {i in I} t[i,1] * x[i];",
+       .solves = true},
+      // Numbers compare as in the model: equal when both are 0, or neither is
+      // and they differ by less than 1e-15, at every magnitude.
+      {.label = "numbers_compared_as_the_model_does",
+       .text = "set I := {1, 2}; param p[I] := 1: 0.3, 2: 0.7; param s := 0.1 + 0.2;"
+               "var x[I] >= 0 <= 1; var y[i in I with p[i] == s] >= 0 <= 1;"
+               "subto below{i in I with p[i] < s}: x[i] <= 0;"
+               "subto apart: forall {i in I with p[i] != s} x[i] <= 0.5;"
+               "set J := {1, 2, 3, 4};"
+               "param t[J] := 1: 1e-16, 2: 10000000000.000002, 3: 1000000000000000.1, 4: 1e-300;"
+               "param u[J] := 1: 2e-16, 2: 1e10, 3: 1e15, 4: 0;"
+               "var w[j in J with t[j] == u[j]] >= 0 <= 1;"
+               "subto above{j in J with t[j] > u[j]}: w[1] <= j;"
+               "maximize o: sum {i in I with p[i] >= s} x[i] + sum {i in I with p[i] <= s} y[i]"
+               " + sum {j in J with t[j] <= u[j]} w[1];",
+       .solves = true},
+      // Set literals, operations and membership tests by the same rule.
+      {.label = "sets_by_the_models_equality",
+       .text = "param s := 0.1 + 0.2; set S := {0.3, s, 0.7}; set T := {0.3} union {s};"
+               "set D := {0.7, s} - {0.3}; set E := {s, 2} inter {0.3, 2};"
+               "set F := {1, 1e-16} symdiff {2e-16, 3};"
+               "var y >= 0 <= 1; var z >= 0 <= 1;"
+               "subto c: sum {i in T} z + sum {i in D} y <= 1.5;"
+               "maximize o: sum {i in S} y + sum {i in S with s in {0.3}} z"
+               " + sum {i in E} z + sum {i in F} y;",
+       .solves = true},
+      {.label = "long_set_chain", .text = longSetChain.c_str(), .solves = true},
+      // A row in one variable moves its bound: a statement that fails after
+      // it leaves the model changed, and the script stops, listing it.
+      {.label = "statement_failing_after_moving_a_bound",
+       .text = "set T := {2, 1}; var x[T] >= 0 <= 5;\n"
+               "subto c{t in T}: sum {s in T with s < t} x[s] >= 1;",
+       .after = "minimize o: x[1] + x[2];",
+       .stop = "not solved: this script lacks statements of the model:\\n"
+               "  c (line 2): failed partway (BoundError: empty LHS, constraint trivially "
+               "violated), and the model keeps what it built before the error\\n"
+               "complete it by hand and set run_incomplete_script = True at its top",
+       .boundsFromRows = true},
+      // A table followed by entries: the first value of a key holds.
+      {.label = "table_followed_by_entries",
+       .text = "set I := {1, 2}; set C := {\"a\", \"b\"};"
+               "param p[I, C] := | \"a\", \"b\" | |1| 1, 2 |, (2, \"a\"): 5, (1, \"a\"): 9 default 3;"
+               "var x[I, C] >= 0 <= 1;"
+               "maximize o: sum {i in I, c in C} p[i, c] * x[i, c];",
        .solves = true},
       // Statements the script holds no text for are listed, with their names and lines.
       {.label = "statements_without_text",

@@ -48,7 +48,7 @@ TEST_F(ScriptTest, NoTabReachesTheScript) {
   EXPECT_EQ(readFile(path("script.py")).find('\t'), std::string::npos);
   newLines("subto c: forall {i in I} forall {j in J with j > 3} x[i,j] >= 0;");
   const std::string text = script();
-  EXPECT_NE(text.find("for j in model.J:\n        if j > 3:\n            add_row(model.c, "),
+  EXPECT_NE(text.find("for j in model.J:\n        if qarn_gt(j, 3):\n            add_row(model.c, "),
             std::string::npos)
       << text;
   EXPECT_EQ(text.find('\t'), std::string::npos) << text;

@@ -17,12 +17,14 @@ class TranslationTest : public PyomoTest {
 TEST_F(TranslationTest, SetDeclarations) {
   expectLines({
       {"", "set S := {1, 2, 3};", "model.S = pyo.Set(initialize=[1,2,3])"},
-      {"", "set T[I] := A union B;", "model.T = pyo.Set(model.I, initialize=model.A | model.B)"},
-      // Read left to right, though Python ranks & before ^.
+      // The set operations are the script's functions, which compare members
+      // as the model does; they are read left to right.
+      {"", "set T[I] := A union B;",
+       "model.T = pyo.Set(model.I, initialize=qarn_union(model.A, model.B))"},
       {"", "set T := A symdiff B inter A;",
-       "model.T = pyo.Set(initialize=(model.A ^ model.B) & model.A)"},
+       "model.T = pyo.Set(initialize=qarn_inter(qarn_symdiff(model.A, model.B), model.A))"},
       {"", "set T := A - (B union A);",
-       "model.T = pyo.Set(initialize=model.A - (model.B | model.A))"},
+       "model.T = pyo.Set(initialize=qarn_minus(model.A, qarn_union(model.B, model.A)))"},
       {"", "set T := A * J;", "model.T = pyo.Set(initialize=model.A * model.J)"},
       {"", "set E;", "model.E = pyo.Set(initialize=[])"},
       // Ranges with their ends written out are worked out into Python's
@@ -38,14 +40,22 @@ TEST_F(TranslationTest, SetDeclarations) {
       {"", "set R := 1 .. n;", "model.R = pyo.Set(initialize=model_range(1, model.n, 1, False))"},
       {"", "set R := {1 to n by 2};",
        "model.R = pyo.Set(initialize=model_range(1, model.n, 2, True))"},
-      // Lists and ranges become Pyomo sets where a set operator needs one.
-      {"", "set T := {1, 2} union {3};",
-       "model.T = pyo.Set(initialize=pyo.SetOf([1,2]) | pyo.SetOf([3]))"},
+      {"", "set T := {1, 2} union {3};", "model.T = pyo.Set(initialize=qarn_union([1,2], [3]))"},
       {"", "set T := {1, 2} - 2 .. 3 inter A;",
-       "model.T = pyo.Set(initialize=pyo.SetOf([1,2]) - pyo.SetOf(range(2,4,1)) & model.A)"},
-      {"", "set T := A symdiff {3};", "model.T = pyo.Set(initialize=model.A ^ pyo.SetOf([3]))"},
+       "model.T = pyo.Set(initialize=qarn_inter(qarn_minus([1,2], range(2,4,1)), model.A))"},
+      // Lists, ranges and the script's sets become Pyomo sets in a product.
       {"", "set T := {1, 2} * {3};",
        "model.T = pyo.Set(initialize=pyo.SetOf([1,2]) * pyo.SetOf([3]))"},
+      {"", "set T := (A symdiff {3}) * {2.5, 7};",
+       "model.T = pyo.Set(initialize=pyo.SetOf(qarn_symdiff(model.A, [3])) * "
+       "pyo.SetOf(qarn_set([2.5,7])))"},
+      // A member equal to an earlier one is left out where the texts show
+      // it; other literals are sorted out by the script.
+      {"", "set S := {3, 1, 3, 9.25, 1e20, 9.25, 1e20};",
+       "model.S = pyo.Set(initialize=[3,1,9.25,1e+20])"},
+      {"", "set S := {\"b\", \"a\", \"b\"};", "model.S = pyo.Set(initialize=[\"b\",\"a\"])"},
+      {"", "set S := {0.5, 0.5, 9.25};", "model.S = pyo.Set(initialize=qarn_set([0.5,0.5,9.25]))"},
+      {"", "set S := {p, 2};", "model.S = pyo.Set(initialize=qarn_set([model.p,2]))"},
       // Entries over I * J: plain parameters, the whole key looked up; a
       // member without an entry has no set.
       {"", "set S[I,J] := 1,\"a\": {1,2}, 2,\"b\": {3};",
@@ -98,7 +108,7 @@ TEST_F(TranslationTest, ParameterDeclarations) {
       {"", "param c[i in I with u[i] > 5 and not i == 3 or i in A] := u[i];",
        "def c_init(model,i):\n"
        "     return model.u[i]\n"
-       "model.c = pyo.Param([i for i in model.I if model.u[i] > 5 and not i == 3 or (i) in model.A]"
+       "model.c = pyo.Param([i for i in model.I if qarn_gt(model.u[i], 5) and not qarn_eq(i, 3) or qarn_in(i, model.A)]"
        ",initialize = c_init)"},
   });
 }
@@ -171,7 +181,7 @@ TEST_F(TranslationTest, VariableDeclarations) {
        "    return (lb,ub)\n"
        "model.x = pyo.Var(model.I * model.J, bounds = x_bounds_func )\n"},
       {"", "var w[i in I with u[i] > 5] >= 0;",
-       "model.w = pyo.Var([i for i in model.I if model.u[i] > 5], bounds = (0,infinity) )\n"},
+       "model.w = pyo.Var([i for i in model.I if qarn_gt(model.u[i], 5)], bounds = (0,infinity) )\n"},
       {"", "var w[i in I, j in J with j != \"a\"];",
        "model.w = pyo.Var([(i,j) for (i,j) in model.I * model.J if j != \"a\"], "
        "bounds = (-infinity,infinity) )\n"},
@@ -197,7 +207,7 @@ TEST_F(TranslationTest, Objectives) {
        "model.m = pyo.Objective(rule= m_rule, sense=pyo.minimize)\n"},
       {kVariables, "minimize m: sum {i in I with u[i] > 5} u[i] * x[i];",
        "def m_rule(model):\n"
-       "    return sum([ model.u[i] * model.x[i] for i in model.I if model.u[i] > 5 ])\n"
+       "    return sum([ model.u[i] * model.x[i] for i in model.I if qarn_gt(model.u[i], 5) ])\n"
        "model.m = pyo.Objective(rule= m_rule, sense=pyo.minimize)\n"},
       {kVariables, "minimize m: 3;",
        "def m_rule(model):\n"
@@ -233,7 +243,7 @@ TEST_F(TranslationTest, NamesBoundByAssignmentAreWrittenInPlace) {
           {"param b := p + 1;", "var z <= b;",
            "model.z = pyo.Var(bounds = (-infinity,(model.p + 1)) )\n"},
           {"S2 := A union B;", "var w[S2];",
-           "model.w = pyo.Var((model.A | model.B), bounds = (-infinity,infinity) )\n"},
+           "model.w = pyo.Var(qarn_union(model.A, model.B), bounds = (-infinity,infinity) )\n"},
           {"S2 := {1, 2};", "subto c: forall {i in S2} x[i] <= 1;",
            "model.c = pyo.ConstraintList()\nfor i in [1,2]:\n    add_row(model.c, model.x[i]<=1, "
            "i)"},
@@ -285,12 +295,12 @@ TEST_F(TranslationTest, ConstraintStatements) {
       {kVariables, "subto c: forall {i in I with u[i] > 5} x[i] >= 1;",
        "model.c = pyo.ConstraintList()\n"
        "for i in model.I:\n"
-       "    if model.u[i] > 5:\n"
+       "    if qarn_gt(model.u[i], 5):\n"
        "        add_row(model.c, model.x[i]>=1, i)"},
       {kVariables, "subto c {i in I, j in A with i != j}: x[i] + x[j] == 1;",
        "model.c = pyo.ConstraintList()\n"
        "for i,j in model.I * model.A:\n"
-       "    if i != j:\n"
+       "    if qarn_ne(i, j):\n"
        "        add_row(model.c, model.x[i] + model.x[j]==1, i, j)"},
       {kVariables, "subto c: forall {i in I} forall {j in A} x[i] <= x[j] + 1;",
        "model.c = pyo.ConstraintList()\n"
@@ -353,6 +363,19 @@ TEST_F(TranslationTest, LongChainsBecomeSumsOverLists) {
       0u)
       << row.substr(0, 200);
   EXPECT_NE(row.find("<=sum([1, -1, -1, "), std::string::npos);
+}
+
+// Python reads at most 200 nested parentheses: a long chain of set
+// operations is one call (the script is compiled when the test ends).
+TEST_F(TranslationTest, LongSetChainsBecomeOneCall) {
+  std::string sets = "{0}";
+  for (int i = 1; i <= 300; ++i) sets += (i % 3 ? " union {" : " - {") + std::to_string(i) + "}";
+  const std::string line = lineOf("", "set T := " + sets + ";");
+  EXPECT_EQ(line.rfind("model.T = pyo.Set(initialize=qarn_chain([0], qarn_union, [1], "
+                       "qarn_union, [2], qarn_minus, [3], ",
+                       0),
+            0u)
+      << line.substr(0, 200);
 }
 
 TEST_F(TranslationTest, TextOperations) {
@@ -463,16 +486,22 @@ TEST_F(TranslationTest, IndexNamesPythonOrTheScriptUse) {
        "        add_row(model.c, model.x[model__]<=model.x[model_], model__, model_)"},
       {kVariables, "minimize m: sum {range in I with range in 2..3} x[range];",
        "def m_rule(model):\n"
-       "    return sum([ model.x[range_] for range_ in model.I if (range_) in range(2,4,1) ])\n"
+       "    return sum([ model.x[range_] for range_ in model.I if qarn_in(range_, range(2,4,1)) ])\n"
        "model.m = pyo.Objective(rule= m_rule, sense=pyo.minimize)\n"},
       {kVariables, "subto c{__i in I}: x[__i] >= 0;",
        "model.c = pyo.ConstraintList()\n"
        "for q__i in model.I:\n"
        "    add_row(model.c, model.x[q__i]>=0, q__i)"},
+      // The script's functions of numbers and sets take every qarn_ name.
+      {kVariables, "subto c{qarn_eq in I with qarn_eq >= 2}: x[qarn_eq] >= 0;",
+       "model.c = pyo.ConstraintList()\n"
+       "for qqarn_eq in model.I:\n"
+       "    if qarn_ge(qqarn_eq, 2):\n"
+       "        add_row(model.c, model.x[qqarn_eq]>=0, qqarn_eq)"},
       {"", "param c[int in I with int in A] := 2 * int;",
        "def c_init(model,int_):\n"
        "     return 2*int_\n"
-       "model.c = pyo.Param([int_ for int_ in model.I if (int_) in model.A],initialize = c_init)"},
+       "model.c = pyo.Param([int_ for int_ in model.I if qarn_in(int_, model.A)],initialize = c_init)"},
       {"", "var w[str in I] <= u[str];",
        "def w_bounds_func (model ,str_ ):\n"
        "    lb = -infinity\n"

@@ -164,6 +164,14 @@ VarPtr FlatModel::addVariable(const std::string& name, int32_t varClass, const B
   return var;
 }
 
+void FlatModel::tightenBounds(Var& var, const Bound& lower, const Bound& upper) {
+  const double lowerBefore = var.lower();
+  const double upperBefore = var.upper();
+  var.tightenLowerBound(lower, false);
+  var.tightenUpperBound(upper, false);
+  if (var.lower() != lowerBefore || var.upper() != upperBefore) ++boundChanges_;
+}
+
 bool FlatModel::addConstraint(ModelInstance* instance, const std::string& name, int32_t boundKind,
                               uint32_t flags, const TermPtr& term, double lower, double upper,
                               ConsPtr* stored) {

@@ -86,6 +86,13 @@ class FlatModel : public TensorModel {
   // The priority only feeds the "has to be integral" warning.
   VarPtr addVariable(const std::string& name, int32_t varClass, const Bound& lower,
                      const Bound& upper, double priority, double init);
+  // Moves var's bounds inward to `lower` and `upper` where they are tighter
+  // (Var::tightenLowerBound and tightenUpperBound without force); a call that
+  // moves either bound counts in boundChanges().
+  void tightenBounds(Var& var, const Bound& lower, const Bound& upper);
+  // How many calls of tightenBounds have moved a bound: a statement that
+  // tightened bounds changed the model without adding a record.
+  uint64_t boundChanges() const { return boundChanges_; }
   // Stores the simplified term as row, quadratic entries and indicator (degree
   // at most 2, polynomial) or with a nonlinear part; the term's constant is
   // not kept. A bound kind other than 1-4 raises ValueError before anything is
@@ -200,6 +207,7 @@ class FlatModel : public TensorModel {
   int32_t presolveLevel_ = 0;
   int32_t solutionLoaded_ = 0;
   int32_t nameWidthSetting_ = 0;
+  uint64_t boundChanges_ = 0;
   std::vector<VarPtr> heldVariables_;
   bool foreignColumns_ = false;
 };

@@ -133,14 +133,13 @@ bool crossesBoundsOf(const Var& var, double lower, double upper) {
 
 // a * var (code) c as a bound of var: moves only inward. False, with
 // nothing changed, when the bound would cross var's other bound.
-bool tightenVariable(Var& var, int32_t code, double a, double c) {
+bool tightenVariable(FlatModel& model, Var& var, int32_t code, double a, double c) {
   if (!isOne(a)) c /= a;
   const bool lower = code == kRowEqual || (code == kRowGreaterEqual) == (a > 0);
   const bool upper = code == kRowEqual || !lower;
   if (crossesBoundsOf(var, lower ? c : -kInfinity, upper ? c : kInfinity)) return false;
-  const Bound bound = Bound::finite(c);
-  if (upper) var.tightenUpperBound(bound, false);
-  if (lower) var.tightenLowerBound(bound, false);
+  model.tightenBounds(var, lower ? Bound::finite(c) : Bound::minusInfinity(),
+                     upper ? Bound::finite(c) : Bound::plusInfinity());
   return true;
 }
 
@@ -165,7 +164,8 @@ void buildRelation(const NodePtr& node, const NodePtr& left, int32_t code, const
   }
   const Mono* single = boundableMono(*d);
   if (parser.presolveLevel() == 0 && code != kRowNotEqual && single &&
-      (single->coef() == 0 || tightenVariable(*single->factor(0), code, single->coef(), c)))
+      (single->coef() == 0 ||
+       tightenVariable(*parser.model(), *single->factor(0), code, single->coef(), c)))
     return;
   d->addConstant(c);
   if (code == kRowNotEqual)
@@ -203,10 +203,8 @@ bool boundRange(const NodePtr& node, const Mono& mono, double v, double w) {
   const double lower = a > 0 ? v : w;
   const double upper = a > 0 ? w : v;
   if (crossesBoundsOf(var, lower, upper)) return false;
-  var.tightenLowerBound(Bound::finite(lower), false);
-  var.tightenUpperBound(Bound::finite(upper), false);
-
   BaseParser& parser = *node->parser();
+  parser.model()->tightenBounds(var, Bound::finite(lower), Bound::finite(upper));
   auto record = std::make_shared<Cons>(parser.currentName());
   record->setPresolved(true);
   registerConstraintRecord(parser, record);

@@ -29,6 +29,7 @@ size_t setDimension(const NodePtr& set) {
 }
 
 // Entries of an entry list, first to last, without recursing down its length.
+// A list may begin with a table, which then stands as its first entry.
 std::vector<NodePtr> listedEntries(const NodePtr& list) {
   std::vector<NodePtr> entries;
   NodePtr at = list;
@@ -36,8 +37,12 @@ std::vector<NodePtr> listedEntries(const NodePtr& list) {
     entries.push_back(at->child(1));
     at = at->child(0);
   }
-  if (!isInstruction(at, i_entry_list_new)) unsupportedNode(at);
-  entries.push_back(at->child(0));
+  if (isInstruction(at, i_entry_list_new))
+    entries.push_back(at->child(0));
+  else if (isInstruction(at, i_list_matrix))
+    entries.push_back(at);
+  else
+    unsupportedNode(at);
   std::reverse(entries.begin(), entries.end());
   return entries;
 }

@@ -6,7 +6,10 @@
 // statement's translation (PyomoUntranslatable).
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <optional>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "interp/CodeNode.h"
@@ -58,38 +61,31 @@ bool isOuterTermNode(const NodePtr& node) {
          f == i_term_sum;
 }
 
-// Set levels as the grammar nests them: the binary set operations, unions
-// over index sets, products (and intersections over index sets), set atoms.
-constexpr int32_t kSetOperationLevel = 0;
+// Set levels as the grammar nests them: unions over index sets, products
+// (and intersections over index sets), set atoms. The binary set operations
+// are calls of the script's functions, which stand as atoms.
 constexpr int32_t kSetUnionLevel = 1;
 constexpr int32_t kSetProductLevel = 2;
 constexpr int32_t kSetAtomLevel = 3;
 
-bool isSetOperation(const NodePtr& node) {
+// The script's function for a binary set operation, or "" for another node.
+std::string_view setOperationFunction(const NodePtr& node) {
+  if (isConstantNode(node)) return {};
   const Instruction f = node->instruction();
-  return !isConstantNode(node) &&
-         (f == i_set_union || f == i_set_sdiff || f == i_set_minus || f == i_set_inter);
+  if (f == i_set_union) return kSetUnionFunction;
+  if (f == i_set_sdiff) return kSetSymdiffFunction;
+  if (f == i_set_inter) return kSetInterFunction;
+  if (f == i_set_minus) return kSetMinusFunction;
+  return {};
 }
 
+bool isSetOperation(const NodePtr& node) { return !setOperationFunction(node).empty(); }
+
 int32_t setLevel(const NodePtr& node) {
-  if (isSetOperation(node)) return kSetOperationLevel;
   if (isInstruction(node, i_set_union2)) return kSetUnionLevel;
   if (isInstruction(node, i_set_cross) || isInstruction(node, i_set_inter2))
     return kSetProductLevel;
   return kSetAtomLevel;
-}
-
-struct SetOperator {
-  const char* text;
-  int32_t pythonPrecedence;  // Python binds - before &, & before ^, ^ before |
-};
-
-SetOperator setOperator(const NodePtr& node) {
-  const Instruction f = node->instruction();
-  if (f == i_set_union) return {" | ", 0};
-  if (f == i_set_sdiff) return {" ^ ", 1};
-  if (f == i_set_inter) return {" & ", 2};
-  return {" - ", 3};
 }
 
 int32_t conditionLevel(const NodePtr& node) {
@@ -99,23 +95,47 @@ int32_t conditionLevel(const NodePtr& node) {
   return kAtomLevel;
 }
 
-const char* comparisonText(const NodePtr& node) {
+// A comparison as Python writes it and as the script's function that
+// compares numbers as the model does.
+struct Comparison {
+  std::string_view pythonOperator;
+  std::string_view function;
+};
+
+std::optional<Comparison> comparisonOf(const NodePtr& node) {
+  if (isConstantNode(node)) return std::nullopt;
   const Instruction f = node->instruction();
-  if (f == i_bool_eq) return " == ";
-  if (f == i_bool_ne) return " != ";
-  if (f == i_bool_lt) return " < ";
-  if (f == i_bool_le) return " <= ";
-  if (f == i_bool_gt) return " > ";
-  if (f == i_bool_ge) return " >= ";
-  return nullptr;
+  if (f == i_bool_eq) return Comparison{" == ", kCompareEq};
+  if (f == i_bool_ne) return Comparison{" != ", kCompareNe};
+  if (f == i_bool_lt) return Comparison{" < ", kCompareLt};
+  if (f == i_bool_le) return Comparison{" <= ", kCompareLe};
+  if (f == i_bool_gt) return Comparison{" > ", kCompareGt};
+  if (f == i_bool_ge) return Comparison{" >= ", kCompareGe};
+  return std::nullopt;
 }
 
-// A set written as a Python list or range, as an operand of a set operator:
-// Python's lists and ranges have no set operators, Pyomo's view of one has.
+bool isStringConstant(const NodePtr& node) {
+  return isConstantNode(node) && node->kind() == ValueKind::String;
+}
+
+// A set written as a Python list or range, as an operand of the product:
+// Python's lists and ranges have no operator *, Pyomo's view of one has.
 std::string setOperand(const std::string& text) {
   const bool plainPython = text.starts_with("[") || text.starts_with("range(") ||
-                           text.starts_with(std::string(kModelRange) + "(");
+                           text.starts_with(std::string(kModelRange) + "(") ||
+                           text.starts_with(kScriptNamePrefix);
   return plainPython ? "pyo.SetOf(" + text + ")" : text;
+}
+
+// True when Python's exact comparison finds the members equal that the
+// model finds equal: texts, finite numbers that are whole or further than 8
+// from 0 (two such numbers closer than 1e-15 are the same double).
+bool comparesExactly(const NodePtr& element) {
+  if (!isConstantNode(element)) return false;
+  if (element->kind() == ValueKind::String) return true;
+  if (element->kind() != ValueKind::Number) return false;
+  const double x = element->asNumber();
+  return std::isfinite(x) && (x == std::floor(x) || std::fabs(x) > 8);
 }
 
 // The whole number a text writes out, if it is one ("3", "-2").
@@ -131,6 +151,8 @@ std::optional<int64_t> wholeNumberText(const std::string& text) {
 // thousand; a longer chain of sums and differences is written as one flat
 // sum over a list of its operands instead.
 constexpr size_t kLongChain = 1000;
+// Set operations nest one call each: 100 leave room for the parentheses around.
+constexpr size_t kLongSetChain = 100;
 
 // The operands of a left-leaning chain of the same level (a - b + c ...),
 // collected without recursion: the leftmost operand, then (operator, right
@@ -363,20 +385,22 @@ std::string PyomoGen::setAt(const NodePtr& node, int32_t level) {
   return genBoolean(node);
 }
 
+// The binary set operations, read left to right at one level, become calls
+// of the script's functions, which compare members as the model does.
+// Python reads at most 200 nested parentheses; a long chain is one call of
+// qarn_chain with the operations and operands in turn.
 std::string PyomoGen::genBoolean(const NodePtr& node) {
   checkTranslationDepth();
   if (!isSetOperation(node)) return genSetUnion(node);
   auto [first, rights] = leftChain(node, isSetOperation);
   std::string text = genSetUnion(first);
-  int32_t previous = -1;  // no operator yet
-  for (const auto& [op, right] : rights) {
-    // The language reads these operators left to right at one level; Python
-    // ranks them, so a looser left side gets parentheses.
-    const SetOperator current = setOperator(op);
-    if (previous >= 0 && previous < current.pythonPrecedence) text = "(" + text + ")";
-    text = setOperand(text) + current.text + setOperand(setAt(right, kSetUnionLevel));
-    previous = current.pythonPrecedence;
+  if (rights.size() >= kLongSetChain) {
+    for (const auto& [op, right] : rights)
+      text += ", " + std::string(setOperationFunction(op)) + ", " + genBoolean(right);
+    return std::string(kSetChainFunction) + "(" + text + ")";
   }
+  for (const auto& [op, right] : rights)
+    text = std::string(setOperationFunction(op)) + "(" + text + ", " + genBoolean(right) + ")";
   return text;
 }
 
@@ -396,11 +420,29 @@ std::string PyomoGen::genSetProduct(const NodePtr& node) {
 
 std::string PyomoGen::genSetExpr(const NodePtr& node) {
   if (isInstruction(node, i_symbol_deref)) return referenceText(node);
-  if (isInstruction(node, i_set_new_elem)) return "[" + genElemList(node->child(0)) + "]";
+  if (isInstruction(node, i_set_new_elem)) return genSetLiteral(node->child(0));
   if (isInstruction(node, i_set_empty)) return "[]";
   if (isInstruction(node, i_set_range) || isInstruction(node, i_set_range2)) return genRange(node);
   if (setLevel(node) < kSetAtomLevel) return "(" + genBoolean(node) + ")";
   unsupportedNode(node);
+}
+
+// The members of a set literal, each once as the model keeps them: an
+// element equal to an earlier one is left out. Members that Python compares
+// as the model does are sorted out here; others by the script's qarn_set.
+std::string PyomoGen::genSetLiteral(const NodePtr& list) {
+  std::vector<NodePtr> elements;
+  if (!listElements(list, elements)) unsupportedNode(list);
+  std::vector<std::string> texts;
+  texts.reserve(elements.size());
+  for (const NodePtr& element : elements) texts.push_back(genExpr(element));
+  if (!std::all_of(elements.begin(), elements.end(), comparesExactly))
+    return std::string(kSetLiteralFunction) + "([" + joinTexts(texts, ",") + "])";
+  std::unordered_set<std::string_view> seen;
+  std::vector<std::string> members;
+  for (const std::string& text : texts)
+    if (seen.insert(text).second) members.push_back(text);
+  return "[" + joinTexts(members, ",") + "]";
 }
 
 // A range as Python's range, whose members come in the model's order: with
@@ -446,11 +488,22 @@ std::string PyomoGen::genCondition(const NodePtr& node) {
            conditionAt(node->child(1), kNegationLevel);
   }
   if (isInstruction(node, i_bool_not)) return "not " + conditionAt(node->child(0), kNegationLevel);
-  if (isInstruction(node, i_bool_is_elem))
-    return "(" + genTuple(node->child(0)) + ") in " + genBoolean(node->child(1));
-  const char* comparison = isConstantNode(node) ? nullptr : comparisonText(node);
+  if (isInstruction(node, i_bool_is_elem)) {
+    std::vector<std::string> parts;
+    collectTupleParts(node->child(0), parts);
+    const std::string member =
+        parts.size() == 1 ? parts.front() : "(" + joinTexts(parts, ",") + ")";
+    return std::string(kMemberTestFunction) + "(" + member + ", " + genBoolean(node->child(1)) +
+           ")";
+  }
+  const std::optional<Comparison> comparison = comparisonOf(node);
   if (!comparison) unsupportedNode(node);
-  return genExpr(node->child(0)) + comparison + genExpr(node->child(1));
+  const NodePtr& left = node->child(0);
+  const NodePtr& right = node->child(1);
+  // Texts compare exactly in the model too.
+  if (isStringConstant(left) || isStringConstant(right))
+    return genExpr(left) + std::string(comparison->pythonOperator) + genExpr(right);
+  return std::string(comparison->function) + "(" + genExpr(left) + ", " + genExpr(right) + ")";
 }
 
 // --- element lists, tuples and index sets -----------------------------------------------

@@ -14,6 +14,7 @@
 #include "values/AtomicFile.h"
 #include "values/ErrorKind.h"
 #include "values/Exception.h"
+#include "writers/PyomoFunctions.h"
 #include "writers/PyomoSupport.h"
 #include "writers/PyomoText.h"
 
@@ -45,38 +46,6 @@ void eraseRange(std::vector<T>& items, size_t first, size_t count) {
   if (count == 0 || first + count > items.size()) return;
   const auto begin = items.begin() + static_cast<std::ptrdiff_t>(first);
   items.erase(begin, begin + static_cast<std::ptrdiff_t>(count));
-}
-
-// The script's function behind every row: Pyomo refuses a row that
-// resolves to a constant, which a sum over an empty set gives.
-constexpr const char* kAddRowFunction =
-    "def add_row(rows, row, *index):\n"
-    "    # A row without variables is left out when it holds, as the model leaves\n"
-    "    # it out; one that is violated stops the script.\n"
-    "    if isinstance(row, tuple) and not pyo.is_potentially_variable(row[1]):\n"
-    "        row = pyo.value(row[0]) <= pyo.value(row[1]) <= pyo.value(row[2])\n"
-    "    if row is True:\n"
-    "        return\n"
-    "    if row is False:\n"
-    "        where = \"[\" + \",\".join(str(i) for i in index) + \"]\" if index else \"\"\n"
-    "        raise SystemExit(\"row \" + rows.name + where + \" holds no variable and is "
-    "violated\")\n"
-    "    rows.add(row)\n\n";
-
-// The script's function behind ranges whose ends are not numbers written out.
-constexpr const char* kModelRangeFunction =
-    "def model_range(first, last, step, keep_step):\n"
-    "    # first, first + step, ... up to last. Without keep_step the step is\n"
-    "    # turned toward last; with it, a step that points away gives nothing.\n"
-    "    first, last, step = int(pyo.value(first)), int(pyo.value(last)), int(pyo.value(step))\n"
-    "    if not keep_step:\n"
-    "        step = 1 if first == last else abs(step) if last > first else -abs(step)\n"
-    "    return range(first, last + (1 if step > 0 else -1), step)\n\n";
-
-bool usesFunction(const std::vector<std::string>& lines, std::string_view name) {
-  const std::string call = std::string(name) + "(";
-  return std::any_of(lines.begin(), lines.end(),
-                     [&](const std::string& line) { return line.find(call) != std::string::npos; });
 }
 
 }  // namespace
@@ -183,7 +152,8 @@ ModelCounts PyomoGen::modelCounts() const {
   if (!model) return {};
   return {model->variables().size(),       model->constraints().size(),
           model->objectives().size(),      model->sosSets().size(),
-          model->tensorVariables().size(), model->tensorConstraints().size()};
+          model->tensorVariables().size(), model->tensorConstraints().size(),
+          model->boundChanges()};
 }
 
 int32_t PyomoGen::statementLine() const {
@@ -231,8 +201,7 @@ void PyomoGen::write(std::ostream& out) const {
         std::string(kRunIncomplete) + " = False\n# " + std::string(75, '-') + "\n";
     out << notice;
   }
-  if (usesFunction(lines_, kAddRow)) out << kAddRowFunction;
-  if (usesFunction(lines_, kModelRange)) out << kModelRangeFunction;
+  out << pyomoScriptFunctions(lines_);
   for (const std::string& line : lines_) {
     out << line << '\n';
     out.flush();

@@ -46,8 +46,9 @@ struct PyomoTable {
 using PyomoPairs = std::vector<std::pair<std::string, std::string>>;
 
 // The number of each kind of record in a model: variables, rows,
-// objectives, SOS sets, tensor variables, tensor rows.
-using ModelCounts = std::array<size_t, 6>;
+// objectives, SOS sets, tensor variables, tensor rows; and the number of
+// times rows in one variable have moved its bounds.
+using ModelCounts = std::array<size_t, 7>;
 
 class PyomoGen : public CodeGenerator {
   // For each name bound by assignment: the text standing for its value, or
@@ -99,7 +100,7 @@ class PyomoGen : public CodeGenerator {
   void withdraw(const Edit& edit) noexcept;
   // For a statement that failed while it ran, called while its exception
   // is handled: withdraws it, and lists it as not translated when the model
-  // keeps part of what it built before the error.
+  // keeps a change it made before the error: a record, or a moved bound.
   void withdrawFailed(const Edit& edit) noexcept;
   // Header, the script's own functions it uses, every line, trailer; the
   // stream is flushed after each line. A script that lacks statements
@@ -147,6 +148,7 @@ class PyomoGen : public CodeGenerator {
   std::string genSetUnion(const NodePtr& node);
   std::string genSetProduct(const NodePtr& node);
   std::string genSetExpr(const NodePtr& node);
+  std::string genSetLiteral(const NodePtr& list);
   // --- index sets, conditions, tuples and element lists ----------------------
   PyomoIndexSet genIndexSet(const NodePtr& node);
   // " for i in model.I if ..." (" for (i,j) in ..." for several names).

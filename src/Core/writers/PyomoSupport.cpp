@@ -119,11 +119,16 @@ bool contains(const auto& names, std::string_view name) {
 
 bool beginsLikePythonsOwn(std::string_view name) { return name.starts_with("__"); }
 
+// Python's own names, and those of the script's functions of numbers and sets.
+bool beginsLikeReserved(std::string_view name) {
+  return beginsLikePythonsOwn(name) || name.starts_with(kScriptNamePrefix);
+}
+
 }  // namespace
 
 bool isTakenLocally(std::string_view name) {
   return contains(kPythonKeywords, name) || contains(kScriptGlobals, name) ||
-         beginsLikePythonsOwn(name) ||
+         beginsLikeReserved(name) ||
          std::binary_search(kPythonBuiltins.begin(), kPythonBuiltins.end(), name);
 }
 
@@ -134,7 +139,7 @@ bool isTakenOnModel(std::string_view name) {
 
 std::string freeName(std::string_view name, const std::function<bool(std::string_view)>& taken) {
   if (!taken(name)) return std::string(name);
-  std::string free = beginsLikePythonsOwn(name) ? "q" + std::string(name) : std::string(name);
+  std::string free = beginsLikeReserved(name) ? "q" + std::string(name) : std::string(name);
   while (taken(free)) free += "_";
   return free;
 }

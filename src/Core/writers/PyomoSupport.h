@@ -44,17 +44,38 @@ inline constexpr std::string_view kAddRow = "add_row";
 inline constexpr std::string_view kModelRange = "model_range";
 inline constexpr std::string_view kRunIncomplete = "run_incomplete_script";
 
+// The script's functions that compare numbers as the model does (a equals b
+// when both are 0, or neither is 0 and they differ by less than 1e-15), test
+// membership and build sets by that rule. Every name the script defines for
+// them begins with kScriptNamePrefix.
+inline constexpr std::string_view kScriptNamePrefix = "qarn_";
+inline constexpr std::string_view kCompareEq = "qarn_eq";
+inline constexpr std::string_view kCompareNe = "qarn_ne";
+inline constexpr std::string_view kCompareLt = "qarn_lt";
+inline constexpr std::string_view kCompareLe = "qarn_le";
+inline constexpr std::string_view kCompareGt = "qarn_gt";
+inline constexpr std::string_view kCompareGe = "qarn_ge";
+inline constexpr std::string_view kMemberTestFunction = "qarn_in";
+inline constexpr std::string_view kSetLiteralFunction = "qarn_set";
+inline constexpr std::string_view kSetUnionFunction = "qarn_union";
+inline constexpr std::string_view kSetInterFunction = "qarn_inter";
+inline constexpr std::string_view kSetMinusFunction = "qarn_minus";
+inline constexpr std::string_view kSetSymdiffFunction = "qarn_symdiff";
+inline constexpr std::string_view kSetChainFunction = "qarn_chain";
+
 // True when a loop or function variable of the script cannot be called
 // `name`: a Python keyword or builtin, one of the script's own global names,
-// or a name that begins with two underscores (Python's own names do).
+// or a name that begins with two underscores (Python's own names do) or
+// with kScriptNamePrefix.
 bool isTakenLocally(std::string_view name);
 // True when a component of the model object cannot be called `name`: a
 // Python keyword, a name that begins with two underscores, or an attribute
 // of every Pyomo model.
 bool isTakenOnModel(std::string_view name);
 // `name` when `taken` leaves it free, else the first free one of name_,
-// name__, ...; a name that begins with two underscores is tried as "q" +
-// name first, so that the underscores appended can free it.
+// name__, ...; a name that begins with two underscores or with
+// kScriptNamePrefix is tried as "q" + name first, so that the underscores
+// appended can free it.
 std::string freeName(std::string_view name, const std::function<bool(std::string_view)>& taken);
 
 // Tabs for `depth` levels of indentation.
