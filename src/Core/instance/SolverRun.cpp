@@ -19,10 +19,10 @@
 #include <utility>
 
 #include "algebra/WriteFormat.h"
-#include "instance/EndingSignals.h"
 #include "instance/KnownSolvers.h"
 #include "instance/PathFunctions.h"
 #include "instance/TextSplit.h"
+#include "values/EndingSignals.h"
 #include "values/Exception.h"
 #include "values/InterruptScope.h"
 #include "values/PollPause.h"
