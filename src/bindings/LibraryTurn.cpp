@@ -2,7 +2,6 @@
 // lock away around the waits and the long calls.
 #include "LibraryTurn.h"
 
-#include <cxxabi.h>
 #include <pybind11/pybind11.h>
 #include <unistd.h>
 
@@ -112,11 +111,12 @@ bool LibraryTurn::held() const { return tHoldsTurn; }
 InterpreterReleased::InterpreterReleased() : state_(PyEval_SaveThread()) {}
 
 // At its exit the interpreter ends a thread that asks for the lock with
-// pthread_exit, whose unwinding could not pass this destructor.
+// pthread_exit, whose unwinding could not pass this destructor; nothing else
+// unwinds out of taking the lock.
 InterpreterReleased::~InterpreterReleased() {
   try {
     PyEval_RestoreThread(state_);
-  } catch (abi::__forced_unwind&) {
+  } catch (...) {
     sleepUntilTheProcessEnds();
   }
 }
