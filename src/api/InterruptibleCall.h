@@ -1,7 +1,8 @@
 // A long call of a host program into the library (reading, evaluating,
 // writing, solving): a Ctrl-C stops the statement that runs, which ends in
-// InterruptedError, and then reaches the program's own SIGINT handler, if it
-// has one. A program that ignores SIGINT is not interrupted.
+// InterruptedError, and reaches the program's own SIGINT handler, if it has
+// one, at once and on the thread it landed on, as without the call. A program
+// that ignores SIGINT is not interrupted.
 //
 //   void QARN::eval(const std::string& text) {
 //     const InterruptibleCall call;

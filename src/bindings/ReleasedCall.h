@@ -16,13 +16,14 @@ namespace py = pybind11;
 // Runs `work`, which must touch no Python object, in the library turn and
 // without the interpreter lock. A Ctrl-C that stopped the work has reached
 // Python's own SIGINT handler by the time the work fails (the library passes
-// it on); the handler then decides what leaves the call, KeyboardInterrupt by
-// default.
+// it on at the signal); the handler then decides what leaves the call,
+// KeyboardInterrupt by default, on the main thread. A Ctrl-C while the call
+// waits for its turn ends it there, and the work does not run.
 template <typename Work>
 void callReleased(Work&& work) {
   try {
     LibraryTurn turn;
-    py::gil_scoped_release released;
+    const InterpreterReleased released;
     work();
   } catch (...) {
     if (PyErr_CheckSignals() != 0) throw py::error_already_set();

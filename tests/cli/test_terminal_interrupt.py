@@ -406,6 +406,38 @@ def test_ctrl_c_stops_writes_and_keeps_the_earlier_files(terminal, workdir):
         assert_complete_model_file(target, word)
 
 
+@pytest.mark.parametrize("signal_number", [signal.SIGTERM, signal.SIGHUP], ids=lambda s: s.name)
+def test_an_ending_signal_during_a_write_leaves_no_temporary_file(workdir, home, signal_number):
+    """SIGTERM (from timeout, a CI cancel, a container stop) or SIGHUP while
+    a batch run writes its model: the run ends by the signal as before, with
+    its temporary file gone and the earlier file as it was."""
+    (workdir / "model.qrn").write_bytes(WRITE_MODEL)
+    (workdir / "script.run").write_bytes(b'include "model.qrn";\nwrite mps;\n')
+    target = workdir / "qarn_default_name.mps"
+    for _ in range(5):
+        target.write_bytes(EARLIER)
+        process = subprocess.Popen([qarn_binary(), "-f", "script.run"], cwd=workdir,
+                                   env=base_environment(home), stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        try:
+            stopped = stopped_while_writing(process, workdir, target)
+            if stopped:
+                process.send_signal(signal_number)
+                process.send_signal(signal.SIGCONT)
+            _, stderr = process.communicate(timeout=SLOW_STEP_TIMEOUT)
+        finally:
+            process.kill()
+            process.communicate()
+        if stopped:
+            break
+    else:
+        raise AssertionError("every write ended before it could be stopped")
+    assert (process.returncode, stderr) == (-signal_number, b"")
+    assert target.read_bytes() == EARLIER
+    assert sorted(path.name for path in workdir.iterdir()) == [
+        "model.qrn", target.name, "script.run"]
+
+
 def assert_complete_model_file(path, word):
     """glpsol takes an LP or MPS file whole; an NL file has its header and all its rows."""
     if word == "nl":

@@ -208,8 +208,9 @@ TEST_F(InterruptTest, ReadWaitingForACommandStopsAndEndsTheCommand) {
 }
 
 // A host's call: the statement stops, and the host's handler gets the
-// interrupt once the call has ended.
-TEST_F(InterruptTest, HostCallStopsItsStatementThenPassesTheInterruptOn) {
+// interrupt at once, as it would without the call: a host thread that waits
+// meanwhile learns of it without waiting for the call to end.
+TEST_F(InterruptTest, HostCallStopsItsStatementAndPassesTheInterruptOnAtOnce) {
   struct sigaction handler {};
   handler.sa_sigaction = countHostHandlerCall;
   handler.sa_flags = SA_SIGINFO;
@@ -221,7 +222,7 @@ TEST_F(InterruptTest, HostCallStopsItsStatementThenPassesTheInterruptOn) {
   {
     const InterruptScope call(InterruptScope::Use::StopStatementsAndPassOn);
     expectLoopInterrupted(instance);
-    EXPECT_EQ(gHostHandlerCalls, callsBefore);
+    EXPECT_EQ(gHostHandlerCalls, callsBefore + 1);
   }
   EXPECT_EQ(gHostHandlerCalls, callsBefore + 1);
   EXPECT_EQ(currentAction().sa_sigaction, countHostHandlerCall);

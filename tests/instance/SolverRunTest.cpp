@@ -75,19 +75,32 @@ class SolverProgramTest : public qarn_test::TempDirTest {
   std::string recorded() const { return readFile(path("argv.txt")); }
 };
 
+// Each candidate that is there but cannot run is named with the reason.
 TEST_F(SolverProgramTest, SearchTakesTheFirstExecutableRegularFile) {
   fs::create_directories(dir_ / "plain");
   writeFile("plain/cbc", "#!/bin/sh\n");
   fs::permissions(dir_ / "plain/cbc", fs::perms::owner_read | fs::perms::owner_write);
   fs::create_directories(dir_ / "folder/cbc");
+  fs::create_directories(dir_ / "broken");
+  fs::create_symlink(dir_ / "missing", dir_ / "broken/cbc");
+  fs::create_directories(dir_ / "empty");
   const std::string probe = linkProbe("real", "cbc");
   linkProbe("later", "cbc");
-  const Strings dirs = {path("plain/"), path("folder/"), path("real/"), path("later/")};
-  EXPECT_EQ(findSolverProgram(dirs, "cbc"), probe);
-  expectError([&] { findSolverProgram({path("plain/"), path("folder/")}, "cbc"); },
-              ErrorKind::RuntimeError,
-              "solver cannot be found in any of the following paths: \nWarning: solver " +
-                  path("plain/cbc") + "\nWarning: solver " + path("folder/cbc") + "\n");
+  const Strings dirs = {path("plain/"), path("folder/"), path("broken/"),
+                        path("empty/"), path("real/"),   path("later/")};
+  std::string found;
+  EXPECT_EQ(qarn_test::captureStderr([&] { found = findSolverProgram(dirs, "cbc"); }),
+            "Warning: " + path("plain/cbc") + " is not executable (no execute permission)\n" +
+                "Warning: " + path("folder/cbc") + " is not executable (a directory)\n" +
+                "Warning: " + path("broken/cbc") + " is not executable (a broken link)\n");
+  EXPECT_EQ(found, probe);
+  const std::string warnings = qarn_test::captureStderr([&] {
+    expectError([&] { findSolverProgram({path("plain/"), path("folder/")}, "cbc"); },
+                ErrorKind::RuntimeError,
+                "solver cannot be found in any of the following paths: \nWarning: solver " +
+                    path("plain/cbc") + "\nWarning: solver " + path("folder/cbc") + "\n");
+  });
+  EXPECT_NE(warnings.find(path("folder/cbc") + " is not executable"), std::string::npos);
 }
 
 TEST_F(SolverProgramTest, ProgramsRunWithArgvAndNoShell) {

@@ -1,9 +1,10 @@
 """Solving from Python: other threads run while the solver works, their calls
 into the library wait for its end, and a Ctrl-C (SIGINT) stops the solver and
-reaches Python's own SIGINT handler, KeyboardInterrupt by default; the
-interpreter exits while a daemon thread still solves, and a process forked
-meanwhile keeps no hold on the model's folder. The solver is a stand-in that
-never ends, or one that takes a second."""
+reaches Python's own SIGINT handler, KeyboardInterrupt by default, on the main
+thread at once, whatever it waits in; the interpreter exits while daemon
+threads still solve or evaluate, and a process forked meanwhile keeps no hold
+on the model's folder. The solver is a stand-in that never ends, or one that
+takes a second."""
 import faulthandler
 import fcntl
 import gc
@@ -19,7 +20,8 @@ import warnings
 import pytest
 
 import qarnpy as qp
-from conftest import use_standin
+from conftest import example_model, use_standin
+from signal_later import signal_later
 
 
 # A solver as a wrapper script: deaf to INT and TERM, its real program a child.
@@ -258,6 +260,87 @@ def test_python_code_that_a_call_runs_may_call_the_library(capfd):
     assert capfd.readouterr().out == f"{qp.banner}\n"
 
 
+def test_a_call_waiting_for_a_busy_model_ends_at_ctrl_c_and_does_not_run(
+        workdir, standin_dir, monkeypatch, capfd):
+    model = hanging_model(workdir, standin_dir, monkeypatch, "")
+    solving = Caller("solve", model.solve)
+    solving.start()
+    deadline = time.monotonic() + 10
+    while not (workdir / "solver.pid").exists() and time.monotonic() < deadline:
+        time.sleep(0.02)
+    sender, due = signal_later(1.0)
+    faulthandler.dump_traceback_later(60, exit=True)
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            model.eval('print "ran";')
+        stopped = time.monotonic()
+        solving.join()
+    finally:
+        faulthandler.cancel_dump_traceback_later()
+        sender.wait()
+    assert stopped - due < 5
+    assert str(solving.error) == "InterruptedError: solver interrupted"
+    assert process_gone(int((workdir / "solver.pid").read_text()))
+    model.eval('print "after";')
+    assert capfd.readouterr().out == "after\n"
+
+
+class LibraryWorker(threading.Thread):
+    """Calls `call` again and again until `stop` is set or 20 seconds have
+    passed; notes the errors."""
+
+    def __init__(self, call):
+        super().__init__()
+        self.call = call
+        self.stop = threading.Event()
+        self.errors = []
+
+    def run(self):
+        end = time.monotonic() + 20
+        while not self.stop.is_set() and time.monotonic() < end:
+            try:
+                self.call()
+            except RuntimeError as error:
+                self.errors.append(str(error))
+
+
+def long_call(kind, workdir, standin_dir, index):
+    """A call into a model of its own: a loop of a quarter of a second, or a
+    solve whose solver takes 0.2 s."""
+    if kind == "eval":
+        model = qp.QARN(f"w{index}")
+        return lambda: model.eval("n = 0; while (n < 1e6) { n = n + 1; }")
+    model = example_model()
+    use_standin(model, standin_dir, workdir / f"steel{index}")
+    model.setOption(qp.StrOption.SOLVER_OPTIONS, "wait=0.2")
+    return model.solve
+
+
+@pytest.mark.parametrize("kind", ["eval", "solve"])
+def test_ctrl_c_reaches_the_main_thread_while_workers_call_the_library(
+        workdir, standin_dir, kind):
+    workers = [LibraryWorker(long_call(kind, workdir, standin_dir, i)) for i in range(4)]
+    for worker in workers:
+        worker.start()
+    sender, due = signal_later(1.0)
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            for worker in workers:
+                worker.join()
+        stopped = time.monotonic()
+    finally:
+        for worker in workers:
+            worker.stop.set()
+        for worker in workers:
+            worker.join()
+        sender.wait()
+    assert stopped - due < 5
+    errors = [error for worker in workers for error in worker.errors]
+    assert errors
+    assert set(errors) <= {"InterruptedError: statement interrupted",
+                           "InterruptedError: solver interrupted"}
+
+
 EXIT_WHILE_SOLVING = """
 import os, sys, threading, time
 import qarnpy as qp
@@ -316,3 +399,36 @@ def test_a_process_forked_while_solving_leaves_the_folder_free(steel, standin_di
     finally:
         child.kill()
         child.join()
+
+
+# Daemon threads evaluate statements when the script ends, by its last line
+# or by a Ctrl-C that ends the main thread's wait.
+EXIT_WHILE_EVALUATING = """
+import os, subprocess, sys, threading, time
+import qarnpy as qp
+def work():
+    m = qp.QARN("w"); k = 0
+    while True:
+        m.eval("set I%d := {1..2000}; param p%d{i in I%d} := i*2;" % (k, k, k)); k += 1
+threads = [threading.Thread(target=work, daemon=True) for _ in range(4)]
+for t in threads:
+    t.start()
+if sys.argv[1] == "sleep":
+    time.sleep(0.5)
+else:
+    subprocess.Popen(["/bin/sh", "-c", "sleep 0.5; kill -INT %d" % os.getpid()])
+    try:
+        for t in threads:
+            t.join()
+    except KeyboardInterrupt:
+        sys.exit(3)
+"""
+
+
+@pytest.mark.parametrize("ending, status", [("sleep", 0), ("ctrl_c", 3)])
+def test_the_interpreter_exits_while_daemon_threads_evaluate(workdir, ending, status):
+    """The process ends with the script's status and says nothing."""
+    for _ in range(3):
+        ended = subprocess.run([sys.executable, "-c", EXIT_WHILE_EVALUATING, ending],
+                               capture_output=True, timeout=30)
+        assert (ended.returncode, ended.stderr) == (status, b"")

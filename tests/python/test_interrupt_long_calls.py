@@ -9,7 +9,6 @@ import faulthandler
 import fcntl
 import os
 import signal
-import subprocess
 import threading
 import time
 
@@ -19,6 +18,7 @@ import pytest
 import qarnpy as qp
 from large_inputs import write_repeated_gzip
 from open_files import holds_open
+from signal_later import signal_later
 
 # How long a call may take to stop after the signal, generous for a loaded machine.
 STOP_TIMEOUT = 10.0
@@ -84,8 +84,7 @@ def interrupted_from_outside(call, delay):
     """Runs `call` while another process sends SIGINT `delay` seconds into
     it, so that the signal comes also while the call keeps the interpreter
     lock; asserts that it ends in KeyboardInterrupt about a second later."""
-    killer = subprocess.Popen(["/bin/sh", "-c", f"sleep {delay}; kill -INT {os.getpid()}"])
-    sent = time.monotonic() + delay
+    killer, sent = signal_later(delay)
     try:
         with pytest.raises(KeyboardInterrupt):
             call()

@@ -15,14 +15,16 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <system_error>
 #include <utility>
 
 #include "algebra/WriteFormat.h"
-#include "instance/EndingSignals.h"
+#include "instance/Console.h"
 #include "instance/KnownSolvers.h"
 #include "instance/PathFunctions.h"
 #include "instance/TextSplit.h"
+#include "values/EndingSignals.h"
 #include "values/Exception.h"
 #include "values/InterruptScope.h"
 #include "values/PollPause.h"
@@ -41,10 +43,23 @@ constexpr Clock::duration kTerminateGrace = std::chrono::seconds(2);
 // moment to give its memory back.
 constexpr Clock::duration kKillGrace = std::chrono::seconds(1);
 
-bool isExecutableFile(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-         ::access(path.c_str(), X_OK) == 0;
+// Why the entry `path` cannot be run as a program: empty when it can;
+// nullopt when no entry of that name can be seen.
+std::optional<std::string> whyNotRunnable(const std::string& path) {
+  struct stat entry {};
+  if (::lstat(path.c_str(), &entry) != 0) return std::nullopt;
+  struct stat target {};
+  if (::stat(path.c_str(), &target) != 0) {
+    if (errno == ENOENT) return "a broken link";
+    return std::strerror(errno);
+  }
+  if (S_ISDIR(target.st_mode)) return "a directory";
+  if (!S_ISREG(target.st_mode)) return "not a regular file";
+  if (::access(path.c_str(), X_OK) != 0) {
+    if (errno == EACCES) return "no execute permission";
+    return std::strerror(errno);
+  }
+  return "";
 }
 
 // Closes the spawn file actions however the start ends.
@@ -221,7 +236,11 @@ std::string findSolverProgram(const std::vector<std::string>& directories,
   std::string tried;
   for (const std::string& directory : directories) {
     std::string candidate = directory + executable;
-    if (isExecutableFile(candidate)) return candidate;
+    const std::optional<std::string> problem = whyNotRunnable(candidate);
+    if (problem && problem->empty()) return candidate;
+    // A program the user can see there, passed over: say why.
+    if (problem)
+      writeToStderr(fmt::format("Warning: {} is not executable ({})\n", candidate, *problem));
     tried += fmt::format("{}: solver {}\n", "Warning", candidate);
   }
   raise(ErrorKind::RuntimeError, "solver cannot be found in any of the following paths: \n{}",

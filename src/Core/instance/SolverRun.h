@@ -33,7 +33,10 @@ SolverLaunch solverLaunch(const std::string& solver, int32_t writeFormat,
                           const std::string& modelFile, const std::vector<std::string>& optionWords);
 
 // The first directory + executable that is a regular file with execute
-// permission. RuntimeError listing every candidate tried when none is.
+// permission. A candidate that is there but cannot run (a directory, a
+// broken link, a file without execute permission) gets a warning on
+// standard error, "Warning: bin/cbc is not executable (a directory)", and
+// the search goes on. RuntimeError listing every candidate tried when none is.
 std::string findSolverProgram(const std::vector<std::string>& directories,
                               const std::string& executable);
 

@@ -108,6 +108,7 @@ void AtomicFile::openReplacement() {
 
   // A new file gets the mode a plain open would give it (the umask applies);
   // a replaced file keeps its own, and its owner where that is allowed.
+  endings_.emplace();
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < kNameAttempts; ++attempt) {
     temporary_ = temporaryNameFor(target_);
@@ -118,6 +119,7 @@ void AtomicFile::openReplacement() {
   if (fd < 0) {
     error = errno;
     temporary_.clear();
+    releaseEndings();
     // A file that may be written in a directory that may not: written in
     // place, as the only way left.
     if (replacing && (error == EACCES || error == EPERM)) return openDirectly("we");
@@ -184,12 +186,18 @@ int AtomicFile::putInPlace() {
   if (temporary_.empty()) return 0;
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0) return errno;
   temporary_.clear();
+  releaseEndings();
   return 0;
 }
 
 void AtomicFile::discard() {
   if (stream_) std::fclose(std::exchange(stream_, nullptr));
   if (!temporary_.empty()) unlink(std::exchange(temporary_, {}).c_str());
+  releaseEndings();
+}
+
+void AtomicFile::releaseEndings() {
+  if (temporary_.empty()) endings_.reset();
 }
 
 void AtomicFile::fail(int error) {

@@ -1,8 +1,9 @@
 // core::AtomicFile: a file that QARN writes. In Replace mode a regular file
 // (or a name not yet taken) is written under a fresh temporary name in the
 // target's own directory and renamed over the target by commit(), so a write
-// that fails or is abandoned leaves the earlier file exactly as it was. A
-// target that is a symbolic link is replaced where the link points. Targets
+// that fails or is abandoned leaves the earlier file exactly as it was; so
+// does a SIGHUP, SIGQUIT or SIGTERM, which is held until the temporary file
+// is gone and then ends the process as before. A target that is a symbolic link is replaced where the link points. Targets
 // that are no regular file (a device, a FIFO) and files opened to append are
 // written directly.
 //
@@ -13,8 +14,11 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "values/EndingSignals.h"
 
 namespace core {
 
@@ -61,6 +65,8 @@ class AtomicFile {
   int putInPlace();
   // Closes the stream and removes the temporary file, if any.
   void discard();
+  // Lets the ending signals go once no temporary file is left.
+  void releaseEndings();
   [[noreturn]] void fail(int error);
 
   std::string path_;
@@ -68,6 +74,8 @@ class AtomicFile {
   std::string temporary_;  // empty when writing the target directly
   std::FILE* stream_ = nullptr;
   int openError_ = 0;
+  // Held from before the temporary file is made until it is gone.
+  std::optional<EndingSignals> endings_;
 };
 
 }  // namespace core

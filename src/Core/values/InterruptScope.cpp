@@ -2,6 +2,7 @@
 // counts and flags, the scopes install and restore it.
 #include "values/InterruptScope.h"
 
+#include <cerrno>
 #include <csignal>
 #include <mutex>
 
@@ -20,7 +21,8 @@ void statementInterrupted() { raise(ErrorKind::InterruptedError, "statement inte
 namespace {
 
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
-                  std::atomic<uint64_t>::is_always_lock_free,
+                  std::atomic<uint64_t>::is_always_lock_free &&
+                  std::atomic<void (*)(int)>::is_always_lock_free,
               "the signal handler touches only lock-free atomics");
 
 // Written by the signal handler, on whichever thread the signal lands.
@@ -31,14 +33,27 @@ std::atomic<int> gStatementScopes{0};
 std::mutex gScopeMutex;
 int gOpenScopes = 0;
 bool gCatching = false;
-InterruptScope::Use gInstallerUse = InterruptScope::Use::PollAndPassOn;
-uint64_t gInterruptsAtInstall = 0;
 struct sigaction gHostAction {};
 
-void onInterrupt(int) {
+// The process's own handler that each interrupt is passed on to, null for
+// none. Kept after the catching ends: a signal may still be in its handler.
+using PlainHandler = void (*)(int);
+using InfoHandler = void (*)(int, siginfo_t*, void*);
+std::atomic<PlainHandler> gPassOnPlain{nullptr};
+std::atomic<InfoHandler> gPassOnInfo{nullptr};
+
+// The host's handler runs at once, on the thread the signal landed on, as
+// without the catching: a Python program's main thread, waiting for a lock,
+// gets its KeyboardInterrupt at the signal.
+void onInterrupt(int signal, siginfo_t* info, void* context) {
+  const int savedErrno = errno;
   gInterrupts.fetch_add(1, std::memory_order_relaxed);
-  if (gStatementScopes.load(std::memory_order_relaxed) > 0)
-    interrupt_detail::stopStatements.store(true, std::memory_order_relaxed);
+  InterruptScope::stopRunningStatements();
+  if (const InfoHandler handler = gPassOnInfo.load())
+    handler(signal, info, context);
+  else if (const PlainHandler plain = gPassOnPlain.load())
+    plain(signal);
+  errno = savedErrno;
 }
 
 bool stopsStatements(InterruptScope::Use use) { return use != InterruptScope::Use::PollAndPassOn; }
@@ -53,27 +68,34 @@ bool isHandlerFunction(const struct sigaction& action) {
   return action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN;
 }
 
+// True when interrupts go on to the host's handler.
+bool choosePassOn(InterruptScope::Use use) {
+  const bool passOn = passesOn(use) && isHandlerFunction(gHostAction);
+  const bool withInfo = (gHostAction.sa_flags & SA_SIGINFO) != 0;
+  gPassOnInfo.store(passOn && withInfo ? gHostAction.sa_sigaction : nullptr);
+  gPassOnPlain.store(passOn && !withInfo ? gHostAction.sa_handler : nullptr);
+  return passOn;
+}
+
 // A process that ignores SIGINT keeps ignoring it: nothing is installed.
 void installCatching(InterruptScope::Use use) {
   if (::sigaction(SIGINT, nullptr, &gHostAction) != 0 || ignoresInterrupts(gHostAction)) return;
+  const bool passOn = choosePassOn(use);
   struct sigaction catching {};
-  catching.sa_handler = onInterrupt;
+  catching.sa_sigaction = onInterrupt;
   sigemptyset(&catching.sa_mask);
-  catching.sa_flags = SA_RESTART;
+  // A wait that the host's handler cuts short (that of a Python lock without
+  // a timeout) is cut short as without the catching.
+  catching.sa_flags = SA_SIGINFO | (passOn ? gHostAction.sa_flags & SA_RESTART : SA_RESTART);
   if (::sigaction(SIGINT, &catching, nullptr) != 0) return;
   gCatching = true;
-  gInstallerUse = use;
-  gInterruptsAtInstall = gInterrupts.load();
 }
 
-// True when the process's own handler is to get the interrupt caught meanwhile.
-bool restoreHostAction() {
-  if (!gCatching) return false;
+void restoreHostAction() {
+  if (!gCatching) return;
   ::sigaction(SIGINT, &gHostAction, nullptr);
   gCatching = false;
   interrupt_detail::stopStatements.store(false);
-  const bool caught = gInterrupts.load() != gInterruptsAtInstall;
-  return caught && passesOn(gInstallerUse) && isHandlerFunction(gHostAction);
 }
 
 }  // namespace
@@ -88,15 +110,15 @@ InterruptScope::InterruptScope(Use use) : use_(use) {
 }
 
 InterruptScope::~InterruptScope() {
-  bool passOn = false;
-  {
-    std::lock_guard<std::mutex> lock(gScopeMutex);
-    if (stopsStatements(use_) && gStatementScopes.fetch_sub(1) == 1)
-      interrupt_detail::stopStatements.store(false);
-    if (--gOpenScopes == 0) passOn = restoreHostAction();
-  }
-  // Outside the lock: the host's handler runs here, on this thread.
-  if (passOn) std::raise(SIGINT);
+  std::lock_guard<std::mutex> lock(gScopeMutex);
+  if (stopsStatements(use_) && gStatementScopes.fetch_sub(1) == 1)
+    interrupt_detail::stopStatements.store(false);
+  if (--gOpenScopes == 0) restoreHostAction();
+}
+
+void InterruptScope::stopRunningStatements() {
+  if (gStatementScopes.load(std::memory_order_relaxed) > 0)
+    interrupt_detail::stopStatements.store(true, std::memory_order_relaxed);
 }
 
 bool InterruptScope::interrupted() const {

@@ -26,9 +26,9 @@ class InterruptScope {
     // Statements stop as with StopStatements, and the interrupt is passed on
     // as with PollAndPassOn: for a host's call into the library.
     StopStatementsAndPassOn,
-    // Only the owner polls interrupted(). When the scope that installed the
-    // catching ends, a handler function the process had for SIGINT gets the
-    // signal, so a host learns of the interrupt too.
+    // Only the owner polls interrupted(). A handler function the process had
+    // for SIGINT gets each signal too, at once and on the thread it landed
+    // on, so a host learns of the interrupt as it would have without the scope.
     PollAndPassOn,
   };
 
@@ -41,6 +41,10 @@ class InterruptScope {
 
   // A SIGINT arrived since this scope opened, or statements are being stopped.
   bool interrupted() const;
+
+  // Statements running in scopes that stop them stop at their next step, as
+  // at a Ctrl-C, though no SIGINT is counted. Safe in a signal handler.
+  static void stopRunningStatements();
 
  private:
   Use use_;

@@ -1,8 +1,10 @@
-// SIGHUP, SIGQUIT and SIGTERM while a solver runs. The terminal and the
-// shell's job control send them to this process's group, which the solver,
-// leading a group of its own, is not in: an open scope catches them, so that
-// the solver can be given them too, and when the last scope closes the
-// process's own handling is back and takes the signal caught.
+// SIGHUP, SIGQUIT and SIGTERM while qarn holds something that must not
+// outlive the process: a solver, which leads a group of its own and so does
+// not get the signals the terminal or the shell's job control send this
+// process's group, or a temporary file not yet in place. An open scope
+// catches them and stops the statements that run, as a Ctrl-C does, so that
+// the solver can be given them and the file removed; when the last scope
+// closes, the process's own handling is back and takes the signal caught.
 //
 //   EndingSignals ending;
 //   while (!childEnded()) if (int signal = EndingSignals::caught()) stopChild(signal);

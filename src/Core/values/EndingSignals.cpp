@@ -1,10 +1,12 @@
-// Catching the signals that end the process while a solver runs, and taking
-// the caught one once the catching is undone.
-#include "instance/EndingSignals.h"
+// Catching the signals that end the process while a solver runs or a file is
+// written, and taking the caught one once the catching is undone.
+#include "values/EndingSignals.h"
 
 #include <atomic>
 #include <csignal>
 #include <mutex>
+
+#include "values/InterruptScope.h"
 
 namespace core {
 
@@ -21,7 +23,10 @@ int gOpenScopes = 0;
 struct sigaction gHostActions[kSignalCount] {};
 bool gInstalled[kSignalCount] = {};
 
-void noteEndingSignal(int signal) { gCaught.store(signal); }
+void noteEndingSignal(int signal) {
+  gCaught.store(signal);
+  InterruptScope::stopRunningStatements();
+}
 
 bool isIgnored(const struct sigaction& action) {
   return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
