@@ -35,8 +35,8 @@ echo "== models on several threads under ThreadSanitizer"
 # longer than the rest. Warnings are left to the builds above: at -O1 GCC
 # warns of values it cannot see are set.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-  -DQARN_BUILD_TESTS=ON -DQARN_SANITIZE_THREAD=ON -DQARN_TEST_WHOLE_SUITES=ON -DQARN_BUILD_BENCH=OFF \
-  -DQARN_BUILD_PYTHON=OFF >/dev/null
+  -DQARN_BUILD_TESTS=ON -DQARN_SANITIZE_THREAD=ON -DQARN_TEST_WHOLE_SUITES=ON \
+  -DQARN_BUILD_BENCH=OFF -DQARN_BUILD_PYTHON=OFF >/dev/null
 cmake --build build-tsan -j "$jobs" --target test_threads
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/test_threads
 

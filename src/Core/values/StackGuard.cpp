@@ -70,8 +70,7 @@ struct HeldUntilThreadEnd {
   uint64_t packed = 0;
   ~HeldUntilThreadEnd() {
     threadStack.ending = true;
-    stack_guard_detail::heldSafeRange.compare_exchange_strong(packed, 0,
-                                                              std::memory_order_relaxed);
+    stack_guard_detail::heldSafeRange.compare_exchange_strong(packed, 0, std::memory_order_relaxed);
   }
 };
 thread_local HeldUntilThreadEnd heldUntilThreadEnd;
@@ -81,12 +80,12 @@ thread_local HeldUntilThreadEnd heldUntilThreadEnd;
 void forgetHeldRangeInChild() { stack_guard_detail::heldSafeRange.store(0); }
 
 void holdSafeRange(uint64_t packed) {
-  static const bool forgottenInChildren = pthread_atfork(nullptr, nullptr, forgetHeldRangeInChild) == 0;
+  static const bool forgottenInChildren =
+      pthread_atfork(nullptr, nullptr, forgetHeldRangeInChild) == 0;
   (void)forgottenInChildren;
   uint64_t empty = 0;
-  if (packed != 0 &&
-      stack_guard_detail::heldSafeRange.compare_exchange_strong(empty, packed,
-                                                                std::memory_order_relaxed))
+  if (packed != 0 && stack_guard_detail::heldSafeRange.compare_exchange_strong(
+                         empty, packed, std::memory_order_relaxed))
     heldUntilThreadEnd.packed = packed;
 }
 
