@@ -53,22 +53,26 @@ std::string fileText(const fs::path& path) {
   return text.str();
 }
 
-// The LP file the model writes into `directory`.
-std::string lpOfModel(const fs::path& directory) {
+// The LP, MPS and NL files the model writes into `directory`.
+std::string filesOfModel(const fs::path& directory) {
   qarn::DataFrame caps;
   caps.setHeaders({"K", "cap"}).setIndexColumns({0});
   for (int k = 1; k <= 30; ++k) caps.addRow({double(k), 10.0 + k % 4});
   qarn::QARN model("m");
   model.setData(caps);
   model.eval(modelText());
-  model.write(directory.string(), "lp");
-  return fileText(directory / "m.lp");
+  std::string files;
+  for (const char* format : {"lp", "mps", "nl"}) {
+    model.write(directory.string(), format);
+    files += fileText(directory / (std::string("m.") + format));
+  }
+  return files;
 }
 
 TEST(ModelThreadsTest, ModelsOnSeveralThreadsAtOnceWriteWhatEachWritesAlone) {
   qarn_test::ScratchDir scratch("qarn_model_threads");
   fs::create_directory(scratch / "alone");
-  const std::string alone = lpOfModel(scratch / "alone");
+  const std::string alone = filesOfModel(scratch / "alone");
   ASSERT_FALSE(alone.empty());
 
   constexpr int kThreads = 4;
@@ -78,7 +82,7 @@ TEST(ModelThreadsTest, ModelsOnSeveralThreadsAtOnceWriteWhatEachWritesAlone) {
     const fs::path directory = scratch / ("thread" + std::to_string(t));
     fs::create_directory(directory);
     threads.emplace_back([&written, t, directory] {
-      for (int round = 0; round < 3; ++round) written[t] = lpOfModel(directory);
+      for (int round = 0; round < 3; ++round) written[t] = filesOfModel(directory);
     });
   }
   for (std::thread& thread : threads) thread.join();
