@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
-#include <utility>
 #include <vector>
 
 #include "values/AddressSanitizer.h"
@@ -75,18 +74,23 @@ void* newBlock() {
   return block;
 }
 
-// Hands the thread's chunks to the depot as the thread ends.
+// Hands the thread's chunks to the depot as the thread ends. Should the
+// depot find no memory to record them, they stay with the ended thread.
 struct ThreadEnd {
   bool armed = false;
   ~ThreadEnd() {
     std::lock_guard<std::mutex> lock(depotMutex);
-    for (size_t k = 0; k < kClasses; ++k) {
-      if (!pools.free[k]) continue;
-      depot().lists[k].push_back(std::exchange(pools.free[k], nullptr));
-      listsWaiting[k].fetch_add(1, std::memory_order_relaxed);
+    try {
+      for (size_t k = 0; k < kClasses; ++k) {
+        if (!pools.free[k]) continue;
+        depot().lists[k].push_back(pools.free[k]);
+        pools.free[k] = nullptr;
+        listsWaiting[k].fetch_add(1, std::memory_order_relaxed);
+      }
+      if (pools.carving.left >= kLargest) depot().carvings.push_back(pools.carving);
+      pools.carving = {};
+    } catch (const std::bad_alloc&) {
     }
-    if (pools.carving.left >= kLargest) depot().carvings.push_back(pools.carving);
-    pools.carving = {};
   }
 };
 thread_local ThreadEnd threadEnd;

@@ -9,11 +9,12 @@ namespace core {
 
 namespace stack_guard_detail {
 // The addresses of one live thread's stack where a frame is known to have at
-// least one safety reserve of stack below it, packed into one word (see
-// StackGuard.cpp) so that no thread reads half of one range and half of
-// another. The first thread to check holds it until it ends; stacks of live
-// threads never overlap, so a frame inside it is one of that thread's. Empty
-// (0) while no thread holds it.
+// least one safety reserve of stack below it, packed into one word so that
+// no thread reads half of one range and half of another. A thread that
+// checks while no thread holds it takes it and holds it until it ends;
+// stacks of live threads never overlap, so a frame inside it is one of that
+// thread's. Empty (0) while no thread holds it. Other threads compare with
+// their own bounds, kept per thread.
 extern std::atomic<uint64_t> heldSafeRange;
 inline constexpr unsigned kPageShift = 12;
 inline constexpr unsigned kPageCountBits = 28;
