@@ -160,10 +160,12 @@ void* take(size_t bytes) {
 void give(void* chunk, size_t bytes) noexcept {
   const size_t k = classOf(bytes);
   auto* freed = static_cast<FreeChunk*>(chunk);
-  freed->next = pools.free[k];
-  if (!freed->next) [[unlikely]]
-    handBackAtThreadEnd();
+  FreeChunk* const rest = pools.free[k];
+  freed->next = rest;
   pools.free[k] = freed;
+  // Last, so that the common case finds the thread's pools only once.
+  if (!rest) [[unlikely]]
+    handBackAtThreadEnd();
 }
 
 namespace {
