@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds QARN and runs every test: the C++ suites, then the same suites under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then every fuzz target for
-# FUZZ_SECONDS (default 120) seconds. Installs what is missing first.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the threads suite under
+# ThreadSanitizer, then every fuzz target for FUZZ_SECONDS (default 120)
+# seconds. Installs what is missing first.
 # Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,6 +28,17 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -j "$jobs" --timeout 1200
+
+echo "== models on several threads under ThreadSanitizer"
+# Only the library and the suite of models on threads of their own (about two
+# minutes on two cores): the whole suite under ThreadSanitizer would take
+# longer than the rest. Warnings are left to the builds above: at -O1 GCC
+# warns of values it cannot see are set.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+  -DQARN_BUILD_TESTS=ON -DQARN_SANITIZE_THREAD=ON -DQARN_TEST_WHOLE_SUITES=ON \
+  -DQARN_BUILD_BENCH=OFF -DQARN_BUILD_PYTHON=OFF >/dev/null
+cmake --build build-tsan -j "$jobs" --target test_threads
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/test_threads
 
 echo "== fuzz every target for a bounded time (clang, libFuzzer + ASan + UBSan)"
 # Each target runs FUZZ_SECONDS on its corpus, all side by side; any finding fails.

@@ -88,4 +88,42 @@ TEST_F(SetDataTest, BuiltinNamesAreRefusedBeforeTheModelChanges) {
   EXPECT_EQ(printed("_ncons"), "1\n");
 }
 
+// A name the model text holds as an assigned value would go on reading that
+// value: such a name is refused and nothing of the table is loaded. Symbols
+// setData replaces (an indexed parameter, an earlier table) take the data.
+TEST_F(SetDataTest, NamesHoldingAssignedValuesAreRefusedAndNothingLoads) {
+  struct Case {
+    const char* before;
+    std::vector<std::string> headers;
+    std::string error;           // empty: the table loads
+    const char* shown;           // what `print v0` shows afterwards
+    const char* otherName = "";  // a name of the table that must stay free
+  };
+  const std::vector<Case> cases = {
+      {"param v0 = 5;", {"K", "v0"}, "name `v0` already in use", "5\n", "K"},
+      {"param v0 := 5;", {"K", "v0"}, "name `v0` already in use", "5\n", "K"},
+      {"v0 = 7;", {"K", "v0"}, "name `v0` already in use", "7\n", "K"},
+      {"param v0 := 5; param K := 3;", {"K", "w"}, "name `K` already in use", "5\n", "w"},
+      {"param v0{i in {\"x\"}} := 9;", {"K", "v0"}, "", "1.5\n"},
+      {"var z;", {"K", "v0"}, "", "1.5\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    qarn::QARN model;
+    model.eval(c.before);
+    qarn::DataFrame frame;
+    frame.setHeaders(c.headers).setIndexColumns({0});
+    frame.addRow({std::string("x"), 1.5}).addRow({std::string("y"), 2.5});
+    if (c.error.empty()) {
+      model.setData(frame);
+      model.setData(frame);  // a second hand-over replaces the first
+      EXPECT_EQ(qarn_test::captureStdout([&] { model.eval("print v0[\"x\"];"); }), c.shown);
+      continue;
+    }
+    qarn_test::expectError([&] { model.setData(frame); }, ErrorKind::NameError, c.error);
+    EXPECT_EQ(qarn_test::captureStdout([&] { model.eval("print v0;"); }), c.shown);
+    EXPECT_NO_THROW(model.eval(std::string("set ") + c.otherName + " := {1};"));
+  }
+}
+
 }  // namespace

@@ -130,3 +130,12 @@ def test_pandas_conversion(frame, expected):
     table = qp.DataFrame(dataframe=frame)
     values = [["nan" if isinstance(v, float) and v != v else v for v in row] for row in cells(table)]
     assert (table.shape, table.headers, table.use_columns, table.index_columns, values) == expected
+
+
+def test_pandas_data_onto_a_scalar_parameter_is_refused_and_nothing_loads(capfd):
+    m = qp.QARN("m")
+    m.eval("param v0 = 5;")
+    with pytest.raises(RuntimeError, match="^NameError: name `v0` already in use$"):
+        m.setData(pd.DataFrame({"v0": [1.5, 2.5]}, index=pd.Index(["x", "y"], name="K")))
+    m.eval("print v0; set K := {1};")  # K was not declared
+    assert capfd.readouterr().out == "5\n"

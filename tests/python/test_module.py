@@ -58,6 +58,9 @@ EXCEPTIONS = [
     # a NUL byte in the statement shows, and the report runs on past it
     ("NUL byte in the source", lambda m: m.eval('x = "a\0b" + 1;'), RuntimeError,
      r'\n\*\*\*   x = "a\\x00b" \+ 1;\n {6}\^{16}\nTypeError: unsupported operand'),
+    # a source line cut for its length keeps whole characters, so the report decodes
+    ("long line of non-ASCII text", lambda m: m.eval("param : K : a =\nk1 '" + "é" * 600 + "'\n;"),
+     RuntimeError, r"^\*\*\* File \"<stdin>\", line 2, column 3\n\*\*\*   k1 'é{505}\n {8}\^\^\nSyntaxError: "),
     ("tuple index item", lambda m: qp.DataFrame(pd.DataFrame(
         {"a": [1]}, index=pd.MultiIndex.from_tuples([(b"x", 1)], names=["k", "j"]))),
      RuntimeError, r"^not support type in index$"),

@@ -102,5 +102,22 @@ TEST(ParserExceptionTest, LongSourceLineIsCutButKeepsItsLineBreak) {
   EXPECT_EQ(text.find(std::string(1016, 'x')), std::string::npos);
 }
 
+// A line of multi-byte characters is cut after the last whole character
+// within the limit, wherever the characters start; bytes that are no UTF-8
+// are cut at the limit.
+TEST(ParserExceptionTest, LongSourceLineIsCutBetweenCharacters) {
+  for (const std::string character : {"\u00e9", "\u20ac", "\U0001d11e", "\x80"}) {
+    for (size_t lead = 0; lead < character.size(); ++lead) {
+      SCOPED_TRACE(std::to_string(character.size()) + "-byte text after " + std::to_string(lead));
+      std::string line(lead, 'x');
+      for (int i = 0; i < 2000; ++i) line += character;
+      const ParserException e(ErrorKind::ValueError, "v", "f", line, at(1, 1, 2));
+      const std::string text = e.what();
+      const size_t kept = lead + (1015 - lead) / character.size() * character.size();
+      EXPECT_NE(text.find("***   " + line.substr(0, kept) + "\n"), std::string::npos);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace core

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "values/Utf8Boundary.h"
+
 namespace core {
 
 namespace {
@@ -23,8 +25,6 @@ constexpr char32_t kReplacementChar = 0xFFFD;
 constexpr char kEscape = '\x1b';
 // Final bytes of the escape sequences a prompt may hold (colours, cursor moves, clearing).
 constexpr const char* kSequenceEnds = "ABCDEFGHJKSTfm";
-
-bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // Length of the escape sequence at `pos` ("\x1b[" up to its final byte), or 0.
 size_t escapeSequenceLength(const char* text, size_t n, size_t pos) {
@@ -71,7 +71,7 @@ DecodedChar decodeUtf8At(const char* text, size_t n, size_t pos) {
   if (length == 1) return {bytes[0], 1};
   if (length == 0 || static_cast<size_t>(length) > n - pos) return {kReplacementChar, 1};
   for (int i = 1; i < length; ++i)
-    if (!isContinuation(bytes[i])) return {kReplacementChar, 1};
+    if (!isUtf8Continuation(bytes[i])) return {kReplacementChar, 1};
   char32_t code = bytes[0] & (0x7F >> length);
   for (int i = 1; i < length; ++i) code = (code << 6) | (bytes[i] & 0x3F);
   return {code, length};
@@ -80,7 +80,7 @@ DecodedChar decodeUtf8At(const char* text, size_t n, size_t pos) {
 size_t previousCharStart(const char* text, size_t pos) {
   if (pos == 0) return 0;
   size_t start = pos - 1;
-  while (start > 0 && isContinuation(static_cast<unsigned char>(text[start]))) --start;
+  while (start > 0 && isUtf8Continuation(static_cast<unsigned char>(text[start]))) --start;
   return start;
 }
 

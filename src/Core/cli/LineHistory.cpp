@@ -10,6 +10,7 @@
 #include "builtins/InputDescriptor.h"
 #include "cli/LineEditor.h"
 #include "instance/Console.h"
+#include "values/Utf8Boundary.h"
 
 namespace core {
 
@@ -121,9 +122,7 @@ void recallHistory(LineEditState& state, int direction) {
   }
   const std::string& entry = history[static_cast<size_t>(size - 1 - state.historyIndex)];
   // An entry longer than the buffer is cut at a character boundary.
-  size_t length = std::min(entry.size(), static_cast<size_t>(state.capacity));
-  if (length < entry.size())
-    while (length > 0 && (static_cast<unsigned char>(entry[length]) & 0xC0) == 0x80) --length;
+  const size_t length = utf8Prefix(entry, static_cast<size_t>(state.capacity)).size();
   std::memcpy(state.buffer, entry.data(), length);
   state.buffer[length] = '\0';
   state.length = state.cursor = static_cast<int>(length);

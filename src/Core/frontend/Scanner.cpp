@@ -14,6 +14,7 @@
 #include "frontend/Stmt.h"
 #include "instance/ModelInstance.h"
 #include "interp/Define.h"
+#include "interp/SymbolRegistry.h"
 #include "values/Exception.h"
 #include "values/StringPool.h"
 #include "values/Symbol.h"
@@ -44,8 +45,6 @@ Parser::symbol_type typedNameToken(int32_t kind, std::string_view name, const Lo
       return Parser::make_YYUNDEF(loc);
   }
 }
-
-bool isTypedNameKind(int32_t kind) { return (kind >= 1 && kind <= 4) || (kind >= 7 && kind <= 10); }
 
 // Declaration keywords after which a new name is expected.
 bool declaresName(int32_t keyword) {

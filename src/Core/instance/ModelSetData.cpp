@@ -7,6 +7,7 @@
 #include "builtins/CSVReader.h"
 #include "builtins/DataFunctions.h"
 #include "instance/ModelInstance.h"
+#include "interp/SymbolRegistry.h"
 #include "values/Elem.h"
 #include "values/Exception.h"
 #include "values/List.h"
@@ -17,8 +18,11 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kBuiltinNames = {"@@", "_con", "_ncons"};
 
-void refuseBuiltinName(const std::string& name) {
-  if (std::find(kBuiltinNames.begin(), kBuiltinNames.end(), name) != kBuiltinNames.end())
+// Refuses a name the loaded symbol could not take: a builtin one, or an
+// assigned name, which model text would go on reading in its place.
+void refuseNameInUse(const SymbolRegistry& symbols, const std::string& name) {
+  if (std::find(kBuiltinNames.begin(), kBuiltinNames.end(), name) != kBuiltinNames.end() ||
+      isTypedNameKind(symbols.nameKind(name)))
     raise(ErrorKind::NameError, "name `{}` already in use", name);
 }
 
@@ -39,8 +43,8 @@ CSVReader withIndexColumnsFirst(const CSVReader& table) {
 void ModelInstance::setData(const std::string& setName,
                             const std::vector<std::string>& parameterNames,
                             const CSVReader& table) {
-  refuseBuiltinName(setName);
-  for (const std::string& name : parameterNames) refuseBuiltinName(name);
+  refuseNameInUse(symbols_, setName);
+  for (const std::string& name : parameterNames) refuseNameInUse(symbols_, name);
 
   // Name elements view the caller's strings; the loader copies what it keeps.
   auto names = std::make_shared<List>();

@@ -14,6 +14,12 @@ namespace core {
 
 class TextSink;
 
+// Whether a name of name kind `kind` is an assigned name (a scalar parameter,
+// an assignment): the scanner reads it as such ahead of any symbol of that name.
+inline bool isTypedNameKind(int32_t kind) {
+  return (kind >= 1 && kind <= 4) || (kind >= 7 && kind <= 10);
+}
+
 class SymbolRegistry {
  public:
   SymbolRegistry() = default;

@@ -1,9 +1,11 @@
 // Chunk pools: one free list per chunk size and thread, blocks shared by all
-// threads and kept until the process ends.
+// threads and kept until the process ends. A thread that ends hands its free
+// chunks to the threads that come after it.
 #include "values/ChunkPool.h"
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -33,30 +35,116 @@ struct FreeChunk {
   FreeChunk* next;
 };
 
-// The blocks stay reachable from here until the process ends.
-std::mutex blocksMutex;
-std::vector<void*>& blocks() {
-  static auto* held = new std::vector<void*>();
-  return *held;
-}
-
-void* newBlock() {
-  void* block = ::operator new(kBlockBytes, std::align_val_t{kBlockBytes});
-  madvise(block, kBlockBytes, MADV_HUGEPAGE);  // only advice: refused, the block is used as it is
-  std::lock_guard<std::mutex> lock(blocksMutex);
-  blocks().push_back(block);
-  return block;
-}
+// Room left in a block being cut into chunks.
+struct Carving {
+  std::byte* next = nullptr;
+  size_t left = 0;
+};
 
 // Per thread: the free list of each size class and the block being carved.
 struct ThreadPools {
   FreeChunk* free[kClasses] = {};
-  std::byte* carve = nullptr;
-  size_t carveLeft = 0;
+  Carving carving;
+  bool handedBackAtEnd = false;  // see handBackAtThreadEnd()
 };
-thread_local ThreadPools pools;
+thread_local constinit ThreadPools pools;
+
+// Every block, and what threads left when they ended: their free lists,
+// whole, and the room left in their blocks, for the threads that need chunks
+// later. The blocks stay reachable from here until the process ends.
+struct Depot {
+  std::vector<void*> blocks;
+  std::vector<FreeChunk*> lists[kClasses];
+  std::vector<Carving> carvings;
+};
+std::mutex depotMutex;
+Depot& depot() {
+  static auto* held = new Depot();
+  return *held;
+}
+// The number of lists in depot().lists[k], read without the lock so that
+// carving a chunk need not take it.
+std::atomic<size_t> listsWaiting[kClasses];
+
+void* newBlock() {
+  void* block = ::operator new(kBlockBytes, std::align_val_t{kBlockBytes});
+  madvise(block, kBlockBytes, MADV_HUGEPAGE);  // only advice: refused, the block is used as it is
+  std::lock_guard<std::mutex> lock(depotMutex);
+  depot().blocks.push_back(block);
+  return block;
+}
+
+// Hands the thread's chunks to the depot as the thread ends. Should the
+// depot find no memory to record them, they stay with the ended thread.
+struct ThreadEnd {
+  bool armed = false;
+  ~ThreadEnd() {
+    std::lock_guard<std::mutex> lock(depotMutex);
+    try {
+      for (size_t k = 0; k < kClasses; ++k) {
+        if (!pools.free[k]) continue;
+        depot().lists[k].push_back(pools.free[k]);
+        pools.free[k] = nullptr;
+        listsWaiting[k].fetch_add(1, std::memory_order_relaxed);
+      }
+      if (pools.carving.left >= kLargest) depot().carvings.push_back(pools.carving);
+      pools.carving = {};
+    } catch (const std::bad_alloc&) {
+    }
+  }
+};
+thread_local ThreadEnd threadEnd;
+
+// Arms the thread's ThreadEnd: its first use registers it to run when the
+// thread ends. Called whenever a free list of the thread is empty, so that
+// taking from and giving to the free lists costs nothing more.
+void handBackAtThreadEnd() {
+  if (pools.handedBackAtEnd) return;
+  pools.handedBackAtEnd = true;
+  threadEnd.armed = true;
+}
+
+// A free list the depot holds for size class k, or nullptr.
+FreeChunk* adoptList(size_t k) {
+  if (listsWaiting[k].load(std::memory_order_relaxed) == 0) return nullptr;
+  std::lock_guard<std::mutex> lock(depotMutex);
+  std::vector<FreeChunk*>& lists = depot().lists[k];
+  if (lists.empty()) return nullptr;
+  FreeChunk* list = lists.back();
+  lists.pop_back();
+  listsWaiting[k].fetch_sub(1, std::memory_order_relaxed);
+  return list;
+}
+
+// Room left by a thread that ended, else a new block.
+Carving newCarving() {
+  {
+    std::lock_guard<std::mutex> lock(depotMutex);
+    if (!depot().carvings.empty()) {
+      const Carving carving = depot().carvings.back();
+      depot().carvings.pop_back();
+      return carving;
+    }
+  }
+  return {static_cast<std::byte*>(newBlock()), kBlockBytes};
+}
 
 size_t classOf(size_t bytes) { return (bytes + kGranule - 1) / kGranule - 1; }
+
+// take() once the thread's free list of class k is empty.
+void* takeFresh(size_t k) {
+  handBackAtThreadEnd();
+  if (FreeChunk* list = adoptList(k)) {
+    pools.free[k] = list->next;
+    return list;
+  }
+  const size_t size = (k + 1) * kGranule;
+  if (pools.carving.left < size) pools.carving = newCarving();
+  void* chunk = pools.carving.next;
+  pools.carving.next += size;
+  pools.carving.left -= size;
+  return chunk;
+}
 
 }  // namespace
 
@@ -66,22 +154,18 @@ void* take(size_t bytes) {
     pools.free[k] = chunk->next;
     return chunk;
   }
-  const size_t size = (k + 1) * kGranule;
-  if (pools.carveLeft < size) {
-    pools.carve = static_cast<std::byte*>(newBlock());
-    pools.carveLeft = kBlockBytes;
-  }
-  void* chunk = pools.carve;
-  pools.carve += size;
-  pools.carveLeft -= size;
-  return chunk;
+  return takeFresh(k);
 }
 
 void give(void* chunk, size_t bytes) noexcept {
   const size_t k = classOf(bytes);
   auto* freed = static_cast<FreeChunk*>(chunk);
-  freed->next = pools.free[k];
+  FreeChunk* const rest = pools.free[k];
+  freed->next = rest;
   pools.free[k] = freed;
+  // Last, so that the common case finds the thread's pools only once.
+  if (!rest) [[unlikely]]
+    handBackAtThreadEnd();
 }
 
 namespace {

@@ -3,8 +3,9 @@
 // elements). Chunks of one size come from large blocks and go back to a free
 // list of the releasing thread, so taking and giving one costs a few
 // instructions. Blocks are kept for the life of the process and serve again
-// for later objects of the same size. Under AddressSanitizer every chunk is
-// an allocation of its own, so that misuse is still reported.
+// for later objects of the same size; the free chunks of a thread that ends
+// serve the threads that need chunks later. Under AddressSanitizer every
+// chunk is an allocation of its own, so that misuse is still reported.
 //
 //   auto term = makePooled<Term>();   // as std::make_shared<Term>()
 #pragma once

@@ -5,6 +5,8 @@
 #include <array>
 #include <string_view>
 
+#include "values/Utf8Boundary.h"
+
 namespace core {
 
 namespace {
@@ -15,7 +17,8 @@ constexpr std::array<std::string_view, kErrorKindCount> kErrorKindNames = {
 #undef QARN_ERROR_KIND_NAME
 };
 
-// Longest source line shown in a report; longer lines are cut here.
+// Longest source line shown in a report, in bytes; longer lines are cut at
+// the last character that ends within it.
 constexpr size_t kMaxSourceLine = 1015;
 
 // How a NUL byte shows in a displayed text: callers read that text as a C
@@ -108,7 +111,7 @@ void ParserException::formatMessage(int32_t firstLine) {
   const int32_t column = location_.begin.column;
   const int64_t lineInSource = int64_t{line} - firstLine + 1;
   std::string_view shown = sourceLine(source_, lineInSource);
-  if (shown.size() > kMaxSourceLine) shown = shown.substr(0, kMaxSourceLine);
+  shown = utf8Prefix(shown, kMaxSourceLine);
   // A location that runs on past its first line (a statement over several
   // lines) is marked to the end of that line.
   const int64_t endColumn = location_.end.line > line ? static_cast<int64_t>(shown.size()) + 1

@@ -29,6 +29,11 @@ enum StrOption : int { LOCAL_PATH, MODEL_NAME, SOLVER, SOLVER_PATH, SOLVER_OPTIO
 // Integer options: debug_level, solver_output.
 enum IntOption : int { DEBUG_FLAG, SOLVER_OUTPUT };
 
+// One model is used by one thread at a time: calls on one model from several
+// threads must be serialised by the caller. Any number of models may be used
+// at once, each on its own thread; the option local_path changes the working
+// directory of the whole process, and so of every model.
+//
 // A SIGINT (Ctrl-C) during read, eval, setData, write, display or the
 // listing getters (getVariables, ...) stops the statement or the call that
 // runs, at its next step, in InterruptedError "statement interrupted";
