@@ -1,8 +1,6 @@
 // The set of the keys of table rows.
 #include "instructions/KeySetBuilder.h"
 
-#include "instance/ModelInstance.h"
-#include "instructions/InstrSupport.h"
 #include "sets/SetAlgebra.h"
 #include "sets/SetList.h"
 #include "values/CellTable.h"
@@ -13,8 +11,8 @@
 
 namespace core {
 
-KeySetBuilder::KeySetBuilder(const NodePtr& node, size_t firstKeySize, size_t rows)
-    : node_(node), instance_(&modelInstanceOf(node)) {
+KeySetBuilder::KeySetBuilder(ModelInstance* instance, size_t firstKeySize, size_t rows)
+    : instance_(instance) {
   if (firstKeySize == 1) {
     single_ = std::make_shared<SetList>(static_cast<int64_t>(rows), 0);
   } else {
@@ -26,29 +24,30 @@ KeySetBuilder::KeySetBuilder(const NodePtr& node, size_t firstKeySize, size_t ro
 
 KeySetBuilder::~KeySetBuilder() = default;
 
-TuplePtr KeySetBuilder::add(const CellTable& cells, size_t cell, size_t size) {
+TuplePtr KeySetBuilder::add(std::span<const ElemPtr> components) {
   auto key = makePooled<Tuple>();
   if (single_) {
-    // A one-column set takes the first component of every key. Whole
-    // numbers of moderate size are the process's shared elements.
-    const int64_t position =
-        cells.isText(cell)
-            ? single_->add(instance_, Elem(cells.text(cell)), kKeepDuplicates)
-            : single_->addShared(instance_, sharedNumberElem(cells.number(cell)), kKeepDuplicates);
+    // A one-column set takes the first component of every key.
+    const int64_t position = single_->addShared(instance_, components[0], kKeepDuplicates);
     key->push_back(single_->item(position));
     return key;
   }
-  key->reserve(size);
-  for (size_t i = cell; i < cell + size; ++i)
-    key->push_back(cells.isText(i) ? makeElem(cells.text(i)) : makeElem(cells.number(i)));
+  key->reserve(components.size());
+  for (const ElemPtr& component : components) key->push_back(component);
   keys_->append(List::kTuple, key);
   return key;
 }
 
+TuplePtr KeySetBuilder::add(const CellTable& cells, size_t cell, size_t size) {
+  components_.clear();
+  for (size_t i = cell; i < cell + size; ++i)
+    components_.push_back(cells.isText(i) ? makeElem(cells.text(i)) : sharedNumberElem(cells.number(i)));
+  return add(components_);
+}
+
 SetPtr KeySetBuilder::build() {
   if (single_) return single_;
-  SetPtr set;
-  locateErrors(node_, [&] { set = makeSetFromList(instance_, keys_, kKeepDuplicates); });
+  SetPtr set = makeSetFromList(instance_, keys_, kKeepDuplicates);
   keys_.reset();
   return set;
 }

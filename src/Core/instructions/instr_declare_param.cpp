@@ -230,8 +230,8 @@ namespace {
 
 // The set of the keys of entry rows, as paramEntryKeySet makes it of the
 // entries' list.
-SetPtr rowKeySet(const NodePtr& node, const CellTable& rows) {
-  KeySetBuilder keys(node, entryKeySize(rows, 0), rows.rowCount());
+SetPtr rowKeySet(ModelInstance* instance, const CellTable& rows) {
+  KeySetBuilder keys(instance, entryKeySize(rows, 0), rows.rowCount());
   for (size_t row = 0; row < rows.rowCount(); ++row)
     keys.add(rows, rows.rowStart(row), entryKeySize(rows, row));
   return keys.build();
@@ -264,7 +264,7 @@ const NodePtr& declareByEntries(const NodePtr& node) {
   bool keysFromList = false;
   if (indexSet->kind() == SetKind::Pseudo) {
     SetPtr keys;
-    locateErrors(node, [&] { keys = rows ? rowKeySet(node, *rows) : paramEntryKeySet(instance, list); });
+    locateErrors(node, [&] { keys = rows ? rowKeySet(instance, *rows) : paramEntryKeySet(instance, list); });
     if (keys) {
       indexSet = keys;
       keysFromList = true;

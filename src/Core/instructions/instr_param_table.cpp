@@ -117,14 +117,15 @@ const NodePtr& i_newsym_parm_group(const NodePtr& node) {
   SymbolPtr set = declareSymbol(node, setName, static_cast<int32_t>(SymbolKind::Set),
                                 std::make_shared<SetPseudo>(), 1, nullptr);
   std::vector<SymbolPtr> parameters = declareParameters(node, names, nullptr, rows.rowCount());
-  KeySetBuilder keys(node, keyCells, rows.rowCount());
+  KeySetBuilder keys(&modelInstanceOf(node), keyCells, rows.rowCount());
   for (size_t r = 0; r < rows.rowCount(); ++r) {
     const TuplePtr key = keys.add(rows, rows.rowStart(r), keyCells);
     for (size_t j = keyCells; j < rows.rowSize(r); ++j)
       addCell(*parameters[j - keyCells], key, rows, rows.rowStart(r) + j);
   }
   releaseUsedRows(node, rows);
-  SetPtr members = keys.build();
+  SetPtr members;
+  locateErrors(node, [&] { members = keys.build(); });
   set->addEntry(makeEntry(std::make_shared<Tuple>(), members));
   for (const SymbolPtr& parameter : parameters) parameter->setIndexSet(members);
   node->setVoid();

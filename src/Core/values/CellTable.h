@@ -23,8 +23,10 @@ namespace core {
 class CellTable {
  public:
   CellTable() = default;
-  CellTable(const CellTable&) = delete;
-  CellTable& operator=(const CellTable&) = delete;
+  CellTable(const CellTable& other);
+  CellTable& operator=(const CellTable& other);
+  CellTable(CellTable&&) = default;
+  CellTable& operator=(CellTable&&) = default;
 
   // A new row; the cells added next belong to it.
   void startRow();
@@ -43,6 +45,10 @@ class CellTable {
   double number(size_t cell) const { return cells_[cell].number; }
   const std::string& text(size_t cell) const { return texts_[cells_[cell].text]; }
 
+  // Replace one cell's value; the cell keeps its place.
+  void setNumber(size_t cell, double number);
+  void setText(size_t cell, std::string text);
+
   // Lets go of every row.
   void clear();
 
@@ -53,6 +59,7 @@ class CellTable {
   };
 
   void addCell(Cell cell, bool text);
+  void markText(size_t cell, bool text);
 
   ChunkedVector<Cell> cells_;
   ChunkedVector<size_t> rowStarts_;
