@@ -98,6 +98,7 @@ class TableEntries {
   explicit TableEntries(const CellTable& rows) : rows_(rows) {}
   size_t size() const { return rows_.rowCount(); }
   void moveTo(size_t row) {
+    row_ = row;
     fillEntryKey(rows_, row, key_);
     value_ = rows_.rowStart(row) + entryKeySize(rows_, row);
   }
@@ -105,24 +106,15 @@ class TableEntries {
   int32_t type() const {
     return static_cast<int32_t>(rows_.isText(value_) ? SymbolKind::Strg : SymbolKind::Numb);
   }
-  std::string valueText() const { return made()->toString(4); }
+  std::string valueText() const { return entryOfRow(rows_, row_)->toString(4); }
   // Numbers by value: the parameter keeps no entry object for them.
-  void addTo(Symbol& symbol) const {
-    if (rows_.isText(value_))
-      symbol.addEntry(made());
-    else
-      symbol.addNumber(key_, rows_.number(value_));
-  }
+  void addTo(Symbol& symbol) const { addCellEntry(symbol, key_, rows_, value_); }
 
  private:
-  EntryPtr made() const {
-    if (rows_.isText(value_)) return makeEntry(key_, rows_.text(value_));
-    return makeEntry(key_, rows_.number(value_));
-  }
-
   const CellTable& rows_;
+  size_t row_ = 0;
   TuplePtr key_;
-  size_t value_ = 0;
+  size_t value_ = 0;  // the value's cell
 };
 
 // Keyed values: each key must index the declared set; the first value fixes

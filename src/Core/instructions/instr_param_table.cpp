@@ -49,15 +49,6 @@ std::vector<std::string> headNames(const NodePtr& node, int32_t index) {
   return names;
 }
 
-// Adds the cell's number or text under `key`: numbers by value, so that
-// the parameter keeps no entry object for them.
-void addCell(Symbol& parameter, const TuplePtr& key, const CellTable& rows, size_t cell) {
-  if (rows.isText(cell))
-    parameter.addEntry(makeEntry(key, rows.text(cell)));
-  else
-    parameter.addNumber(key, rows.number(cell));
-}
-
 std::vector<SymbolPtr> declareParameters(const NodePtr& node, const std::vector<std::string>& names,
                                          const SetPtr& indexSet, size_t rows) {
   std::vector<SymbolPtr> parameters;
@@ -96,7 +87,7 @@ const NodePtr& i_newsym_parm_table(const NodePtr& node) {
   for (size_t r = 0; r < rows.rowCount(); ++r) {
     auto key = makePooled<Tuple>();
     key->push_back(sharedNumberElem(static_cast<double>(r)));
-    for (size_t j = 0; j < parameters.size(); ++j) addCell(*parameters[j], key, rows, rows.rowStart(r) + j);
+    for (size_t j = 0; j < parameters.size(); ++j) addCellEntry(*parameters[j], key, rows, rows.rowStart(r) + j);
   }
   releaseUsedRows(node, rows);
   node->setVoid();
@@ -121,7 +112,7 @@ const NodePtr& i_newsym_parm_group(const NodePtr& node) {
   for (size_t r = 0; r < rows.rowCount(); ++r) {
     const TuplePtr key = keys.add(rows, rows.rowStart(r), keyCells);
     for (size_t j = keyCells; j < rows.rowSize(r); ++j)
-      addCell(*parameters[j - keyCells], key, rows, rows.rowStart(r) + j);
+      addCellEntry(*parameters[j - keyCells], key, rows, rows.rowStart(r) + j);
   }
   releaseUsedRows(node, rows);
   SetPtr members;
