@@ -246,6 +246,32 @@ TEST_F(TreeShapesTest, SeveralVariablesShareTheirProperties) {
   EXPECT_EQ(tree->childCount(), 6u);
 }
 
+// Entries written out in full become rows of one node, however many there
+// are; a computed entry and all after it are nodes over it.
+TEST_F(TreeShapesTest, EntriesWrittenOutAreRowsOfOneNode) {
+  NodePtr tree = firstTree("param w[I] := 1: 2.5, <2> -3, -4, \"a\": \"b\", 5: p, 6: 7;");
+  ASSERT_EQ(tree->instruction(), &i_newsym_para1);
+  const NodePtr& list = tree->child(2);
+  ASSERT_EQ(list->instruction(), &i_entry_list_add);
+  EXPECT_EQ(shape(list->child(1)), "i_entry(i_tuple_new(i_elem_list_new(6)), 7)");
+  const NodePtr& computed = list->child(0);
+  ASSERT_EQ(computed->instruction(), &i_entry_list_add);
+  EXPECT_EQ(shape(computed->child(1)),
+            "i_entry(i_tuple_new(i_elem_list_new(5)), i_symbol_deref(sym:p, i_tuple_empty()))");
+  const NodePtr& written = computed->child(0);
+  ASSERT_EQ(written->instruction(), &i_entry_table);
+  auto rows = std::dynamic_pointer_cast<LiteralTable>(written->hirNode());
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->rowCount(), 3u);
+  EXPECT_EQ(rows->rowSize(0), 2u);
+  EXPECT_EQ(rows->number(1), 2.5);
+  EXPECT_EQ(rows->number(rows->rowStart(1) + 1), -3);
+  EXPECT_EQ(rows->rowSize(2), 3u);
+  EXPECT_EQ(rows->number(rows->rowStart(2)), -4);
+  EXPECT_EQ(rows->text(rows->rowStart(2) + 1), "a");
+  EXPECT_EQ(rows->text(rows->rowStart(2) + 2), "b");
+}
+
 TEST_F(TreeShapesTest, DataSections) {
   NodePtr tree = firstTree("param : a b =\n\n1 2\n\n-3, +4 w \"s t\"\n-0\n\n;\nprint 1;");
   ASSERT_EQ(tree->instruction(), &i_newsym_parm_table);
