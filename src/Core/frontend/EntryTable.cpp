@@ -114,7 +114,13 @@ size_t entryKeySize(const CellTable& rows, size_t row) { return rows.rowSize(row
 
 void fillEntryKey(const CellTable& rows, size_t row, TuplePtr& key) {
   const size_t size = entryKeySize(rows, row);
-  if (!key || key->size() != size) key = makePooled<Tuple>(size, sharedNoneElem());
+  if (!key || key->size() != size) {
+    // Elements of its own, which later rows change in place while nothing
+    // else holds them.
+    key = makePooled<Tuple>();
+    key->reserve(size);
+    for (size_t i = 0; i < size; ++i) key->push_back(makeElem(0.0));
+  }
   const size_t first = rows.rowStart(row);
   for (size_t i = 0; i < size; ++i) {
     if (rows.isText(first + i))
