@@ -3,7 +3,9 @@
 # model. Prints, for each case, the medians of QARN and of glpsol (or of the
 # `write nl` run) and their ratios.
 #
-#   bench/compare_data_routes.sh [entries=N] [runs=N] [solve=N]
+#   bench/compare_data_routes.sh [routes|solve] [entries=N] [runs=N] [solve=N]
+#
+# "routes" or "solve" runs that part alone; both run by default.
 #
 # The data routes: a parameter v over a set K of N entries (default 10^6),
 # an integer key and a number each, given
@@ -33,12 +35,14 @@ trap 'rm -rf "$work"' EXIT
 entries=1000000
 runs=3
 solve_size=500
+parts=(routes solve)
 for arg in "$@"; do
   case $arg in
+    routes|solve) parts=("$arg") ;;
     entries=*) entries=${arg#entries=} ;;
     runs=*) runs=${arg#runs=} ;;
     solve=*) solve_size=${arg#solve=} ;;
-    *) echo "usage: $0 [entries=N] [runs=N] [solve=N]" >&2; exit 2 ;;
+    *) echo "usage: $0 [routes|solve] [entries=N] [runs=N] [solve=N]" >&2; exit 2 ;;
   esac
 done
 [ -x "$qarn" ] || { echo "compare_data_routes.sh: $qarn not found" >&2; exit 2; }
@@ -139,7 +143,6 @@ compare_solve() {
   { echo "model $name.qrn;"; echo 'write nl;'; } >"$work/write.run"
   { echo "model $name.qrn;"; echo 'option solver palvion;'; echo 'option solver_path bin;';
     echo 'option solver_output "0";'; echo 'solve;'; } >"$work/solve.run"
-  echo
   echo "$name: qarn -f with solve; (a solver that exits at once) beside write nl;, median of $runs alternating runs"
   printf '%-8s | %7s %7s | %7s %7s | %6s %6s\n' "" "solve s" "MB" "write s" "MB" time memory
   local s_s=() s_kb=() w_s=() w_kb=() seconds kib
@@ -156,5 +159,9 @@ compare_solve() {
     "$((wk / 1024))" "$(ratio "$ss" "$ws")" "$(ratio "$sk" "$wk")"
 }
 
-compare_data_routes
-compare_solve
+for part in "${parts[@]}"; do
+  case $part in
+    routes) compare_data_routes ;;
+    solve) compare_solve ;;
+  esac
+done
