@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Data at scale beside glpsol, and the cost of a solve beside writing the
-# model. Prints, for each case, the medians of QARN and of glpsol (or of the
-# `write nl` run) and their ratios.
+# model. QARN runs each model file as a user does, qarn -f with a script that
+# loads it. Prints, for each case, the medians of QARN and of glpsol (or of
+# the `write nl` run) and their ratios.
 #
 #   bench/compare_data_routes.sh [routes|solve] [entries=N] [runs=N] [solve=N]
 #
@@ -98,6 +99,7 @@ write_cases() {
   { echo "set K := 0..$((entries - 1));"; echo 'param v{K};'; echo "$sum_g"; echo 'data;';
     echo 'param v :='; cat "$work/rows.txt"; echo ';'; echo 'end;'; } >"$work/keyed.mod"
   rm -f "$work/rows.txt" "$work/rows.csv"
+  for route in section csv keyed; do echo "model $route.qrn;" >"$work/$route.run"; done
 }
 
 # The sum a program printed: QARN's last line, glpsol's line before its
@@ -117,7 +119,7 @@ compare_data_routes() {
   for route in section csv keyed; do
     local q_s=() q_kb=() g_s=() g_kb=() seconds kib
     for ((r = 0; r < runs; ++r)); do
-      read -r seconds kib < <(timed "$route-qarn" "" "$qarn" -f "$route.qrn")
+      read -r seconds kib < <(timed "$route-qarn" "" "$qarn" -f "$route.run")
       q_s+=("$seconds"); q_kb+=("$kib")
       read -r seconds kib < <(timed "$route-glpsol" "" glpsol --math "$route.mod" --check)
       g_s+=("$seconds"); g_kb+=("$kib")
