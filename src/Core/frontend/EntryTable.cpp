@@ -56,9 +56,8 @@ struct WrittenKey {
   }
 };
 
-bool readWrittenKey(const CodeNode& tuple, WrittenKey& key) {
-  if (tuple.instruction() != i_tuple_new || tuple.childCount() != 1) return false;
-  const CodeNode* list = tuple.child(0).get();
+// The components of the key, from its list of components.
+bool readWrittenKey(const CodeNode* list, WrittenKey& key) {
   for (; list->instruction() == i_elem_list_add && list->childCount() == 2;
        list = list->child(0).get()) {
     if (!key.add(*list->child(1))) return false;
@@ -67,16 +66,30 @@ bool readWrittenKey(const CodeNode& tuple, WrittenKey& key) {
          key.add(*list->child(0));
 }
 
+// The list of the key's components, or null for a tuple of another form.
+const CodeNode* keyComponents(const EntryParts& entry) {
+  if (entry.keyIsList) return entry.key.get();
+  const CodeNode& tuple = *entry.key;
+  if (tuple.instruction() != i_tuple_new || tuple.childCount() != 1) return nullptr;
+  return tuple.child(0).get();
+}
+
 // Adds the entry as a row when it is written out in full.
-bool addWrittenEntry(CellTable& rows, const NodePtr& entry) {
-  if (entry->instruction() != i_entry || entry->childCount() != 2 || !isLiteral(*entry->child(1)))
-    return false;
+bool addWrittenEntry(CellTable& rows, const EntryParts& entry) {
+  if (!isLiteral(*entry.value)) return false;
+  const CodeNode* components = keyComponents(entry);
   WrittenKey key;
-  if (!readWrittenKey(*entry->child(0), key)) return false;
+  if (!components || !readWrittenKey(components, key)) return false;
   rows.startRow();
   for (size_t i = key.size; i-- > 0;) addLiteral(rows, *key.lastFirst[i]);
-  addLiteral(rows, *entry->child(1));
+  addLiteral(rows, *entry.value);
   return true;
+}
+
+// The entry's i_entry node, as the grammar made it before entries were rows.
+NodePtr entryNode(BaseParser& parser, EntryParts entry) {
+  NodePtr key = entry.keyIsList ? tupleOf(parser, std::move(entry.key)) : std::move(entry.key);
+  return node(parser, i_entry, std::move(key), std::move(entry.value));
 }
 
 NodePtr literalNode(BaseParser& parser, const CellTable& rows, size_t cell) {
@@ -88,20 +101,21 @@ NodePtr literalNode(BaseParser& parser, const CellTable& rows, size_t cell) {
 
 }  // namespace
 
-NodePtr entryListStart(BaseParser& parser, NodePtr entry) {
+NodePtr entryListStart(BaseParser& parser, EntryParts entry) {
   auto rows = std::make_shared<LiteralTable>();
-  if (!addWrittenEntry(*rows, entry)) return node(parser, i_entry_list_new, std::move(entry));
+  if (!addWrittenEntry(*rows, entry))
+    return node(parser, i_entry_list_new, entryNode(parser, std::move(entry)));
   NodePtr list = CodeNode::create(&parser, i_entry_table, 0);
   list->setHirNode(std::move(rows));
   return list;
 }
 
-NodePtr entryListAppend(BaseParser& parser, NodePtr list, NodePtr entry) {
+NodePtr entryListAppend(BaseParser& parser, NodePtr list, EntryParts entry) {
   if (list->instruction() == i_entry_table) {
     auto& rows = static_cast<LiteralTable&>(*list->hirNode());
     if (addWrittenEntry(rows, entry)) return list;
   }
-  return node(parser, i_entry_list_add, std::move(list), std::move(entry));
+  return node(parser, i_entry_list_add, std::move(list), entryNode(parser, std::move(entry)));
 }
 
 const CellTable& entryRowsOf(const CodeNode& node) {

@@ -21,9 +21,18 @@ namespace core {
 class BaseParser;
 class CellTable;
 
-// The grammar's entry lists: the first entry, and each further one.
-NodePtr entryListStart(BaseParser& parser, NodePtr entry);
-NodePtr entryListAppend(BaseParser& parser, NodePtr list, NodePtr entry);
+// An entry as the grammar reads it: its key, a tuple node or the list of the
+// key's components (`keyIsList`), and its value.
+struct EntryParts {
+  NodePtr key;
+  bool keyIsList = false;
+  NodePtr value;
+};
+
+// The grammar's entry lists: the first entry, and each further one. An
+// entry that is not written out in full becomes its i_entry node.
+NodePtr entryListStart(BaseParser& parser, EntryParts entry);
+NodePtr entryListAppend(BaseParser& parser, NodePtr list, EntryParts entry);
 
 // The rows of an i_entry_table node.
 const CellTable& entryRowsOf(const CodeNode& node);
