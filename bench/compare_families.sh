@@ -24,6 +24,9 @@
 # by these nonzeros ("B/coef" the peak RSS). The bench_build_model program
 # ends without releasing its model.
 #
+# Data at scale (a parameter of 10^6 entries by each data route) and the cost
+# of a solve beside writing the model are compared in compare_data_routes.sh.
+#
 # QARN_BUILD (default: build) holds the built bench_build_model and qarn;
 # BENCH_DIR (default: /work/shared/bench) holds gen_mod.sh and the MathProg
 # models.

@@ -98,13 +98,13 @@ std::size_t DataFrame::getColumnCount() const { return table_->widths.size(); }
 // --- cells and rows --------------------------------------------------------------
 
 DataElem DataFrame::getValue(std::size_t row, std::size_t column) const {
-  const core::CSVField& cell = table_->rows.at(row).cells->at(column);
+  core::CSVField cell = table_->rows.at(row, column);
   if (cell.isNumber()) return cell.number();
-  return std::get<std::string>(cell.value);
+  return std::get<std::string>(std::move(cell.value));
 }
 
 DataFrame& DataFrame::setValue(std::size_t row, std::size_t column, const DataElem& value) {
-  table_->rows.at(row).cells->at(column) = fieldOf(value);
+  table_->rows.set(row, column, fieldOf(value));
   return *this;
 }
 

@@ -1,8 +1,10 @@
-// The solver folders a host names through qarn::QARN::setOption: the folder
-// named last is searched first, ahead of those named before (PATH's, say).
+// Solving through qarn::QARN: the solver folders a host names through
+// setOption (the folder named last is searched first, ahead of those named
+// before, PATH's say), and one write of the model file per solve.
 #include <filesystem>
 #include <fstream>
 
+#include "FileWrites.h"
 #include "ScratchDir.h"
 #include "TestSupport.h"
 #include "qarn/QARN.h"
@@ -29,6 +31,23 @@ TEST(SolverFolderTest, TheFolderNamedLastIsSearchedFirst) {
   model.setOption(qarn::SOLVER_PATH, (scratch / "named").string());
   model.solve();
   EXPECT_EQ(model.getVariable("x").value(), 10);
+}
+
+// Each solve writes the model file once, with the changes made since.
+TEST(SolverFolderTest, EachSolveWritesTheModelOnce) {
+  const qarn_test::ScratchDir scratch{"qarn_api_solve_writes"};
+  qarn::QARN model((scratch / "m").string());
+  model.eval("var x >= 0 <= 10; maximize o: x;");
+  model.setOption(qarn::SOLVER, "palvion");
+  model.setOption(qarn::SOLVER_OUTPUT, 0);
+  model.setOption(qarn::SOLVER_PATH, QARN_STANDIN_DIR);
+  qarn_test::FileWrites writes(scratch);
+  model.solve();
+  EXPECT_EQ(writes.count("m.nl"), 1);
+  model.getVariable("x").fix(4);
+  model.solve();
+  EXPECT_EQ(writes.count("m.nl"), 2);
+  EXPECT_EQ(model.getVariable("x").value(), 4);
 }
 
 }  // namespace

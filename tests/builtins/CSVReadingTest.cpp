@@ -13,8 +13,9 @@ namespace {
 // The cells of every row: numbers in "{:g}" form, texts quoted.
 std::vector<std::string> cellsOf(const CSVReader& reader) {
   std::vector<std::string> rows;
-  for (const CSVRow& row : reader.rows) {
+  for (size_t r = 0; r < reader.rows.size(); ++r) {
     std::string text;
+    const CSVRow row = reader.rows.row(r);
     for (const CSVField& cell : *row.cells) {
       if (!text.empty()) text += ' ';
       text += cell.isNumber() ? cell.text() : "'" + cell.text() + "'";

@@ -95,13 +95,13 @@ TEST_F(OutOfMemoryDeathTest, SetsObjectivesAndConstraintsNameWhatWasBuilt) {
 
 TEST_F(OutOfMemoryDeathTest, ParametersFromACsvTableNameTheTable) {
   std::string rows;
-  for (int i = 0; i < 150000; ++i) rows += std::to_string(i) + ",1\n";
+  for (int i = 0; i < 500000; ++i) rows += std::to_string(i) + ",1\n";
   CSVReader table;
   table.setFileName(write("big.csv", rows)).readFile();
   auto names = std::make_shared<List>();
   names->append(List::kElem, makeElem(std::string_view(poolString("v"))));
   expectOutOfMemory([&] { fillParamsFromCsv("I", names, 1, &model(), table); },
-                    "out of memory building parameters from the 150000 rows of " +
+                    "out of memory building parameters from the 500000 rows of " +
                         path("big.csv"));
 }
 
@@ -116,8 +116,8 @@ TEST_F(OutOfMemoryDeathTest, ReadingPastMemoryIsNoReadError) {
 
 TEST_F(OutOfMemoryDeathTest, ParsingPastMemoryNamesTheSource) {
   // The rows of a data section are all parsed before the statement runs.
-  std::string text = "param : I : a :=\n";
-  for (int i = 0; i < 500000; ++i) text += std::to_string(i) + " 1\n";
+  std::string text = "param : I : a b c d :=\n";
+  for (int i = 0; i < 300000; ++i) text += std::to_string(i) + " w x y z\n";
   text += ";";
   expectOutOfMemory([&] { run(text); }, "out of memory while parsing <stdin>");
 }

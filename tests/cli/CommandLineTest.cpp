@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "EnvironmentGuard.h"
+#include "FileWrites.h"
 #include "ScratchDir.h"
 #include "TestSupport.h"
 #include "WorkingDirectory.h"
@@ -31,7 +32,8 @@ constexpr const char* kBanner =
 // An argument vector the test can check afterwards.
 class Arguments {
  public:
-  Arguments(std::initializer_list<std::string> words) : words_(words) {
+  Arguments(std::initializer_list<std::string> words) : Arguments(std::vector<std::string>(words)) {}
+  explicit Arguments(std::vector<std::string> words) : words_(std::move(words)) {
     for (std::string& word : words_) pointers_.push_back(word.data());
     pointers_.push_back(nullptr);
     original_ = pointers_;
@@ -266,6 +268,38 @@ TEST(CommandLineTest, WriteAfterOutputNlEndsTheRunAndReturns) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_TRUE(fs::is_regular_file(dir / "qarn_default_name.lp"));
+}
+
+// The loop's solve writes the model file and the solver runs on that very
+// file: one write per solve, from a script and from the -m option alike.
+TEST(CommandLineTest, EachSolveWritesTheModelOnce) {
+  const qarn_test::ScratchDir scratch{"qarn_cli_solve_writes"};
+  const fs::path& dir = scratch.path();
+  const std::string setup = std::string("option solver_path \"") + QARN_STANDIN_DIR +
+                            "\";\noption solver palvion;\noption solver_output \"0\";\n";
+  const std::string model = "var x >= 0 <= 10;\nmaximize o: x;\n";
+  std::ofstream(dir / "twice.run") << setup << model << "solve;\nsolve;\ndisplay;\n";
+  std::ofstream(dir / "written.run") << setup << model << "write nl;\nsolve;\ndisplay;\n";
+  std::ofstream(dir / "m.qrn") << model;
+  const struct {
+    std::vector<std::string> arguments;
+    const char* file;
+    int writes;
+  } cases[] = {
+      {{"qarn", "-f", "twice.run"}, "qarn_default_name.nl", 2},
+      {{"qarn", "-f", "written.run"}, "qarn_default_name.nl", 2},
+      {{"qarn", "-s", std::string(QARN_STANDIN_DIR) + "/palvion", "-m", "m.qrn"}, "m.nl", 1},
+  };
+  const qarn_test::WorkingDirectoryGuard inside(dir);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    qarn_test::FileWrites writes(dir);
+    Arguments arguments(c.arguments);
+    const CliRun run = runCli(arguments);
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.out.ends_with("x = 1.000000000e+01\n")) << run.out;
+    EXPECT_EQ(writes.count(c.file), c.writes);
+  }
 }
 
 TEST(CommandLineTest, SplitPath) {

@@ -1,6 +1,7 @@
-// Parameter declarations from entry lists: keyed entries with their checks,
-// values assigned in the order of the index set, the declaration of a read
-// without data, and lists of plain values.
+// Parameter declarations from entry lists: keyed entries with their checks
+// (written out in full or computed), values assigned in the order of the
+// index set, the declaration of a read without data, and lists of plain
+// values.
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "sets/SimpleSets.h"
 #include "values/Elem.h"
 #include "values/List.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 namespace {
@@ -75,6 +77,71 @@ TEST_F(DeclareParamTest, KeyedErrors) {
     SCOPED_TRACE(c.text);
     qarn_test::expectLocatedError([&] { fresh.eval(c.text); }, c.kind, c.message);
   }
+}
+
+// Entries written out in full (numbers, negated numbers, strings) are read
+// from the rows the parser keeps for them; a list that begins with a computed
+// entry is made of nodes throughout. Both give the same parameter: entries in
+// order, repeated keys kept (a lookup finds the first), keys and values of
+// every kind, the same errors with the entries added before them.
+TEST_F(DeclareParamTest, EntriesWrittenOutGiveWhatComputedOnesGive) {
+  run("param first := \"b\";");
+  // Each list as written, and with its first key computed.
+  const struct {
+    const char* written;
+    const char* computed;
+  } lists[] = {
+      {"2: 5, 1: -0.5, 2: 7, <3> 1e300, -1: 2, -0: 3", "1 + 1: 5, 1: -0.5, 2: 7, <3> 1e300, -1: 2, -0: 3"},
+      {"\"b\": \"x\", \"a\": \"y\", \"b\": \"z\"", "first: \"x\", \"a\": \"y\", \"b\": \"z\""},
+      {"1, \"a\": 5, (2, \"b\") 6, <1, \"a\"> -7", "0 + 1, \"a\": 5, (2, \"b\") 6, <1, \"a\"> -7"},
+  };
+  int round = 0;
+  for (const auto& list : lists) {
+    SCOPED_TRACE(list.written);
+    const std::string rows = "rows" + std::to_string(++round), nodes = "nodes" + std::to_string(round);
+    run("param " + rows + " := " + list.written + ";");
+    run("param " + nodes + " := " + list.computed + ";");
+    EXPECT_EQ(entries(rows), entries(nodes));
+    EXPECT_EQ(indexMembers(rows), indexMembers(nodes));
+    EXPECT_EQ(symbol(rows)->kind(), symbol(nodes)->kind());
+  }
+  EXPECT_EQ(entries("rows1"), "[2] -> 5; [1] -> -0.5; [2] -> 7; [3] -> 1e+300; [-1] -> 2; [0] -> 3");
+  EXPECT_EQ(run("print rows1[2]; print rows2[\"b\"]; print rows3[1, \"a\"];"), "5\nx\n5\n");
+
+  const struct {
+    const char* entries;
+    ErrorKind kind;
+    const char* message;
+  } errors[] = {
+      {"1: 5, 2: 6, 4: 7, 3: 8", ErrorKind::NameError, "invalid element 4 for symbol"},
+      {"1: 5, 2: -6, 3: \"abc\"", ErrorKind::TypeError, "illegal type in element abc for symbol"},
+      {"1: \"a\", 2: -6", ErrorKind::TypeError, "illegal type in element -6 for symbol"},
+      {"1: 5, 2, 3: 6", ErrorKind::IndexError,
+       "index tuple [2, 3] has wrong dimension 2, expected 1"},
+  };
+  for (const auto& e : errors) {
+    SCOPED_TRACE(e.entries);
+    const std::string rows = "rows" + std::to_string(++round), nodes = "nodes" + std::to_string(round);
+    expectFailure("param " + rows + "{1..3} := " + e.entries + ";", e.kind, e.message);
+    expectFailure("param " + nodes + "{1..3} := 0 + " + e.entries + ";", e.kind, e.message);
+    EXPECT_EQ(entries(rows), entries(nodes));
+    EXPECT_NE(entries(rows), "");
+  }
+}
+
+// Reading rows counts the work steps, and so passes the points where a
+// Ctrl-C stops a statement, that evaluating their nodes counts.
+TEST_F(DeclareParamTest, EntriesWrittenOutCountTheStepsOfTheirNodes) {
+  auto stepsOf = [&](const std::string& text) {
+    setWorkLimits({.steps = int64_t{1} << 40});
+    run(text);
+    const int64_t steps = work_detail::stepsDone;
+    setWorkLimits({});
+    return steps;
+  };
+  const std::string more = ", 2: -6, -3: 7, <4> -0, 5: 1e9;";
+  EXPECT_EQ(stepsOf("param rows1 := 1: 5" + more) - stepsOf("param rows2 := 1: 5;"),
+            stepsOf("param nodes1 := 0 + 1: 5" + more) - stepsOf("param nodes2 := 0 + 1: 5;"));
 }
 
 TEST_F(DeclareParamTest, ValuesWithoutKeysGoToTheMembersInOrder) {

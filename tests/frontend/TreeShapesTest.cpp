@@ -5,8 +5,11 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "FrontendFixture.h"
+#include "frontend/LiteralTable.h"
 #include "frontend/VarProperties.h"
 #include "interp/Define.h"
 #include "sets/SimpleSets.h"
@@ -243,22 +246,50 @@ TEST_F(TreeShapesTest, SeveralVariablesShareTheirProperties) {
   EXPECT_EQ(tree->childCount(), 6u);
 }
 
+// Entries written out in full become rows of one node, however many there
+// are; a computed entry and all after it are nodes over it.
+TEST_F(TreeShapesTest, EntriesWrittenOutAreRowsOfOneNode) {
+  NodePtr tree = firstTree("param w[I] := 1: 2.5, <2> -3, -4, \"a\": \"b\", 5: p, 6: 7;");
+  ASSERT_EQ(tree->instruction(), &i_newsym_para1);
+  const NodePtr& list = tree->child(2);
+  ASSERT_EQ(list->instruction(), &i_entry_list_add);
+  EXPECT_EQ(shape(list->child(1)), "i_entry(i_tuple_new(i_elem_list_new(6)), 7)");
+  const NodePtr& computed = list->child(0);
+  ASSERT_EQ(computed->instruction(), &i_entry_list_add);
+  EXPECT_EQ(shape(computed->child(1)),
+            "i_entry(i_tuple_new(i_elem_list_new(5)), i_symbol_deref(sym:p, i_tuple_empty()))");
+  const NodePtr& written = computed->child(0);
+  ASSERT_EQ(written->instruction(), &i_entry_table);
+  auto rows = std::dynamic_pointer_cast<LiteralTable>(written->hirNode());
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->rowCount(), 3u);
+  EXPECT_EQ(rows->rowSize(0), 2u);
+  EXPECT_EQ(rows->number(1), 2.5);
+  EXPECT_EQ(rows->number(rows->rowStart(1) + 1), -3);
+  EXPECT_EQ(rows->rowSize(2), 3u);
+  EXPECT_EQ(rows->number(rows->rowStart(2)), -4);
+  EXPECT_EQ(rows->text(rows->rowStart(2) + 1), "a");
+  EXPECT_EQ(rows->text(rows->rowStart(2) + 2), "b");
+}
+
 TEST_F(TreeShapesTest, DataSections) {
   NodePtr tree = firstTree("param : a b =\n\n1 2\n\n-3, +4 w \"s t\"\n-0\n\n;\nprint 1;");
   ASSERT_EQ(tree->instruction(), &i_newsym_parm_table);
   EXPECT_EQ(shape(tree->child(0)), "i_elem_list_add(i_elem_list_new('a'), 'b')");
-  auto rows = std::dynamic_pointer_cast<LiteralRows>(tree->child(1)->hirNode());
+  auto rows = std::dynamic_pointer_cast<LiteralTable>(tree->child(1)->hirNode());
   ASSERT_TRUE(rows);
-  ASSERT_EQ(rows->size(), 3u);
+  ASSERT_EQ(rows->rowCount(), 3u);
+  using Cell = std::variant<double, std::string>;
   auto cells = [&](size_t r) {
-    std::vector<LiteralValue> all;
-    for (size_t i = 0; i < (*rows)[r]->size(); ++i) all.push_back((*(*rows)[r])[i]);
+    std::vector<Cell> all;
+    for (size_t c = rows->rowStart(r); c < rows->rowStart(r) + rows->rowSize(r); ++c)
+      all.push_back(rows->isText(c) ? Cell(rows->text(c)) : Cell(rows->number(c)));
     return all;
   };
-  EXPECT_EQ(cells(0), (std::vector<LiteralValue>{1.0, 2.0}));
-  EXPECT_EQ(cells(1), (std::vector<LiteralValue>{-3.0, 4.0, std::string("w"), std::string("s t")}));
-  ASSERT_EQ((*rows)[2]->size(), 1u);
-  EXPECT_TRUE(std::signbit(std::get<double>((*rows)[2]->front())));
+  EXPECT_EQ(cells(0), (std::vector<Cell>{1.0, 2.0}));
+  EXPECT_EQ(cells(1), (std::vector<Cell>{-3.0, 4.0, std::string("w"), std::string("s t")}));
+  ASSERT_EQ(rows->rowSize(2), 1u);
+  EXPECT_TRUE(std::signbit(rows->number(rows->rowStart(2))));
   // The data section is closed again once the statement is complete.
   EXPECT_TRUE(parser().lexicalModes().empty());
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "EnvironmentGuard.h"
+#include "FileWrites.h"
 #include "InstanceFixture.h"
 
 namespace core {
@@ -197,6 +198,22 @@ TEST_F(SolveTest, EverySolveWritesTheModelAgainAsLastWritten) {
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(runs[1][1], path("out/m.nl"));
   EXPECT_FALSE(fs::exists(dir_ / "m.nl"));
+}
+
+// One write of the model file per solve, whichever way the solve comes; a
+// caller that has just written the model has it solved as written.
+TEST_F(SolveTest, EachSolveWritesTheModelOnce) {
+  linkProbe("palvionampl");
+  qarn_test::EnvironmentGuard canned("QARN_PROBE_SOLUTION", solution_);
+  qarn_test::FileWrites writes(dir_);
+  solveQuietly();
+  EXPECT_EQ(writes.count("m.nl"), 1);
+  qarn_test::captureOutput([&] { instance_.eval("solve;"); });
+  EXPECT_EQ(writes.count("m.nl"), 2);
+  instance_.write("", "nl");
+  qarn_test::captureOutput([&] { instance_.solveWrittenModel(); });
+  EXPECT_EQ(writes.count("m.nl"), 3);
+  EXPECT_EQ(y_->value(), 3);
 }
 
 // The MPS route end to end: palvion hands the file to cbc or glpsol and

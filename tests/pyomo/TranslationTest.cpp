@@ -93,6 +93,9 @@ TEST_F(TranslationTest, ParameterDeclarations) {
       {"", "param s[I] := 1: \"a\tb\\c\";",
        "model.s = pyo.Param(model.I,initialize = {1:\"a\\tb\\\\c\"})"},
       {"", "param m := <> 4;", "model.m = pyo.Param(initialize = 4)"},
+      // Negated numbers keep their minus sign.
+      {"", "param w[I] := 1: -2.5, 2: -0, 3: 7;",
+       "model.w = pyo.Param(model.I,initialize = {1:-2.5,2:-0,3:7})"},
       {"", "param w[I,J] := 1,\"a\": 2.5, 3,\"b\": 1e20;",
        "model.w = pyo.Param(model.I * model.J,initialize = {(1,\"a\"):2.5,(3,\"b\"):1e+20})"},
       {"", "param c[i in I] := 2 * i;",

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "values/Exception.h"
 
@@ -146,18 +147,68 @@ CSVReader& CSVReader::setDataColumnNames(std::vector<std::string> names) {
   return *this;
 }
 
+// --- rows -------------------------------------------------------------------------
+
+size_t CSVRows::cellAt(size_t row, size_t column) const {
+  if (row >= size() || column >= rowSize(row))
+    throw std::out_of_range(fmt::format("no cell {} in row {} of {} rows", column, row, size()));
+  return cells_.rowStart(row) + column;
+}
+
+CSVField CSVRows::at(size_t row, size_t column) const {
+  const size_t cell = cellAt(row, column);
+  if (cells_.isText(cell)) return CSVField(cells_.text(cell));
+  return CSVField(cells_.number(cell));
+}
+
+void CSVRows::set(size_t row, size_t column, CSVField field) {
+  const size_t cell = cellAt(row, column);
+  if (field.isNumber())
+    cells_.setNumber(cell, field.number());
+  else
+    cells_.setText(cell, std::get<std::string>(std::move(field.value)));
+}
+
+CSVRow CSVRows::row(size_t row) const {
+  CSVRow made;
+  made.cells->reserve(rowSize(row));
+  for (size_t column = 0; column < rowSize(row); ++column) made.cells->push_back(at(row, column));
+  return made;
+}
+
+void CSVRows::push_back(const CSVRow& row) { push_back(*row.cells); }
+
+void CSVRows::push_back(const std::vector<CSVField>& cells) {
+  cells_.startRow();
+  for (const CSVField& cell : cells) {
+    if (cell.isNumber())
+      cells_.addNumber(cell.number());
+    else
+      cells_.addText(std::get<std::string>(cell.value));
+  }
+}
+
+void CSVRows::append(CSVRows&& more) {
+  if (empty()) {
+    cells_ = std::move(more.cells_);
+  } else {
+    for (size_t row = 0; row < more.size(); ++row) push_back(more.row(row));
+  }
+  more.cells_.clear();
+}
+
 // --- rows and text ----------------------------------------------------------------
 
 size_t CSVReader::columnCount() const {
   if (!useColumns.empty()) return useColumns.size();
-  return rows.empty() ? 0 : rows.front().size();
+  return rows.empty() ? 0 : rows.rowSize(0);
 }
 
 void CSVReader::addRow(CSVRow row) {
   if (widths.empty()) widths.assign(row.size(), 0);
   if (widths.size() < row.size()) raise(ErrorKind::IOReadError, "row size not match");
   for (size_t j = 0; j < row.size(); ++j) widths[j] = std::max(widths[j], (*row.cells)[j].width());
-  rows.push_back(std::move(row));
+  rows.push_back(row);
 }
 
 std::string CSVReader::toString() const {
@@ -168,10 +219,10 @@ std::string CSVReader::toString() const {
   std::string text;
   for (size_t i = 0; i < columns; ++i)
     text += fmt::format("{:<{}} ", i < headers.size() ? headers[i] : std::string(), widthOf(i));
-  for (const CSVRow& row : rows) {
+  for (size_t r = 0; r < rows.size(); ++r) {
     if (!text.empty()) text += '\n';
-    for (size_t j = 0; j < row.size(); ++j)
-      text += fmt::format("{:<{}} ", (*row.cells)[j].text(), widthOf(j));
+    for (size_t j = 0; j < rows.rowSize(r); ++j)
+      text += fmt::format("{:<{}} ", rows.at(r, j).text(), widthOf(j));
   }
   return text;
 }

@@ -19,6 +19,8 @@
 #include <variant>
 #include <vector>
 
+#include "values/CellTable.h"
+
 namespace core {
 
 // One cell: a number or a text (UTF-8 after reading).
@@ -57,6 +59,31 @@ struct CSVRow {
   size_t size() const { return cells->size(); }
 };
 
+// The rows of a table, their cells held compactly (a number in eight bytes):
+// a table of a million rows is read whole before its rows are used.
+class CSVRows {
+ public:
+  size_t size() const { return cells_.rowCount(); }
+  bool empty() const { return cells_.empty(); }
+  // The cell count of row `row`.
+  size_t rowSize(size_t row) const { return cells_.rowSize(row); }
+  // Cell `column` of row `row`; std::out_of_range outside the table.
+  CSVField at(size_t row, size_t column) const;
+  void set(size_t row, size_t column, CSVField field);
+  // Row `row` with its cells.
+  CSVRow row(size_t row) const;
+  void push_back(const CSVRow& row);
+  void push_back(const std::vector<CSVField>& cells);
+  // Appends the rows of `more`, which is left empty.
+  void append(CSVRows&& more);
+
+ private:
+  // The position of the cell in cells_; std::out_of_range outside the table.
+  size_t cellAt(size_t row, size_t column) const;
+
+  CellTable cells_;
+};
+
 class CSVReader {
  public:
   // Fields in this order; new readers start with these values.
@@ -72,7 +99,7 @@ class CSVReader {
   uint8_t collapse = 0;
   // 0 GBK, 1 UTF-8.
   int32_t encode = 1;
-  std::vector<CSVRow> rows;
+  CSVRows rows;
   std::vector<std::string> headers;
   std::string indexColumnName;
   std::vector<std::string> dataColumnNames;
@@ -122,7 +149,14 @@ class CSVReader {
   void readHeader(const std::string& line, const std::string& delimiters, char quote);
 
  private:
-  void readLines(std::istream& input);
+  // The rows of the stream's lines.
+  CSVRows readLines(std::istream& input);
+  static void appendCell(std::vector<CSVField>& cells, std::string_view text,
+                         const std::string& typePattern);
+  // splitLine into `cells`, which are replaced.
+  void splitCells(const std::string& line, const std::string& delimiters, char quote,
+                  bool collapseBlanks, const std::string& typePattern,
+                  std::vector<CSVField>& cells) const;
   // The 1-based number of the line being read, for messages.
   int64_t lineNumber_ = 0;
 };

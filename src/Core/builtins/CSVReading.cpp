@@ -77,16 +77,16 @@ void CSVReader::readFile() {
 }
 
 void CSVReader::read(std::istream& input) {
-  // A failed read leaves the reader as it was.
-  const size_t rowsBefore = rows.size();
+  // A failed read leaves the reader as it was: the rows read join the
+  // others once all have been read.
   std::vector<std::string> headersBefore = headers;
   std::vector<size_t> widthsBefore = widths;
   const std::string delimiterBefore = delimiter;
   const uint8_t collapseBefore = collapse;
   try {
-    readLines(input);
+    CSVRows added = readLines(input);
+    rows.append(std::move(added));
   } catch (...) {
-    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(rowsBefore), rows.end());
     headers = std::move(headersBefore);
     widths = std::move(widthsBefore);
     delimiter = delimiterBefore;
@@ -95,11 +95,13 @@ void CSVReader::read(std::istream& input) {
   }
 }
 
-void CSVReader::readLines(std::istream& input) {
+CSVRows CSVReader::readLines(std::istream& input) {
   delimiter = unescapeSeparator(delimiter);
   std::unique_ptr<GbkToUtf8> gbk;
   std::string raw;
   std::string converted;
+  CSVRows added;
+  std::vector<CSVField> cells;
   std::optional<size_t> expectedCells;
   int64_t number = -1;
   while (readCappedLine(input, raw, fileName, number + 2)) {
@@ -126,22 +128,22 @@ void CSVReader::readLines(std::istream& input) {
     if (!comment.empty() && line.compare(0, comment.size(), comment) == 0) continue;
     if (number < skip || isBlankText(line)) continue;
 
-    CSVRow row = splitLine(line, delimiter, '"', collapse != 0, pattern);
-    if (expectedCells && row.size() != *expectedCells)
+    splitCells(line, delimiter, '"', collapse != 0, pattern, cells);
+    if (expectedCells && cells.size() != *expectedCells)
       raise(ErrorKind::IOReadError,
             "row size not match in file: {} line {}: {} cells where the first row has {}",
-            fileName, lineNumber_, row.size(), *expectedCells);
-    expectedCells = row.size();
-    if (row.size() > widths.size()) {
-      const size_t missing = row.size() - widths.size();
+            fileName, lineNumber_, cells.size(), *expectedCells);
+    expectedCells = cells.size();
+    if (cells.size() > widths.size()) {
+      const size_t missing = cells.size() - widths.size();
       headers.insert(headers.begin(), missing, std::string());
       widths.insert(widths.begin(), missing, 0);
     }
-    for (size_t j = 0; j < row.size(); ++j)
-      widths[j] = std::max(widths[j], (*row.cells)[j].width());
-    rows.push_back(std::move(row));
+    for (size_t j = 0; j < cells.size(); ++j) widths[j] = std::max(widths[j], cells[j].width());
+    added.push_back(cells);
   }
   if (input.bad()) raise(ErrorKind::IOReadError, "read error in file: {} line {}", fileName, number + 2);
+  return added;
 }
 
 std::string CSVReader::unescapeSeparator(const std::string& text) {
@@ -177,18 +179,30 @@ std::string CSVReader::unescapeSeparator(const std::string& text) {
 }
 
 void CSVReader::appendField(CSVRow& row, std::string_view text, const std::string& typePattern) {
-  row.cells->push_back(typePattern.empty() ? CSVField::fromText(text)
-                                           : CSVField::fromText(text, 's'));
+  appendCell(*row.cells, text, typePattern);
+}
+
+void CSVReader::appendCell(std::vector<CSVField>& cells, std::string_view text,
+                           const std::string& typePattern) {
+  cells.push_back(typePattern.empty() ? CSVField::fromText(text) : CSVField::fromText(text, 's'));
+}
+
+CSVRow CSVReader::splitLine(const std::string& line, const std::string& delimiters, char quote,
+                            bool collapseBlanks, const std::string& typePattern) const {
+  CSVRow row;
+  splitCells(line, delimiters, quote, collapseBlanks, typePattern, *row.cells);
+  return row;
 }
 
 // Fields end at a delimiter character; an empty field gives no cell. A field
 // whose first character other than blanks is a quote runs to the next lone
 // quote ("" inside is one quote) and is a text cell, delimiters included.
-CSVRow CSVReader::splitLine(const std::string& line, const std::string& delimiters, char quote,
-                            bool collapseBlanks, const std::string& typePattern) const {
+void CSVReader::splitCells(const std::string& line, const std::string& delimiters, char quote,
+                           bool collapseBlanks, const std::string& typePattern,
+                           std::vector<CSVField>& cells) const {
   auto isDelimiter = [&](char c) { return delimiters.find(c) != std::string::npos; };
   auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-  CSVRow row;
+  cells.clear();
   const size_t length = line.size();
   size_t e = 0;
   while (e < length) {
@@ -212,9 +226,9 @@ CSVRow CSVReader::splitLine(const std::string& line, const std::string& delimite
         }
         break;
       }
-      row.cells->emplace_back(std::move(text));
+      cells.emplace_back(std::move(text));
       while (at < length && (isBlank(line[at]) || line[at] == '\r') && !isDelimiter(line[at])) ++at;
-      if (at == length) return row;
+      if (at == length) return;
       if (!isDelimiter(line[at]))
         raise(ErrorKind::IOReadError, "text after the closing quote in file: {} line {}",
               fileName, lineNumber_);
@@ -222,21 +236,20 @@ CSVRow CSVReader::splitLine(const std::string& line, const std::string& delimite
     } else {
       p = line.find_first_of(delimiters, e);
       if (p == std::string::npos) {
-        appendField(row, std::string_view(line).substr(e), typePattern);
-        return row;
+        appendCell(cells, std::string_view(line).substr(e), typePattern);
+        return;
       }
       if (p == e) {
         e = p + 1;
         continue;
       }
-      appendField(row, std::string_view(line).substr(e, p - e), typePattern);
+      appendCell(cells, std::string_view(line).substr(e, p - e), typePattern);
     }
     e = p + 1;
     if (collapseBlanks) {
       while (e < length && isBlank(line[e])) ++e;
     }
   }
-  return row;
 }
 
 CSVRow CSVReader::split(const std::string& line) const {

@@ -16,6 +16,7 @@
 #include "builtins/ErrorReplacement.h"
 #include "builtins/ModuleRegistry.h"
 #include "frontend/BaseParser.h"
+#include "instructions/KeySetBuilder.h"
 #include "instance/ModelInstance.h"
 #include "interp/CodeNode.h"
 #include "sets/SetAlgebra.h"
@@ -57,21 +58,25 @@ CellValue convertCell(const CSVField& cell, char letter, const char* closing) {
 }
 
 ElemPtr elemOf(const CellValue& value) {
-  if (const double* number = std::get_if<double>(&value)) return makeElem(*number);
+  if (const double* number = std::get_if<double>(&value)) return sharedNumberElem(*number);
   return makeElem(std::get<std::string>(value));
 }
 
-EntryPtr entryOf(const TuplePtr& key, const CellValue& value) {
-  if (const double* number = std::get_if<double>(&value)) return makeEntry(key, *number);
-  return makeEntry(key, std::get<std::string>(value));
+// Adds the value under `key`: numbers by value, so that the parameter keeps
+// no entry object for them.
+void addValue(Symbol& parameter, const TuplePtr& key, const CellValue& value) {
+  if (const double* number = std::get_if<double>(&value))
+    parameter.addNumber(key, *number);
+  else
+    parameter.addEntry(makeEntry(key, std::get<std::string>(value)));
 }
 
-const CSVField& cellAt(const CSVRow& row, size_t column, size_t rowNumber) {
-  if (column >= row.size())
+CSVField cellAt(const CSVRows& rows, size_t row, size_t column) {
+  if (column >= rows.rowSize(row))
     raise(ErrorKind::IndexError,
           "read_csv() format error: column {} is beyond the {} cells of row {}.", column,
-          row.size(), rowNumber + 1);
-  return (*row.cells)[column];
+          rows.rowSize(row), row + 1);
+  return rows.at(row, column);
 }
 
 std::vector<std::string> nameTexts(const ListPtr& names, size_t count) {
@@ -94,37 +99,41 @@ int32_t capacityOf(size_t count) {
   raise(ErrorKind::ShapeError, message);
 }
 
-// One parameter holding the whole table, keyed by (row, column).
-void fillMatrix(const std::string& name, ModelInstance* instance, const CSVReader& reader) {
-  const std::vector<size_t>& used = reader.useColumns;
-  std::vector<EntryPtr> entries;
+// One parameter holding the whole table, keyed by (row, column). It joins
+// the model once every row has loaded.
+void fillMatrix(const std::string& name, ModelInstance* instance, const CSVReader& reader,
+                const std::vector<size_t>& used) {
+  const CSVRows& rows = reader.rows;
+  auto symbol = std::make_shared<Symbol>(name, 0, std::make_shared<SetPseudo>(),
+                                         capacityOf(rows.size()), nullptr);
   bool allNumbers = true;
   size_t columns = 0;
-  for (size_t r = 0; r < reader.rows.size(); ++r) {
+  TuplePtr key = std::make_shared<Tuple>(2, sharedNoneElem());
+  for (size_t r = 0; r < rows.size(); ++r) {
     checkStatementInterrupt();
-    const CSVRow& row = reader.rows[r];
-    columns = used.empty() ? row.size() : used.size();
+    columns = used.empty() ? rows.rowSize(r) : used.size();
     for (size_t j = 0; j < columns; ++j) {
-      const CSVField& cell = cellAt(row, used.empty() ? j : used[j], r);
+      const CSVField cell = cellAt(rows, r, used.empty() ? j : used[j]);
       CellValue value = convertCell(cell, parseColumnPattern(reader.pattern, j), kKeyReplacement);
       allNumbers = allNumbers && std::holds_alternative<double>(value);
-      auto key = std::make_shared<Tuple>(std::vector<ElemPtr>{
-          makeElem(static_cast<double>(r)), makeElem(static_cast<double>(j))});
-      entries.push_back(entryOf(key, value));
+      key->setNumber(0, static_cast<double>(r));
+      key->setNumber(1, static_cast<double>(j));
+      addValue(*symbol, key, value);
     }
   }
-  SymbolPtr symbol = instance->symbols().add(name, 0, std::make_shared<SetPseudo>(),
-                                             capacityOf(reader.rows.size()), nullptr);
-  for (const EntryPtr& entry : entries) symbol->addEntry(entry);
+  instance->symbols().add(symbol);
   if (allNumbers)
-    setSymbolShape(symbol, {static_cast<int64_t>(reader.rows.size()), static_cast<int64_t>(columns)});
+    setSymbolShape(symbol, {static_cast<int64_t>(rows.size()), static_cast<int64_t>(columns)});
 }
 
-// Key columns give the keys, data columns the parameters' values.
+// Key columns give the keys, data columns the parameters' values. The
+// symbols join the model once every row has loaded.
 void fillColumns(std::string_view setName, const std::vector<std::string>& names,
-                 ModelInstance* instance, const CSVReader& reader) {
+                 ModelInstance* instance, const CSVReader& reader,
+                 const std::vector<size_t>& useColumns) {
   const size_t n = names.size();
-  std::vector<size_t> selected = reader.useColumns;
+  const CSVRows& rows = reader.rows;
+  std::vector<size_t> selected = useColumns;
   if (selected.empty()) {
     for (size_t c = 0; c < (setName.empty() ? n : n + 1); ++c) selected.push_back(c);
   }
@@ -137,42 +146,44 @@ void fillColumns(std::string_view setName, const std::vector<std::string>& names
   const std::vector<size_t> keyColumns(selected.begin(), selected.end() - static_cast<std::ptrdiff_t>(n));
   const std::vector<size_t> dataColumns(selected.end() - static_cast<std::ptrdiff_t>(n), selected.end());
 
-  auto keys = std::make_shared<List>();
-  keys->listKind = List::kTuple;
-  std::vector<std::vector<EntryPtr>> entries(n);
+  std::vector<SymbolPtr> parameters;
+  for (const std::string& name : names)
+    parameters.push_back(std::make_shared<Symbol>(name, 0, nullptr, capacityOf(rows.size()), nullptr));
+  KeySetBuilder keys(instance, std::max<size_t>(keyColumns.size(), 1), rows.size());
+  std::vector<ElemPtr> components;
   std::vector<bool> allNumbers(n, true);
   size_t used = 0;
   int32_t shortRows = 0;
-  for (size_t r = 0; r < reader.rows.size(); ++r) {
+  for (size_t r = 0; r < rows.size(); ++r) {
     checkStatementInterrupt();
-    const CSVRow& row = reader.rows[r];
-    if (row.size() < selected.size()) {
+    if (rows.rowSize(r) < selected.size()) {
       if (shortRows < kShortRowWarnings)
-        std::cerr << "Warning: current row cols size is less than need: " << row.size() << " < "
-                  << selected.size() << "\n";
+        std::cerr << "Warning: current row cols size is less than need: " << rows.rowSize(r)
+                  << " < " << selected.size() << "\n";
       ++shortRows;
       continue;
     }
-    auto key = std::make_shared<Tuple>();
+    components.clear();
     for (size_t j = 0; j < keyColumns.size(); ++j) {
-      const CSVField& cell = cellAt(row, keyColumns[j], r);
-      key->push_back(elemOf(convertCell(cell, parseColumnPattern(reader.pattern, j), kKeyReplacement)));
+      const CSVField cell = cellAt(rows, r, keyColumns[j]);
+      components.push_back(
+          elemOf(convertCell(cell, parseColumnPattern(reader.pattern, j), kKeyReplacement)));
     }
-    if (keyColumns.empty()) key->push_back(makeElem(static_cast<double>(used)));
-    keys->append(List::kTuple, key);
+    if (keyColumns.empty()) components.push_back(sharedNumberElem(static_cast<double>(used)));
+    const TuplePtr key = keys.add(components);
     for (size_t m = 0; m < n; ++m) {
-      const CSVField& cell = cellAt(row, dataColumns[m], r);
+      const CSVField cell = cellAt(rows, r, dataColumns[m]);
       CellValue value = convertCell(cell, parseColumnPattern(reader.pattern, keyColumns.size() + m),
                                     kDataReplacement);
       if (!std::holds_alternative<double>(value)) allNumbers[m] = false;
-      entries[m].push_back(entryOf(key, value));
+      addValue(*parameters[m], key, value);
     }
     ++used;
   }
-  if (keys->empty())
+  if (used == 0)
     raise(ErrorKind::ValueError, "read_csv() format error: no row has the {} selected columns.",
           selected.size());
-  SetPtr set = makeSetFromList(instance, keys, 0);
+  SetPtr set = keys.build();
 
   // Everything has loaded: only now do the symbols appear.
   SymbolRegistry& symbols = instance->symbols();
@@ -183,10 +194,9 @@ void fillColumns(std::string_view setName, const std::vector<std::string>& names
     setSymbolShape(indexSet, {static_cast<int64_t>(used), 1});
   }
   for (size_t m = 0; m < n; ++m) {
-    SymbolPtr parameter = symbols.add(names[m], 0, nullptr, capacityOf(reader.rows.size()), nullptr);
-    parameter->setIndexSet(set);
-    for (const EntryPtr& entry : entries[m]) parameter->addEntry(entry);
-    if (keyColumns.empty() && allNumbers[m]) setSymbolShape(parameter, {static_cast<int64_t>(used), 1});
+    parameters[m]->setIndexSet(set);
+    symbols.add(parameters[m]);
+    if (keyColumns.empty() && allNumbers[m]) setSymbolShape(parameters[m], {static_cast<int64_t>(used), 1});
   }
 }
 
@@ -209,11 +219,17 @@ void setSymbolShape(const SymbolPtr& symbol, const std::vector<int64_t>& sizes) 
 
 void fillParamsFromCsv(std::string_view indexSetName, const ListPtr& names, size_t count,
                        ModelInstance* instance, const CSVReader& reader) {
+  fillParamsFromCsv(indexSetName, names, count, instance, reader, reader.useColumns);
+}
+
+void fillParamsFromCsv(std::string_view indexSetName, const ListPtr& names, size_t count,
+                       ModelInstance* instance, const CSVReader& reader,
+                       const std::vector<size_t>& useColumns) {
   const std::vector<std::string> texts = nameTexts(names, count);
   if (texts.empty()) raise(ErrorKind::ValueError, "read_csv() declares no parameter");
+  const size_t firstRowCells = reader.rows.empty() ? 0 : reader.rows.rowSize(0);
   const bool matrix = texts.size() == 1 && indexSetName.empty() &&
-                      (reader.useColumns.size() > 1 ||
-                       (reader.useColumns.empty() && reader.columnCount() != 1));
+                      (useColumns.size() > 1 || (useColumns.empty() && firstRowCells != 1));
   guardMemory(
       [&] {
         return fmt::format("building parameters from the {} rows of {}", reader.rows.size(),
@@ -221,9 +237,9 @@ void fillParamsFromCsv(std::string_view indexSetName, const ListPtr& names, size
       },
       [&] {
         if (matrix)
-          fillMatrix(texts.front(), instance, reader);
+          fillMatrix(texts.front(), instance, reader, useColumns);
         else
-          fillColumns(indexSetName, texts, instance, reader);
+          fillColumns(indexSetName, texts, instance, reader, useColumns);
       });
 }
 

@@ -27,6 +27,10 @@ const NodePtr& paramFromReadCsv(const NodePtr& node);
 // the declaration is a core::Exception and declares nothing.
 void fillParamsFromCsv(std::string_view indexSetName, const ListPtr& names, size_t count,
                        ModelInstance* instance, const CSVReader& reader);
+// The same with `useColumns` in place of the table's own columns in use.
+void fillParamsFromCsv(std::string_view indexSetName, const ListPtr& names, size_t count,
+                       ModelInstance* instance, const CSVReader& reader,
+                       const std::vector<size_t>& useColumns);
 // The type letter of column `position`: 'n', 's', or '\0' for an empty pattern;
 // a letter it cannot find is 's' with a warning.
 char parseColumnPattern(const std::string& pattern, size_t position);

@@ -191,7 +191,8 @@ void LoopCommands::solve() {
   name += extension;
   if (!pathExists(modelPath)) raise(ErrorKind::IOWriteError, modelPath + " write failed");
   state_.solutionAvailable = false;
-  model().solve();
+  // The model was written just now, under the hold: the solver runs on that file.
+  model().solveWrittenModel();
   state_.solutionAvailable = true;
 }
 

@@ -52,11 +52,13 @@ int32_t BaseParser::parseText(const StmtPtr& source) {
   // What the scanner and the grammar keep between tokens belongs to the
   // source being parsed: a nested parse starts afresh and hands the outer
   // source its own state back, and a top-level parse never inherits what a
-  // failed source left behind (an open data section, a pending keyword).
+  // failed source left behind (an open data section and its rows, a
+  // pending keyword).
   struct SavedState {
     StmtPtr statement;
     int32_t lastKeyword;
     std::deque<int16_t> modes;
+    LiteralTablePtr dataRows;
   };
   // Include statements can name the file they stand in; past this depth the
   // nesting is taken for such a cycle.
@@ -64,8 +66,9 @@ int32_t BaseParser::parseText(const StmtPtr& source) {
   if (parseDepth_ >= kMaxParseDepth)
     raise(ErrorKind::RecursionError, "includes nested too deeply at {}", source->name());
   const bool nested = parseDepth_ > 0;
-  SavedState saved{currentStmt_, lastKeyword_, std::move(lexicalModes_)};
+  SavedState saved{currentStmt_, lastKeyword_, std::move(lexicalModes_), std::move(dataRows_)};
   lexicalModes_.clear();
+  dataRows_.reset();
   lastKeyword_ = 0;
   currentStmt_ = source;
   source->resetLocation();
@@ -81,6 +84,7 @@ int32_t BaseParser::parseText(const StmtPtr& source) {
       parser.currentStmt_ = std::move(saved.statement);
       parser.lastKeyword_ = saved.lastKeyword;
       parser.lexicalModes_ = std::move(saved.modes);
+      parser.dataRows_ = std::move(saved.dataRows);
     }
   } restore{*this, saved, nested};
 
@@ -180,7 +184,10 @@ FunctionCallPtr BaseParser::newFunctionCall(std::string_view name, HirListPtr ar
   return node;
 }
 
-LiteralRowPtr BaseParser::newLiteralRow() { return makePooled<LiteralRow>(); }
+LiteralTable& BaseParser::dataRows() {
+  if (!dataRows_) dataRows_ = std::make_shared<LiteralTable>();
+  return *dataRows_;
+}
 
 bool BaseParser::isEmptyTuple(const NodePtr& node) {
   return !node || node->instruction() == &i_tuple_empty;

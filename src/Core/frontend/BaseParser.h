@@ -16,6 +16,7 @@
 #include "Forward.h"
 #include "builtins/ModuleRegistry.h"
 #include "frontend/HIRNode.h"
+#include "frontend/LiteralTable.h"
 #include "frontend/Location.h"
 #include "interp/ConnameManager.h"
 #include "interp/DefineManager.h"
@@ -117,10 +118,11 @@ class BaseParser : public LocalManager,
     hirNodes_.push_back(list);
     return list;
   }
-  // One row of a data section, with room for the usual few cells. Rows are
-  // owned by the data body that takes them, so a section of a million rows
-  // adds nothing here.
-  LiteralRowPtr newLiteralRow();
+  // The rows of the data section being parsed, made on first use: the
+  // grammar adds each line's cells to them, and the data body takes them
+  // when it ends; a new data section begins by dropping what is left.
+  LiteralTable& dataRows();
+  LiteralTablePtr takeDataRows() { return std::move(dataRows_); }
 
   // True for an empty handle or an i_tuple_empty node: a symbol written
   // without an index.
@@ -161,6 +163,7 @@ class BaseParser : public LocalManager,
   int32_t lastKeyword_ = 0;
   int32_t debugLevel_ = 0;
   std::vector<std::shared_ptr<HIRNode>> hirNodes_;
+  LiteralTablePtr dataRows_;
   std::deque<int16_t> lexicalModes_;
   bool largeTree_ = false;
   const CodeNode* runningStatement_ = nullptr;

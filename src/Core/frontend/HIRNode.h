@@ -1,6 +1,7 @@
 // High-level nodes (HIR) that grammar actions build beside code trees: constant
-// function calls with their argument lists, data rows, print object lists,
-// variable name lists and statement lists. The parse context owns them all.
+// function calls with their argument lists, print object lists, variable
+// name lists and statement lists (data rows: LiteralTable.h). The parse
+// context owns them all.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,6 @@
 #include <vector>
 
 #include "Forward.h"
-#include "frontend/LiteralRow.h"
 #include "interp/CodeNode.h"
 #include "interp/TreeRelease.h"
 
@@ -140,10 +140,6 @@ class HIRNodeList : public HIRNode, public std::vector<T> {
   }
 };
 
-// One row of literal values in a data section, and the rows of a data body.
-using LiteralRowPtr = std::shared_ptr<LiteralRow>;
-using LiteralRows = HIRNodeList<LiteralRowPtr>;
-using LiteralRowsPtr = std::shared_ptr<LiteralRows>;
 // A statement list: the root nodes of a block's statements.
 using CodeList = HIRNodeList<NodePtr>;
 using CodeListPtr = std::shared_ptr<CodeList>;

@@ -89,6 +89,10 @@ class ModelInstance {
   // Writes the model again (as the last write did, NL when there was none),
   // runs the solver program on it and reads its solution back.
   void solve();
+  // As solve(), on the model file the last write made, without writing it
+  // again (NL when nothing was written yet): for a caller that has just
+  // written the model and holds its folder since (holdModelFolder).
+  void solveWrittenModel();
   // Reads the solution file of the last write into the records.
   void readSolution();
   // Until the returned hold ends, no other run writes, solves or reads a
@@ -207,6 +211,9 @@ class ModelInstance {
   std::string modelFolder(const std::string& directory) const;
   // Writes the model to `file` in the current format; qrn writes the sources.
   void writeModelFile(const std::string& file, bool sourceText);
+  // The checks and settings every solve begins with; the words of the
+  // solver options.
+  std::vector<std::string> prepareSolve();
   // Runs the solver program in the first directory that holds it.
   void runSolver(const std::vector<std::string>& optionWords);
 };

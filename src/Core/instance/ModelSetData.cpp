@@ -28,14 +28,13 @@ void refuseNameInUse(const SymbolRegistry& symbols, const std::string& name) {
 
 // The index columns in their listed order, then every other column: the
 // loader takes the leading columns in use as the key.
-CSVReader withIndexColumnsFirst(const CSVReader& table) {
-  CSVReader ordered = table;
-  ordered.useColumns = table.indexColumns;
+std::vector<size_t> indexColumnsFirst(const CSVReader& table) {
+  std::vector<size_t> columns = table.indexColumns;
   for (size_t column = 0; column < table.widths.size(); ++column)
     if (std::find(table.indexColumns.begin(), table.indexColumns.end(), column) ==
         table.indexColumns.end())
-      ordered.useColumns.push_back(column);
-  return ordered;
+      columns.push_back(column);
+  return columns;
 }
 
 }  // namespace
@@ -54,7 +53,7 @@ void ModelInstance::setData(const std::string& setName,
     names->pushKind(List::kElem);
   }
   if (!setName.empty() && table.useColumns.empty() && !table.indexColumns.empty())
-    fillParamsFromCsv(setName, names, parameterNames.size(), this, withIndexColumnsFirst(table));
+    fillParamsFromCsv(setName, names, parameterNames.size(), this, table, indexColumnsFirst(table));
   else
     fillParamsFromCsv(setName, names, parameterNames.size(), this, table);
 }

@@ -10,7 +10,7 @@
 
 namespace core {
 
-void ModelInstance::solve() {
+std::vector<std::string> ModelInstance::prepareSolve() {
   if (solver_ == "admm" && parser_.getModelMode() != IRActionController::kScalarMode)
     raise(ErrorKind::RuntimeError, "solve admm string error");
   if (modelName_.empty()) raise(ErrorKind::RuntimeError, "model name is not specify");
@@ -24,6 +24,11 @@ void ModelInstance::solve() {
     std::vector<std::string> words = splitOptionWords(option);
     optionWords.insert(optionWords.end(), words.begin(), words.end());
   }
+  return optionWords;
+}
+
+void ModelInstance::solve() {
+  const std::vector<std::string> optionWords = prepareSolve();
   // No other run works in the folder from the model's write to its solution's read.
   const FolderHold hold = holdModelFolder(lastWriteWord_.empty() ? "" : lastWriteDirectory_);
   // The solver always sees the model as it is now.
@@ -31,6 +36,17 @@ void ModelInstance::solve() {
     write("", "nl");
   else
     write(lastWriteDirectory_, lastWriteWord_);
+  runSolver(optionWords);
+}
+
+void ModelInstance::solveWrittenModel() {
+  if (modelFile_.empty()) {
+    solve();
+    return;
+  }
+  const std::vector<std::string> optionWords = prepareSolve();
+  // Nothing more is taken when the caller holds the folder since its write.
+  const FolderHold hold = holdModelFolder(lastWriteDirectory_);
   runSolver(optionWords);
 }
 

@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "instance/ModelInstance.h"
+#include "values/CellTable.h"
+#include "values/Entry.h"
 #include "values/Symbol.h"
 
 namespace core {
@@ -19,6 +21,13 @@ SymbolPtr declareSymbol(const NodePtr& node, const std::string& name, int32_t ki
   constexpr int64_t kLargest = std::numeric_limits<int32_t>::max();
   const auto bounded = static_cast<int32_t>(capacity < 0 ? 0 : std::min(capacity, kLargest));
   return modelInstanceOf(node).symbols().add(name, kind, indexSet, bounded, defaultEntry);
+}
+
+void addCellEntry(Symbol& symbol, const TuplePtr& key, const CellTable& cells, size_t cell) {
+  if (cells.isText(cell))
+    symbol.addEntry(makeEntry(key, cells.text(cell)));
+  else
+    symbol.addNumber(key, cells.number(cell));
 }
 
 }  // namespace core

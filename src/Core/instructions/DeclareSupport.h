@@ -3,6 +3,7 @@
 // of a declaration's index set.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 #include "sets/Set.h"
 
 namespace core {
+
+class CellTable;
 
 // The model instance that owns the node's parse context.
 ModelInstance& modelInstanceOf(const NodePtr& node);
@@ -22,6 +25,10 @@ std::string declaredName(const NodePtr& node, int32_t index);
 // name; `capacity` only sizes its entry index.
 SymbolPtr declareSymbol(const NodePtr& node, const std::string& name, int32_t kind,
                         const SetPtr& indexSet, int64_t capacity, const EntryPtr& defaultEntry);
+
+// Adds the number or text of cell `cell` under `key`: numbers by value, so
+// that the symbol keeps no entry object for them.
+void addCellEntry(Symbol& symbol, const TuplePtr& key, const CellTable& cells, size_t cell);
 
 // Visits the members of `set` that match `pattern`, in the set's order, each
 // inside a local frame that binds the pattern's names to the member.

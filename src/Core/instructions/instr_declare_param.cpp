@@ -4,20 +4,24 @@
 #include <iostream>
 #include <limits>
 
+#include "frontend/EntryTable.h"
 #include "instance/ModelInstance.h"
 #include "instructions/DeclareParam.h"
 #include "instructions/DeclareSupport.h"
 #include "instructions/InstrSupport.h"
+#include "instructions/KeySetBuilder.h"
 #include "interp/IndexSetInstructions.h"
 #include "sets/IdxSet.h"
 #include "sets/SetAlgebra.h"
 #include "sets/SetList.h"
 #include "sets/SimpleSets.h"
+#include "values/CellTable.h"
 #include "values/Elem.h"
 #include "values/Entry.h"
 #include "values/List.h"
 #include "values/Symbol.h"
 #include "values/Tuple.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 namespace {
@@ -71,18 +75,61 @@ bool keyMatchesReference(const Tuple& key, const Tuple* reference) {
   return true;
 }
 
+// The keyed values of a declaration's data, one at a time: the entries of a
+// list, or the rows of entries written out in full (EntryTable.h).
+class ListedEntries {
+ public:
+  ListedEntries(const NodePtr& node, const List& list) : node_(node), list_(list) {}
+  size_t size() const { return list_.size(); }
+  void moveTo(size_t position) { entry_ = &entryItem(node_, list_, position); }
+  const Tuple& key() const { return (*entry_)->key(); }
+  int32_t type() const { return (*entry_)->type(); }
+  std::string valueText() const { return (*entry_)->toString(4); }
+  void addTo(Symbol& symbol) const { symbol.addEntry(*entry_); }
+
+ private:
+  const NodePtr& node_;
+  const List& list_;
+  const EntryPtr* entry_ = nullptr;
+};
+
+class TableEntries {
+ public:
+  explicit TableEntries(const CellTable& rows) : rows_(rows) {}
+  size_t size() const { return rows_.rowCount(); }
+  void moveTo(size_t row) {
+    row_ = row;
+    fillEntryKey(rows_, row, key_);
+    value_ = rows_.rowStart(row) + entryKeySize(rows_, row);
+  }
+  const Tuple& key() const { return *key_; }
+  int32_t type() const {
+    return static_cast<int32_t>(rows_.isText(value_) ? SymbolKind::Strg : SymbolKind::Numb);
+  }
+  std::string valueText() const { return entryOfRow(rows_, row_)->toString(4); }
+  // Numbers by value: the parameter keeps no entry object for them.
+  void addTo(Symbol& symbol) const { addCellEntry(symbol, key_, rows_, value_); }
+
+ private:
+  const CellTable& rows_;
+  size_t row_ = 0;
+  TuplePtr key_;
+  size_t value_ = 0;  // the value's cell
+};
+
 // Keyed values: each key must index the declared set; the first value fixes
 // the type. A set made of the list's own keys holds every key: a key that
 // also agrees in kind with the set's first member needs no further check.
-void assignByKey(const NodePtr& node, Symbol& symbol, const List& list, const Set& indexSet,
+template <typename Entries>
+void assignByKey(const NodePtr& node, Symbol& symbol, Entries& entries, const Set& indexSet,
                  bool keysFromList) {
   const TuplePtr reference = indexTupleReference(indexSet);
   const bool pseudo = indexSet.kind() == SetKind::Pseudo;
   const auto dim = static_cast<size_t>(indexSet.dim());
-  symbol.reserveEntries(list.size());
-  for (size_t position = 0; position < list.size(); ++position) {
-    const EntryPtr& entry = entryItem(node, list, position);
-    const Tuple& key = entry->key();
+  symbol.reserveEntries(entries.size());
+  for (size_t position = 0; position < entries.size(); ++position) {
+    entries.moveTo(position);
+    const Tuple& key = entries.key();
     const bool checked = keysFromList && keyMatchesReference(key, reference.get());
     if (!checked) checkIndexTuple(node, key, indexSet, reference.get());
     if (!pseudo && !checked) {
@@ -91,9 +138,9 @@ void assignByKey(const NodePtr& node, Symbol& symbol, const List& list, const Se
       if (!member)
         node->raise(ErrorKind::NameError, "invalid element {} for symbol", key.toString(0, false));
     }
-    if (position > 0 && entry->type() != symbol.kind())
-      node->raise(ErrorKind::TypeError, "illegal type in element {} for symbol", entry->toString(4));
-    symbol.addEntry(entry);
+    if (position > 0 && entries.type() != symbol.kind())
+      node->raise(ErrorKind::TypeError, "illegal type in element {} for symbol", entries.valueText());
+    entries.addTo(symbol);
   }
 }
 
@@ -173,41 +220,67 @@ const NodePtr& initParamFromList(const NodePtr& node, const std::string& name, c
 
 namespace {
 
+// The set of the keys of entry rows, as paramEntryKeySet makes it of the
+// entries' list.
+SetPtr rowKeySet(ModelInstance* instance, const CellTable& rows) {
+  KeySetBuilder keys(instance, entryKeySize(rows, 0), rows.rowCount());
+  for (size_t row = 0; row < rows.rowCount(); ++row)
+    keys.add(rows, rows.rowStart(row), entryKeySize(rows, row));
+  return keys.build();
+}
+
+// The rows of the declaration's data when it is a list of entries written out
+// in full, with the work steps evaluating them would count; else null.
+const CellTable* writtenEntries(const NodePtr& data) {
+  if (data->instruction() != i_entry_table) return nullptr;
+  const CellTable& rows = entryRowsOf(*data);
+  countWorkSteps();
+  for (size_t row = 0; row < rows.rowCount(); ++row) countWorkSteps(entryRowSteps(rows, row));
+  return &rows;
+}
+
 // param name {index} := entries [default value];
 const NodePtr& declareByEntries(const NodePtr& node) {
   const std::string name = declaredName(node, 0);
   IdxSetPtr description = node->childIdxSet(1);
   ModelInstance* instance = &modelInstanceOf(node);
   SetPtr indexSet = buildIndexSet(instance, *description);
-  ListPtr list = requireList(node, 2, "values of a parameter");
+  // Entries written out in full are read from their rows: no list is made.
+  const CellTable* rows = writtenEntries(node->child(2));
+  ListPtr list = rows ? ListPtr{} : requireList(node, 2, "values of a parameter");
   NodePtr defaultNode = node->evalChild(3);
   EntryPtr defaultEntry = defaultNode->kind() == ValueKind::Void ? EntryPtr{} : defaultNode->asEntry();
 
-  if (!list->isEntryList() || list->empty())
+  if (!rows && (!list->isEntryList() || list->empty()))
     node->raise(ErrorKind::ValueError, "values in parameter list missing, probably wrong read template");
   bool keysFromList = false;
   if (indexSet->kind() == SetKind::Pseudo) {
     SetPtr keys;
-    locateErrors(node, [&] { keys = paramEntryKeySet(instance, list); });
+    locateErrors(node, [&] { keys = rows ? rowKeySet(instance, *rows) : paramEntryKeySet(instance, list); });
     if (keys) {
       indexSet = keys;
       keysFromList = true;
     }
   }
-  const Entry& first = *entryItem(node, *list, 0);
-  if (first.type() == static_cast<int32_t>(SymbolKind::Set)) {
+  // Rows hold numbers and texts under keys of at least one component.
+  const Entry* first = rows ? nullptr : entryItem(node, *list, 0).get();
+  if (first && first->type() == static_cast<int32_t>(SymbolKind::Set)) {
     // A read of a file without data lines: the parameter exists, without entries.
     declareSymbol(node, name, defaultEntry ? defaultEntry->type() : 0, indexSet, 0, defaultEntry);
     node->setVoid();
     return node;
   }
   if (indexSet->count() == 0) node->raise(ErrorKind::IndexError, "empty index set for parameter");
-  SymbolPtr symbol = declareSymbol(node, name, 0, indexSet, static_cast<int64_t>(list->size()),
-                                   defaultEntry);
-  if (list->size() >= 2 && first.key().empty() && indexSet->dim() >= 1) {
+  const size_t count = rows ? rows->rowCount() : list->size();
+  SymbolPtr symbol = declareSymbol(node, name, 0, indexSet, static_cast<int64_t>(count), defaultEntry);
+  if (rows) {
+    TableEntries entries(*rows);
+    assignByKey(node, *symbol, entries, *indexSet, keysFromList);
+  } else if (list->size() >= 2 && first->key().empty() && indexSet->dim() >= 1) {
     assignInOrder(node, *symbol, *list, *indexSet, description->pattern);
   } else {
-    assignByKey(node, *symbol, *list, *indexSet, keysFromList);
+    ListedEntries entries(node, *list);
+    assignByKey(node, *symbol, entries, *indexSet, keysFromList);
   }
   node->setVoid();
   return node;

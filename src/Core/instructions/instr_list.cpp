@@ -8,15 +8,18 @@
 #include "algebra/Term.h"
 #include "algebra/TermMatrix.h"
 #include "frontend/BaseParser.h"
+#include "frontend/EntryTable.h"
 #include "instructions/InstrSupport.h"
 #include "interp/TermMatrixOps.h"
 #include "sets/Set.h"
 #include "sets/SetAlgebra.h"
+#include "values/CellTable.h"
 #include "values/ChunkPool.h"
 #include "values/Elem.h"
 #include "values/Entry.h"
 #include "values/List.h"
 #include "values/Tuple.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 
@@ -299,6 +302,21 @@ const NodePtr& i_entry_list_new(const NodePtr& node) {
 
 const NodePtr& i_entry_list_add(const NodePtr& node) {
   node->setList(collectChain(node, i_entry_list_add, i_entry_list_new, Sort::Entry));
+  return node;
+}
+
+// The entries of an entry list written out in full, made from its rows.
+const NodePtr& i_entry_table(const NodePtr& node) {
+  const CellTable& rows = entryRowsOf(*node);
+  ListPtr list = reusableList(node);
+  list->reserve(rows.rowCount());
+  list->itemKinds.reserve(rows.rowCount());
+  for (size_t row = 0; row < rows.rowCount(); ++row) {
+    countWorkSteps(entryRowSteps(rows, row));
+    list->append(List::kEntry, entryOfRow(rows, row));
+  }
+  list->listKind = List::kEntry;
+  node->setList(std::move(list));
   return node;
 }
 

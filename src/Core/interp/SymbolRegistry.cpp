@@ -9,9 +9,13 @@ namespace core {
 SymbolPtr SymbolRegistry::add(const std::string& name, int32_t kind, const SetPtr& indexSet,
                               int32_t capacity, const EntryPtr& defaultEntry) {
   auto symbol = std::make_shared<Symbol>(name, kind, indexSet, capacity, defaultEntry);
-  symbols_.insert_or_assign(name, symbol);
-  lastFound_.reset();
+  add(symbol);
   return symbol;
+}
+
+void SymbolRegistry::add(const SymbolPtr& symbol) {
+  symbols_.insert_or_assign(symbol->name(), symbol);
+  lastFound_.reset();
 }
 
 SymbolPtr SymbolRegistry::find(std::string_view name) const {

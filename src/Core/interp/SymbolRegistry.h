@@ -30,6 +30,8 @@ class SymbolRegistry {
   // A new symbol stored under `name`, replacing an earlier one.
   SymbolPtr add(const std::string& name, int32_t kind, const SetPtr& indexSet, int32_t capacity,
                 const EntryPtr& defaultEntry);
+  // Stores a symbol made beforehand under its name, replacing an earlier one.
+  void add(const SymbolPtr& symbol);
   // The symbol of that name, or an empty pointer.
   SymbolPtr find(std::string_view name) const;
   // The mode-1 descriptions of all symbols, in name order.

@@ -50,11 +50,14 @@ ElemPtr sharedNumber(int64_t whole) {
   std::atomic<Elem*>& slot = sharedNumbers[whole - kSharedLow];
   Elem* elem = slot.load(std::memory_order_acquire);
   if (!elem) {
-    auto* made = new Elem(static_cast<double>(whole));
+    // From the chunk pool, as the elements a model holds by the million are.
+    auto* made = new (chunk_pool::take(sizeof(Elem))) Elem(static_cast<double>(whole));
     if (slot.compare_exchange_strong(elem, made, std::memory_order_acq_rel)) {
       elem = made;
     } else {
-      delete made;  // another thread was first; `elem` holds its element
+      // Another thread was first; `elem` holds its element.
+      made->~Elem();
+      chunk_pool::give(made, sizeof(Elem));
     }
   }
   return ElemPtr(ElemPtr(), elem);

@@ -4,7 +4,9 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "frontend/EntryTable.h"
 #include "interp/CodeNode.h"
+#include "values/CellTable.h"
 #include "values/InterruptScope.h"
 #include "writers/PyomoGen.h"
 #include "writers/PyomoSupport.h"
@@ -30,6 +32,8 @@ size_t setDimension(const NodePtr& set) {
 
 // Entries of an entry list, first to last, without recursing down its length.
 // A list may begin with a table, which then stands as its first entry.
+// Entries written out in full are rows of a table node at its start: they
+// get the nodes the grammar makes for them.
 std::vector<NodePtr> listedEntries(const NodePtr& list) {
   std::vector<NodePtr> entries;
   NodePtr at = list;
@@ -37,18 +41,24 @@ std::vector<NodePtr> listedEntries(const NodePtr& list) {
     entries.push_back(at->child(1));
     at = at->child(0);
   }
-  if (isInstruction(at, i_entry_list_new))
+  if (isInstruction(at, i_entry_table)) {
+    const CellTable& rows = entryRowsOf(*at);
+    for (size_t row = rows.rowCount(); row-- > 0;)
+      entries.push_back(entryNodeOfRow(*at->parser(), rows, row));
+  } else if (isInstruction(at, i_entry_list_new)) {
     entries.push_back(at->child(0));
-  else if (isInstruction(at, i_list_matrix))
+  } else if (isInstruction(at, i_list_matrix)) {
     entries.push_back(at);
-  else
+  } else {
     unsupportedNode(at);
+  }
   std::reverse(entries.begin(), entries.end());
   return entries;
 }
 
 bool isEntryList(const NodePtr& node) {
-  return isInstruction(node, i_entry_list_new) || isInstruction(node, i_entry_list_add);
+  return isInstruction(node, i_entry_list_new) || isInstruction(node, i_entry_list_add) ||
+         isInstruction(node, i_entry_table);
 }
 
 std::string separated(const std::string& text) { return text.empty() ? text : text + ","; }

@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# Data at scale beside glpsol, and the cost of a solve beside writing the
+# model. QARN runs each model file as a user does, qarn -f with a script that
+# loads it. Prints, for each case, the medians of QARN and of glpsol (or of
+# the `write nl` run) and their ratios.
+#
+#   bench/compare_data_routes.sh [routes|solve] [entries=N] [runs=N] [solve=N]
+#
+# "routes" or "solve" runs that part alone; both run by default.
+#
+# The data routes: a parameter v over a set K of N entries (default 10^6),
+# an integer key and a number each, given
+#   section  as a data section "param : K : v := 0 0.134364 ...;"
+#            beside glpsol's data section "param : K : v := ...;"
+#   csv      as "param : K : v = read_csv("d.csv", header=0);"
+#            beside glpsol's CSV table driver "table t IN "CSV" "d.csv": K <- [k], v;"
+#   keyed    as "set K := 0..N-1; param v[K] := 0: 0.134364, 1: ...;"
+#            beside glpsol's "set K := 0..N-1; param v{K};" with a data
+#            section "param v := 0 0.134364 1 ...;"
+# Both programs print the sum of v at the end, which must agree. The
+# goal: QARN within 0.35 of glpsol's time and 0.6 of its peak memory.
+#
+# The solve: lqcp-N (default 500) run by qarn -f, once with "write nl;" and
+# once with "solve;" and a solver that exits at once, in the same folder.
+# The goal: the solve within 1.15 of the write.
+#
+# The programs alternate, `runs` times each (default 3), so both see the
+# same machine load. QARN_BUILD (default: build) holds the built qarn.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=${QARN_BUILD:-$here/../build}
+qarn=$build/src/cli/qarn
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+entries=1000000
+runs=3
+solve_size=500
+parts=(routes solve)
+for arg in "$@"; do
+  case $arg in
+    routes|solve) parts=("$arg") ;;
+    entries=*) entries=${arg#entries=} ;;
+    runs=*) runs=${arg#runs=} ;;
+    solve=*) solve_size=${arg#solve=} ;;
+    *) echo "usage: $0 [routes|solve] [entries=N] [runs=N] [solve=N]" >&2; exit 2 ;;
+  esac
+done
+[ -x "$qarn" ] || { echo "compare_data_routes.sh: $qarn not found" >&2; exit 2; }
+command -v glpsol >/dev/null || { echo "compare_data_routes.sh: glpsol not found" >&2; exit 2; }
+
+ratio() {  # a / b, or "-" when b is below the timer's resolution
+  awk "BEGIN { if ($2 > 0) printf \"%.2f\", $1 / $2; else printf \"-\" }"
+}
+
+median() {  # the median of the arguments
+  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
+# One run in $work: wall seconds and peak KiB of the command, "seconds kib"
+# on stdout; its output goes to $work/$1.log. A failing command ends the
+# benchmark, unless its output holds the text $2 (may be empty).
+timed() {
+  local log=$1 expected=$2
+  shift 2
+  if ! (cd "$work" && /usr/bin/time -f '%e %M' -o "$work/run.time" "$@" >"$work/$log.log" 2>&1) &&
+     { [ -z "$expected" ] || ! grep -qF "$expected" "$work/$log.log"; }; then
+    echo "compare_data_routes.sh: failed: $*" >&2
+    cat "$work/$log.log" >&2
+    exit 1
+  fi
+  tail -n 1 "$work/run.time"
+}
+
+# The data: line i holds the key i and a number from a fixed pseudo-random
+# sequence, written with six decimals. $1 is the separator of key and value.
+data_lines() {
+  awk -v n="$entries" -v sep="$1" \
+    'BEGIN { s = 12345; for (i = 0; i < n; ++i) { s = (s * 1103515245 + 12345) % 2147483648;
+             printf "%d%s%.6f\n", i, sep, s / 2147483648 } }'
+}
+
+write_cases() {
+  data_lines ' ' >"$work/rows.txt"
+  data_lines ',' >"$work/rows.csv"
+  local sum_q='print "{:.10g}" % (sum {k in K} v[k]);' sum_g='printf "%.10g\n", sum {k in K} v[k];'
+
+  { echo 'param : K : v :='; cat "$work/rows.txt"; echo ';'; echo "$sum_q"; } >"$work/section.qrn"
+  { echo 'set K;'; echo 'param v{K};'; echo "$sum_g"; echo 'data;'; echo 'param : K : v :=';
+    cat "$work/rows.txt"; echo ';'; echo 'end;'; } >"$work/section.mod"
+
+  { echo 'k,v'; cat "$work/rows.csv"; } >"$work/d.csv"
+  { echo 'param : K : v = read_csv("d.csv", header=0);'; echo "$sum_q"; } >"$work/csv.qrn"
+  { echo 'set K dimen 1;'; echo 'param v{K};'; echo 'table t IN "CSV" "d.csv": K <- [k], v;';
+    echo "$sum_g"; echo 'end;'; } >"$work/csv.mod"
+
+  { echo "set K := 0..$((entries - 1));"; echo 'param v[K] :=';
+    sed -e 's/ /: /' -e '$!s/$/,/' "$work/rows.txt"; echo ';'; echo "$sum_q"; } >"$work/keyed.qrn"
+  { echo "set K := 0..$((entries - 1));"; echo 'param v{K};'; echo "$sum_g"; echo 'data;';
+    echo 'param v :='; cat "$work/rows.txt"; echo ';'; echo 'end;'; } >"$work/keyed.mod"
+  rm -f "$work/rows.txt" "$work/rows.csv"
+  for route in section csv keyed; do echo "model $route.qrn;" >"$work/$route.run"; done
+}
+
+# The sum a program printed: QARN's last line, glpsol's line before its
+# "Model has been successfully generated".
+qarn_sum() { tail -n 1 "$work/$1.log"; }
+glpsol_sum() { grep -B1 '^Model has been successfully generated' "$work/$1.log" | head -n 1; }
+
+same_number() {
+  awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; if (d < 0) d = -d; m = (a < 0 ? -a : a);
+    if (m < 1) m = 1; exit !(d <= 1e-9 * m) }'
+}
+
+compare_data_routes() {
+  write_cases
+  echo "a parameter of $entries entries: qarn -f beside glpsol --math, median of $runs alternating runs"
+  printf '%-8s | %7s %7s | %7s %7s | %6s %6s | %s\n' route "QARN s" "MB" "glp s" "MB" time memory sums
+  for route in section csv keyed; do
+    local q_s=() q_kb=() g_s=() g_kb=() seconds kib
+    for ((r = 0; r < runs; ++r)); do
+      read -r seconds kib < <(timed "$route-qarn" "" "$qarn" -f "$route.run")
+      q_s+=("$seconds"); q_kb+=("$kib")
+      read -r seconds kib < <(timed "$route-glpsol" "" glpsol --math "$route.mod" --check)
+      g_s+=("$seconds"); g_kb+=("$kib")
+    done
+    local qs qk gs gk agree=agree
+    qs=$(median "${q_s[@]}"); qk=$(median "${q_kb[@]}")
+    gs=$(median "${g_s[@]}"); gk=$(median "${g_kb[@]}")
+    same_number "$(qarn_sum "$route-qarn")" "$(glpsol_sum "$route-glpsol")" ||
+      agree="DIFFER: $(qarn_sum "$route-qarn") vs $(glpsol_sum "$route-glpsol")"
+    printf '%-8s | %7.2f %7d | %7.2f %7d | %6s %6s | %s\n' "$route" "$qs" "$((qk / 1024))" \
+      "$gs" "$((gk / 1024))" "$(ratio "$qs" "$gs")" "$(ratio "$qk" "$gk")" "$agree"
+  done
+}
+
+# solve beside write nl: the solver exits at once without a solution, so the
+# solve ends with the missing-solution error after the run.
+compare_solve() {
+  local name="lqcp-$solve_size"
+  mkdir -p "$work/bin"
+  printf '#!/bin/sh\nexit 0\n' >"$work/bin/palvionampl"
+  chmod +x "$work/bin/palvionampl"
+  "$here/family_model.sh" lqcp "$solve_size" >"$work/$name.qrn"
+  { echo "model $name.qrn;"; echo 'write nl;'; } >"$work/write.run"
+  { echo "model $name.qrn;"; echo 'option solver palvion;'; echo 'option solver_path bin;';
+    echo 'option solver_output "0";'; echo 'solve;'; } >"$work/solve.run"
+  echo "$name: qarn -f with solve; (a solver that exits at once) beside write nl;, median of $runs alternating runs"
+  printf '%-8s | %7s %7s | %7s %7s | %6s %6s\n' "" "solve s" "MB" "write s" "MB" time memory
+  local s_s=() s_kb=() w_s=() w_kb=() seconds kib
+  for ((r = 0; r < runs; ++r)); do
+    read -r seconds kib < <(timed solve "can not open the file" "$qarn" -f solve.run)
+    s_s+=("$seconds"); s_kb+=("$kib")
+    read -r seconds kib < <(timed write "" "$qarn" -f write.run)
+    w_s+=("$seconds"); w_kb+=("$kib")
+  done
+  local ss sk ws wk
+  ss=$(median "${s_s[@]}"); sk=$(median "${s_kb[@]}")
+  ws=$(median "${w_s[@]}"); wk=$(median "${w_kb[@]}")
+  printf '%-8s | %7.2f %7d | %7.2f %7d | %6s %6s\n' "$name" "$ss" "$((sk / 1024))" "$ws" \
+    "$((wk / 1024))" "$(ratio "$ss" "$ws")" "$(ratio "$sk" "$wk")"
+}
+
+for part in "${parts[@]}"; do
+  case $part in
+    routes) compare_data_routes ;;
+    solve) compare_solve ;;
+  esac
+done

@@ -1,0 +1,79 @@
+// core::CellTable: rows of number and text cells, cells changed in place,
+// copies and moves, and more rows than one page of cells holds.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "values/CellTable.h"
+
+namespace core {
+namespace {
+
+// The rows as text: numbers as they print, texts quoted, rows joined by '|'.
+std::string textOf(const CellTable& table) {
+  std::string text;
+  for (size_t row = 0; row < table.rowCount(); ++row) {
+    if (row > 0) text += '|';
+    const size_t first = table.rowStart(row);
+    for (size_t cell = first; cell < first + table.rowSize(row); ++cell) {
+      if (cell > first) text += ' ';
+      text += table.isText(cell) ? "'" + table.text(cell) + "'" : std::to_string(table.number(cell));
+    }
+  }
+  return text;
+}
+
+TEST(CellTableTest, RowsOfNumbersAndTexts) {
+  CellTable table;
+  EXPECT_TRUE(table.empty());
+  table.startRow();
+  table.addNumber(1);
+  table.addNumber(-0.5);
+  table.startRow();  // a row without cells
+  table.startRow();
+  table.addText("a b");
+  table.addNumber(2);
+  EXPECT_EQ(table.rowCount(), 3u);
+  EXPECT_EQ(table.rowSize(1), 0u);
+  EXPECT_EQ(textOf(table), "1.000000 -0.500000||'a b' 2.000000");
+
+  // A cell changes kind in place; the numbers before the first text stay numbers.
+  table.setText(1, "x");
+  table.setNumber(2, 7);
+  table.setText(2 + 1, "y");
+  EXPECT_EQ(textOf(table), "1.000000 'x'||7.000000 'y'");
+  table.setText(1, "z");
+  table.setNumber(3, 3);
+  EXPECT_EQ(textOf(table), "1.000000 'z'||7.000000 3.000000");
+
+  CellTable copy(table);
+  const CellTable moved(std::move(table));
+  EXPECT_EQ(textOf(copy), textOf(moved));
+  copy.clear();
+  EXPECT_TRUE(copy.empty());
+  EXPECT_EQ(textOf(moved), "1.000000 'z'||7.000000 3.000000");
+}
+
+TEST(CellTableTest, RowsBeyondTheFirstPage) {
+  CellTable table;
+  constexpr size_t kRows = 100000;
+  for (size_t row = 0; row < kRows; ++row) {
+    table.startRow();
+    table.addNumber(static_cast<double>(row));
+    if (row % 1000 == 0) table.addText(std::to_string(row));
+  }
+  ASSERT_EQ(table.rowCount(), kRows);
+  for (size_t row : {size_t{0}, size_t{8191}, size_t{8192}, size_t{56000}, kRows - 1}) {
+    const size_t first = table.rowStart(row);
+    EXPECT_EQ(table.number(first), static_cast<double>(row));
+    EXPECT_EQ(table.rowSize(row), row % 1000 == 0 ? 2u : 1u);
+    if (row % 1000 == 0) {
+      EXPECT_EQ(table.text(first + 1), std::to_string(row));
+    }
+    EXPECT_FALSE(table.isText(first));
+  }
+}
+
+}  // namespace
+}  // namespace core
