@@ -18,8 +18,8 @@ constexpr size_t kSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0]
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler touches a lock-free atomic");
 std::atomic<int> gCaught{0};
 
-std::mutex gScopeMutex;
-int gOpenScopes = 0;
+std::mutex gEndingScopeMutex;
+int gOpenEndingScopes = 0;
 struct sigaction gHostActions[kSignalCount] {};
 bool gInstalled[kSignalCount] = {};
 
@@ -52,15 +52,15 @@ void restoreHostActions() {
 }  // namespace
 
 EndingSignals::EndingSignals() {
-  std::lock_guard<std::mutex> lock(gScopeMutex);
-  if (gOpenScopes++ == 0) installCatching();
+  std::lock_guard<std::mutex> lock(gEndingScopeMutex);
+  if (gOpenEndingScopes++ == 0) installCatching();
 }
 
 EndingSignals::~EndingSignals() {
   int signal = 0;
   {
-    std::lock_guard<std::mutex> lock(gScopeMutex);
-    if (--gOpenScopes > 0) return;
+    std::lock_guard<std::mutex> lock(gEndingScopeMutex);
+    if (--gOpenEndingScopes > 0) return;
     restoreHostActions();
     signal = gCaught.exchange(0);
   }
