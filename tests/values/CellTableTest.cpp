@@ -1,5 +1,5 @@
 // core::CellTable: rows of number and text cells, cells changed in place,
-// copies and moves, and more rows than one page of cells holds.
+// copies, moves and appended rows, and more rows than one page of cells holds.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -53,6 +53,24 @@ TEST(CellTableTest, RowsOfNumbersAndTexts) {
   copy.clear();
   EXPECT_TRUE(copy.empty());
   EXPECT_EQ(textOf(moved), "1.000000 'z'||7.000000 3.000000");
+}
+
+TEST(CellTableTest, AppendedRows) {
+  CellTable table;
+  table.startRow();
+  table.addNumber(1);
+  CellTable more;
+  more.startRow();
+  more.addText("a");
+  more.addNumber(2);
+  more.startRow();
+
+  // Texts after rows of numbers alone, and a table appended to itself.
+  table.append(more);
+  EXPECT_EQ(textOf(table), "1.000000|'a' 2.000000|");
+  table.append(table);
+  EXPECT_EQ(textOf(table), "1.000000|'a' 2.000000||1.000000|'a' 2.000000|");
+  EXPECT_EQ(textOf(more), "'a' 2.000000|");
 }
 
 TEST(CellTableTest, RowsBeyondTheFirstPage) {

@@ -189,11 +189,10 @@ void CSVRows::push_back(const std::vector<CSVField>& cells) {
 }
 
 void CSVRows::append(CSVRows&& more) {
-  if (empty()) {
+  if (empty())
     cells_ = std::move(more.cells_);
-  } else {
-    for (size_t row = 0; row < more.size(); ++row) push_back(more.row(row));
-  }
+  else
+    cells_.append(more.cells_);
   more.cells_.clear();
 }
 

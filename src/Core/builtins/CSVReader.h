@@ -143,14 +143,13 @@ class CSVReader {
   CSVRow splitLine(const std::string& line, const std::string& delimiters, char quote,
                    bool collapseBlanks, const std::string& typePattern) const;
   CSVRow split(const std::string& line) const;
-  // Appends one trimmed cell: text when a pattern is set, else text or number.
-  static void appendField(CSVRow& row, std::string_view text, const std::string& typePattern);
   // Takes the header names from a line; the widths become their lengths.
   void readHeader(const std::string& line, const std::string& delimiters, char quote);
 
  private:
   // The rows of the stream's lines.
   CSVRows readLines(std::istream& input);
+  // Appends one trimmed cell: text when a pattern is set, else text or number.
   static void appendCell(std::vector<CSVField>& cells, std::string_view text,
                          const std::string& typePattern);
   // splitLine into `cells`, which are replaced.

@@ -178,10 +178,6 @@ std::string CSVReader::unescapeSeparator(const std::string& text) {
   return characters;
 }
 
-void CSVReader::appendField(CSVRow& row, std::string_view text, const std::string& typePattern) {
-  appendCell(*row.cells, text, typePattern);
-}
-
 void CSVReader::appendCell(std::vector<CSVField>& cells, std::string_view text,
                            const std::string& typePattern) {
   cells.push_back(typePattern.empty() ? CSVField::fromText(text) : CSVField::fromText(text, 's'));

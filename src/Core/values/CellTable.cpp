@@ -5,8 +5,12 @@
 
 namespace core {
 
-CellTable::CellTable(const CellTable& other) {
-  for (size_t row = 0; row < other.rowCount(); ++row) {
+CellTable::CellTable(const CellTable& other) { append(other); }
+
+void CellTable::append(const CellTable& other) {
+  // Counted first: `other` may be this table.
+  const size_t rows = other.rowCount();
+  for (size_t row = 0; row < rows; ++row) {
     startRow();
     const size_t first = other.rowStart(row);
     for (size_t cell = first; cell < first + other.rowSize(row); ++cell) {

@@ -32,6 +32,8 @@ class CellTable {
   void startRow();
   void addNumber(double number);
   void addText(std::string text);
+  // Adds the rows of `other` (this table too) after these, in their order.
+  void append(const CellTable& other);
 
   size_t rowCount() const { return rowStarts_.size(); }
   bool empty() const { return rowStarts_.empty(); }
