@@ -28,6 +28,7 @@
 # same machine load. QARN_BUILD (default: build) holds the built qarn.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/compare_support.sh"
 build=${QARN_BUILD:-$here/../build}
 qarn=$build/src/cli/qarn
 work=$(mktemp -d)
@@ -48,14 +49,6 @@ for arg in "$@"; do
 done
 [ -x "$qarn" ] || { echo "compare_data_routes.sh: $qarn not found" >&2; exit 2; }
 command -v glpsol >/dev/null || { echo "compare_data_routes.sh: glpsol not found" >&2; exit 2; }
-
-ratio() {  # a / b, or "-" when b is below the timer's resolution
-  awk "BEGIN { if ($2 > 0) printf \"%.2f\", $1 / $2; else printf \"-\" }"
-}
-
-median() {  # the median of the arguments
-  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
-}
 
 # One run in $work: wall seconds and peak KiB of the command, "seconds kib"
 # on stdout; its output goes to $work/$1.log. A failing command ends the
@@ -106,11 +99,6 @@ write_cases() {
 # "Model has been successfully generated".
 qarn_sum() { tail -n 1 "$work/$1.log"; }
 glpsol_sum() { grep -B1 '^Model has been successfully generated' "$work/$1.log" | head -n 1; }
-
-same_number() {
-  awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; if (d < 0) d = -d; m = (a < 0 ? -a : a);
-    if (m < 1) m = 1; exit !(d <= 1e-9 * m) }'
-}
 
 compare_data_routes() {
   write_cases

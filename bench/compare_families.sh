@@ -32,6 +32,7 @@
 # models.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/compare_support.sh"
 build=${QARN_BUILD:-$here/../build}
 runner=$build/bench/bench_build_model
 bench_dir=${BENCH_DIR:-/work/shared/bench}
@@ -65,14 +66,6 @@ glpsol_count() {  # the number after "=" on the line naming $1
 
 per_coef() {  # microseconds per coefficient: seconds nonzeros
   awk "BEGIN { printf \"%.2f\", $1 * 1e6 / $2 }"
-}
-
-ratio() {  # a / b, or "-" when b is below the timer's resolution
-  awk "BEGIN { if ($2 > 0) printf \"%.2f\", $1 / $2; else printf \"-\" }"
-}
-
-median() {  # the median of the arguments
-  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
 
 # One run: wall seconds and peak KiB of the command, "seconds kib" on stdout.

@@ -7,6 +7,7 @@
 #   bench/compare_glpsol.sh [build-dir] [runs]
 # The build dir defaults to ./build (configured as Release); runs defaults to 3.
 set -euo pipefail
+. "$(cd "$(dirname "$0")" && pwd)/compare_support.sh"
 
 build=${1:-build}
 runs=${2:-3}
@@ -37,10 +38,6 @@ nanoseconds() {
 # "Display statement at line 1".
 qarn_value() { tail -n 1 "$work/out"; }
 glpsol_value() { sed -n '/^Display statement/{n;p;q}' "$work/out"; }
-
-same_number() {
-  /usr/bin/python3 -c 'import sys; a, b = float(sys.argv[1]), float(sys.argv[2]); sys.exit(0 if abs(a - b) <= 1e-9 * max(1.0, abs(a), abs(b)) else 1)' "$1" "$2"
-}
 
 printf '%-20s %10s %10s %8s  %s\n' "expression" "QARN s" "glpsol s" "ratio" "values"
 for entry in "${cases[@]}"; do

@@ -1,0 +1,14 @@
+# Helpers the side-by-side comparisons share; sourced, not run.
+
+ratio() {  # a / b, or "-" when b is below the timer's resolution
+  awk "BEGIN { if ($2 > 0) printf \"%.2f\", $1 / $2; else printf \"-\" }"
+}
+
+median() {  # the median of the arguments
+  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
+same_number() {  # whether two printed numbers agree to 1e-9 of the larger (at least 1)
+  awk -v a="$1" -v b="$2" 'function abs(x) { return x < 0 ? -x : x }
+    BEGIN { m = abs(a) > abs(b) ? abs(a) : abs(b); if (m < 1) m = 1; exit !(abs(a - b) <= 1e-9 * m) }'
+}
