@@ -126,9 +126,8 @@ std::string ModelInstance::getOption(const std::string& key) const {
 // Each ';'-separated directory is tested as written, before its backslashes
 // become '/'; missing and non-directory pieces are reported and skipped, and
 // so is one that cannot be looked into, as a folder on PATH may be, with the
-// system's reason. The
-// directories named go first, in their order, ahead of those named before:
-// the folder a user names last is searched first.
+// system's reason. The directories named go first, in their order, ahead of
+// those named before: the folder a user names last is searched first.
 void ModelInstance::addSolverPaths(const std::string& value) {
   std::vector<std::string> named;
   for (std::string piece : splitString(value, ';', false)) {

@@ -3,9 +3,9 @@
 // target's own directory and renamed over the target by commit(), so a write
 // that fails or is abandoned leaves the earlier file exactly as it was; so
 // does a SIGHUP, SIGQUIT or SIGTERM, which is held until the temporary file
-// is gone and then ends the process as before. A target that is a symbolic link is replaced where the link points. Targets
-// that are no regular file (a device, a FIFO) and files opened to append are
-// written directly.
+// is gone and then ends the process as before. A target that is a symbolic
+// link is replaced where the link points. Targets that are no regular file
+// (a device, a FIFO) and files opened to append are written directly.
 //
 //   AtomicFile out(path);
 //   if (!out.isOpen()) raise(kind, "open file error: {}: {}", path, out.openFailure());

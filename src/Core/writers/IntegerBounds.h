@@ -1,11 +1,10 @@
 // The bounds the MPS and LP writers give a column (the NL writer shares the
-// check for crossed ones). Readers refuse a
-// fractional bound on an integer or binary column, so such a column's lower
-// bound is rounded up and its upper bound down; a bound that is whole up to
-// rounding (isWholeNumber) counts as that whole number, so no bound moves
-// outward by more than a few rounding steps of its size, and never by one
-// half. Readers also refuse a lower
-// bound above the upper one, which a host can set on any column.
+// check for crossed ones). Readers refuse a fractional bound on an integer
+// or binary column, so such a column's lower bound is rounded up and its
+// upper bound down; a bound that is whole up to rounding (isWholeNumber)
+// counts as that whole number, so no bound moves outward by more than a few
+// rounding steps of its size, and never by one half. Readers also refuse a
+// lower bound above the upper one, which a host can set on any column.
 #pragma once
 
 #include <cstdint>
