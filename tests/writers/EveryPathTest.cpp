@@ -327,17 +327,51 @@ TEST_F(EveryPathTest, PartsDefinedByATermAreLeftOutOfLpAndMps) {
           << warnings;
   EXPECT_EQ(text("mps").find("@@_r"), std::string::npos) << text("mps");
   EXPECT_EQ(text("mps").find(" d_1 "), std::string::npos) << text("mps");
-  expectOptimum(-8, {"mps"}, true);
   for (const char* row : {" d_1@@", " g_1@@"})
     EXPECT_EQ(text("lp").find(row), std::string::npos) << text("lp");
-  // glpsol takes no quadratic brackets, and row e has one (of comments).
-  std::vector<Peer> lpReaders = {Peer::Cbc};
-  if (!highsProgram().empty()) lpReaders.push_back(Peer::Highs);
-  for (Peer peer : lpReaders) {
-    const PeerAnswer answer = solveWith(peer, path("lp"));
-    ASSERT_TRUE(answer.optimal) << peerName(peer) << "\n" << answer.report;
-    EXPECT_DOUBLE_EQ(answer.objective, -8);
+  expectOptimum(-8, {"lp", "mps"}, true);
+}
+
+// Quadratic entries of a defined variable (products of sums, quotients, a
+// variable times a power) go on comment lines outside any bracket: a row or
+// objective without a product of two columns gets none, since glpsol
+// refuses "[" and cbc reads "[" and "]" as two columns of its own. Every
+// reader then finds the optimum of the linear rest, x + y >= 3.
+TEST_F(EveryPathTest, LeftOutQuadraticEntriesLeaveNoBracket) {
+  const std::string bounds = "var x >= 0 <= 10; var y >= 0 <= 10;";
+  const std::string atLeast3 = "subto c: x + y >= 3;";
+  struct Case {
+    std::string model;
+    double optimum;
+  };
+  const Case cases[] = {
+      {"minimize o: x + y; subto c: x + y + (x + 1)*(y + 1) >= 3;"
+       "subto d: x + y + x/(y + 1) >= 1; subto e: x + y + y*x^2 >= 2;",
+       3},
+      {"minimize o: x + y + (x + 1)*(y + 1);" + atLeast3, 3},
+      {"maximize o: -x - y - y*x^2;" + atLeast3, -3},
+      // Nothing of the objective is left: its body is "+0" times a column.
+      {"minimize o: (x + 1)*(y + 1);" + atLeast3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    writeAll(bounds + c.model);
+    EXPECT_EQ(text("lp").find('['), std::string::npos) << text("lp");
+    expectOptimum(c.optimum, {"lp"}, true);
   }
+
+  // Next to products of two columns, the bracket holds those alone and the
+  // left-out entries stand on comment lines before it.
+  writeAll(bounds + "minimize o: x + y + x*x + (x + 1)*(y + 1);" + atLeast3 +
+           "subto q: x + y*x^2 + x*y <= 100;");
+  EXPECT_NE(text("lp").find(" o:\n  + y@@1 + x@@0\n\\ +1 * ( + x@@0 +1) * ( + y@@1 +1)\n"
+                            "  + [ +2 x@@0 ^ 2 ] / 2\n"),
+            std::string::npos)
+      << text("lp");
+  EXPECT_NE(text("lp").find(" q_1@@1:\n  + x@@0\n\\ +1 * y@@1 * (pow(x@@0, 2) )\n"
+                            "  + [ + x@@0 * y@@1 ]\n <= 100\n"),
+            std::string::npos)
+      << text("lp");
 }
 
 // A control character in a name (here 0x01 in a set member) becomes '_' in

@@ -62,9 +62,17 @@ bool LpText::holdsNoPart(const Cons& cons) const {
   if (cons.hasEmptyBody() || cons.indicatorVar()) return false;
   return std::none_of(cons.row().begin(), cons.row().end(),
                       [&](const Nonzero& e) { return !isDefined(*e.var); }) &&
-         std::none_of(cons.quadratics().begin(), cons.quadratics().end(), [&](const QuadEntry& q) {
-           return !isDefined(*q.first) && !isDefined(*q.second);
-         });
+         countProducts(cons) == 0;
+}
+
+bool LpText::isProduct(const QuadEntry& entry) const {
+  return !isDefined(*entry.first) && !isDefined(*entry.second);
+}
+
+template <typename Row>
+size_t LpText::countProducts(const Row& row) const {
+  return static_cast<size_t>(std::count_if(row.quadratics().begin(), row.quadratics().end(),
+                                           [&](const QuadEntry& q) { return isProduct(q); }));
 }
 
 std::string_view LpText::varName(const Var& var) const {
@@ -134,7 +142,7 @@ void LpText::writeFillerTerm() {
 template <typename Row>
 void LpText::writeBody(const Row& row, bool objective, bool warn) {
   const bool linearTerms = writeLpLinearPart(row, objective, warn);
-  if (!linearTerms && row.quadratics().empty()) writeFillerTerm();
+  if (!linearTerms && countProducts(row) == 0) writeFillerTerm();
   if constexpr (std::is_same_v<Row, Obj>) {
     if (row.constant() != 0) {
       out_.put(' ');
@@ -168,37 +176,29 @@ bool LpText::writeLpLinearPart(const Row& row, bool objective, bool warn) {
   return written;
 }
 
-// " + [ c x ^ 2 c x * y ... ]" in rows; in objectives "[ ... ] / 2" with
-// each coefficient doubled, the one form LP readers take there.
+// The entries with a defined variable on comment lines, then the products
+// of two columns as " + [ c x ^ 2 c x * y ... ]" in rows; in objectives
+// "[ ... ] / 2" with each coefficient doubled, the one form LP readers take
+// there. Without such products there is no bracket: readers without a
+// quadratic form (glpsol) refuse it, and others read "[" and "]" as columns.
 template <typename Row>
 void LpText::writeLpQuadraticPart(const Row& row, bool objective, bool warn) {
-  const auto& entries = row.quadratics();
-  if (entries.empty()) return;
+  for (const QuadEntry& q : row.quadratics()) {
+    if (isProduct(q)) continue;
+    writeLeftOutEntry(q);
+    warnLpDegree(objective, row.name(), 2, warn);
+  }
+  size_t left = countProducts(row);
+  if (left == 0) return;
   const double scale = objective ? 2 : 1;
   if (counter_ != 0) out_.put("\n ");
   out_.put(" + [");
   counter_ = 0;
-  size_t left = entries.size();
-  for (const QuadEntry& q : entries) {
+  for (const QuadEntry& q : row.quadratics()) {
+    if (!isProduct(q)) continue;
     --left;
-    const bool same = q.first == q.second;
-    if (isDefined(*q.first) || isDefined(*q.second)) {
-      beginComment();
-      out_.signedGeneral(q.coef, kLpPrecision);
-      out_.put(" * ");
-      factorText(*q.first, Term(), true, 1);
-      if (same) {
-        out_.put("^2");
-      } else {
-        out_.put(" * ");
-        factorText(*q.second, Term(), true, 1);
-      }
-      endComment();
-      warnLpDegree(objective, row.name(), 2, warn);
-      continue;
-    }
     writeLinearTerm(scale * q.coef, varName(*q.first));
-    if (same) {
+    if (q.first == q.second) {
       out_.put(" ^ 2");
     } else {
       out_.put(" * ");
@@ -211,6 +211,20 @@ void LpText::writeLpQuadraticPart(const Row& row, bool objective, bool warn) {
   }
   out_.put(objective ? " ] / 2\n" : " ]\n");
   counter_ = 0;
+}
+
+void LpText::writeLeftOutEntry(const QuadEntry& entry) {
+  beginComment();
+  out_.signedGeneral(entry.coef, kLpPrecision);
+  out_.put(" * ");
+  factorText(*entry.first, Term(), true, 1);
+  if (entry.first == entry.second) {
+    out_.put("^2");
+  } else {
+    out_.put(" * ");
+    factorText(*entry.second, Term(), true, 1);
+  }
+  endComment();
 }
 
 template <typename Row>

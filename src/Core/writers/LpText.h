@@ -6,11 +6,13 @@
 // stays outside the comment.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Forward.h"
+#include "algebra/QuadEntry.h"
 #include "writers/OutputBuffer.h"
 #include "writers/SolverNames.h"
 
@@ -57,6 +59,12 @@ class LpText {
   void warnLpDegree(bool objective, const std::string& name, int32_t degree, bool warn);
 
   bool isDefined(const Var& var) const;
+  // Whether a quadratic entry is a product of two columns, which the format holds.
+  bool isProduct(const QuadEntry& entry) const;
+  template <typename Row>
+  size_t countProducts(const Row& row) const;
+  // A quadratic entry with a defined variable, on comment lines of its own.
+  void writeLeftOutEntry(const QuadEntry& entry);
   void writeLinearTerm(double coef, std::string_view name);
   // "+0" times the filler column, for a body that has no term of its own.
   void writeFillerTerm();
