@@ -20,6 +20,10 @@ void bind_constraint(py::module_& m);
 void bind_objective(py::module_& m);
 void bind_dataframe(py::module_& m);
 
+// C++ errors leave the module's calls as the Python exceptions of pybind11's
+// translation, with any bytes of their text that are no UTF-8 replaced.
+void registerErrorTranslation();
+
 // A data cell: a text, an int through 32 bits, else anything with a float value.
 qarn::DataElem dataCell(py::handle value);
 

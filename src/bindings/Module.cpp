@@ -1,5 +1,5 @@
-// The module qarnpy: the classes of the public API in a fixed order, then
-// its version and banner. PYBIND11_MODULE refuses an interpreter other than
+// The module qarnpy: its translation of errors, the classes of the public
+// API in a fixed order, then its version and banner. PYBIND11_MODULE refuses an interpreter other than
 // the one the module was built for, with ImportError "Python version
 // mismatch: ...", before anything else runs.
 #include <qarn/QARN.h>
@@ -10,6 +10,7 @@
 PYBIND11_MODULE(qarnpy, m) {
   using namespace qarnpy;
   m.doc() = MODULE_DOC;
+  registerErrorTranslation();
   bind_tuple(m);
   bind_qarn(m);
   bind_variable(m);

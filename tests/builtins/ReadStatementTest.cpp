@@ -187,6 +187,20 @@ TEST_F(ReadTest, DataErrorsNameTheFileAsWrittenAndTheLine) {
                                     " line 1");
 }
 
+// The message of a whole-line field that is no number holds at most 1023
+// bytes, cut after the last character that ends within them.
+TEST_F(ReadTest, ALongFieldThatIsNoNumberIsCutBetweenCharacters) {
+  const std::string opening = "numeric field. read as \"";
+  for (const std::string character : {"x", "\u00e9", "\u20ac", "\U0001d11e"}) {
+    SCOPED_TRACE(character);
+    std::string field;
+    for (int i = 0; i < 1100; ++i) field += character;
+    const size_t kept = (1023 - opening.size()) / character.size() * character.size();
+    qarn_test::expectError([&] { readData(field + "\n", "n+"); }, ErrorKind::FatalError,
+                           opening + field.substr(0, kept));
+  }
+}
+
 TEST_F(ReadTest, OptionInstructions) {
   const std::string file = write("lines.txt", "1\n# note\n2\n3 # three\n4\n5");
   EXPECT_EQ(read(file, "n+", {{i_read_comment, text("#")}, {i_read_skip, number(1)},

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ScratchDir.h"
 #include "TestSupport.h"
 #include "cli/CommandLineState.h"
 #include "cli/CommandLoop.h"
+#include "qarn/QARN.h"
 
 namespace core {
 namespace {
@@ -77,6 +80,59 @@ TEST(StatementRoutesTest, TheLoopEvalAndReadPrintTheSame) {
     const Printed file = capture([&] { read.read(path); });
     EXPECT_EQ(file.out, script.out);
     EXPECT_EQ(file.err, script.err);
+  }
+}
+
+// The text of the error that `route` raises, its printing held back.
+std::string reportOf(const std::function<void()>& route) {
+  std::string report = "no error";
+  capture([&] {
+    try {
+      route();
+    } catch (const Exception& error) {
+      report = error.what();
+    }
+  });
+  return report;
+}
+
+// Lines end in a line feed, a carriage return and line feed, or a carriage
+// return alone, in any mix; every route shows the line that the error's
+// location names, and nothing of the lines around it.
+TEST(StatementRoutesTest, ErrorsShowTheLineTheirLocationNames) {
+  const qarn_test::ScratchDir scratch{"qarn_cli_error_lines"};
+  const std::string path = (scratch / "lines.run").string();
+  const std::vector<std::vector<std::string>> lineEnds = {
+      {"\n", "\n", "\n"},     {"\r\n", "\r\n", "\r\n"}, {"\r", "\r", "\n"},
+      {"\r", "\r", "\r"},     {"\r", "\r\n", "\n"},   {"\n", "\r", "\r\n"}};
+  for (const auto& ends : lineEnds) {
+    for (size_t failing = 0; failing < ends.size(); ++failing) {
+      std::string text;
+      for (size_t line = 0; line < ends.size(); ++line)
+        text += (line == failing ? "print 1/0;" : "print \"A\";") + ends[line];
+      SCOPED_TRACE(testing::PrintToString(text));
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+      const std::string shown = "line " + std::to_string(failing + 1) +
+                                ", column 1\n***   print 1/0;\n      ^^^^^^^^^^\nZeroDivisionError";
+      const struct {
+        const char* name;
+        std::function<std::string()> report;
+      } routes[] = {
+          {"eval", [&] { return reportOf([&] { ModelInstance().eval(text); }); }},
+          {"read", [&] { return reportOf([&] { ModelInstance().read(path); }); }},
+          {"include", [&] {
+             return reportOf([&] { ModelInstance().eval("include \"" + path + "\";"); });
+           }},
+          {"C++ API eval", [&] { return reportOf([&] { qarn::QARN().eval(text); }); }},
+          {"C++ API read", [&] { return reportOf([&] { qarn::QARN().read(path); }); }},
+          {"script", [&] { return runAsScript(path).err; }},
+      };
+      for (const auto& route : routes) {
+        SCOPED_TRACE(route.name);
+        const std::string report = route.report();
+        EXPECT_NE(report.find(shown), std::string::npos) << report;
+      }
+    }
   }
 }
 

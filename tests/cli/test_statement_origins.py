@@ -84,6 +84,30 @@ def test_a_lone_carriage_return_ends_a_line(run_qarn, workdir, through):
                                              "***   print 1/0;"]]
 
 
+@pytest.mark.parametrize("through, name", [
+    (["-f", "s.run"], "s.run"), ([], "<stdin>"), (["-f", "include.run"], "s.qrn"),
+    (["-f", "model.run"], "./s.qrn")], ids=["script", "stdin", "include", "model_command"])
+@pytest.mark.parametrize("line_ends", [
+    (b"\r", b"\r", b"\n"), (b"\r",) * 3, (b"\r\n",) * 3, (b"\n", b"\r\n", b"\r")],
+    ids=["cr_cr_lf", "cr", "crlf", "lf_crlf_cr"])
+@pytest.mark.parametrize("failing", [1, 2])
+def test_an_error_shows_the_line_it_names_whatever_the_line_ends(run_qarn, workdir, through,
+                                                                name, line_ends, failing):
+    statements = [b'print "A";', b'print "B";', b'print "C";']
+    statements[failing - 1] = b"print 1/0;"
+    text = b"".join(statement + end for statement, end in zip(statements, line_ends))
+    for file in ("s.run", "s.qrn"):
+        (workdir / file).write_bytes(text)
+    (workdir / "include.run").write_text('include "s.qrn";\n')
+    (workdir / "model.run").write_text("model s.qrn;\n")
+    result = run_qarn(through, stdin=text if not through else b"")
+    # Split at line feeds only: the excerpt must hold no other line.
+    report = result.stderr.decode().split("\n")
+    start = report.index(f'*** File "{name}", line {failing}, column 1')
+    assert report[start + 1:start + 4] == [
+        "***   print 1/0;", " " * 6 + "^" * 10, "ZeroDivisionError: Error: Division by zero"]
+
+
 @pytest.mark.parametrize("stdin, header", [
     (b"print 1;\nprint 1 +", ['*** File "<stdin>", line 2, column 10', "***   print 1 +"]),
     (b"print (1 +\n\n2", ['*** File "<stdin>", line 3, column 2', "***   2"]),

@@ -2,6 +2,7 @@
 and docstrings."""
 import io
 import contextlib
+import os
 import pydoc
 import re
 
@@ -72,6 +73,80 @@ EXCEPTIONS = [
 def test_exception_translation(steel, call, error, pattern):
     with pytest.raises(error, match=pattern):
         call(steel)
+
+
+# Error paths whose text carries what the user wrote: files that the calls
+# find (by names given as bytes), the call, and patterns that the texts of the
+# error and its causes show. Bytes that are no UTF-8 show as U+FFFD; no other
+# part of the error is lost.
+USER_TEXT_ERRORS = [
+    # the message is cut at 1023 bytes, after the last whole character
+    ("read statement field cut for its length", {b"long.txt": "é".encode() * 600 + b"\n"},
+     lambda m: m.eval('param p := read "long.txt" as "n+";'),
+     [r'\*\*\*   param p := read "long.txt" as "n\+";\n',
+      r'\nFatalError: numeric field\. read as "é{499}$']),
+    ("read statement field in Latin-1", {b"lat.txt": b"caf\xe9\n"},
+     lambda m: m.eval('param p := read "lat.txt" as "n+";'),
+     [r'FatalError: numeric field\. read as "caf\ufffd", this is not a number\.\n'
+      r'\*{3} {12}File "lat\.txt", line 1$']),
+    ("read statement file name", {}, lambda m: m.eval(b'param p := read "caf\xe9.txt" as "n+";'),
+     [r'\*\*\*   param p := read "caf\ufffd\.txt"', r"IOReadError: .*caf\ufffd\.txt"]),
+    ("read_csv file name and ragged row", {b"caf\xe9.csv": b"k,v\na,1\nb\n"},
+     lambda m: m.eval(b'param : K : v = read_csv("caf\xe9.csv");'),
+     [r"IOReadError: call read_csv function error",
+      r"IOReadError: row size not match in file: caf\ufffd\.csv line 3"]),
+    ("read_csv argument", {b"d.csv": b"k,v\na,1\n"},
+     lambda m: m.eval(b'param : K : v = read_csv("d.csv", use_col="1,caf\xe9");'),
+     [r"ValueError: use_col piece 'caf\ufffd' is not a column number"]),
+    ("DataFrame.readCSV file name", {}, lambda m: qp.DataFrame().readCSV(b"caf\xe9.csv"),
+     [r"^IOReadError: caf\ufffd\.csv"]),
+    ("syntax error in a Latin-1 model file", {b"lat.qrn": b'param p := "caf\xe9" +;\n'},
+     lambda m: m.read("lat.qrn"),
+     [r'^\*\*\* File "lat\.qrn", line 1, column 20\n\*\*\*   param p := "caf\ufffd" \+;\n {25}\^\n'
+      r"SyntaxError: unexpected `;`$"]),
+    ("model file name", {b"caf\xe9.qrn": b"param p := 1 +;\n"}, lambda m: m.read(b"caf\xe9.qrn"),
+     [r'^\*\*\* File "caf\ufffd\.qrn", line 1, column 15\n']),
+    ("included file name", {b"caf\xe9.qrn": b"param p := 1 +;\n"},
+     lambda m: m.eval(b'include "caf\xe9.qrn";'), [r'^\*\*\* File "caf\ufffd\.qrn", line 1']),
+    ("missing model file", {}, lambda m: m.read(b"caf\xe9.qrn"),
+     [r"^FileNotFoundError: caf\ufffd\.qrn does not exist$"]),
+    ("invalid character in a name", {}, lambda m: m.eval(b"print x\xe9;"),
+     [r"\*\*\*   print x\ufffd;\n {13}\^\nSyntaxError: invalid character \\xe9$"]),
+    ("unknown index", {}, lambda m: m.eval(b'param p := "a": 1; print p["x\xe9"];'),
+     [r'IndexError: unknown index x\ufffd for symbol "p"$']),
+    ("long unknown index", {}, lambda m: m.eval(b'param p := "a": 1; print p["' + b"\xe9" * 600 + b'"];'),
+     [r'IndexError: unknown index \ufffd{600} for symbol "p"$']),
+    ("data key outside the index set", {},
+     lambda m: m.eval(b'set K := {"a"}; param p{K} := "caf\xe9": 1;'),
+     [r"NameError: invalid element caf\ufffd for symbol$"]),
+    ("solver name", {}, lambda m: m.eval(b'option solver "caf\xe9"; solve;'),
+     [r"ValueError: unsupported solver caf\ufffd$"]),
+    ("name looked up", {}, lambda m: m.display(b"caf\xe9"),
+     [r"^NameError: name `caf\ufffd` is not defined$"]),
+    ("directory written to", {}, lambda m: m.write(b"caf\xe9/x", "lp"),
+     [r"^FileNotFoundError: caf\ufffd/x does not exist$"]),
+]
+
+
+def error_chain(error):
+    """The error and the errors it was raised from, outermost first."""
+    while error is not None:
+        yield error
+        error = error.__cause__
+
+
+@pytest.mark.parametrize("files, call, patterns", [row[1:] for row in USER_TEXT_ERRORS],
+                         ids=[row[0] for row in USER_TEXT_ERRORS])
+def test_errors_keep_user_text_that_is_no_utf8(workdir, files, call, patterns):
+    for name, data in files.items():
+        (workdir / os.fsdecode(name)).write_bytes(data)
+    with pytest.raises(RuntimeError) as raised:
+        call(qp.QARN())
+    chain = list(error_chain(raised.value))
+    assert all(type(error) is RuntimeError for error in chain)
+    texts = [str(error) for error in chain]
+    for pattern in patterns:
+        assert any(re.search(pattern, text) for text in texts), (pattern, texts)
 
 
 def test_help_shows_the_manual():

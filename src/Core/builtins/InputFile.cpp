@@ -8,15 +8,16 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "builtins/ByteOrderMark.h"
 #include "instance/TextSplit.h"
 #include "values/Exception.h"
+#include "values/LineEnds.h"
 #include "values/PollPause.h"
 #include "values/WorkLimits.h"
 
@@ -286,9 +287,8 @@ bool InputFile::readLine(std::string& line, EndAt endAt) {
 
 const char* InputFile::findLineEnd(const char* start, size_t size, EndAt endAt) {
   if (endAt == EndAt::Newline) return static_cast<const char*>(std::memchr(start, '\n', size));
-  const char* end =
-      std::find_if(start, start + size, [](char c) { return c == '\n' || c == '\r'; });
-  return end == start + size ? nullptr : end;
+  const size_t end = nextLineEnd(std::string_view(start, size), 0);
+  return end == size ? nullptr : start + end;
 }
 
 // A line feed after a carriage return belongs to the same line end. One that

@@ -1,10 +1,11 @@
 // The read statement: reads a text data file line by line and turns the
 // fields its template names into tuples or keyed entries.
+#include <fmt/format.h>
+
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -30,6 +31,7 @@
 #include "values/OutOfMemory.h"
 #include "values/StringPool.h"
 #include "values/Tuple.h"
+#include "values/Utf8Boundary.h"
 
 namespace core {
 
@@ -37,11 +39,17 @@ namespace {
 
 constexpr int32_t kTooManyFieldsWarning = 213;
 constexpr int64_t kLinesBeforeEstimate = 1024;
+// Longest message of a whole-line field that is no number, in bytes; a longer
+// one is cut after the last character that ends within it.
+constexpr size_t kMaxNotANumberMessage = 1023;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 bool isFieldSeparator(char c) { return c == '\t' || c == ' ' || c == ',' || c == ':' || c == ';'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isPunctuation(char c) { return c == ',' || c == ';' || c == ':'; }
+
+// What a C string holds of `text`: the bytes before its first NUL.
+std::string_view beforeNul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 // A field that may be read as a number: a digit first, or one of + - . before
 // a digit or before '.' and a digit.
@@ -260,14 +268,11 @@ class DataReader {
       if (tuples)
         node_->raise(ErrorKind::RuntimeError, "try to read column [{}] as number in file: {} line {}",
                      text, definition_.fileName(), lineNumber_);
-      std::array<char, 1024> message{};
-      number_.assign(text);
-      std::snprintf(message.data(), message.size(),
-                    "numeric field. read as \"%s\", this is not a number.\n***            File "
-                    "\"%s\", line %d",
-                    number_.c_str(), definition_.fileName().c_str(),
-                    static_cast<int>(lineNumber_));
-      raise(ErrorKind::FatalError, std::string(message.data()));
+      const std::string message = fmt::format(
+          "numeric field. read as \"{}\", this is not a number.\n***            File \"{}\", "
+          "line {}",
+          beforeNul(text), beforeNul(definition_.fileName()), static_cast<int>(lineNumber_));
+      raise(ErrorKind::FatalError, std::string(utf8Prefix(message, kMaxNotANumberMessage)));
     }
     double quick = 0;
     const char* last = text.data() + text.size();

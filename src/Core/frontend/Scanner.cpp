@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "frontend/BaseParser.h"
 #include "frontend/BuiltinLookup.h"
@@ -16,6 +17,7 @@
 #include "interp/Define.h"
 #include "interp/SymbolRegistry.h"
 #include "values/Exception.h"
+#include "values/LineEnds.h"
 #include "values/StringPool.h"
 #include "values/Symbol.h"
 
@@ -136,13 +138,15 @@ bool Scanner::lineEndIsToken() const {
 
 void Scanner::advanceOverLines(const char* text, size_t length) {
   Location& loc = location();
-  for (size_t i = 0; i < length; ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < length && text[i + 1] == '\n') ++i;
+  const std::string_view view(text, length);
+  for (size_t at = 0; at < length;) {
+    const size_t lineEnd = lineEndLength(view, at);
+    if (lineEnd > 0) {
       loc.lines(1);
+      at += lineEnd;
     } else {
       loc.columns(1);
+      ++at;
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "values/LineEnds.h"
 #include "values/Utf8Boundary.h"
 
 namespace core {
@@ -52,17 +53,16 @@ std::string_view lineColumns(std::string_view line, int64_t from, int64_t to) {
   return line.substr(begin, std::max(clip(to), begin) - begin);
 }
 
-// The line of `source` with the given 1-based number; empty when there is none.
+// The line of `source` with the given 1-based number, counted as the scanner
+// counts lines; empty when there is none.
 std::string_view sourceLine(std::string_view source, int64_t line) {
   size_t start = 0;
   for (int64_t n = 1; n < line; ++n) {
-    size_t lineBreak = source.find('\n', start);
-    if (lineBreak == std::string_view::npos) return {};
-    start = lineBreak + 1;
+    const size_t lineEnd = nextLineEnd(source, start);
+    if (lineEnd == source.size()) return {};
+    start = lineEnd + lineEndLength(source, lineEnd);
   }
-  size_t stop = source.find('\n', start);
-  return source.substr(start, stop == std::string_view::npos ? std::string_view::npos
-                                                              : stop - start);
+  return source.substr(start, nextLineEnd(source, start) - start);
 }
 
 }  // namespace
