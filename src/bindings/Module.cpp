@@ -1,7 +1,7 @@
 // The module qarnpy: its translation of errors, the classes of the public
-// API in a fixed order, then its version and banner. PYBIND11_MODULE refuses an interpreter other than
-// the one the module was built for, with ImportError "Python version
-// mismatch: ...", before anything else runs.
+// API in a fixed order, then its version and banner. PYBIND11_MODULE refuses
+// an interpreter other than the one the module was built for, with
+// ImportError "Python version mismatch: ...", before anything else runs.
 #include <qarn/QARN.h>
 
 #include "Bindings.h"
