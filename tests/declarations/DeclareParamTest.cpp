@@ -80,57 +80,132 @@ TEST_F(DeclareParamTest, KeyedErrors) {
 }
 
 // Entries written out in full (numbers, negated numbers, strings) are read
-// from the rows the parser keeps for them; a list that begins with a computed
-// entry is made of nodes throughout. Both give the same parameter: entries in
-// order, repeated keys kept (a lookup finds the first), keys and values of
-// every kind, the same errors with the entries added before them.
-TEST_F(DeclareParamTest, EntriesWrittenOutGiveWhatComputedOnesGive) {
-  run("param first := \"b\";");
-  // Each list as written, and with its first key computed.
+// from the rows the parser keeps for them; computed entries are evaluated
+// wherever they stand among them. Either way the parameter is the same:
+// entries in order, repeated keys kept (a lookup finds the first), keys and
+// values of every kind, the same errors with the entries added before them.
+TEST_F(DeclareParamTest, ComputedEntriesAnywhereGiveWhatWrittenOnesGive) {
+  run("param first := \"b\"; param two := 2;");
+  // Each list written out, then with computed entries at its head, in its
+  // middle, at its end and at several places, keys and values.
   const struct {
     const char* written;
-    const char* computed;
+    std::vector<const char*> computed;
   } lists[] = {
-      {"2: 5, 1: -0.5, 2: 7, <3> 1e300, -1: 2, -0: 3", "1 + 1: 5, 1: -0.5, 2: 7, <3> 1e300, -1: 2, -0: 3"},
-      {"\"b\": \"x\", \"a\": \"y\", \"b\": \"z\"", "first: \"x\", \"a\": \"y\", \"b\": \"z\""},
-      {"1, \"a\": 5, (2, \"b\") 6, <1, \"a\"> -7", "0 + 1, \"a\": 5, (2, \"b\") 6, <1, \"a\"> -7"},
+      {"3: 5, 1: -0.5, 3: 7, <4> 1e300, -1: 2, -0: 3",
+       {"1 + 2: 5, 1: -0.5, 3: 7, <4> 1e300, -1: 2, -0: 3",
+        "3: 5, 1: -0.5, 3: 0 + 7, <4> 1e300, -1: 2, -0: 3",
+        "3: 5, 1: -0.5, 3: 7, <4> 1e300, -1: 2, -0: 3 * 1",
+        "3: 5 * 1, 1: -0.5, two + 1: 7, <4> 1e300, -1: 2, -0: two + 1"}},
+      {"\"b\": \"x\", \"a\": \"y\", \"b\": \"z\"",
+       {"first: \"x\", \"a\": \"y\", \"b\": \"z\"",
+        "\"b\": \"x\", \"a\": \"\" + \"y\", \"b\": \"z\"",
+        "\"b\": \"x\", \"a\": \"y\", first: \"z\"",
+        "first: \"x\", \"a\": \"y\", first: \"\" + \"z\""}},
+      {"1, \"a\": 5, (2, \"b\") 6, <1, \"a\"> -7, 3, \"c\": 8",
+       {"0 + 1, \"a\": 5, (2, \"b\") 6, <1, \"a\"> -7, 3, \"c\": 8",
+        "1, \"a\": 5, (two, first) 6, <1, \"a\"> -7, 3, \"c\": 8",
+        "1, \"a\": 5, (2, \"b\") 6, <1, \"a\"> -7, 3, \"c\": two * 4",
+        "1, \"a\": 5, (2, \"b\") two * 3, <1, \"a\"> -7, two + 1, \"c\": 8"}},
   };
   int round = 0;
   for (const auto& list : lists) {
-    SCOPED_TRACE(list.written);
-    const std::string rows = "rows" + std::to_string(++round), nodes = "nodes" + std::to_string(round);
+    const std::string rows = "rows" + std::to_string(++round);
     run("param " + rows + " := " + list.written + ";");
-    run("param " + nodes + " := " + list.computed + ";");
-    EXPECT_EQ(entries(rows), entries(nodes));
-    EXPECT_EQ(indexMembers(rows), indexMembers(nodes));
-    EXPECT_EQ(symbol(rows)->kind(), symbol(nodes)->kind());
+    for (size_t k = 0; k < list.computed.size(); ++k) {
+      SCOPED_TRACE(list.computed[k]);
+      const std::string nodes = "nodes" + std::to_string(round) + "_" + std::to_string(k);
+      run("param " + nodes + " := " + list.computed[k] + ";");
+      EXPECT_EQ(entries(rows), entries(nodes));
+      EXPECT_EQ(indexMembers(rows), indexMembers(nodes));
+      EXPECT_EQ(symbol(rows)->kind(), symbol(nodes)->kind());
+    }
   }
-  EXPECT_EQ(entries("rows1"), "[2] -> 5; [1] -> -0.5; [2] -> 7; [3] -> 1e+300; [-1] -> 2; [0] -> 3");
-  EXPECT_EQ(run("print rows1[2]; print rows2[\"b\"]; print rows3[1, \"a\"];"), "5\nx\n5\n");
+  EXPECT_EQ(entries("rows1"),
+            "[3] -> 5; [1] -> -0.5; [3] -> 7; [4] -> 1e+300; [-1] -> 2; [0] -> 3");
+  EXPECT_EQ(run("print rows1[3]; print nodes1_1[3]; print nodes2_3[\"b\"];"
+                "print nodes3_2[3, \"c\"];"),
+            "5\n5\nx\n8\n");
+
+  // Over a declared index set, with a default for the members left out.
+  run("param d1{1..6} := 2: 5, 4: -6, 5: 7, 2: 8 default 9;");
+  run("param d2{1..6} := 2: 5, 2 + 2: -6, 5: 7, 2: 8 default 9;");
+  EXPECT_EQ(entries("d1"), entries("d2"));
+  EXPECT_EQ(run("print d2[1]; print d2[2]; print d2[4];"), "9\n5\n-6\n");
 
   const struct {
     const char* entries;
+    std::vector<const char*> computed;
     ErrorKind kind;
     const char* message;
   } errors[] = {
-      {"1: 5, 2: 6, 4: 7, 3: 8", ErrorKind::NameError, "invalid element 4 for symbol"},
-      {"1: 5, 2: -6, 3: \"abc\"", ErrorKind::TypeError, "illegal type in element abc for symbol"},
-      {"1: \"a\", 2: -6", ErrorKind::TypeError, "illegal type in element -6 for symbol"},
-      {"1: 5, 2, 3: 6", ErrorKind::IndexError,
+      {"1: 5, 2: 6, 4: 7, 3: 8", {"1: 5, 2: 0 + 6, 4: 7, 3: 8", "1: 5, 2: 6, 4: 7, 3: 0 + 8"},
+       ErrorKind::NameError, "invalid element 4 for symbol"},
+      {"1: 5, 2: -6, 3: \"abc\"", {"1: 5, 2: 0 - 6, 3: \"abc\"", "1: 5, 2: -6, 3: \"\" + \"abc\""},
+       ErrorKind::TypeError, "illegal type in element abc for symbol"},
+      {"1: \"a\", 2: -6", {"1: \"\" + \"a\", 2: -6", "1: \"a\", 2: 0 - 6"}, ErrorKind::TypeError,
+       "illegal type in element -6 for symbol"},
+      {"1: 5, 2, 3: 6", {"1: 5, 2, 0 + 3: 6", "1: 0 + 5, 2, 3: 6"}, ErrorKind::IndexError,
        "index tuple [2, 3] has wrong dimension 2, expected 1"},
   };
   for (const auto& e : errors) {
     SCOPED_TRACE(e.entries);
-    const std::string rows = "rows" + std::to_string(++round), nodes = "nodes" + std::to_string(round);
+    const std::string rows = "rows" + std::to_string(++round);
     expectFailure("param " + rows + "{1..3} := " + e.entries + ";", e.kind, e.message);
-    expectFailure("param " + nodes + "{1..3} := 0 + " + e.entries + ";", e.kind, e.message);
-    EXPECT_EQ(entries(rows), entries(nodes));
     EXPECT_NE(entries(rows), "");
+    std::vector<std::string> computed = {std::string("0 + ") + e.entries};
+    computed.insert(computed.end(), e.computed.begin(), e.computed.end());
+    for (size_t k = 0; k < computed.size(); ++k) {
+      const std::string nodes = "nodes" + std::to_string(round) + "_" + std::to_string(k);
+      expectFailure("param " + nodes + "{1..3} := " + computed[k] + ";", e.kind, e.message);
+      EXPECT_EQ(entries(rows), entries(nodes));
+    }
   }
 }
 
+// Errors of the computed entries themselves, wherever they stand: the
+// entries are evaluated last to first, so the last faulty one is reported,
+// and the keys of an unindexed list make its index set.
+TEST_F(DeclareParamTest, ComputedEntriesReportTheirOwnErrors) {
+  const struct {
+    const char* text;
+    ErrorKind kind;
+    const char* message;
+  } cases[] = {
+      {"param p := 1: 5, 2: zz, 3: 7, 4: yy;", ErrorKind::NameError, "unknown symbol 'yy'"},
+      {"param p := 1: 1 / 0, 2: 1 + 1, 3: 7;", ErrorKind::ZeroDivisionError,
+       "Error: Division by zero"},
+      {"param p := 1: 5, 2: 0 + \"a\", 3: 7;", ErrorKind::TypeError,
+       "unsupported operand type(s) for +: 'string' and 'number'"},
+      {"param p := 1: 5, <> 0 + 6, 3: 7;", ErrorKind::ValueError, "set member without components"},
+      {"param p := 1, 2: 5, <> 0 + 6, 3, 4: 7;", ErrorKind::ValueError,
+       "different dimension tuples in set initialisation, 2 vs. 0"},
+      {"param p{1..3} := 1: 5, 2: 6, 3: 1 / 0;", ErrorKind::ZeroDivisionError,
+       "Error: Division by zero"},
+  };
+  for (const auto& c : cases) {
+    ModelInstance fresh;
+    SCOPED_TRACE(c.text);
+    qarn_test::expectLocatedError([&] { fresh.eval(c.text); }, c.kind, c.message);
+    EXPECT_FALSE(fresh.symbols().find("p"));
+  }
+}
+
+// A computed value used twice, in one list and across statements, gives
+// each entry its value; the entries of one list do not change another's.
+TEST_F(DeclareParamTest, ComputedValueUsedTwice) {
+  run("param k := 2; param w := \"v\";");
+  run("param a := k: 1, 3: k, k + 1: k, k: k * 1;");
+  run("param b := 1: w, k: \"x\", 3: w;");
+  EXPECT_EQ(entries("a"), "[2] -> 1; [3] -> 2; [3] -> 2; [2] -> 2");
+  EXPECT_EQ(entries("b"), "[1] -> \"v\"; [2] -> \"x\"; [3] -> \"v\"");
+  EXPECT_EQ(run("print a[2]; print a[3]; print b[3];"), "1\n2\nv\n");
+}
+
 // Reading rows counts the work steps, and so passes the points where a
-// Ctrl-C stops a statement, that evaluating their nodes counts.
+// Ctrl-C stops a statement, that evaluating their nodes counts: a list
+// with computed entries anywhere counts the steps of the list written out
+// and those of its computations, and a cap below them stops it.
 TEST_F(DeclareParamTest, EntriesWrittenOutCountTheStepsOfTheirNodes) {
   auto stepsOf = [&](const std::string& text) {
     setWorkLimits({.steps = int64_t{1} << 40});
@@ -142,6 +217,31 @@ TEST_F(DeclareParamTest, EntriesWrittenOutCountTheStepsOfTheirNodes) {
   const std::string more = ", 2: -6, -3: 7, <4> -0, 5: 1e9;";
   EXPECT_EQ(stepsOf("param rows1 := 1: 5" + more) - stepsOf("param rows2 := 1: 5;"),
             stepsOf("param nodes1 := 0 + 1: 5" + more) - stepsOf("param nodes2 := 0 + 1: 5;"));
+
+  const int64_t written = stepsOf("param w0 := 1: 5, 2: -6, -3: 7, <4> -0, 5: 1e9;");
+  const char* computed[] = {
+      "0 + 1: 5, 2: -6, -3: 7, <4> -0, 5: 1e9",   "1: 5, 2: 0 - 6, -3: 7, <4> -0, 5: 1e9",
+      "1: 5, 2: -6, -3: 7, <4> -0, 5: 0 + 1e9",   "1: 5, 2: -6, -2 - 1: 7, <4> -0, 5: 1e9",
+      "0 + 1: 5, 2: -6, -3: 7 * 1, <4> -0, 5: 0 + 1e9",
+  };
+  // The steps the computations take beyond the rows: "0 - 6" takes those of "-6".
+  const int64_t computations[] = {1, 0, 1, 1, 3};
+  for (size_t k = 0; k < std::size(computed); ++k) {
+    SCOPED_TRACE(computed[k]);
+    const std::string text = "param w" + std::to_string(k + 1) + " := " + computed[k] + ";";
+    const int64_t steps = stepsOf(text);
+    EXPECT_EQ(steps, written + computations[k]);
+    setWorkLimits({.steps = steps - 1});
+    std::string error = "no error";
+    try {
+      instance_.eval("param c" + std::to_string(k + 1) + " := " + computed[k] + ";");
+    } catch (const Exception& e) {
+      error = e.message();
+    }
+    setWorkLimits({});
+    EXPECT_EQ(error, "work limit reached: more than " + std::to_string(steps - 1) + " steps");
+    EXPECT_FALSE(symbol("c" + std::to_string(k + 1)));
+  }
 }
 
 TEST_F(DeclareParamTest, ValuesWithoutKeysGoToTheMembersInOrder) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FrontendFixture.h"
+#include "frontend/EntryTable.h"
 #include "frontend/LiteralTable.h"
 #include "frontend/VarProperties.h"
 #include "interp/Define.h"
@@ -247,22 +248,23 @@ TEST_F(TreeShapesTest, SeveralVariablesShareTheirProperties) {
 }
 
 // Entries written out in full become rows of one node, however many there
-// are; a computed entry and all after it are nodes over it.
+// are; each computed entry is a child of that node, placed among the rows.
 TEST_F(TreeShapesTest, EntriesWrittenOutAreRowsOfOneNode) {
-  NodePtr tree = firstTree("param w[I] := 1: 2.5, <2> -3, -4, \"a\": \"b\", 5: p, 6: 7;");
+  NodePtr tree = firstTree("param w[I] := 1: 2.5, <2> -3, -4, \"a\": \"b\", 5: p, 6: 7, 8: 0 + 9;");
   ASSERT_EQ(tree->instruction(), &i_newsym_para1);
   const NodePtr& list = tree->child(2);
-  ASSERT_EQ(list->instruction(), &i_entry_list_add);
-  EXPECT_EQ(shape(list->child(1)), "i_entry(i_tuple_new(i_elem_list_new(6)), 7)");
-  const NodePtr& computed = list->child(0);
-  ASSERT_EQ(computed->instruction(), &i_entry_list_add);
-  EXPECT_EQ(shape(computed->child(1)),
+  ASSERT_EQ(list->instruction(), &i_entry_table);
+  ASSERT_EQ(list->childCount(), 2u);
+  EXPECT_EQ(shape(list->child(0)),
             "i_entry(i_tuple_new(i_elem_list_new(5)), i_symbol_deref(sym:p, i_tuple_empty()))");
-  const NodePtr& written = computed->child(0);
-  ASSERT_EQ(written->instruction(), &i_entry_table);
-  auto rows = std::dynamic_pointer_cast<LiteralTable>(written->hirNode());
+  EXPECT_EQ(shape(list->child(1)), "i_entry(i_tuple_new(i_elem_list_new(8)), i_expr_add(0, 9))");
+  auto rows = std::dynamic_pointer_cast<EntryRows>(list->hirNode());
   ASSERT_TRUE(rows);
-  ASSERT_EQ(rows->rowCount(), 3u);
+  EXPECT_FALSE(rows->goesOnFromList());
+  ASSERT_EQ(rows->computedCount(), 2u);
+  EXPECT_EQ(rows->rowsBefore(0), 3u);
+  EXPECT_EQ(rows->rowsBefore(1), 4u);
+  ASSERT_EQ(rows->rowCount(), 4u);
   EXPECT_EQ(rows->rowSize(0), 2u);
   EXPECT_EQ(rows->number(1), 2.5);
   EXPECT_EQ(rows->number(rows->rowStart(1) + 1), -3);
@@ -270,6 +272,24 @@ TEST_F(TreeShapesTest, EntriesWrittenOutAreRowsOfOneNode) {
   EXPECT_EQ(rows->number(rows->rowStart(2)), -4);
   EXPECT_EQ(rows->text(rows->rowStart(2) + 1), "a");
   EXPECT_EQ(rows->text(rows->rowStart(2) + 2), "b");
+  EXPECT_EQ(rows->number(rows->rowStart(3) + 1), 7);
+
+  // A computed first entry, and entries that go on from a table.
+  tree = firstTree("param v := 0 + 1: 2, 3: 4;");
+  ASSERT_EQ(tree->child(2)->instruction(), &i_entry_table);
+  rows = std::dynamic_pointer_cast<EntryRows>(tree->child(2)->hirNode());
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->computedCount(), 1u);
+  EXPECT_EQ(rows->rowsBefore(0), 0u);
+  EXPECT_EQ(rows->rowCount(), 1u);
+  tree = firstTree("param u[I, I] := | 1 | |1| 2 |, 3, 4: 5;");
+  ASSERT_EQ(tree->child(2)->instruction(), &i_entry_table);
+  EXPECT_EQ(tree->child(2)->child(0)->instruction(), &i_list_matrix);
+  rows = std::dynamic_pointer_cast<EntryRows>(tree->child(2)->hirNode());
+  ASSERT_TRUE(rows);
+  EXPECT_TRUE(rows->goesOnFromList());
+  EXPECT_EQ(rows->computedCount(), 0u);
+  EXPECT_EQ(rows->rowCount(), 1u);
 }
 
 TEST_F(TreeShapesTest, DataSections) {

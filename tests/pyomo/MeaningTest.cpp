@@ -481,6 +481,15 @@ TEST_F(MeaningTest, ScriptsBuildTheModelAndReachItsOptimum) {
                "var x[I, C] >= 0 <= 1;"
                "maximize o: sum {i in I, c in C} p[i, c] * x[i, c];",
        .solves = true},
+      // Computed entries among written ones, after a table too.
+      {.label = "entries_computed_among_written_ones",
+       .text = "set I := {1, 2, 3, 4}; set C := {\"a\", \"b\"};"
+               "param p[I] := 1: 2 + 2, 2: 5, 1: 9, 3: 2 * 3, 4: 7 - 1;"
+               "param q[I, C] := | \"a\" | |1| 1 |, (2, \"a\"): 2 * 2, (1, \"a\"): 9, (3, \"b\"): 8"
+               " default 3;"
+               "var x[I, C] >= 0 <= 1;"
+               "maximize o: sum {i in I, c in C} (p[i] - q[i, c]) * x[i, c];",
+       .solves = true},
       // Statements the script holds no text for are listed, with their names and lines.
       {.label = "statements_without_text",
        .text = "var x >= 0 <= 1;\nvar w in {1, 3, 5};\nset T := 1: {2, 3}, 2: {1};\n"

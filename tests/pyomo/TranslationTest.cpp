@@ -88,6 +88,11 @@ TEST_F(TranslationTest, ParameterDeclarations) {
        "model.w = pyo.Param(model.I,initialize = {1:5,2:6})"},
       {"", "param w[I] := 3 - 2: 5, 1: 7;",
        "model.w = pyo.Param(model.I,initialize = {1:7,3 - 2:5})"},
+      // Computed entries among written ones keep their places.
+      {"", "param w[I] := 1: 5, 2: 2 * 3, 1: 7, 3: 8 / 2;",
+       "model.w = pyo.Param(model.I,initialize = {1:5,2:2*3,3:8/2})"},
+      {"", "param w[I] := 1: 5, 1 + 1: 6, 1: 7, 3: -8;",
+       "model.w = pyo.Param(model.I,initialize = {3:-8,1 + 1:6,1:5})"},
       {"", "param s[I] := 1: \"abc\";", "model.s = pyo.Param(model.I,initialize = {1:\"abc\"})"},
       // A tab or a backslash inside a string keeps its meaning in Python.
       {"", "param s[I] := 1: \"a\tb\\c\";",

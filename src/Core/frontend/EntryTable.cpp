@@ -1,4 +1,4 @@
-// Keyed entries written out in full, held as table rows.
+// Entry lists as tables: entries written out in full held as rows, computed ones as nodes.
 #include "frontend/EntryTable.h"
 
 #include <cmath>
@@ -6,7 +6,6 @@
 
 #include "frontend/BaseParser.h"
 #include "frontend/GrammarActions.h"
-#include "frontend/LiteralTable.h"
 #include "interp/TupleItems.h"
 #include "values/ChunkPool.h"
 #include "values/Elem.h"
@@ -86,7 +85,7 @@ bool addWrittenEntry(CellTable& rows, const EntryParts& entry) {
   return true;
 }
 
-// The entry's i_entry node, as the grammar made it before entries were rows.
+// The i_entry node of an entry that is not written out in full.
 NodePtr entryNode(BaseParser& parser, EntryParts entry) {
   NodePtr key = entry.keyIsList ? tupleOf(parser, std::move(entry.key)) : std::move(entry.key);
   return node(parser, i_entry, std::move(key), std::move(entry.value));
@@ -99,27 +98,42 @@ NodePtr literalNode(BaseParser& parser, const CellTable& rows, size_t cell) {
   return node(parser, i_expr_neg, numberLeaf(parser, -number));
 }
 
-}  // namespace
+// The entry, as a row of the list's table or as its node.
+void addEntry(BaseParser& parser, CodeNode& list, EntryParts entry) {
+  auto& rows = static_cast<EntryRows&>(*list.hirNode());
+  if (addWrittenEntry(rows, entry)) return;
+  rows.placeComputed();
+  list.addChild(entryNode(parser, std::move(entry)));
+}
 
-NodePtr entryListStart(BaseParser& parser, EntryParts entry) {
-  auto rows = std::make_shared<LiteralTable>();
-  if (!addWrittenEntry(*rows, entry))
-    return node(parser, i_entry_list_new, entryNode(parser, std::move(entry)));
+NodePtr entryTable(BaseParser& parser, std::shared_ptr<EntryRows> rows) {
   NodePtr list = CodeNode::create(&parser, i_entry_table, 0);
   list->setHirNode(std::move(rows));
   return list;
 }
 
-NodePtr entryListAppend(BaseParser& parser, NodePtr list, EntryParts entry) {
-  if (list->instruction() == i_entry_table) {
-    auto& rows = static_cast<LiteralTable&>(*list->hirNode());
-    if (addWrittenEntry(rows, entry)) return list;
-  }
-  return node(parser, i_entry_list_add, std::move(list), entryNode(parser, std::move(entry)));
+}  // namespace
+
+NodePtr entryListStart(BaseParser& parser, EntryParts entry) {
+  NodePtr list = entryTable(parser, std::make_shared<EntryRows>());
+  addEntry(parser, *list, std::move(entry));
+  return list;
 }
 
-const CellTable& entryRowsOf(const CodeNode& node) {
-  const auto* rows = dynamic_cast<const LiteralTable*>(node.hirNode().get());
+NodePtr entryListAppend(BaseParser& parser, NodePtr list, EntryParts entry) {
+  if (list->instruction() != i_entry_table) {
+    auto rows = std::make_shared<EntryRows>();
+    rows->setGoesOnFromList();
+    NodePtr table = entryTable(parser, std::move(rows));
+    table->addChild(std::move(list));
+    list = std::move(table);
+  }
+  addEntry(parser, *list, std::move(entry));
+  return list;
+}
+
+const EntryRows& entryRowsOf(const CodeNode& node) {
+  const auto* rows = dynamic_cast<const EntryRows*>(node.hirNode().get());
   if (!rows) raise(ErrorKind::TypeError, "an entry table without its rows");
   return *rows;
 }

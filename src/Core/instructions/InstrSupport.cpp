@@ -84,6 +84,14 @@ const ListPtr& requireList(const NodePtr& node, int32_t index, std::string_view 
   return list;
 }
 
+const ListPtr& listToGoOnFrom(const NodePtr& start) {
+  const NodePtr& value = evalNode(start);
+  if (value->kind() != ValueKind::List || !value->asList())
+    value->raise(ErrorKind::TypeError, "a list must start with a list, not '{}'",
+                 value->kindName(true));
+  return value->asList();
+}
+
 std::string_view elementKindName(int32_t kind) {
   static constexpr std::array<std::string_view, 8> kNames = {
       "(none)", "bool", "number", "string", "name", "symbol", "term", "term matrix"};

@@ -78,6 +78,9 @@ std::string requireString(const NodePtr& node, int32_t index, std::string_view w
 const SetPtr& requireSet(const NodePtr& node, int32_t index, std::string_view what);
 const TuplePtr& requireTuple(const NodePtr& node, int32_t index, std::string_view what);
 const ListPtr& requireList(const NodePtr& node, int32_t index, std::string_view what);
+// The list of the evaluated `start`, which a list goes on from (a read, a
+// table); TypeError "a list must start with a list, not '<kind>'" otherwise.
+const ListPtr& listToGoOnFrom(const NodePtr& start);
 
 // The printed name of an element kind: "(none)", "bool", "number", ...
 std::string_view elementKindName(int32_t kind);

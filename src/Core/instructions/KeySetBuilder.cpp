@@ -28,7 +28,8 @@ TuplePtr KeySetBuilder::add(std::span<const ElemPtr> components) {
   auto key = makePooled<Tuple>();
   if (single_) {
     // A one-column set takes the first component of every key.
-    const int64_t position = single_->addShared(instance_, components[0], kKeepDuplicates);
+    const int64_t position =
+        single_->addShared(instance_, firstKeyComponent(components), kKeepDuplicates);
     key->push_back(single_->item(position));
     return key;
   }

@@ -3,11 +3,12 @@
 #include <cstdio>
 #include <iostream>
 #include <limits>
+#include <optional>
 
-#include "frontend/EntryTable.h"
 #include "instance/ModelInstance.h"
 #include "instructions/DeclareParam.h"
 #include "instructions/DeclareSupport.h"
+#include "instructions/EntryTableValues.h"
 #include "instructions/InstrSupport.h"
 #include "instructions/KeySetBuilder.h"
 #include "interp/IndexSetInstructions.h"
@@ -75,8 +76,9 @@ bool keyMatchesReference(const Tuple& key, const Tuple* reference) {
   return true;
 }
 
-// The keyed values of a declaration's data, one at a time: the entries of a
-// list, or the rows of entries written out in full (EntryTable.h).
+// The keyed values of a declaration's data, one at a time, in order: the
+// entries of a list, or those of an entry table, its rows read as they are
+// (EntryTableValues.h).
 class ListedEntries {
  public:
   ListedEntries(const NodePtr& node, const List& list) : node_(node), list_(list) {}
@@ -95,23 +97,39 @@ class ListedEntries {
 
 class TableEntries {
  public:
-  explicit TableEntries(const CellTable& rows) : rows_(rows) {}
-  size_t size() const { return rows_.rowCount(); }
-  void moveTo(size_t row) {
-    row_ = row;
-    fillEntryKey(rows_, row, key_);
-    value_ = rows_.rowStart(row) + entryKeySize(rows_, row);
+  explicit TableEntries(const EntryTableValues& table) : table_(table), rows_(*table.rows) {}
+  size_t size() const { return table_.size(); }
+  // Each position in turn, from the first.
+  void moveTo(size_t position) {
+    computed_ = table_.isComputed(position, passed_) ? &table_.computed[passed_++] : nullptr;
+    if (computed_) return;
+    row_ = position - passed_;
+    fillEntryKey(rows_, row_, key_);
+    value_ = rows_.rowStart(row_) + entryKeySize(rows_, row_);
   }
-  const Tuple& key() const { return *key_; }
+  const Tuple& key() const { return computed_ ? (*computed_)->key() : *key_; }
   int32_t type() const {
+    if (computed_) return (*computed_)->type();
     return static_cast<int32_t>(rows_.isText(value_) ? SymbolKind::Strg : SymbolKind::Numb);
   }
-  std::string valueText() const { return entryOfRow(rows_, row_)->toString(4); }
+  std::string valueText() const {
+    return computed_ ? (*computed_)->toString(4) : entryOfRow(rows_, row_)->toString(4);
+  }
   // Numbers by value: the parameter keeps no entry object for them.
-  void addTo(Symbol& symbol) const { addCellEntry(symbol, key_, rows_, value_); }
+  void addTo(Symbol& symbol) const {
+    if (!computed_)
+      addCellEntry(symbol, key_, rows_, value_);
+    else if ((*computed_)->type() == static_cast<int32_t>(SymbolKind::Numb))
+      symbol.addNumber(std::make_shared<Tuple>((*computed_)->key()), (*computed_)->asNumber());
+    else
+      symbol.addEntry(*computed_);
+  }
 
  private:
-  const CellTable& rows_;
+  const EntryTableValues& table_;
+  const EntryRows& rows_;
+  size_t passed_ = 0;  // the computed entries before the position
+  const EntryPtr* computed_ = nullptr;
   size_t row_ = 0;
   TuplePtr key_;
   size_t value_ = 0;  // the value's cell
@@ -220,23 +238,40 @@ const NodePtr& initParamFromList(const NodePtr& node, const std::string& name, c
 
 namespace {
 
-// The set of the keys of entry rows, as paramEntryKeySet makes it of the
-// entries' list.
-SetPtr rowKeySet(ModelInstance* instance, const CellTable& rows) {
-  KeySetBuilder keys(instance, entryKeySize(rows, 0), rows.rowCount());
-  for (size_t row = 0; row < rows.rowCount(); ++row)
-    keys.add(rows, rows.rowStart(row), entryKeySize(rows, row));
+// The set of the keys of a table's entries, as paramEntryKeySet makes it of
+// the entries' list.
+SetPtr tableKeySet(ModelInstance* instance, const EntryTableValues& table) {
+  const EntryRows& rows = *table.rows;
+  const size_t firstKeySize =
+      table.isComputed(0, 0) ? table.computed[0]->key().size() : entryKeySize(rows, 0);
+  KeySetBuilder keys(instance, firstKeySize, table.size());
+  for (size_t position = 0, passed = 0; position < table.size(); ++position) {
+    if (table.isComputed(position, passed)) {
+      keys.add(table.computed[passed++]->key().elems());
+    } else {
+      const size_t row = position - passed;
+      keys.add(rows, rows.rowStart(row), entryKeySize(rows, row));
+    }
+  }
   return keys.build();
 }
 
-// The rows of the declaration's data when it is a list of entries written out
-// in full, with the work steps evaluating them would count; else null.
-const CellTable* writtenEntries(const NodePtr& data) {
-  if (data->instruction() != i_entry_table) return nullptr;
-  const CellTable& rows = entryRowsOf(*data);
+// The entries of the declaration's data when it is an entry table, with the
+// work step of its node; else none.
+std::optional<EntryTableValues> tableEntries(const NodePtr& data) {
+  if (data->instruction() != i_entry_table) return std::nullopt;
   countWorkSteps();
-  for (size_t row = 0; row < rows.rowCount(); ++row) countWorkSteps(entryRowSteps(rows, row));
-  return &rows;
+  return evalEntryTable(data);
+}
+
+// Whether the declaration reads the table's entries as they are. It takes
+// their list when they go on from another list, or when the first is a
+// computed one that has no key (values given in order) or holds a set.
+bool readsEntriesInPlace(const EntryTableValues& table) {
+  if (table.start) return false;
+  if (!table.isComputed(0, 0)) return true;
+  const Entry& first = *table.computed[0];
+  return !first.key().empty() && first.type() != static_cast<int32_t>(SymbolKind::Set);
 }
 
 // param name {index} := entries [default value];
@@ -245,25 +280,32 @@ const NodePtr& declareByEntries(const NodePtr& node) {
   IdxSetPtr description = node->childIdxSet(1);
   ModelInstance* instance = &modelInstanceOf(node);
   SetPtr indexSet = buildIndexSet(instance, *description);
-  // Entries written out in full are read from their rows: no list is made.
-  const CellTable* rows = writtenEntries(node->child(2));
-  ListPtr list = rows ? ListPtr{} : requireList(node, 2, "values of a parameter");
+  // An entry table's entries are read as they are: no list is made of them.
+  std::optional<EntryTableValues> table = tableEntries(node->child(2));
+  ListPtr list = table ? ListPtr{} : requireList(node, 2, "values of a parameter");
   NodePtr defaultNode = node->evalChild(3);
   EntryPtr defaultEntry = defaultNode->kind() == ValueKind::Void ? EntryPtr{} : defaultNode->asEntry();
+  if (table && !readsEntriesInPlace(*table)) {
+    list = std::make_shared<List>();
+    appendTableEntries(*table, *list);
+    table.reset();
+  }
 
-  if (!rows && (!list->isEntryList() || list->empty()))
+  if (!table && (!list->isEntryList() || list->empty()))
     node->raise(ErrorKind::ValueError, "values in parameter list missing, probably wrong read template");
   bool keysFromList = false;
   if (indexSet->kind() == SetKind::Pseudo) {
     SetPtr keys;
-    locateErrors(node, [&] { keys = rows ? rowKeySet(instance, *rows) : paramEntryKeySet(instance, list); });
+    locateErrors(node, [&] {
+      keys = table ? tableKeySet(instance, *table) : paramEntryKeySet(instance, list);
+    });
     if (keys) {
       indexSet = keys;
       keysFromList = true;
     }
   }
-  // Rows hold numbers and texts under keys of at least one component.
-  const Entry* first = rows ? nullptr : entryItem(node, *list, 0).get();
+  // A table's first entry has a key, and holds a number or a text.
+  const Entry* first = table ? nullptr : entryItem(node, *list, 0).get();
   if (first && first->type() == static_cast<int32_t>(SymbolKind::Set)) {
     // A read of a file without data lines: the parameter exists, without entries.
     declareSymbol(node, name, defaultEntry ? defaultEntry->type() : 0, indexSet, 0, defaultEntry);
@@ -271,10 +313,10 @@ const NodePtr& declareByEntries(const NodePtr& node) {
     return node;
   }
   if (indexSet->count() == 0) node->raise(ErrorKind::IndexError, "empty index set for parameter");
-  const size_t count = rows ? rows->rowCount() : list->size();
+  const size_t count = table ? table->size() : list->size();
   SymbolPtr symbol = declareSymbol(node, name, 0, indexSet, static_cast<int64_t>(count), defaultEntry);
-  if (rows) {
-    TableEntries entries(*rows);
+  if (table) {
+    TableEntries entries(*table);
     assignByKey(node, *symbol, entries, *indexSet, keysFromList);
   } else if (list->size() >= 2 && first->key().empty() && indexSet->dim() >= 1) {
     assignInOrder(node, *symbol, *list, *indexSet, description->pattern);

@@ -8,18 +8,16 @@
 #include "algebra/Term.h"
 #include "algebra/TermMatrix.h"
 #include "frontend/BaseParser.h"
-#include "frontend/EntryTable.h"
+#include "instructions/EntryTableValues.h"
 #include "instructions/InstrSupport.h"
 #include "interp/TermMatrixOps.h"
 #include "sets/Set.h"
 #include "sets/SetAlgebra.h"
-#include "values/CellTable.h"
 #include "values/ChunkPool.h"
 #include "values/Elem.h"
 #include "values/Entry.h"
 #include "values/List.h"
 #include "values/Tuple.h"
-#include "values/WorkLimits.h"
 
 namespace core {
 
@@ -139,11 +137,7 @@ ListPtr collectChain(const NodePtr& node, Instruction add, Instruction create, S
     auto [kind, last] = chainItem(current, 0, sort);
     collected->append(kind, std::move(last));
   } else {
-    const NodePtr& value = evalNode(current);
-    if (value->kind() != ValueKind::List || !value->asList())
-      value->raise(ErrorKind::TypeError, "a list must start with a list, not '{}'",
-                   value->kindName(true));
-    head = &value->asList();
+    head = &listToGoOnFrom(current);
   }
   collected->reverse();
   collected->listKind = listKind;
@@ -305,17 +299,11 @@ const NodePtr& i_entry_list_add(const NodePtr& node) {
   return node;
 }
 
-// The entries of an entry list written out in full, made from its rows.
+// The entries of an entry table, in order.
 const NodePtr& i_entry_table(const NodePtr& node) {
-  const CellTable& rows = entryRowsOf(*node);
+  const EntryTableValues table = evalEntryTable(node);
   ListPtr list = reusableList(node);
-  list->reserve(rows.rowCount());
-  list->itemKinds.reserve(rows.rowCount());
-  for (size_t row = 0; row < rows.rowCount(); ++row) {
-    countWorkSteps(entryRowSteps(rows, row));
-    list->append(List::kEntry, entryOfRow(rows, row));
-  }
-  list->listKind = List::kEntry;
+  appendTableEntries(table, *list);
   node->setList(std::move(list));
   return node;
 }

@@ -59,11 +59,15 @@ const ElemPtr& firstComponent(const ListItem& item) {
     tuple = &(*entry)->key();
   else
     raise(ErrorKind::TypeError, "set members must be elements, tuples or entries");
-  if (tuple->empty()) raise(ErrorKind::ValueError, "set member without components");
-  return (*tuple)[0];
+  return firstKeyComponent(tuple->elems());
 }
 
 }  // namespace
+
+const ElemPtr& firstKeyComponent(std::span<const ElemPtr> key) {
+  if (key.empty()) raise(ErrorKind::ValueError, "set member without components");
+  return key[0];
+}
 
 SetList::SetList(ModelInstance* instance, const List& list, int32_t policy)
     : SetList(static_cast<int64_t>(list.size()), 0) {

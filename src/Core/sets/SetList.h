@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "sets/Set.h"
@@ -15,6 +16,10 @@ namespace core {
 inline constexpr int32_t kKeepDuplicates = 0;
 inline constexpr int32_t kDropDuplicates = 1;
 inline constexpr int32_t kReportDuplicates = 2;
+
+// The element a key contributes to a one-column set, its first component;
+// ValueError "set member without components" for an empty key.
+const ElemPtr& firstKeyComponent(std::span<const ElemPtr> key);
 
 class SetList final : public Set {
  public:

@@ -6,7 +6,6 @@
 
 #include "frontend/EntryTable.h"
 #include "interp/CodeNode.h"
-#include "values/CellTable.h"
 #include "values/InterruptScope.h"
 #include "writers/PyomoGen.h"
 #include "writers/PyomoSupport.h"
@@ -30,28 +29,42 @@ size_t setDimension(const NodePtr& set) {
   return 1;
 }
 
+// The entry nodes of an entry table, in order: the table it goes on from
+// stands as its first entry, and each row gets the node the grammar makes
+// for such an entry.
+std::vector<NodePtr> tableEntries(const NodePtr& table) {
+  const EntryRows& rows = entryRowsOf(*table);
+  std::vector<NodePtr> entries;
+  entries.reserve(table->childCount() + rows.rowCount());
+  size_t child = 0;
+  if (rows.goesOnFromList()) {
+    const NodePtr& start = table->child(child++);
+    if (!isInstruction(start, i_list_matrix)) unsupportedNode(start);
+    entries.push_back(start);
+  }
+  size_t row = 0;
+  auto addRowsUpTo = [&](size_t end) {
+    for (; row < end; ++row) entries.push_back(entryNodeOfRow(*table->parser(), rows, row));
+  };
+  for (size_t k = 0; k < rows.computedCount(); ++k) {
+    addRowsUpTo(rows.rowsBefore(k));
+    entries.push_back(table->child(child++));
+  }
+  addRowsUpTo(rows.rowCount());
+  return entries;
+}
+
 // Entries of an entry list, first to last, without recursing down its length.
-// A list may begin with a table, which then stands as its first entry.
-// Entries written out in full are rows of a table node at its start: they
-// get the nodes the grammar makes for them.
 std::vector<NodePtr> listedEntries(const NodePtr& list) {
+  if (isInstruction(list, i_entry_table)) return tableEntries(list);
   std::vector<NodePtr> entries;
   NodePtr at = list;
   while (isInstruction(at, i_entry_list_add)) {
     entries.push_back(at->child(1));
     at = at->child(0);
   }
-  if (isInstruction(at, i_entry_table)) {
-    const CellTable& rows = entryRowsOf(*at);
-    for (size_t row = rows.rowCount(); row-- > 0;)
-      entries.push_back(entryNodeOfRow(*at->parser(), rows, row));
-  } else if (isInstruction(at, i_entry_list_new)) {
-    entries.push_back(at->child(0));
-  } else if (isInstruction(at, i_list_matrix)) {
-    entries.push_back(at);
-  } else {
-    unsupportedNode(at);
-  }
+  if (!isInstruction(at, i_entry_list_new)) unsupportedNode(at);
+  entries.push_back(at->child(0));
   std::reverse(entries.begin(), entries.end());
   return entries;
 }
