@@ -2,8 +2,8 @@
 stops within a moment, Python raises KeyboardInterrupt, the process's SIGINT
 handler is Python's again and the model goes on with what it had. Each call
 would run far longer than the test waits; the signal comes from another
-thread a second into the call (or once a write or a display has begun, or a
-named pipe is open), or from another process while a listing keeps the
+thread a second into the call (a fifth of one for calls on large frames, or
+once a write or a display has begun, or a named pipe is open), or from another process while a listing keeps the
 interpreter lock."""
 import faulthandler
 import fcntl
@@ -25,6 +25,12 @@ STOP_TIMEOUT = 10.0
 # The same for the listings of a large model, which would take several
 # seconds to end: about a second, with room for a loaded machine.
 LISTING_STOP_TIMEOUT = 2.5
+
+
+# How long after a call on a large frame begins the signal comes: such a call
+# takes about a second on a fast machine, so a signal a second in could come
+# after its end.
+FRAME_SIGNAL_DELAY = 0.2
 
 
 def write_big_csv(path, rows):
@@ -159,7 +165,7 @@ def big_csv(workdir):
 
 def test_ctrl_c_stops_read_csv_and_keeps_the_frame(big_csv):
     frame = qp.DataFrame().addRow("k0", 0.5)
-    interrupted(lambda: frame.readCSV(str(big_csv)))
+    interrupted(lambda: frame.readCSV(str(big_csv)), delay=FRAME_SIGNAL_DELAY)
     assert frame.shape == (1, 2)
 
 
@@ -167,7 +173,7 @@ def test_ctrl_c_stops_set_data_of_a_frame(model, big_csv, capfd):
     frame = qp.DataFrame()
     frame.readCSV(str(big_csv))
     frame.headers, frame.index_columns = ["K", "v"], [0]
-    interrupted(lambda: model.setData(frame))
+    interrupted(lambda: model.setData(frame), delay=FRAME_SIGNAL_DELAY)
     # The set and the parameter come only once everything has loaded.
     assert output_of(model, capfd, "set K := {1}; param v := 2; print card(K) + v;") == "3\n"
 
@@ -175,7 +181,7 @@ def test_ctrl_c_stops_set_data_of_a_frame(model, big_csv, capfd):
 def test_ctrl_c_stops_set_data_of_a_pandas_frame(model, capfd):
     rows = 1000000
     frame = pd.DataFrame({"K": [f"k{i}" for i in range(rows)], "v": [i + 0.5 for i in range(rows)]})
-    interrupted(lambda: model.setData(frame.set_index("K")))
+    interrupted(lambda: model.setData(frame.set_index("K")), delay=FRAME_SIGNAL_DELAY)
     assert output_of(model, capfd, "set K := {1}; param v := 2; print card(K) + v;") == "3\n"
 
 
