@@ -87,5 +87,51 @@ TEST(CharacterWidthTest, CharacterLengthTakesTheFollowingMarks) {
   EXPECT_EQ(previousCharStart(text.data(), 5), 3u);
 }
 
+// A sequence passes when its lead announces its length and every later byte fits.
+bool isWellFormed(const std::string& bytes) {
+  const auto at = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const int length = wellFormedUtf8Length(at(0));
+  if (length != static_cast<int>(bytes.size())) return false;
+  for (int i = 1; i < length; ++i)
+    if (!fitsWellFormedUtf8(at(0), i, at(static_cast<size_t>(i)))) return false;
+  return true;
+}
+
+TEST(CharacterWidthTest, WellFormedUtf8AtTheEdgesOfEachRange) {
+  const struct {
+    std::string bytes;
+    bool wellFormed;
+  } cases[] = {
+      {std::string(1, '\0'), true},
+      {"\x7f", true},
+      {"\x80", false},  // continuation bytes
+      {"\xbf", false},
+      {"\xc0\x83", false},  // overlong
+      {"\xc1\xbf", false},
+      {"\xc2\x80", true},
+      {"\xdf\xbf", true},
+      {"\xe0\x9f\xbf", false},  // overlong below A0
+      {"\xe0\xa0\x80", true},
+      {"\xe1\x80\x80", true},
+      {"\xec\xbf\xbf", true},
+      {"\xed\x9f\xbf", true},
+      {"\xed\xa0\x80", false},  // surrogates from A0
+      {"\xee\x80\x80", true},
+      {"\xef\xbf\xbf", true},
+      {"\xf0\x8f\xbf\xbf", false},  // overlong below 90
+      {"\xf0\x90\x80\x80", true},
+      {"\xf3\xbf\xbf\xbf", true},
+      {"\xf4\x8f\xbf\xbf", true},
+      {"\xf4\x90\x80\x80", false},  // past U+10FFFF from 90
+      {"\xf5\x80\x80\x80", false},
+      {"\xff", false},
+      {"\xc3\x41", false},  // cut short
+      {"\xe4\xb8\xc3", false},
+      {"\xf0\x90\x80\x7f", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(isWellFormed(c.bytes), c.wellFormed) << testing::PrintToString(c.bytes);
+}
+
 }  // namespace
 }  // namespace core

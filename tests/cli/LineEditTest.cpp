@@ -121,12 +121,42 @@ TEST_F(LineEditTest, WaysEditingEnds) {
     int result;
     std::string line;
   } cases[] = {
-      {"ab\r", 2, "ab"},      {"ab", 2, "ab"},  // end of input after text: the text is the line
-      {"", -1, ""},                             // end of input on an empty line: quit
-      {"\x04", -1, ""},                         // Ctrl-D on an empty line
-      {"ab\x03", -1, ""},                       // Ctrl-C
-      {"ab\x80z\r", 2, "ab"},                   // a byte that starts no character ends the line
-      {"a\nb\r", 3, "a\nb"},                    // a newline is text
+      {"ab\r", 2, "ab"},     {"ab", 2, "ab"},  // end of input after text: the text is the line
+      {"", -1, ""},                            // end of input on an empty line: quit
+      {"\x04", -1, ""},                        // Ctrl-D on an empty line
+      {"ab\x03", -1, ""},                      // Ctrl-C
+      {"a\nb\r", 3, "a\nb"},                   // a newline is text
+  };
+  for (const auto& c : cases) {
+    const Edit result = edit(cursorAnswers(1, 80) + c.keys);
+    EXPECT_EQ(result.result, c.result) << c.keys;
+    EXPECT_EQ(result.line, c.line) << c.keys;
+  }
+}
+
+// Bytes that are no well-formed UTF-8 never stand for a key: they are passed
+// over, and the byte that cut a sequence short is read as what it is.
+TEST_F(LineEditTest, IllFormedInputIsPassedOver) {
+  const struct {
+    std::string keys;
+    int result;
+    std::string line;
+  } cases[] = {
+      {"ab\xc0\x83z\r", 3, "abz"},               // an overlong Ctrl-C
+      {"\xc0\x84\r", 0, ""},                     // an overlong Ctrl-D on an empty line
+      {"a\xe0\x80\x83\r", 1, "a"},               // three bytes long
+      {"a\xf0\x80\x80\x83\r", 1, "a"},           // four bytes long
+      {"print 1\xc0\xc3\x32\r", 8, "print 12"},  // a lead cut short by a digit
+      {"a\xc3\r", 1, "a"},                       // and by Enter
+      {"a\xe4\xb8\x7f\r", 0, ""},                // and by Backspace, which deletes the a
+      {"ab\x80\xbfz\r", 3, "abz"},               // stray continuation bytes
+      {"\xed\xa0\x80z\r", 1, "z"},               // a surrogate
+      {"\xf4\x90\x80\x80z\r", 1, "z"},           // past U+10FFFF
+      {"\xf5\x80\x80\x80\xf8\xffz\r", 1, "z"},   // bytes that lead nothing
+      {"ab\xc3", 2, "ab"},                       // a lead at the end of input
+      {"\xc3", -1, ""},                          // alone: the end of input, a quit
+      {"\xc2\x80\xc3\xa9\xed\x9f\xbf\xef\xbf\xbf\xf0\x90\x80\x80\xf4\x8f\xbf\xbf\r", 18,
+       "\xc2\x80\xc3\xa9\xed\x9f\xbf\xef\xbf\xbf\xf0\x90\x80\x80\xf4\x8f\xbf\xbf"},  // well formed
   };
   for (const auto& c : cases) {
     const Edit result = edit(cursorAnswers(1, 80) + c.keys);

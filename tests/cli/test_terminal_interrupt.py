@@ -351,12 +351,25 @@ minimize z: sum{i in 1..N} x[i];
 EARLIER = b"the earlier file\n"
 
 
-def stopped_while_writing(process, workdir, target):
-    """Stops qarn (SIGSTOP) once its temporary file for `target` appears;
-    False when the write ended before qarn could be stopped in it."""
+def temporary_file_begun(workdir, target):
+    """The temporary file for `target` is there and has bytes in it."""
+    for path in workdir.glob(f".{target.name}.*.tmp"):
+        try:
+            if path.stat().st_size > 0:
+                return True
+        except FileNotFoundError:
+            pass
+    return False
+
+
+def stopped_while_writing(process, workdir, target, begun=False):
+    """Stops qarn (SIGSTOP) once its temporary file for `target` appears, or
+    with `begun` once it has bytes in it; False when the write ended before
+    qarn could be stopped in it."""
     deadline = time.monotonic() + SLOW_STEP_TIMEOUT
     while time.monotonic() < deadline:
-        if any(workdir.glob(f".{target.name}.*.tmp")):
+        if (temporary_file_begun(workdir, target) if begun
+                else any(workdir.glob(f".{target.name}.*.tmp"))):
             process.send_signal(signal.SIGSTOP)
             if any(workdir.glob(f".{target.name}.*.tmp")):
                 return True
@@ -406,21 +419,38 @@ def test_ctrl_c_stops_writes_and_keeps_the_earlier_files(terminal, workdir):
         assert_complete_model_file(target, word)
 
 
-@pytest.mark.parametrize("signal_number", [signal.SIGTERM, signal.SIGHUP], ids=lambda s: s.name)
-def test_an_ending_signal_during_a_write_leaves_no_temporary_file(workdir, home, signal_number):
-    """SIGTERM (from timeout, a CI cancel, a container stop) or SIGHUP while
-    a batch run writes its model: the run ends by the signal as before, with
-    its temporary file gone and the earlier file as it was."""
+# Batch runs that write a file through a temporary name: the script and the
+# file it writes.
+BATCH_WRITES = {
+    "write mps": (b'include "model.qrn";\nwrite mps;\n', "qarn_default_name.mps"),
+    "print to a file": (b'param p{i in 1..1000000} := i;\nprint p : "out.txt";\n', "out.txt"),
+}
+# How each signal ends a batch run: its status and its standard error.
+BATCH_ENDINGS = {
+    "SIGINT": (signal.SIGINT, 130, b"InterruptedError: statement interrupted\n"),
+    "SIGTERM": (signal.SIGTERM, -signal.SIGTERM, b""),
+    "SIGHUP": (signal.SIGHUP, -signal.SIGHUP, b""),
+}
+
+
+@pytest.mark.parametrize("ending", BATCH_ENDINGS)
+@pytest.mark.parametrize("case", BATCH_WRITES)
+def test_a_signal_during_a_batch_write_leaves_no_temporary_file(workdir, home, case, ending):
+    """SIGINT, SIGTERM (from timeout, a CI cancel, a container stop) or
+    SIGHUP while a batch run writes a file: the write stops there, the run
+    ends as before, with its temporary file gone and the earlier file as it was."""
+    script, name = BATCH_WRITES[case]
+    signal_number, status, errors = BATCH_ENDINGS[ending]
     (workdir / "model.qrn").write_bytes(WRITE_MODEL)
-    (workdir / "script.run").write_bytes(b'include "model.qrn";\nwrite mps;\n')
-    target = workdir / "qarn_default_name.mps"
+    (workdir / "script.run").write_bytes(script)
+    target = workdir / name
     for _ in range(5):
         target.write_bytes(EARLIER)
         process = subprocess.Popen([qarn_binary(), "-f", "script.run"], cwd=workdir,
                                    env=base_environment(home), stdin=subprocess.DEVNULL,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         try:
-            stopped = stopped_while_writing(process, workdir, target)
+            stopped = stopped_while_writing(process, workdir, target, begun=True)
             if stopped:
                 process.send_signal(signal_number)
                 process.send_signal(signal.SIGCONT)
@@ -432,10 +462,10 @@ def test_an_ending_signal_during_a_write_leaves_no_temporary_file(workdir, home,
             break
     else:
         raise AssertionError("every write ended before it could be stopped")
-    assert (process.returncode, stderr) == (-signal_number, b"")
+    assert (process.returncode, stderr) == (status, errors)
     assert target.read_bytes() == EARLIER
-    assert sorted(path.name for path in workdir.iterdir()) == [
-        "model.qrn", target.name, "script.run"]
+    assert sorted(path.name for path in workdir.iterdir()) == sorted(
+        ["model.qrn", target.name, "script.run"])
 
 
 def assert_complete_model_file(path, word):

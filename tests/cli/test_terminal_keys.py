@@ -37,6 +37,30 @@ def test_editing_keys(terminal, keys, path):
     assert session.stderr() == cd_error(path)
 
 
+# Bytes that are no UTF-8, as a paste of binary text or a terminal in another
+# encoding sends them: overlong forms of Ctrl-C and Ctrl-D, a byte that leads
+# nothing before a lead byte that the next key cuts short, a surrogate, a code
+# point past U+10FFFF and a stray continuation byte.
+ILL_FORMED = {
+    "overlong_ctrl_c": b"\xc0\x83",
+    "overlong_ctrl_d": b"\xc0\x84",
+    "three_byte_overlong_ctrl_c": b"\xe0\x80\x83",
+    "lead_cut_short": b"\xc0\xc3",
+    "surrogate": b"\xed\xa0\x80",
+    "past_u10ffff": b"\xf4\x90\x80\x80",
+    "stray_continuation": b"\x80",
+}
+
+
+@pytest.mark.parametrize("keys", ILL_FORMED.values(), ids=ILL_FORMED.keys())
+def test_ill_formed_utf8_rings_the_bell_and_the_line_goes_on(terminal, keys):
+    session = terminal()
+    session.wait_for_start()
+    assert b"\n12\n" in session.enter_line(keys + b"print 1" + keys + b"2;")
+    assert session.quit() == 0
+    assert session.stderr() == b"\a\a"
+
+
 def test_ctrl_l_clears_the_screen_and_redraws(terminal):
     session = terminal()
     session.wait_for_start()

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -14,9 +15,11 @@
 #include "ScratchDir.h"
 #include "TestSupport.h"
 #include "values/AtomicFile.h"
+#include "values/InterruptScope.h"
 
 using core::AtomicFile;
 using core::ErrorKind;
+using core::InterruptScope;
 
 namespace {
 
@@ -225,6 +228,50 @@ TEST(AtomicFileTest, AppendingAndReadingOpenTheFileItself) {
       },
       ErrorKind::IOWriteError, "File write error: " + path.string() + ": Bad file descriptor");
   EXPECT_EQ(readText(path), "a\nb\nc\n");
+}
+
+// A Ctrl-C or an ending signal while a statement writes: a file under its
+// temporary name is removed at the next write or at the commit, and the
+// earlier file stays; a file written directly stays open.
+TEST(AtomicFileTest, AnInterruptStopsTheWriteAndKeepsTheEarlierFile) {
+  const std::string longText(size_t{3} << 20, 'x');
+  struct {
+    const char* name;
+    std::function<void(AtomicFile&)> step;
+  } cases[] = {
+      {"write", [&](AtomicFile& file) { file.write(longText); }},
+      {"commit", [](AtomicFile& file) { file.commit(); }},
+      {"commit keeping open", [](AtomicFile& file) { file.commitKeepingOpen(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    qarn_test::ScratchDir dir;
+    const fs::path target = dir / "out.txt";
+    writeText(target, "earlier");
+    AtomicFile file(target.string());
+    file.write("begun");
+    const InterruptScope statement(InterruptScope::Use::StopStatements);
+    InterruptScope::stopRunningStatements();
+    qarn_test::expectError([&] { c.step(file); }, ErrorKind::InterruptedError,
+                           "statement interrupted");
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(readText(target), "earlier");
+    EXPECT_EQ(entriesOf(dir), std::set<std::string>{"out.txt"});
+  }
+
+  qarn_test::ScratchDir dir;
+  const fs::path log = dir / "log";
+  writeText(log, "a\n");
+  AtomicFile appending(log.string(), AtomicFile::Mode::Append);
+  {
+    const InterruptScope statement(InterruptScope::Use::StopStatements);
+    InterruptScope::stopRunningStatements();
+    qarn_test::expectError([&] { appending.write("b\n"); }, ErrorKind::InterruptedError,
+                           "statement interrupted");
+  }
+  appending.write("c\n");
+  appending.commit();
+  EXPECT_EQ(readText(log), "a\nc\n");
 }
 
 }  // namespace

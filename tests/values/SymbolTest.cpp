@@ -11,6 +11,7 @@
 #include "sets/SimpleSets.h"
 #include "values/Elem.h"
 #include "values/Entry.h"
+#include "values/InterruptScope.h"
 #include "values/Symbol.h"
 #include "values/Tuple.h"
 
@@ -255,6 +256,19 @@ TEST(SymbolTest, Texts) {
   EXPECT_EQ(c->toString(1), "Name  : p\nType  : Constraint\nCount : 0\nEntries:\n");
   EXPECT_EQ(symbolKindName(12), "Objective");
   EXPECT_EQ(symbolKindName(13), "Error");
+}
+
+// A Ctrl-C stops a long text as its chunks fill; a short text is made whole.
+TEST(SymbolTest, ALongTextStopsAtAnInterrupt) {
+  SymbolPtr p = symbol(SymbolKind::Numb);
+  for (int i = 0; i < 100000; ++i) p->addEntry(makeEntry(key({double(i)}), double(i)));
+  SymbolPtr q = symbol(SymbolKind::Numb);
+  q->addEntry(makeEntry(key({1}), 2.5));
+  const InterruptScope statement(InterruptScope::Use::StopStatements);
+  InterruptScope::stopRunningStatements();
+  EXPECT_EQ(q->toString(1), "Name  : p\nType  : Numb\nIndex : \nEntries:\n    [1] -> 2.5");
+  qarn_test::expectError([&] { p->toString(1); }, ErrorKind::InterruptedError,
+                         "statement interrupted");
 }
 
 }  // namespace

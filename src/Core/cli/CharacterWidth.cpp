@@ -65,6 +65,31 @@ int utf8SequenceLength(unsigned char lead) {
   return 0;
 }
 
+int wellFormedUtf8Length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead < 0xC2) return 0;
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  if (lead < 0xF5) return 4;
+  return 0;
+}
+
+bool fitsWellFormedUtf8(unsigned char lead, int position, unsigned char byte) {
+  if (position > 1) return isUtf8Continuation(byte);
+  switch (lead) {
+    case 0xE0:
+      return byte >= 0xA0 && byte <= 0xBF;  // below: overlong
+    case 0xED:
+      return byte >= 0x80 && byte <= 0x9F;  // above: surrogates
+    case 0xF0:
+      return byte >= 0x90 && byte <= 0xBF;  // below: overlong
+    case 0xF4:
+      return byte >= 0x80 && byte <= 0x8F;  // above: past U+10FFFF
+    default:
+      return isUtf8Continuation(byte);
+  }
+}
+
 DecodedChar decodeUtf8At(const char* text, size_t n, size_t pos) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text) + pos;
   const int length = utf8SequenceLength(bytes[0]);

@@ -30,6 +30,16 @@ int codePointWidth(char32_t code);
 // for a lead byte, 0 for a continuation byte or 0xF8 and above.
 int utf8SequenceLength(unsigned char lead);
 
+// Bytes of a well-formed UTF-8 sequence led by `lead`: 1 for ASCII, 2 to 4,
+// 0 for a byte that leads none (a continuation byte; C0 and C1, which lead
+// only overlong forms; F5 and above, which lead only code points past U+10FFFF).
+int wellFormedUtf8Length(unsigned char lead);
+// Whether `byte` may stand at `position` (1 to 3) of a well-formed sequence
+// led by `lead`: a continuation byte, in a narrower range as the second byte
+// after E0, ED, F0 and F4, so that no overlong form, surrogate or code point
+// past U+10FFFF gets through.
+bool fitsWellFormedUtf8(unsigned char lead, int position, unsigned char byte);
+
 struct DecodedChar {
   char32_t code;
   int bytes;  // at least 1

@@ -17,7 +17,6 @@ namespace core {
 namespace {
 
 constexpr int kQuit = -1;
-constexpr char kBell = '\a';
 
 enum Key : int {
   kCtrlA = 1,
@@ -41,11 +40,6 @@ enum Key : int {
 };
 
 enum HistoryDirection { kNewer = 0, kOlder = 1 };
-
-void ringBell() {
-  std::fputc(kBell, stderr);
-  std::fflush(stderr);
-}
 
 // Reads one byte; false at the end of the input or on an error.
 bool readByte(int fd, char& byte) { return readFully(fd, &byte, 1) == 1; }
@@ -354,8 +348,8 @@ int editLine(int inputFd, int outputFd, char* buffer, size_t size, const char* p
     if (read < 0 && errno == EINTR) continue;
     if (read == 0 && state.length == 0) return kQuit;
     // A terminal that fails to read has gone away: nothing more will come.
-    if (read < 0 && errno != EILSEQ) return kQuit;
-    if (read <= 0) return typedLine(state);
+    if (read < 0) return kQuit;
+    if (read == 0) return typedLine(state);
     int code = static_cast<int>(decoded);
     int count = read;
     if (code == kTab && lineEditor().completionCallback) {

@@ -77,9 +77,14 @@ void restoreTerminalAtExit();
 // The terminal width: the window size of the output, else asked from the
 // terminal by cursor-position queries; 80 when both fail.
 int terminalColumns(int inputFd, int outputFd);
+// Writes the bell character to standard error.
+void ringBell();
 // Reads one UTF-8 character: its byte count (1-4), 0 at the end of input, -1
-// on a read error (errno from the read) or on a byte that starts no
-// character (errno EILSEQ).
+// on a read error (errno from the read). Bytes that form no well-formed
+// character (a stray continuation byte, a lead byte without its continuation
+// bytes, an overlong form, a surrogate, a code point past U+10FFFF) are passed
+// over with a bell, so that they never stand for a key; a byte that cuts a
+// sequence short starts the next character.
 int readUtf8Char(int fd, char bytes[4], char32_t& code);
 
 // --- editing steps --------------------------------------------------------------

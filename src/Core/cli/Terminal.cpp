@@ -180,35 +180,40 @@ int terminalColumns(int inputFd, int outputFd) {
   return columns;
 }
 
+void ringBell() {
+  std::fputc('\a', stderr);
+  std::fflush(stderr);
+}
+
 int readUtf8Char(int fd, char bytes[4], char32_t& code) {
-  const ssize_t first = ::read(fd, bytes, 1);
-  if (first <= 0) return static_cast<int>(first);
-  const int length = utf8SequenceLength(static_cast<unsigned char>(bytes[0]));
-  if (length == 0) {
-    errno = EILSEQ;
-    return -1;
+  bool refused = false;
+  ssize_t got = ::read(fd, bytes, 1);
+  while (got > 0) {
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    const int length = wellFormedUtf8Length(lead);
+    int have = 1;
+    while (have < length && (got = readFully(fd, bytes + have, 1)) > 0 &&
+           fitsWellFormedUtf8(lead, have, static_cast<unsigned char>(bytes[have])))
+      ++have;
+    if (have == length) {
+      if (refused) ringBell();
+      code = decodeUtf8At(bytes, static_cast<size_t>(length), 0).code;
+      return length;
+    }
+    refused = true;
+    if (got <= 0) break;
+    // A byte that cut the sequence short starts the next character.
+    if (have < length)
+      bytes[0] = bytes[have];
+    else
+      got = ::read(fd, bytes, 1);
   }
-  if (length > 1) {
-    const ssize_t rest = readFully(fd, bytes + 1, static_cast<size_t>(length - 1));
-    if (rest <= 0) return static_cast<int>(rest);
+  if (refused) {
+    const int error = errno;
+    ringBell();
+    errno = error;
   }
-  const auto b = [&](int i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[i])); };
-  switch (length) {
-    case 1:
-      code = b(0);
-      break;
-    case 2:
-      code = ((b(0) << 6) & 0x7FF) | (b(1) & 0x3F);
-      break;
-    case 3:
-      code = ((b(1) << 6) & 0xFFF) | (b(2) & 0x3F) | ((b(0) << 12) & 0xFFFF);
-      break;
-    default:
-      code = ((b(2) << 6) & 0xFFF) | (b(3) & 0x3F) | ((b(1) << 12) & 0x3FFFF) |
-             ((b(0) << 18) & 0x1FFFFF);
-      break;
-  }
-  return length;
+  return static_cast<int>(got);
 }
 
 }  // namespace core

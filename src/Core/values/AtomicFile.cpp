@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "values/Exception.h"
+#include "values/InterruptScope.h"
 
 namespace core {
 
@@ -24,6 +25,9 @@ constexpr int kMaxLinkHops = 40;
 // temporary name stays within the file system's limit.
 constexpr size_t kTargetNameRoom = 200;
 constexpr int kNameAttempts = 64;
+// A long text is written in blocks of this size, with a poll for an
+// interrupt before each.
+constexpr size_t kBlockBytes = size_t{1} << 20;
 
 // `path` with the links of its last component followed to the file they
 // end at; a link that points at nothing ends at the name it points at.
@@ -148,9 +152,14 @@ void AtomicFile::openDirectly(const char* mode) {
 
 void AtomicFile::write(std::string_view text) {
   if (!stream_) fail(EBADF);
-  errno = 0;
-  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stream_) != text.size())
-    fail(errno != 0 ? errno : EIO);
+  while (!text.empty()) {
+    stopAtInterrupt();
+    const std::string_view block = text.substr(0, kBlockBytes);
+    errno = 0;
+    if (std::fwrite(block.data(), 1, block.size(), stream_) != block.size())
+      fail(errno != 0 ? errno : EIO);
+    text.remove_prefix(block.size());
+  }
 }
 
 void AtomicFile::flush() {
@@ -160,6 +169,7 @@ void AtomicFile::flush() {
 
 void AtomicFile::commit() {
   if (!stream_) fail(EBADF);
+  stopAtInterrupt();
   int error = flushError();
   errno = 0;
   if (std::fclose(std::exchange(stream_, nullptr)) != 0 && error == 0)
@@ -170,6 +180,7 @@ void AtomicFile::commit() {
 
 void AtomicFile::commitKeepingOpen() {
   if (!stream_) fail(EBADF);
+  stopAtInterrupt();
   int error = flushError();
   if (error == 0) error = putInPlace();
   if (error != 0) fail(error);
@@ -198,6 +209,16 @@ void AtomicFile::discard() {
 
 void AtomicFile::releaseEndings() {
   if (temporary_.empty()) endings_.reset();
+}
+
+void AtomicFile::stopAtInterrupt() {
+  try {
+    checkStatementInterrupt();
+  } catch (const Exception&) {
+    // Nothing cut short takes the earlier file's place.
+    if (!temporary_.empty()) discard();
+    throw;
+  }
 }
 
 void AtomicFile::fail(int error) {

@@ -3,9 +3,12 @@
 // target's own directory and renamed over the target by commit(), so a write
 // that fails or is abandoned leaves the earlier file exactly as it was; so
 // does a SIGHUP, SIGQUIT or SIGTERM, which is held until the temporary file
-// is gone and then ends the process as before. A target that is a symbolic
-// link is replaced where the link points. Targets that are no regular file
-// (a device, a FIFO) and files opened to append are written directly.
+// is gone and then ends the process as before. Any of these signals or a
+// Ctrl-C stops a statement's write between blocks of text, and before the
+// rename (InterruptedError, checkStatementInterrupt). A target that is a
+// symbolic link is replaced where the link points. Targets that are no
+// regular file (a device, a FIFO) and files opened to append are written
+// directly.
 //
 //   AtomicFile out(path);
 //   if (!out.isOpen()) raise(kind, "open file error: {}: {}", path, out.openFailure());
@@ -46,9 +49,9 @@ class AtomicFile {
   std::FILE* stream() const { return stream_; }
 
   // Each raises IOWriteError "File write error: <path>: <reason>". A file
-  // still under its temporary name is closed and removed by a failure, so
-  // nothing can put a damaged text in place; a file written directly stays
-  // open for another try.
+  // still under its temporary name is closed and removed by a failure or an
+  // interrupt, so nothing can put a damaged text in place; a file written
+  // directly stays open for another try.
   void write(std::string_view text);
   void flush();
   // Flushes and closes the file and renames it over the target.
@@ -65,6 +68,8 @@ class AtomicFile {
   int putInPlace();
   // Closes the stream and removes the temporary file, if any.
   void discard();
+  // Raises the statement interrupt, if one came, with the temporary file gone.
+  void stopAtInterrupt();
   // Lets the ending signals go once no temporary file is left.
   void releaseEndings();
   [[noreturn]] void fail(int error);

@@ -4,9 +4,14 @@
 
 namespace core {
 
+void TextSink::chunkFilled() {
+  if (out_) return flush();
+  checkStatementInterrupt();
+  chunkEnd_ = text_.size() + kChunkBytes;
+}
+
 void TextSink::flush() {
   if (!out_ || text_.empty()) return;
-  // Long output stops between chunks on a Ctrl-C.
   checkStatementInterrupt();
   out_->write(text_.data(), static_cast<std::streamsize>(text_.size()));
   text_.clear();

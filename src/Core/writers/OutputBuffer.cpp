@@ -1,7 +1,6 @@
 // The writers' text output: draining, growth and the writes to the file.
 #include "writers/OutputBuffer.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -52,13 +51,7 @@ void OutputBuffer::flush() {
 }
 
 void OutputBuffer::writeTo(AtomicFile& file) const {
-  // A block at a time, so that a Ctrl-C stops a long text between blocks.
-  constexpr size_t kBlock = size_t{1} << 20;
-  for (std::string_view text = view(); !text.empty();
-       text.remove_prefix(std::min(kBlock, text.size()))) {
-    checkStatementInterrupt();
-    file.write(text.substr(0, kBlock));
-  }
+  file.write(view());
   file.flush();
 }
 
