@@ -2,7 +2,6 @@
 #include "sets/SimpleSets.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "values/Elem.h"
 #include "values/Exception.h"
@@ -352,11 +351,12 @@ MemberPositions::MemberPositions(const Set& set) {
   }
 }
 
-// Members are whole numbers of 32 bits; -0.0 is not the member 0 bit for bit.
+// Members are whole numbers of 32 bits; -0.0 is the member 0, as it is in
+// the hash index.
 int64_t MemberPositions::axisPosition(const Axis& axis, double value) {
   if (!(value >= -2147483648.0 && value <= 2147483647.0)) return -1;
   const auto whole = static_cast<int64_t>(value);
-  if (static_cast<double>(whole) != value || (value == 0 && std::signbit(value))) return -1;
+  if (static_cast<double>(whole) != value) return -1;
   const int64_t distance = whole - axis.start;
   if (distance % axis.step != 0) return -1;
   const int64_t position = distance / axis.step;

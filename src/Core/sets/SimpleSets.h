@@ -107,8 +107,8 @@ class MemberPositions {
 
   bool empty() const { return axes_.empty(); }
   size_t dim() const { return axes_.size(); }
-  // The position of the member whose components are, bit for bit, `values`
-  // (dim() of them), or -1.
+  // The position of the member whose components are `values` (dim() of
+  // them; -0 is 0), or -1.
   int64_t of(const double* values) const;
   // The same for a tuple of dim() components; -1 when one is not a number.
   int64_t of(const Tuple& tuple) const;
