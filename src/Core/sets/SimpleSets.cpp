@@ -310,6 +310,20 @@ void SetProd::fillTuple(int64_t position, const TuplePtr& out, int32_t offset) c
   }
 }
 
+// The member's position in each factor as fillTuple finds it, up to the
+// factor that holds the component.
+const Elem* SetProd::storedComponent(int64_t position, int32_t component) const {
+  const std::vector<const Set*>& parts = factors();
+  int32_t offset = dim_;
+  for (size_t k = parts.size(); k-- > 0;) {
+    const int64_t count = parts[k]->count();
+    offset -= parts[k]->dim();
+    if (component >= offset) return parts[k]->storedComponent(position % count, component - offset);
+    position /= count;
+  }
+  return nullptr;
+}
+
 bool SetProd::isWellFormed() const {
   if (dim_ < 2 || count_ < 0) return false;
   const std::vector<const Set*>& parts = factors();

@@ -77,6 +77,7 @@ class SetProd final : public Set {
 
   int64_t indexOf(const Tuple& tuple, int32_t offset) const override;
   void fillTuple(int64_t position, const TuplePtr& out, int32_t offset) const override;
+  const Elem* storedComponent(int64_t position, int32_t component) const override;
   bool isWellFormed() const override;
   SetIteratorPtr makeBegin(const TuplePtr& pattern, int32_t offset) const override;
   SetIteratorPtr makeEnd(const TuplePtr& pattern, int32_t offset) const override;

@@ -84,6 +84,10 @@ std::string_view Entry::typeName(int32_t code) {
 
 int Entry::compareKey(const Tuple& key) const { return key_.compare(key); }
 
+EntryPtr Entry::withKey(const TuplePtr& key) const {
+  return EntryPtr(new Entry(key, static_cast<SymbolKind>(type_), value_));
+}
+
 // ---------------------------------------------------------------------------
 // Text
 
