@@ -78,6 +78,21 @@ TEST_F(SetDataTest, ExplicitNamesAndLeadingKeys) {
   EXPECT_EQ(printed("card(K)"), "2\n");
 }
 
+// A key cell of -0 is the key 0, as it is in the model's own data; a key of
+// two cells too.
+TEST_F(SetDataTest, AKeyOfMinusZeroIsTheKeyZero) {
+  qarn::DataFrame frame;
+  frame.setHeaders({"K", "v"}).setIndexColumns({0});
+  frame.addRow({-0.0, 4.0}).addRow({1.0, 5.0});
+  model_.setData(frame);
+  EXPECT_EQ(printed("v[0]"), "4\n");
+  qarn::DataFrame pairs;
+  pairs.setHeaders({"i", "j", "w"}).setIndexColumns({0, 1});
+  pairs.addRow({std::string("a"), -0.0, 6.0});
+  model_.setData(pairs);
+  EXPECT_EQ(printed("w[\"a\", 0]"), "6\n");
+}
+
 TEST_F(SetDataTest, BuiltinNamesAreRefusedBeforeTheModelChanges) {
   model_.eval("var x >= 0 <= 1; var y; subto c: x + y >= 1;");
   qarn::DataFrame frame;

@@ -86,13 +86,22 @@ TEST_F(TranslationTest, ParameterDeclarations) {
       // written last to first, for Python to keep the first.
       {"", "param w[I] := 1: 5, 2: 6, 1: 7;",
        "model.w = pyo.Param(model.I,initialize = {1:5,2:6})"},
+      {"", "param w := 3 - 2: 5, 1: 7;", "model.w = pyo.Param(initialize = {1:7,3 - 2:5})"},
+      // Keys that Python might not find as the members the model stores
+      // them under (computed keys, numbers near 0 that are not whole) are
+      // put under those members by the script, in order.
       {"", "param w[I] := 3 - 2: 5, 1: 7;",
-       "model.w = pyo.Param(model.I,initialize = {1:7,3 - 2:5})"},
+       "model.w = pyo.Param(model.I,initialize = qarn_keyed(model.I, [(3 - 2,5),(1,7)]))"},
+      {"set H := {0.5, -0.25};", "param w[H] := 0.5: 5, -0.25: 7;",
+       "model.w = pyo.Param(model.H,initialize = qarn_keyed(model.H, [(0.5,5),(-0.25,7)]))"},
+      {"set H := {-1, -2.5e9};", "param w[H] := -1: 5, -2.5e9: 7;",
+       "model.w = pyo.Param(model.H,initialize = {-2500000000:7,-1:5})"},
       // Computed entries among written ones keep their places.
       {"", "param w[I] := 1: 5, 2: 2 * 3, 1: 7, 3: 8 / 2;",
        "model.w = pyo.Param(model.I,initialize = {1:5,2:2*3,3:8/2})"},
       {"", "param w[I] := 1: 5, 1 + 1: 6, 1: 7, 3: -8;",
-       "model.w = pyo.Param(model.I,initialize = {3:-8,1 + 1:6,1:5})"},
+       "model.w = pyo.Param(model.I,initialize = "
+       "qarn_keyed(model.I, [(1,5),(1 + 1,6),(1,7),(3,-8)]))"},
       {"", "param s[I] := 1: \"abc\";", "model.s = pyo.Param(model.I,initialize = {1:\"abc\"})"},
       // A tab or a backslash inside a string keeps its meaning in Python.
       {"", "param s[I] := 1: \"a\tb\\c\";",

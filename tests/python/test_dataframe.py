@@ -132,6 +132,13 @@ def test_pandas_conversion(frame, expected):
     assert (table.shape, table.headers, table.use_columns, table.index_columns, values) == expected
 
 
+def test_pandas_index_of_minus_zero_is_the_key_zero(capfd):
+    m = qp.QARN("m")
+    m.setData(pd.DataFrame({"v": [4.0, 5.0]}, index=pd.Index([-0.0, 1.0], name="K")))
+    m.eval("print v[0]; print v[-0];")
+    assert capfd.readouterr().out == "4\n4\n"
+
+
 def test_pandas_data_onto_a_scalar_parameter_is_refused_and_nothing_loads(capfd):
     m = qp.QARN("m")
     m.eval("param v0 = 5;")

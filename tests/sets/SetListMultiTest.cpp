@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <random>
 
 #include "SetMembers.h"
@@ -81,6 +83,61 @@ TEST(SetListTest, IndexedAndScannedLookupsAgree) {
   EXPECT_FALSE(scanned.hasIndex());
   EXPECT_EQ(scanned.indexOf(Tuple({num(7)}), 0), 2);
   EXPECT_EQ(scanned.indexOf(Tuple({num(8)}), 0), -1);
+}
+
+// -0 is the member 0, found by either zero and held as 0, in a set small
+// enough to be scanned and in one with a hash index.
+TEST(SetListTest, MinusZeroIsTheMemberZero) {
+  for (int size : {3, 20}) {
+    std::vector<ElemPtr> elems{num(-0.0), num(0)};
+    for (int i = 1; i < size; ++i) elems.push_back(num(i));
+    SetList set(nullptr, *elemList(elems), kDropDuplicates);
+    EXPECT_EQ(set.count(), size);
+    EXPECT_FALSE(std::signbit(set.item(0)->asNumber())) << size;
+    EXPECT_EQ(set.indexOf(Tuple({num(0)}), 0), 0) << size;
+    EXPECT_EQ(set.indexOf(Tuple({num(-0.0)}), 0), 0) << size;
+  }
+}
+
+// A key found as a member it equals only within the tolerance (or as -0
+// for 0) is told the member, wherever the set holds its members' elements.
+TEST(SetTest, DifferingMemberIsTheMemberAKeyMatchesWithoutBeingIt) {
+  const double near = 0.30000000000000004;
+  auto list = std::make_shared<SetList>(nullptr, *elemList({num(0.3), num(0.7)}), 0);
+  auto multi = std::make_shared<SetMulti>(
+      nullptr, *tupleList({tuple({str("a"), num(0.3)}), tuple({str("b"), num(0.7)})}), 0);
+  auto product = std::make_shared<SetProd>(std::make_shared<SetRange>(1, 2, 1), list);
+  auto range = std::make_shared<SetRange>(0, 2, 1);
+  auto nearOne = std::make_shared<SetList>(nullptr, *elemList({num(1.0000000000000002)}), 0);
+  const struct {
+    const char* what;
+    SetPtr set;
+    TuplePtr key;
+    double member;  // the number the member holds; NaN: no differing member
+  } cases[] = {
+      {"list", list, tuple({num(near)}), 0.3},
+      {"list, the member itself", list, tuple({num(0.3)}), NAN},
+      {"multi", multi, tuple({str("a"), num(near)}), 0.3},
+      {"product", product, tuple({num(2), num(near)}), 0.3},
+      {"product, the member itself", product, tuple({num(2), num(0.7)}), NAN},
+      {"whole key, near member", nearOne, tuple({num(1)}), 1.0000000000000002},
+      {"minus zero", std::make_shared<SetList>(nullptr, *elemList({num(0)}), 0), tuple({num(-0.0)}), 0},
+      {"range: computed members", range, tuple({num(-0.0)}), NAN},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int64_t position = c.set->indexOf(*c.key, 0);
+    ASSERT_GE(position, 0);
+    const TuplePtr member = differingMember(*c.set, *c.key, position);
+    if (std::isnan(c.member)) {
+      EXPECT_FALSE(member);
+      continue;
+    }
+    ASSERT_TRUE(member);
+    EXPECT_TRUE(member->equals(*c.set->memberAt(position)));
+    const double held = (*member)[member->size() - 1]->asNumber();
+    EXPECT_EQ(std::bit_cast<uint64_t>(held), std::bit_cast<uint64_t>(c.member));
+  }
 }
 
 TEST(SetListTest, BuiltFromTuplesAndEntryKeys) {

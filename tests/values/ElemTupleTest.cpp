@@ -80,6 +80,11 @@ TEST(ElemTest, Hashes) {
   EXPECT_EQ(stringHash("\xff"), static_cast<uint32_t>(-1) & 0x7fffffffu);
   EXPECT_EQ(hashElem(*num(1.0)), 0x3ff00000u);
   EXPECT_EQ(hashElem(*str("ab")), stringHash("ab"));
+  // -0 equals 0 and hashes alike, alone and in a tuple.
+  EXPECT_EQ(hashElem(*num(-0.0)), hashElem(*num(0.0)));
+  const double key[] = {1, -0.0};
+  EXPECT_EQ(hashNumberTuple(key, 2), Tuple({num(1), num(0.0)}).hash());
+  EXPECT_EQ(Tuple({num(1), num(-0.0)}).hash(), Tuple({num(1), num(0.0)}).hash());
 }
 
 TEST(ElemTest, TermAndMatrixElementsHoldTheirOwnCopies) {

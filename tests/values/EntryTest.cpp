@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "TestSupport.h"
 #include "algebra/BoundKind.h"
 #include "algebra/Cons.h"
@@ -90,6 +92,18 @@ TEST(EntryTest, KeyIsANewTupleSharingTheElements) {
   EXPECT_NE(entry->compareKey(key({makeElem(1.0)})), 0);
   EXPECT_TRUE(makeEntry(nullptr, 1.0)->key().empty());
   EXPECT_EQ(entry->shared(), entry);
+}
+
+// -0 and 0 are one key: the entry's own key holds 0, and the element the
+// caller's tuple shares keeps its -0.
+TEST(EntryTest, AKeyHoldsZeroForMinusZero) {
+  TuplePtr k = key({text("a"), makeElem(-0.0)});
+  const EntryPtr made[] = {makeEntry(k, 1.0), makeEntry(Tuple(*k), 2.0), makeEntry(k, 3.0)->withKey(k)};
+  for (const EntryPtr& entry : made) {
+    EXPECT_FALSE(std::signbit(entry->key()[1]->asNumber()));
+    EXPECT_EQ(entry->key()[0].get(), (*k)[0].get());
+  }
+  EXPECT_TRUE(std::signbit((*k)[1]->asNumber()));
 }
 
 TEST(EntryTest, SetNumberKeepsTheTypeAndTypedAccessChecksTheValue) {

@@ -67,7 +67,7 @@ TEST(HashIndexTest, NumbersAreFoundOnlyInTheirOwnBucket) {
   index.addNumber(2e-16);
   EXPECT_TRUE(index.containsNumber(1.0));
   EXPECT_TRUE(index.containsNumber(-0.0));
-  EXPECT_FALSE(index.containsNumber(0.0));    // +0 and -0 hash apart
+  EXPECT_TRUE(index.containsNumber(0.0));     // +0 and -0 are equal and hash alike
   EXPECT_FALSE(index.containsNumber(1e-16));  // equal within 1e-15, but another bucket
   EXPECT_FALSE(index.containsNumber(3.0));
 }

@@ -147,7 +147,7 @@ TEST(SymbolTest, EntriesByValueAnswerAsEntryObjectsDo) {
   const size_t inOrder = keys.size();
   keys.push_back(key({2, 2}));    // again
   keys.push_back(key({9, 0}));    // not a member
-  keys.push_back(key({1, -0.0}));  // not a member bit for bit
+  keys.push_back(key({1, -0.0}));  // the member (1, 0)
   keys.push_back(key({3, 4}));
   const std::vector<std::vector<double>> queries = {
       {1, 0}, {3, 4}, {2, 2}, {9, 0}, {1, -0.0}, {-0.0, 0}, {1, 1}, {4, 0}, {2}, {1, 2, 3}};

@@ -87,7 +87,10 @@ class ListedEntries {
   const Tuple& key() const { return (*entry_)->key(); }
   int32_t type() const { return (*entry_)->type(); }
   std::string valueText() const { return (*entry_)->toString(4); }
-  void addTo(Symbol& symbol) const { symbol.addEntry(*entry_); }
+  // Adds the entry, under `member` when that is given.
+  void addTo(Symbol& symbol, const TuplePtr& member) const {
+    symbol.addEntry(member ? (*entry_)->withKey(member) : *entry_);
+  }
 
  private:
   const NodePtr& node_;
@@ -116,13 +119,14 @@ class TableEntries {
     return computed_ ? (*computed_)->toString(4) : entryOfRow(rows_, row_)->toString(4);
   }
   // Numbers by value: the parameter keeps no entry object for them.
-  void addTo(Symbol& symbol) const {
+  void addTo(Symbol& symbol, const TuplePtr& member) const {
     if (!computed_)
-      addCellEntry(symbol, key_, rows_, value_);
+      addCellEntry(symbol, member ? member : key_, rows_, value_);
     else if ((*computed_)->type() == static_cast<int32_t>(SymbolKind::Numb))
-      symbol.addNumber(std::make_shared<Tuple>((*computed_)->key()), (*computed_)->asNumber());
+      symbol.addNumber(member ? member : std::make_shared<Tuple>((*computed_)->key()),
+                       (*computed_)->asNumber());
     else
-      symbol.addEntry(*computed_);
+      symbol.addEntry(member ? (*computed_)->withKey(member) : *computed_);
   }
 
  private:
@@ -135,9 +139,10 @@ class TableEntries {
   size_t value_ = 0;  // the value's cell
 };
 
-// Keyed values: each key must index the declared set; the first value fixes
-// the type. A set made of the list's own keys holds every key: a key that
-// also agrees in kind with the set's first member needs no further check.
+// Keyed values: each key must index the declared set, and goes under the
+// member it matches; the first value fixes the type. A set made of the
+// list's own keys holds every key: a key that also agrees in kind with the
+// set's first member needs no further check.
 template <typename Entries>
 void assignByKey(const NodePtr& node, Symbol& symbol, Entries& entries, const Set& indexSet,
                  bool keysFromList) {
@@ -150,15 +155,17 @@ void assignByKey(const NodePtr& node, Symbol& symbol, Entries& entries, const Se
     const Tuple& key = entries.key();
     const bool checked = keysFromList && keyMatchesReference(key, reference.get());
     if (!checked) checkIndexTuple(node, key, indexSet, reference.get());
+    TuplePtr member;
     if (!pseudo && !checked) {
-      bool member = false;
-      locateErrors(node, [&] { member = dim == key.size() && indexSet.indexOf(key, 0) >= 0; });
-      if (!member)
+      int64_t found = -1;
+      locateErrors(node, [&] { found = dim == key.size() ? indexSet.indexOf(key, 0) : -1; });
+      if (found < 0)
         node->raise(ErrorKind::NameError, "invalid element {} for symbol", key.toString(0, false));
+      member = differingMember(indexSet, key, found);
     }
     if (position > 0 && entries.type() != symbol.kind())
       node->raise(ErrorKind::TypeError, "illegal type in element {} for symbol", entries.valueText());
-    entries.addTo(symbol);
+    entries.addTo(symbol, member);
   }
 }
 

@@ -88,12 +88,14 @@ void declareSetsByEntries(const NodePtr& node) {
     if (!entry) node->raise(ErrorKind::TypeError, "set entries must be keyed sets");
     const Tuple& key = entry->key();
     checkIndexTuple(node, key, *indexSet);
-    bool member = false;
+    int64_t found = -1;
     locateErrors(node, [&] {
-      member = static_cast<size_t>(indexSet->dim()) == key.size() && indexSet->indexOf(key, 0) >= 0;
+      found = static_cast<size_t>(indexSet->dim()) == key.size() ? indexSet->indexOf(key, 0) : -1;
     });
-    if (!member) node->raise(ErrorKind::NameError, "Invalid element {} for symbol", key.toString(0, false));
-    symbol->addEntry(entry);
+    if (found < 0) node->raise(ErrorKind::NameError, "Invalid element {} for symbol", key.toString(0, false));
+    // Under the member the key matches, where the member finds it.
+    const TuplePtr member = differingMember(*indexSet, key, found);
+    symbol->addEntry(member ? entry->withKey(member) : entry);
   }
 }
 

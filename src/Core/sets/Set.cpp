@@ -2,6 +2,7 @@
 #include "sets/Set.h"
 
 #include <array>
+#include <bit>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -46,6 +47,17 @@ TuplePtr Set::memberAt(int64_t position) const {
   auto member = makePooled<Tuple>(static_cast<size_t>(dim_));
   fillTuple(position, member, 0);
   return member;
+}
+
+TuplePtr differingMember(const Set& set, const Tuple& key, int64_t position) {
+  for (int32_t i = 0; i < set.dim(); ++i) {
+    const Elem& part = *key[static_cast<size_t>(i)];
+    if (!part.isNumber()) continue;  // texts are found only by themselves
+    const Elem* held = set.storedComponent(position, i);
+    if (held && std::bit_cast<uint64_t>(held->asNumber()) != std::bit_cast<uint64_t>(part.asNumber()))
+      return set.memberAt(position);
+  }
+  return {};
 }
 
 namespace {

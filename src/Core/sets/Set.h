@@ -40,6 +40,12 @@ class Set : public SetHead {
   int64_t indexOf(const TuplePtr& tuple, int32_t offset) const { return indexOf(*tuple, offset); }
   // Writes the member at `position` into out's components [offset, offset + dim).
   virtual void fillTuple(int64_t position, const TuplePtr& out, int32_t offset) const = 0;
+  // The element the set holds as `component` of the member at `position`
+  // (0 <= component < dim); null where members are computed, not held
+  // (ranges: whole numbers, found only by themselves).
+  virtual const Elem* storedComponent(int64_t /*position*/, int32_t /*component*/) const {
+    return nullptr;
+  }
   virtual bool isWellFormed() const = 0;
 
   // Iterators over the members selected by `pattern` (Name components are free).
@@ -110,6 +116,12 @@ class SetIterator {
  private:
   TuplePtr scratch_;  // the tuple peek() refills
 };
+
+// The member at `position` when `key` was found as it but is not it bit for
+// bit: a number equal to the member's only within the tolerance, or -0 for
+// 0. A key matched so is stored under the member, where lookups by the
+// member find it. Null when the key is the member itself.
+TuplePtr differingMember(const Set& set, const Tuple& key, int64_t position);
 
 // Visits every member selected by `pattern`, in order; `visit` gets the
 // iterator's current tuple (SetIterator::peek), which it may keep. Iteration

@@ -109,7 +109,8 @@ int64_t SetList::add(ModelInstance* instance, const Elem& elem, const ElemPtr* s
     }
   }
   checkSetMembers(count_ + 1);
-  ElemPtr copy = shared ? *shared : makeElem(elem);
+  // -0 is the member 0 (they compare equal), held as 0.
+  ElemPtr copy = isNegativeZero(elem) ? sharedNumberElem(0.0) : shared ? *shared : makeElem(elem);
   const int64_t position = count_;
   items_.push_back(copy);
 

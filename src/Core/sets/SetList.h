@@ -48,6 +48,9 @@ class SetList final : public Set {
   int64_t indexOf(const Tuple& tuple, int32_t offset) const override;
   using Set::indexOf;
   void fillTuple(int64_t position, const TuplePtr& out, int32_t offset) const override;
+  const Elem* storedComponent(int64_t position, int32_t) const override {
+    return item(position).get();
+  }
   bool isWellFormed() const override;
   SetIteratorPtr makeBegin(const TuplePtr& pattern, int32_t offset) const override;
   SetIteratorPtr makeEnd(const TuplePtr& pattern, int32_t offset) const override;

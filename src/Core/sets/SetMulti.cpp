@@ -266,6 +266,10 @@ void SetMulti::fillTuple(int64_t position, const TuplePtr& out, int32_t offset) 
     out->set(offset + i, makeElem(*column(i).item(columnPosition(position, i))));
 }
 
+const Elem* SetMulti::storedComponent(int64_t position, int32_t component) const {
+  return column(component).item(columnPosition(position, component)).get();
+}
+
 bool SetMulti::isWellFormed() const {
   return dim_ >= 2 && columns_.size() == static_cast<size_t>(dim_) &&
          positions_.size() == static_cast<size_t>(count_) * static_cast<size_t>(dim_);

@@ -24,6 +24,7 @@ class SetMulti final : public Set {
   int64_t indexOf(const Tuple& tuple, int32_t offset) const override;
   using Set::indexOf;
   void fillTuple(int64_t position, const TuplePtr& out, int32_t offset) const override;
+  const Elem* storedComponent(int64_t position, int32_t component) const override;
   bool isWellFormed() const override;
   SetIteratorPtr makeBegin(const TuplePtr& pattern, int32_t offset) const override;
   SetIteratorPtr makeEnd(const TuplePtr& pattern, int32_t offset) const override;

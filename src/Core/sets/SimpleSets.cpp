@@ -2,7 +2,6 @@
 #include "sets/SimpleSets.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "values/Elem.h"
 #include "values/Exception.h"
@@ -311,6 +310,20 @@ void SetProd::fillTuple(int64_t position, const TuplePtr& out, int32_t offset) c
   }
 }
 
+// The member's position in each factor as fillTuple finds it, up to the
+// factor that holds the component.
+const Elem* SetProd::storedComponent(int64_t position, int32_t component) const {
+  const std::vector<const Set*>& parts = factors();
+  int32_t offset = dim_;
+  for (size_t k = parts.size(); k-- > 0;) {
+    const int64_t count = parts[k]->count();
+    offset -= parts[k]->dim();
+    if (component >= offset) return parts[k]->storedComponent(position % count, component - offset);
+    position /= count;
+  }
+  return nullptr;
+}
+
 bool SetProd::isWellFormed() const {
   if (dim_ < 2 || count_ < 0) return false;
   const std::vector<const Set*>& parts = factors();
@@ -352,11 +365,12 @@ MemberPositions::MemberPositions(const Set& set) {
   }
 }
 
-// Members are whole numbers of 32 bits; -0.0 is not the member 0 bit for bit.
+// Members are whole numbers of 32 bits; -0.0 is the member 0, as it is in
+// the hash index.
 int64_t MemberPositions::axisPosition(const Axis& axis, double value) {
   if (!(value >= -2147483648.0 && value <= 2147483647.0)) return -1;
   const auto whole = static_cast<int64_t>(value);
-  if (static_cast<double>(whole) != value || (value == 0 && std::signbit(value))) return -1;
+  if (static_cast<double>(whole) != value) return -1;
   const int64_t distance = whole - axis.start;
   if (distance % axis.step != 0) return -1;
   const int64_t position = distance / axis.step;

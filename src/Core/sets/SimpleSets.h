@@ -77,6 +77,7 @@ class SetProd final : public Set {
 
   int64_t indexOf(const Tuple& tuple, int32_t offset) const override;
   void fillTuple(int64_t position, const TuplePtr& out, int32_t offset) const override;
+  const Elem* storedComponent(int64_t position, int32_t component) const override;
   bool isWellFormed() const override;
   SetIteratorPtr makeBegin(const TuplePtr& pattern, int32_t offset) const override;
   SetIteratorPtr makeEnd(const TuplePtr& pattern, int32_t offset) const override;
@@ -107,8 +108,8 @@ class MemberPositions {
 
   bool empty() const { return axes_.empty(); }
   size_t dim() const { return axes_.size(); }
-  // The position of the member whose components are, bit for bit, `values`
-  // (dim() of them), or -1.
+  // The position of the member whose components are `values` (dim() of
+  // them; -0 is 0), or -1.
   int64_t of(const double* values) const;
   // The same for a tuple of dim() components; -1 when one is not a number.
   int64_t of(const Tuple& tuple) const;

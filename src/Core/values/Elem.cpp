@@ -70,7 +70,7 @@ ElemPtr makeElem(double value) { return makePooled<Elem>(value); }
 ElemPtr sharedNumberElem(double value) {
   if (value >= static_cast<double>(kSharedLow) && value < static_cast<double>(kSharedHigh)) {
     const auto whole = static_cast<int64_t>(value);
-    // -0.0 keeps an element of its own: it hashes differently from 0.
+    // -0.0 keeps an element of its own: the shared one is +0.
     if (static_cast<double>(whole) == value && !(value == 0 && std::signbit(value)))
       return sharedNumber(whole);
   }
@@ -170,8 +170,12 @@ std::string Elem::toString(bool quote) const {
 }
 
 uint32_t hashDouble(double x) {
-  auto bits = std::bit_cast<uint64_t>(x);
+  auto bits = std::bit_cast<uint64_t>(dropZeroSign(x));
   return static_cast<uint32_t>(bits) ^ static_cast<uint32_t>(bits >> 32);
+}
+
+bool isNegativeZero(const Elem& e) {
+  return e.isNumber() && e.asNumber() == 0 && std::signbit(e.asNumber());
 }
 
 uint32_t stringHash(std::string_view text) {

@@ -75,8 +75,12 @@ ElemPtr makeElem(const char*) = delete;
 
 // 0 when the elements count as equal; TypeError for different alternatives.
 int compareElems(const Elem& a, const Elem& b);
+// Elements that compare equal hash alike as far as a hash can tell them:
+// -0 and 0 hash as 0 (numbers equal only within the tolerance need not).
 uint32_t hashElem(const Elem& e);
 uint32_t hashDouble(double x);
+// The number -0, which keys and set members hold as 0.
+bool isNegativeZero(const Elem& e);
 // Hash of a text up to its first NUL: h = h * 131 + signed byte, top bit cleared.
 uint32_t stringHash(std::string_view text);
 // Resolves \n, \r, \t and \x (any other x) in place; a trailing backslash is dropped.

@@ -17,13 +17,15 @@
 
 namespace core {
 
+// The key is the entry's own tuple: a -0 in it is made 0 without touching
+// the elements the caller's tuple shares.
 Entry::Entry(Tuple key, SymbolKind type, Value value)
-    : key_(std::move(key)), type_(static_cast<int32_t>(type)), value_(std::move(value)) {}
+    : key_(std::move(key)), type_(static_cast<int32_t>(type)), value_(std::move(value)) {
+  key_.dropZeroSigns();
+}
 
 Entry::Entry(const TuplePtr& key, SymbolKind type, Value value)
-    : key_(key ? Tuple(*key) : Tuple()),
-      type_(static_cast<int32_t>(type)),
-      value_(std::move(value)) {}
+    : Entry(key ? Tuple(*key) : Tuple(), type, std::move(value)) {}
 
 Entry::Entry(const TuplePtr& key, double value) : Entry(key, SymbolKind::Numb, value) {}
 Entry::Entry(const TuplePtr& key, const std::string& text) : Entry(key, SymbolKind::Strg, text) {}
@@ -81,6 +83,10 @@ std::string_view Entry::typeName(int32_t code) {
 }
 
 int Entry::compareKey(const Tuple& key) const { return key_.compare(key); }
+
+EntryPtr Entry::withKey(const TuplePtr& key) const {
+  return EntryPtr(new Entry(key, static_cast<SymbolKind>(type_), value_));
+}
 
 // ---------------------------------------------------------------------------
 // Text

@@ -48,6 +48,9 @@ class Entry : public std::enable_shared_from_this<Entry> {
   // "uninitialized", "number", ... "objective"; "unreachable" for other codes.
   static std::string_view typeName(int32_t code);
 
+  // A new entry of this one's type and value under `key`.
+  EntryPtr withKey(const TuplePtr& key) const;
+
   // 0 when the entry's key equals `key`.
   int compareKey(const Tuple& key) const;
   int compareKey(const TuplePtr& key) const { return compareKey(*key); }

@@ -15,6 +15,7 @@
 
 #include "Forward.h"
 #include "values/ChunkedVector.h"
+#include "values/Numbers.h"
 
 namespace core {
 
@@ -32,9 +33,9 @@ class KeyColumn {
 
   size_t arity() const { return arity_; }
   bool membersInOrder() const { return membersInOrder_; }
-  // Appends a stored key of arity() numbers.
+  // Appends a stored key of arity() numbers; a -0 is kept as 0.
   void append(const double* values) {
-    for (size_t k = 0; k < arity_; ++k) numbers_.push_back(values[k]);
+    for (size_t k = 0; k < arity_; ++k) numbers_.push_back(dropZeroSign(values[k]));
   }
   void reserve(size_t keys) { numbers_.reserve(keys * arity_); }
   // Stores the first `count` members as keys; the column keeps stored keys from then on.

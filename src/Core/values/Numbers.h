@@ -37,6 +37,9 @@ bool wholeBoundsCross(double lower, double upper);
 // The number of [low, high] with the fewest significant digits, a whole
 // number where one lies between: 3 between 2.9999999999999996 and 3.
 double shortestNumberBetween(double low, double high);
+// x with -0 made 0: -0 and 0 compare equal, so they hash alike and keys and
+// set members hold 0 for both. One compare; every other x, NaN too, stays.
+inline double dropZeroSign(double x) { return x == 0 ? 0.0 : x; }
 // x truncated toward zero when the result fits in 32 bits.
 std::optional<int32_t> truncToInt32(double x);
 // x truncated toward zero, saturated at the 64-bit limits (NaN gives 0).

@@ -388,11 +388,18 @@ int64_t Symbol::entryPosition(const Tuple& key) const {
   } else {
     found = lookUp(key);
   }
-  if (found >= 0) return found;
-  if (defaultEntry_ && indexSet_ && key.size() == static_cast<size_t>(indexSet_->dim()) &&
-      indexSet_->indexOf(key, 0) != -1)
-    return kDefaultEntry;
-  return kNoEntry;
+  if (found >= 0 || !defaultEntry_ || !indexSet_ ||
+      key.size() != static_cast<size_t>(indexSet_->dim()))
+    return found;
+  const int64_t member = indexSet_->indexOf(key, 0);
+  if (member == -1) return kNoEntry;
+  // A key equal to a member it is not (within the tolerance) finds the
+  // member's entry, as the member does.
+  if (TuplePtr held = differingMember(*indexSet_, key, member)) {
+    found = lookUp(*held);
+    if (found >= 0) return found;
+  }
+  return kDefaultEntry;
 }
 
 // ---------------------------------------------------------------------------

@@ -201,6 +201,13 @@ void Tuple::setFrom(size_t i, const ElemPtr& source) {
     ownData()[i] = source;
 }
 
+void Tuple::dropZeroSigns() {
+  for (size_t i = 0; i < size_; ++i) {
+    const ElemPtr& elem = data()[i];
+    if (elem && isNegativeZero(*elem)) ownData()[i] = sharedNumberElem(0.0);
+  }
+}
+
 bool Tuple::equals(const Tuple& other) const {
   if (this == &other) return true;
   if (size() != other.size()) return false;

@@ -47,6 +47,8 @@ class Tuple {
   // Element i takes `source`'s value: numbers as setNumber, other kinds by
   // sharing `source` (elements are not changed once shared).
   void setFrom(size_t i, const ElemPtr& source);
+  // Components of -0 become the shared 0, as a key holds them (-0 and 0 are one key).
+  void dropZeroSigns();
   void reserve(size_t n);
 
   bool equals(const Tuple& other) const;

@@ -101,6 +101,49 @@ bool keysWrittenOut(const std::vector<NodePtr>& entries) {
   });
 }
 
+// The components of a key tuple; a key that is computed as a whole stands
+// for itself.
+void collectKeyParts(const NodePtr& key, std::vector<NodePtr>& parts) {
+  if (isInstruction(key, i_tuple_combine)) {
+    collectKeyParts(key->child(0), parts);
+    collectKeyParts(key->child(1), parts);
+  } else if (!isInstruction(key, i_tuple_empty) &&
+             !(isInstruction(key, i_tuple_new) && listElements(key->child(0), parts))) {
+    parts.push_back(key);
+  }
+}
+
+// The key components of a data list's entries; of a table its column keys
+// and its lines' keys.
+std::vector<NodePtr> keyParts(const std::vector<NodePtr>& entries) {
+  std::vector<NodePtr> parts;
+  for (const NodePtr& entry : entries) {
+    if (isInstruction(entry, i_entry)) {
+      collectKeyParts(entry->child(0), parts);
+      continue;
+    }
+    if (!isInstruction(entry, i_list_matrix)) unsupportedNode(entry);
+    if (!listElements(entry->child(0), parts)) unsupportedNode(entry);
+    NodePtr line = entry->child(1);
+    for (; isInstruction(line, i_matrix_list_add); line = line->child(0))
+      if (!listElements(line->child(1), parts)) unsupportedNode(line);
+    if (!isInstruction(line, i_matrix_list_new) || !listElements(line->child(0), parts))
+      unsupportedNode(line);
+  }
+  return parts;
+}
+
+// True when Python's own lookup finds the member of the index set that the
+// model stores each entry under: every key component compares exactly
+// (comparesExactly), or is the negative of one that does.
+bool keysFoundExactly(const std::vector<NodePtr>& entries) {
+  const std::vector<NodePtr> parts = keyParts(entries);
+  return std::all_of(parts.begin(), parts.end(), [](const NodePtr& part) {
+    return comparesExactly(part) ||
+           (isInstruction(part, i_expr_neg) && comparesExactly(part->child(0)));
+  });
+}
+
 }  // namespace
 
 // --- sets --------------------------------------------------------------------------------
@@ -123,7 +166,20 @@ std::string PyomoGen::genSet(const NodePtr& code) {
                    : "model." + name + " = pyo.Set(initialize=" + parm + ")";
   } else {
     if (!indexed) notTranslatable("set given by entries without an index set");
-    const std::string entries = genSetEntries(code->child(2));
+    const NodePtr& list = code->child(2);
+    if (!isEntryList(list)) unsupportedNode(list);
+    const std::vector<NodePtr> entries = listedEntries(list);
+    PyomoPairs pairs;
+    for (const NodePtr& entry : entries) pairs.push_back(genEntry(entry, true));
+    std::string data;
+    if (keysFoundExactly(entries)) {
+      data = genDict(pairs, keysWrittenOut(entries));
+    } else {
+      // The sets go under the members their keys equal once, before the
+      // function that Pyomo calls for each member.
+      text = name + "_data = " + keyedData(indexSet, pairList(pairs)) + "\n";
+      data = name + "_data";
+    }
     // Pyomo calls the function with the key's components, one parameter each;
     // a member without an entry has no set, as in the model.
     std::vector<std::string> names;
@@ -135,20 +191,12 @@ std::string PyomoGen::genSet(const NodePtr& code) {
     for (size_t k = 1; k < names.size(); ++k) names[k] = std::string(1, static_cast<char>('i' + k));
     const std::string parameters = joinTexts(names, ",");
     const std::string key = names.size() > 1 ? "(" + parameters + ")" : parameters;
-    text = "def " + name + "_initialize(model," + parameters + "):\n\tdata = " + entries +
+    text += "def " + name + "_initialize(model," + parameters + "):\n\tdata = " + data +
            "\n\treturn data.get(" + key + ", pyo.Set.Skip)\nmodel." + name + " =pyo.Set(" +
            declarationSet(indexSet) + ",initialize=" + name + "_initialize)\n";
   }
   appendStatement(text);
   return text;
-}
-
-std::string PyomoGen::genSetEntries(const NodePtr& node) {
-  if (!isEntryList(node)) unsupportedNode(node);
-  PyomoPairs pairs;
-  const std::vector<NodePtr> entries = listedEntries(node);
-  for (const NodePtr& entry : entries) pairs.push_back(genEntry(entry, true));
-  return genDict(pairs, keysWrittenOut(entries));
 }
 
 // --- parameters ----------------------------------------------------------------------------
@@ -158,17 +206,20 @@ std::string PyomoGen::genParam(const NodePtr& code) {
   if (!byData && !isInstruction(code, i_newsym_para2)) return {};
   const std::string name = declaredName(code);
   const PyomoIndexSet indexSet = genIndexSet(code->child(1));
+  // Keys are put under the index set's members only where there are members.
+  const PyomoIndexSet* members = isPseudoIndex(code->child(1)) ? nullptr : &indexSet;
   std::string par = declarationSet(indexSet);
   std::string pre;
   if (byData) {
     const NodePtr& data = code->child(2);
     if (isEntryList(data)) {
-      par = separated(par) + "initialize = " + genParamInit(data);
+      par = separated(par) + "initialize = " + genParamInit(data, members);
     } else if (isInstruction(data, i_list_matrix)) {
       const std::string dict = name + "_dict";
       const std::string function = dict + "_initialize";
-      pre = "def " + function + "():\n" + genParamInit(data) + dict + " =  " + function + "()\n";
-      par = separated(par) + "initialize = " + dict;
+      pre = "def " + function + "():\n" + genParamInit(data, nullptr) + dict + " =  " + function + "()\n";
+      const bool keyed = members && !keysFoundExactly({data});
+      par = separated(par) + "initialize = " + (keyed ? keyedData(*members, dict + ".items()") : dict);
     } else {
       unsupportedNode(data);
     }
@@ -191,11 +242,12 @@ std::string PyomoGen::genParam(const NodePtr& code) {
   return text;
 }
 
-std::string PyomoGen::genParamInit(const NodePtr& node) {
+std::string PyomoGen::genParamInit(const NodePtr& node, const PyomoIndexSet* members) {
   if (isInstruction(node, i_list_matrix)) return genParamTable(collectTable(node), "\t");
   PyomoPairs pairs;
   const std::vector<NodePtr> entries = listedEntries(node);
   genParamData(entries, pairs);
+  if (members && !keysFoundExactly(entries)) return keyedData(*members, pairList(pairs));
   return genDict(pairs, keysWrittenOut(entries));
 }
 
@@ -230,6 +282,20 @@ std::string PyomoGen::keyText(const NodePtr& tuple) {
   collectTupleParts(tuple, parts);
   const std::string joined = joinTexts(parts, ",");
   return parts.size() > 1 ? "(" + joined + ")" : joined;
+}
+
+std::string PyomoGen::keyedData(const PyomoIndexSet& indexSet, const std::string& pairs) {
+  return std::string(kKeyedDataFunction) + "(" + declarationSet(indexSet) + ", " + pairs + ")";
+}
+
+std::string PyomoGen::pairList(const PyomoPairs& pairs) {
+  std::vector<std::string> items;
+  items.reserve(pairs.size());
+  for (const auto& [key, value] : pairs) {
+    if (key.empty()) notTranslatable("entry without a key among keyed entries");
+    items.push_back("(" + key + "," + value + ")");
+  }
+  return "[" + joinTexts(items, ",") + "]";
 }
 
 std::string PyomoGen::genDict(const PyomoPairs& pairs, bool keysWrittenOut) {

@@ -6,7 +6,6 @@
 // statement's translation (PyomoUntranslatable).
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -125,17 +124,6 @@ std::string setOperand(const std::string& text) {
                            text.starts_with(std::string(kModelRange) + "(") ||
                            text.starts_with(kScriptNamePrefix);
   return plainPython ? "pyo.SetOf(" + text + ")" : text;
-}
-
-// True when Python's exact comparison finds the members equal that the
-// model finds equal: texts, finite numbers that are whole or further than 8
-// from 0 (two such numbers closer than 1e-15 are the same double).
-bool comparesExactly(const NodePtr& element) {
-  if (!isConstantNode(element)) return false;
-  if (element->kind() == ValueKind::String) return true;
-  if (element->kind() != ValueKind::Number) return false;
-  const double x = element->asNumber();
-  return std::isfinite(x) && (x == std::floor(x) || std::fabs(x) > 8);
 }
 
 // The whole number a text writes out, if it is one ("3", "-2").

@@ -61,7 +61,7 @@ constexpr std::string_view kComparisonFunctions =
     "def qarn_le(a, b):\n"
     "    return not qarn_gt(a, b)\n\n";
 
-// Behind membership tests, set literals and the binary set operations.
+// Behind membership tests, set literals, the binary set operations and keyed data.
 constexpr std::string_view kSetFunctions =
     "# Set members are equal when their components are, by qarn_eq. Only numbers\n"
     "# within 8 of 0 can equal a number other than themselves (further out,\n"
@@ -92,10 +92,16 @@ constexpr std::string_view kSetFunctions =
     "        self.list, self.filed = [], {}\n"
     "        for item in items:\n"
     "            self.add(item)\n\n"
-    "    def __contains__(self, item):\n"
+    "    def find(self, item):\n"
+    "        # The member equal to item, or None.\n"
     "        item = qarn_member(item)\n"
-    "        return any(qarn_same(m, item) for key in qarn_keys(item, 2)\n"
-    "                   for m in self.filed.get(key, ()))\n\n"
+    "        for key in qarn_keys(item, 2):\n"
+    "            for m in self.filed.get(key, ()):\n"
+    "                if qarn_same(m, item):\n"
+    "                    return m\n"
+    "        return None\n\n"
+    "    def __contains__(self, item):\n"
+    "        return self.find(item) is not None\n\n"
     "    def add(self, item):\n"
     "        item = qarn_member(item)\n"
     "        if item not in self:\n"
@@ -130,6 +136,15 @@ constexpr std::string_view kSetFunctions =
     "    return [m for m in qarn_set(a) if m not in other]\n\n"
     "def qarn_symdiff(a, b):\n"
     "    return qarn_minus(a, b) + qarn_minus(b, a)\n\n"
+    "def qarn_keyed(members, pairs):\n"
+    "    # Each value under the member its key equals, as the model stores it;\n"
+    "    # the first value of a key given twice holds.\n"
+    "    members = qarn_members(members)\n"
+    "    data = {}\n"
+    "    for key, value in pairs:\n"
+    "        member = members.find(key)\n"
+    "        data.setdefault(key if member is None else member, value)\n"
+    "    return data\n\n"
     "def qarn_chain(first, *steps):\n"
     "    # A long chain of set operations: each operation in turn with its operand.\n"
     "    for operation, operand in zip(steps[::2], steps[1::2]):\n"
@@ -165,7 +180,7 @@ std::string pyomoScriptFunctions(const std::vector<std::string>& lines) {
   const bool sets = callsAny(called, std::array{kMemberTestFunction, kSetLiteralFunction,
                                                 kSetUnionFunction, kSetInterFunction,
                                                 kSetMinusFunction, kSetSymdiffFunction,
-                                                kSetChainFunction});
+                                                kSetChainFunction, kKeyedDataFunction});
   const bool comparisons =
       sets || callsAny(called, std::array{kCompareEq, kCompareNe, kCompareLt, kCompareLe,
                                           kCompareGt, kCompareGe});

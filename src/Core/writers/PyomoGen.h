@@ -180,6 +180,13 @@ class PyomoGen : public CodeGenerator {
   // bare), in which the first pair of a key holds. `keysWrittenOut`: every
   // key's text shows its value, so that equal keys have equal texts.
   static std::string genDict(const PyomoPairs& pairs, bool keysWrittenOut);
+  // For keys that Python would not find as the members of the index set
+  // they equal (numbers near 0 not whole, computed keys): the call of the
+  // script's function that puts the values of `pairs` (a Python iterable of
+  // key, value pairs) under those members, as the model stores them.
+  static std::string keyedData(const PyomoIndexSet& indexSet, const std::string& pairs);
+  // The pairs as a Python list of (key,value) tuples, in their order.
+  static std::string pairList(const PyomoPairs& pairs);
   // Python lines, each starting with `indent`, that build the dictionary of a table.
   static std::string genParamTable(const PyomoTable& table, const std::string& indent);
 
@@ -211,8 +218,9 @@ class PyomoGen : public CodeGenerator {
   // that Python and Pyomo leave free.
   std::string freeScriptName(const std::string& name) const;
 
-  std::string genSetEntries(const NodePtr& node);
-  std::string genParamInit(const NodePtr& node);
+  // The entries' dictionary, or their keyedData over `members` where the
+  // keys need it (`members` null: no index set to put them under).
+  std::string genParamInit(const NodePtr& node, const PyomoIndexSet* members);
   void genParamData(const std::vector<NodePtr>& entries, PyomoPairs& pairs);
   std::pair<std::string, std::string> genEntry(const NodePtr& node, bool setValue);
   std::string keyText(const NodePtr& tuple);

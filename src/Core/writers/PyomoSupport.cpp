@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "interp/CodeNode.h"
 #include "values/StackGuard.h"
@@ -25,6 +26,14 @@ bool isInstruction(const NodePtr& node, Instruction instruction) {
 }
 
 bool isConstantNode(const NodePtr& node) { return node->kind() != ValueKind::Uninitialized; }
+
+bool comparesExactly(const NodePtr& element) {
+  if (!isConstantNode(element)) return false;
+  if (element->kind() == ValueKind::String) return true;
+  if (element->kind() != ValueKind::Number) return false;
+  const double x = element->asNumber();
+  return std::isfinite(x) && (x == std::floor(x) || std::fabs(x) > 8);
+}
 
 bool listElements(const NodePtr& list, std::vector<NodePtr>& elements) {
   const size_t first = elements.size();

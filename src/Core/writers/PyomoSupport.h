@@ -31,6 +31,11 @@ void checkTranslationDepth();
 bool isInstruction(const NodePtr& node, Instruction instruction);
 // True when `node` holds a value of its own (the parser built it so).
 bool isConstantNode(const NodePtr& node);
+// True when Python's exact comparison finds the members equal that the
+// model finds equal: `element` is a constant text, or a finite number that
+// is whole or further than 8 from 0 (two such numbers closer than 1e-15
+// are the same double).
+bool comparesExactly(const NodePtr& element);
 
 // The elements of an element list, first to last, gathered without
 // recursion (lists lean left and may be long); false when `list` is not a
@@ -62,6 +67,8 @@ inline constexpr std::string_view kSetInterFunction = "qarn_inter";
 inline constexpr std::string_view kSetMinusFunction = "qarn_minus";
 inline constexpr std::string_view kSetSymdiffFunction = "qarn_symdiff";
 inline constexpr std::string_view kSetChainFunction = "qarn_chain";
+// Keyed data under the members of an index set that the keys equal.
+inline constexpr std::string_view kKeyedDataFunction = "qarn_keyed";
 
 // True when a loop or function variable of the script cannot be called
 // `name`: a Python keyword or builtin, one of the script's own global names,
