@@ -56,6 +56,32 @@ TEST_F(WorkLimitsTest, UnboundedTextEndsAtTheCaps) {
   }
 }
 
+// A string appended to in place is the same work as any other sum of that
+// shape: the step cap (and with it a Ctrl-C, checked at each step) stops
+// the loop at the same round, and a string past the text cap keeps the last
+// text it had.
+TEST_F(WorkLimitsTest, AppendingInPlaceCountsAsASum) {
+  const auto printedAfterError = [&](const std::string& text, const std::string& after) {
+    return qarn_test::captureStdout([&] {
+      try {
+        model_.eval(text);
+        ADD_FAILURE() << "no error from " << text;
+      } catch (const Exception&) {
+        setWorkLimits({});
+        model_.eval(after);
+      }
+    });
+  };
+  setWorkLimits({.steps = 20000});
+  const std::string sums = printedAfterError("n = 0; for i in 1..100000: n = n + 1;", "print n;");
+  setWorkLimits({.steps = 20000});
+  EXPECT_EQ(printedAfterError("s = ''; for i in 1..100000: s = s + 'x';", "print len(s);"), sums);
+  EXPECT_GT(std::stoi(sums), 1000) << sums;
+
+  setWorkLimits({.textBytes = 4096});
+  EXPECT_EQ(printedAfterError("s = 'ab'; for i in 1..40: s = s + s;", "print len(s);"), "4096\n");
+}
+
 TEST_F(WorkLimitsTest, TextWithinTheCapsRunsAndNothingIsCappedByDefault) {
   EXPECT_EQ(qarn_test::captureStdout(
                 [&] { model_.eval("param o = Ones(10, 100); print card({1..1000}); print len('ab' * 2048);"); }),

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "ModelTextFixture.h"
 #include "TestSupport.h"
 #include "frontend/HIRNode.h"
 #include "frontend/Stmt.h"
@@ -264,6 +265,61 @@ TEST_F(ControlTest, AssignBindsAHolderOfTheValue) {
   make(i_assign, {CodeNode::createString(p(), "x"), second})->eval();
   EXPECT_EQ(parser().SymbolTable::lookup("x").first->asNumber(), 7);
   EXPECT_EQ(parser().nameCount(0), 1u);
+}
+
+// `s = s + ...` appends to the string s is bound to when nothing else holds
+// that node; a holder of the node keeps the text it holds.
+TEST_F(ControlTest, AppendGrowsTheBoundStringWhenNothingElseHoldsIt) {
+  const auto bound = [&] { return parser().SymbolTable::lookup("s").first; };
+  instance_.eval("s = 'ab';");
+  const CodeNode* first = bound().get();
+  instance_.eval("s = s + 'cd' + s;");
+  NodePtr grown = bound();
+  EXPECT_EQ(grown.get(), first);
+  EXPECT_EQ(grown->asString(), "abcdab");
+
+  instance_.eval("s = s + 'e';");
+  EXPECT_NE(bound(), grown);
+  EXPECT_EQ(grown->asString(), "abcdab");
+  EXPECT_EQ(bound()->asString(), "abcdabe");
+}
+
+// Whether a sum is appended in place or built anew, each operand sees the
+// string as it was before the statement, and every other holder of its text
+// (another name, a set, a list, a parameter, a key, a define's argument)
+// keeps its own. A sum that fails leaves the string as it was.
+TEST_F(ControlTest, AppendingToABoundStringChangesNoOtherHolder) {
+  const struct {
+    const char* text;
+    const char* printed;
+  } cases[] = {
+      {"s = 'ab'; s = s + s; print s;", "abab\n"},
+      {"s = 'ab'; s = s + s + s; print s;", "ababab\n"},
+      {"s = 'ab'; s = s + 'x' + s; print s;", "abxab\n"},
+      {"s = 'ab'; u = s; s = s + 'x'; print u; print s; u = u + 'y'; print s; print u;",
+       "ab\nabx\nabx\naby\n"},
+      {"s = 'ab'; s = 'x' + s; s = 'y' + s + 'z'; print s;", "yxabz\n"},
+      {"s = 'ab'; s = s + len(s);",
+       "TypeError: unsupported operand type(s) for +: 'number' and 'string'"},
+      {"s = 'ab'; s = s + 'x' + 1 + 'y';",
+       "TypeError: unsupported operand type(s) for +: 'number' and 'string'"},
+      {"n = 1; n = n + 2 + 3; print n;", "6\n"},
+      {"def f(a) = a + '!'; s = 'a'; s = s + f(s) + s; print s;", "aa!a\n"},
+      {"t = 'q'; for i in {1..3} do { t = t + 'a'; w = t; t = t + w + '|'; }; print w; print t;",
+       "qaqa|aqaqa|a|a\nqaqa|aqaqa|a|aqaqa|aqaqa|a|a|\n"},
+      {"s = 'é'; for i in {1..2} do { s = s + '€' + '𝄞'; }; print s, len(s);", "é€𝄞€𝄞16\n"},
+      {"t = 'a'; set S := {t}; L = [t, t]; param p := t; param r{k in {t}} := 1;"
+       " t = t + 'b' + t; print t; print S; print L; print p; print r['a'];",
+       "aba\nList: |1|{\"a\"}\na a\na\n1\n"},
+  };
+  for (const auto& c : cases) {
+    ModelInstance model;
+    EXPECT_EQ(qarn_test::printedOrError(model, c.text), c.printed) << c.text;
+    // After a failing sum, s holds the text it had.
+    if (std::string(c.printed).find("Error") != std::string::npos) {
+      EXPECT_EQ(qarn_test::printedOrError(model, "print s;"), "ab\n") << c.text;
+    }
+  }
 }
 
 TEST_F(ControlTest, VariableAssignmentNamesTheConstraintsItCreates) {

@@ -1,6 +1,7 @@
 // Arithmetic instructions of constant expressions: + - * / ./ .* div mod ^
 // and unary minus on numbers, strings, lists, numeric tensors and term
-// matrices. Every result is a fresh value; operands never change.
+// matrices. Every result is a fresh value; operands never change, but for
+// the string an assignment appends to in place (evalSumOnto).
 #include <cmath>
 #include <vector>
 
@@ -259,13 +260,43 @@ struct ChainLevel {
 };
 using ChainNodes = InlineStack<ChainLevel, 32>;
 
+// The levels of the chain topped by `node`, whose step is `step`.
+void collectChain(const NodePtr& node, BinaryStep step, ChainNodes& chain) {
+  chain.push({&node, step});
+  for (const NodePtr* level = &node;;) {
+    const NodePtr& left = (*level)->child(0);
+    BinaryStep leftStep = left ? stepOf(left->instruction()) : nullptr;
+    if (!leftStep) break;
+    chain.push({&left, leftStep});
+    level = &left;
+  }
+}
+
+// The step of level `i` on its operands. A level's partial result is dropped
+// once the level above has used it, so a long chain holds one partial
+// result, not one per level (a chain of string additions would otherwise
+// hold a text of every length).
+void stepLevel(const ChainNodes& chain, size_t i, const NodePtr& left, const NodePtr& right) {
+  chain[i].step(*chain[i].node, left, right);
+  if (i + 1 < chain.size()) left->setVoid();
+}
+
+// Levels `from` to 0 in turn, each evaluating its right operand; `left`
+// holds the value of the left operand of level `from`. Answers the top node.
+const NodePtr& walkChain(const ChainNodes& chain, size_t from, const NodePtr* left) {
+  for (size_t i = from + 1; i-- > 0;) {
+    const NodePtr& level = *chain[i].node;
+    stepLevel(chain, i, *left, level->evalChild(1));
+    left = &level;
+  }
+  return *left;
+}
+
 // A long expression such as a + b - c + ... is a left-deep chain of binary
 // nodes, each holding the partial result in child 0. The chain is evaluated
 // bottom-up in a loop: the innermost left operand first, then each level's
 // right operand and step, so the call depth never grows with the length of
-// an expression. A level's partial result is dropped once the level above has
-// used it, so a long chain holds one partial result, not one per level (a
-// chain of string additions would otherwise hold a text of every length).
+// an expression.
 const NodePtr& evalBinaryChain(const NodePtr& node, BinaryStep step) {
   const NodePtr& first = node->child(0);
   if (!first || !stepOf(first->instruction())) {
@@ -275,26 +306,55 @@ const NodePtr& evalBinaryChain(const NodePtr& node, BinaryStep step) {
     return node;
   }
   ChainNodes chain;
-  chain.push({&node, step});
-  for (const NodePtr* level = &node;;) {
-    const NodePtr& left = (*level)->child(0);
-    BinaryStep leftStep = left ? stepOf(left->instruction()) : nullptr;
-    if (!leftStep) break;
-    chain.push({&left, leftStep});
-    level = &left;
-  }
-  const NodePtr* left = &(*chain[chain.size() - 1].node)->evalChild(0);
-  for (size_t i = chain.size(); i-- > 0;) {
-    const NodePtr& current = *chain[i].node;
-    const NodePtr& right = current->evalChild(1);
-    chain[i].step(current, *left, right);
-    if (i + 1 < chain.size()) (*left)->setVoid();
-    left = &current;
-  }
-  return node;
+  collectChain(node, step, chain);
+  const size_t innermost = chain.size() - 1;
+  return walkChain(chain, innermost, &(*chain[innermost].node)->evalChild(0));
 }
 
 }  // namespace
+
+const NodePtr* evalSumOnto(const NodePtr& sum, const NodePtr& binding) {
+  if (!isString(binding) || binding.use_count() != 1) return &evalNode(sum);
+  ChainNodes chain;
+  collectChain(sum, addValues, chain);
+  for (size_t i = 0; i < chain.size(); ++i)
+    if (chain[i].step != addValues) return &evalNode(sum);
+  enterInstruction(sum);
+  const size_t innermost = chain.size() - 1;
+  const NodePtr& first = (*chain[innermost].node)->evalChild(0);
+  if (first != binding) return &walkChain(chain, innermost, &first);
+  // The operands are evaluated in their order while the binding keeps its
+  // text, so each of them sees the old one; their texts gather in `tail`.
+  std::string tail;
+  for (size_t i = innermost + 1; i-- > 0;) {
+    const NodePtr& level = *chain[i].node;
+    const NodePtr& right = level->evalChild(1);
+    if (!isString(right)) {
+      // The sum goes on the ordinary way, from the text gathered so far.
+      const NodePtr* left = &binding;
+      if (i < innermost) {
+        left = chain[i + 1].node;
+        (*left)->setString(binding->asString() + tail);
+      }
+      stepLevel(chain, i, *left, right);
+      return i == 0 ? &level : &walkChain(chain, i - 1, &level);
+    }
+    locateErrors(level, [&] {
+      checkTextBytes(binding->asString().size() + tail.size() + right->asString().size());
+    });
+    tail += right->asString();
+  }
+  if (binding.use_count() != 1) {
+    // An operand took hold of the binding: it stays as it is.
+    sum->setString(binding->asString() + tail);
+    return &sum;
+  }
+  binding->asString() += tail;
+  // What a new binding made from `sum` would carry.
+  binding->setStmt(sum->stmt());
+  binding->setHirNode(sum->hirNode());
+  return nullptr;
+}
 
 const NodePtr& i_expr_add(const NodePtr& node) { return evalBinaryChain(node, addValues); }
 const NodePtr& i_expr_sub(const NodePtr& node) { return evalBinaryChain(node, subStep); }

@@ -262,6 +262,15 @@ class CodeNode : public std::enable_shared_from_this<CodeNode> {
   bool copyOnUse_ = false;
 };
 
+// What every call of an instruction begins with: evaluation recurses along
+// the tree, so a statement nested deeper than the stack can hold ends as an
+// error, not as a crash; and the call is a work step.
+inline void enterInstruction(const NodePtr& node) {
+  if (stackNearlyExhausted()) [[unlikely]]
+    node->raise(ErrorKind::RecursionError, "expression nested too deeply to evaluate");
+  countWorkSteps();
+}
+
 // Evaluates `node` through its instruction and returns the node holding the
 // result (see CodeNode::evalChild); a node without instruction is its own value.
 inline const NodePtr& evalNode(const NodePtr& node) {
@@ -269,11 +278,7 @@ inline const NodePtr& evalNode(const NodePtr& node) {
   if (!instruction) return node;
   // A constant leaf needs no call.
   if (instruction == i_nop && node->kind() != ValueKind::Uninitialized) return node;
-  // Evaluation recurses along the tree; a statement nested deeper than the
-  // stack can hold ends as an error, not as a crash.
-  if (stackNearlyExhausted()) [[unlikely]]
-    node->raise(ErrorKind::RecursionError, "expression nested too deeply to evaluate");
-  countWorkSteps();
+  enterInstruction(node);
   return instruction(node);
 }
 

@@ -9,6 +9,7 @@
 #include "frontend/BaseParser.h"
 #include "frontend/HIRNode.h"
 #include "instance/ModelInstance.h"
+#include "instructions/Arithmetic.h"
 #include "interp/CodeNode.h"
 #include "interp/ConnameScope.h"
 #include "interp/LocalFrame.h"
@@ -113,7 +114,12 @@ const NodePtr& i_forall(const NodePtr& node) {
 const NodePtr& i_assign(const NodePtr& node) {
   std::string name = node->childString(0);
   ConnameScope names(node->parser(), name, node->roleCode() == kVariableNameKind);
-  node->parser()->assign(name, CodeNode::createHolder(node->evalChild(1)));
+  BaseParser& parser = *node->parser();
+  const NodePtr& value = node->child(1);
+  const NodePtr* bound =
+      value->instruction() == i_expr_add ? parser.SymbolTable::find(name) : nullptr;
+  const NodePtr* result = bound && *bound ? evalSumOnto(value, *bound) : &evalNode(value);
+  if (result) parser.assign(name, CodeNode::createHolder(*result));
   node->setVoid();
   return node;
 }
