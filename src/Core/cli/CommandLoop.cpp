@@ -60,7 +60,9 @@ bool CommandLoop::run() {
       return false;
     }
   }
-  return !inputCutShort_ && finishInput();
+  if (inputCutShort_) return false;
+  // The end of a script ends the run, as an `exit` after it would.
+  return finishInput() || state_.script.hasFile();
 }
 
 bool CommandLoop::readLine(std::string& line) {

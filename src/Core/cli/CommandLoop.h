@@ -27,7 +27,8 @@ class CommandLoop {
   explicit CommandLoop(CommandLineState& state) : state_(state), commands_(state) {}
 
   // Runs statements until the input ends or the user quits the editor
-  // (false), or a statement ends the run: `exit`, a write after -o nl (true).
+  // (false), or the run ends: at a script's end or by a statement, `exit` or
+  // a write after -o nl (true).
   bool run();
   // Runs one step as a statement: an error is printed on standard error and
   // the loop goes on. True when the step ends the run, also when a Ctrl-C
