@@ -71,9 +71,9 @@ class CommandLoop {
   bool readLine(std::string& line);
   // Ends the input after an error that leaves no sound place to go on from.
   void dropInput(const Exception& error);
-  // Gathers the line into the pending statement and runs the statement once
-  // it is complete; true when it ends the run.
-  bool takeLine(std::string line);
+  // Gathers the line into the pending statement (see PendingStatement::append)
+  // and runs the statement once it is complete; true when it ends the run.
+  bool takeLine(std::string& line);
   bool runPending();
   LoopCommands::Outcome execute(const std::vector<std::string>& tokens);
   // The `model` command: the file it names is read as an include statement's
@@ -83,7 +83,7 @@ class CommandLoop {
   // hands an unfinished one to the evaluator as it stands, so that what it
   // lacks is reported.
   bool finishInput();
-  void evaluate(const std::string& text);
+  void evaluate(std::string text);
   TextOrigin lineOrigin() const;
 };
 
