@@ -73,10 +73,10 @@ bool LineScanner::passRun(size_t shortest) {
   // A run is looked at once: a later position inside it begins a shorter one.
   if (position_ < noRunBefore_) return false;
   size_t end = position_;
-  size_t cut = position_;
-  for (; end < line_.size() && isRunByte(line_[end]); ++end)
-    if (endsTokens(line_[end])) cut = end + 1;
+  while (end < line_.size() && isRunByte(line_[end])) ++end;
   noRunBefore_ = end;
+  size_t cut = end;
+  while (cut > position_ && !endsTokens(line_[cut - 1])) --cut;
   if (cut == position_ || cut - position_ < shortest) return false;
   // The scanner would have looked at the interrupt on the way.
   checkStatementInterrupt();
