@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Data at scale beside glpsol, and the cost of a solve beside writing the
-# model. QARN runs each model file as a user does, qarn -f with a script that
-# loads it. Prints, for each case, the medians of QARN and of glpsol (or of
-# the `write nl` run) and their ratios.
+# Data at scale beside glpsol, the command loop beside the `model` command,
+# and the cost of a solve beside writing the model. Prints, for each case,
+# the medians of QARN and of glpsol (or of the run it is set beside) and
+# their ratios.
 #
-#   bench/compare_data_routes.sh [routes|solve] [entries=N] [runs=N] [solve=N]
+#   bench/compare_data_routes.sh [routes|loop|solve] [entries=N] [runs=N] [solve=N]
 #
-# "routes" or "solve" runs that part alone; both run by default.
+# "routes", "loop" or "solve" runs that part alone; all run by default.
 #
 # The data routes: a parameter v over a set K of N entries (default 10^6),
 # an integer key and a number each, given
@@ -17,8 +17,17 @@
 #   keyed    as "set K := 0..N-1; param v[K] := 0: 0.134364, 1: ...;"
 #            beside glpsol's "set K := 0..N-1; param v{K};" with a data
 #            section "param v := 0 0.134364 1 ...;"
-# Both programs print the sum of v at the end, which must agree. The
-# goal: QARN within 0.35 of glpsol's time and 0.6 of its peak memory.
+#   keyed-line  the keyed list written on one line, run by qarn -f itself,
+#            beside the same glpsol run (glpsol takes a data section on one
+#            line in the same time)
+# QARN runs the other model files as a user does, qarn -f with a script that
+# loads it. Both programs print the sum of v at the end, which must agree.
+# The goal: QARN within 0.35 of glpsol's time and 0.6 of its peak memory.
+#
+# The command loop: the keyed list, one entry a line and all on one line,
+# run by qarn -f and piped to qarn, beside the `model` command reading the
+# same file. The goal: the loop within 1.2 of the model command's time and
+# peak memory, whatever the line layout.
 #
 # The solve: lqcp-N (default 500) run by qarn -f, once with "write nl;" and
 # once with "solve;" and a solver that exits at once, in the same folder.
@@ -37,14 +46,14 @@ trap 'rm -rf "$work"' EXIT
 entries=1000000
 runs=3
 solve_size=500
-parts=(routes solve)
+parts=(routes loop solve)
 for arg in "$@"; do
   case $arg in
-    routes|solve) parts=("$arg") ;;
+    routes|loop|solve) parts=("$arg") ;;
     entries=*) entries=${arg#entries=} ;;
     runs=*) runs=${arg#runs=} ;;
     solve=*) solve_size=${arg#solve=} ;;
-    *) echo "usage: $0 [routes|solve] [entries=N] [runs=N] [solve=N]" >&2; exit 2 ;;
+    *) echo "usage: $0 [routes|loop|solve] [entries=N] [runs=N] [solve=N]" >&2; exit 2 ;;
   esac
 done
 [ -x "$qarn" ] || { echo "compare_data_routes.sh: $qarn not found" >&2; exit 2; }
@@ -89,11 +98,18 @@ write_cases() {
 
   { echo "set K := 0..$((entries - 1));"; echo 'param v[K] :=';
     sed -e 's/ /: /' -e '$!s/$/,/' "$work/rows.txt"; echo ';'; echo "$sum_q"; } >"$work/keyed.qrn"
+  { echo "set K := 0..$((entries - 1));"; printf 'param v[K] := ';
+    sed -e 's/ /: /' -e '$!s/$/, /' "$work/rows.txt" | tr -d '\n'; echo ';'; echo "$sum_q"; } \
+    >"$work/keyed-line.qrn"
   { echo "set K := 0..$((entries - 1));"; echo 'param v{K};'; echo "$sum_g"; echo 'data;';
     echo 'param v :='; cat "$work/rows.txt"; echo ';'; echo 'end;'; } >"$work/keyed.mod"
   rm -f "$work/rows.txt" "$work/rows.csv"
-  for route in section csv keyed; do echo "model $route.qrn;" >"$work/$route.run"; done
+  for route in section csv keyed keyed-line; do echo "model $route.qrn;" >"$work/$route.run"; done
 }
+
+# How QARN runs a route beside glpsol, and glpsol's model file for it.
+qarn_file() { case $1 in keyed-line) echo "$1.qrn" ;; *) echo "$1.run" ;; esac; }
+glpsol_file() { case $1 in keyed-line) echo keyed.mod ;; *) echo "$1.mod" ;; esac; }
 
 # The sum a program printed: QARN's last line, glpsol's line before its
 # "Model has been successfully generated".
@@ -103,13 +119,13 @@ glpsol_sum() { grep -B1 '^Model has been successfully generated' "$work/$1.log" 
 compare_data_routes() {
   write_cases
   echo "a parameter of $entries entries: qarn -f beside glpsol --math, median of $runs alternating runs"
-  printf '%-8s | %7s %7s | %7s %7s | %6s %6s | %s\n' route "QARN s" "MB" "glp s" "MB" time memory sums
-  for route in section csv keyed; do
+  printf '%-10s | %7s %7s | %7s %7s | %6s %6s | %s\n' route "QARN s" "MB" "glp s" "MB" time memory sums
+  for route in section csv keyed keyed-line; do
     local q_s=() q_kb=() g_s=() g_kb=() seconds kib
     for ((r = 0; r < runs; ++r)); do
-      read -r seconds kib < <(timed "$route-qarn" "" "$qarn" -f "$route.run")
+      read -r seconds kib < <(timed "$route-qarn" "" "$qarn" -f "$(qarn_file "$route")")
       q_s+=("$seconds"); q_kb+=("$kib")
-      read -r seconds kib < <(timed "$route-glpsol" "" glpsol --math "$route.mod" --check)
+      read -r seconds kib < <(timed "$route-glpsol" "" glpsol --math "$(glpsol_file "$route")" --check)
       g_s+=("$seconds"); g_kb+=("$kib")
     done
     local qs qk gs gk agree=agree
@@ -117,8 +133,41 @@ compare_data_routes() {
     gs=$(median "${g_s[@]}"); gk=$(median "${g_kb[@]}")
     same_number "$(qarn_sum "$route-qarn")" "$(glpsol_sum "$route-glpsol")" ||
       agree="DIFFER: $(qarn_sum "$route-qarn") vs $(glpsol_sum "$route-glpsol")"
-    printf '%-8s | %7.2f %7d | %7.2f %7d | %6s %6s | %s\n' "$route" "$qs" "$((qk / 1024))" \
+    printf '%-10s | %7.2f %7d | %7.2f %7d | %6s %6s | %s\n' "$route" "$qs" "$((qk / 1024))" \
       "$gs" "$((gk / 1024))" "$(ratio "$qs" "$gs")" "$(ratio "$qk" "$gk")" "$agree"
+  done
+}
+
+# The command loop beside the model command, for both layouts of the keyed
+# list: qarn -f of the file and the file piped to qarn, each beside qarn -f
+# of a script that loads the file with `model`.
+compare_loop() {
+  [ -f "$work/keyed-line.qrn" ] || write_cases
+  echo "the keyed list of $entries entries: the command loop beside the model command, median of $runs alternating runs"
+  printf '%-10s | %7s %7s | %7s %7s | %7s %7s | %6s %6s | %6s %6s | %s\n' layout "-f s" MB \
+    "pipe s" MB "model s" MB "-f/m" mem "pipe/m" mem sums
+  for layout in keyed keyed-line; do
+    local f_s=() f_kb=() p_s=() p_kb=() m_s=() m_kb=() seconds kib
+    for ((r = 0; r < runs; ++r)); do
+      read -r seconds kib < <(timed "$layout-loop" "" "$qarn" -f "$layout.qrn")
+      f_s+=("$seconds"); f_kb+=("$kib")
+      read -r seconds kib < <(timed "$layout-pipe" "" sh -c 'exec "$0" <"$1"' "$qarn" "$layout.qrn")
+      p_s+=("$seconds"); p_kb+=("$kib")
+      read -r seconds kib < <(timed "$layout-model" "" "$qarn" -f "$layout.run")
+      m_s+=("$seconds"); m_kb+=("$kib")
+    done
+    local fs fk ps pk ms mk agree=agree
+    fs=$(median "${f_s[@]}"); fk=$(median "${f_kb[@]}")
+    ps=$(median "${p_s[@]}"); pk=$(median "${p_kb[@]}")
+    ms=$(median "${m_s[@]}"); mk=$(median "${m_kb[@]}")
+    for run in loop pipe; do
+      same_number "$(qarn_sum "$layout-$run")" "$(qarn_sum "$layout-model")" ||
+        agree="DIFFER: $run $(qarn_sum "$layout-$run") vs $(qarn_sum "$layout-model")"
+    done
+    printf '%-10s | %7.2f %7d | %7.2f %7d | %7.2f %7d | %6s %6s | %6s %6s | %s\n' "$layout" \
+      "$fs" "$((fk / 1024))" "$ps" "$((pk / 1024))" "$ms" "$((mk / 1024))" \
+      "$(ratio "$fs" "$ms")" "$(ratio "$fk" "$mk")" "$(ratio "$ps" "$ms")" "$(ratio "$pk" "$mk")" \
+      "$agree"
   done
 }
 
@@ -152,6 +201,7 @@ compare_solve() {
 for part in "${parts[@]}"; do
   case $part in
     routes) compare_data_routes ;;
+    loop) compare_loop ;;
     solve) compare_solve ;;
   esac
 done

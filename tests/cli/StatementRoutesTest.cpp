@@ -41,6 +41,14 @@ TEST(StatementRoutesTest, TheLoopEvalAndReadPrintTheSame) {
   const qarn_test::ScratchDir scratch{"qarn_cli_routes"};
   const std::string fragment = (scratch / "frag.qrn").string();
   std::ofstream(fragment) << "print \"frag\";\n";
+  // Statements of one long line each, longer than the scanner reads at once:
+  // a list of numbers, and a set of strings.
+  std::string entries = "0: 0.5";
+  std::string names = "'a0'";
+  for (int k = 1; k < 3000; ++k) {
+    entries += ", " + std::to_string(k) + ": 0.5";
+    names += ", 'a" + std::to_string(k) + "'";
+  }
   const struct {
     const char* name;
     std::string text;
@@ -60,6 +68,10 @@ TEST(StatementRoutesTest, TheLoopEvalAndReadPrintTheSame) {
       {"transpose quotes",
        "var x;\nL = [x];\nprint (L')';\nprint \"B\";\nprint ([1])'; # it's\nprint 'C';\n",
        "[[x]]\nB\n[[1]]\nC\n"},
+      {"long lines",
+       "set K := 0..2999;\nparam v[K] := " + entries + ";\nset S := {" + names +
+           "}; print card(S);\nprint sum {k in K} v[k]; print ([1])'; # it's {\n",
+       "3000\n1500\n[[1]]\n"},
       {"an include line ended by a lone carriage return",
        "include \"" + fragment + "\";\rprint \"A\";\rprint \"B\";\n", "frag\nA\nB\n"},
   };

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "cli/PendingStatement.h"
+#include "values/Exception.h"
+#include "values/InterruptScope.h"
 
 namespace core {
 namespace {
@@ -132,6 +134,71 @@ TEST(StatementTest, AnIfAnywhereMayContinue) {
     PendingStatement pending;
     pending.scan(line);
     EXPECT_EQ(pending.mayContinueIf(), c.mayContinue) << c.line;
+  }
+}
+
+// A long line of data is read as a short one: its runs of numbers are not
+// cut into tokens, but what stands around them is read as always.
+TEST(StatementTest, ScanLongLines) {
+  std::string entries;
+  for (int k = 0; k < 100; ++k) entries += std::to_string(k) + ": 0.25, ";
+  const struct {
+    std::string line;
+    std::string kept;
+    std::string stack;
+    bool complete;
+  } cases[] = {
+      {"param v[K] := " + entries + "100: 0.5;", "param v[K] := " + entries + "100: 0.5;", "",
+       true},
+      {"p = [" + entries + "]'; # it's {", "p = [" + entries + "]'; ", "", true},
+      {"print " + entries + "'a;' # (", "print " + entries + "'a;' ", "", false},
+      {"x = {" + entries + "1e5 # }", "x = {" + entries + "1e5 ", "{", false},
+      {entries + "@py " + entries + "# (", entries + "@py " + entries + "# (", "@", false},
+  };
+  for (const auto& c : cases) {
+    std::string line = c.line;
+    PendingStatement pending;
+    pending.scan(line);
+    EXPECT_EQ(line, c.kept);
+    EXPECT_EQ(std::string(pending.nesting().begin(), pending.nesting().end()), c.stack) << line;
+    pending.append(line);
+    EXPECT_EQ(pending.complete(), c.complete) << c.line;
+  }
+}
+
+// A Ctrl-C stops the reading of any line, also of one whose numbers are
+// passed over.
+TEST(StatementTest, ACtrlCStopsTheScanOfEveryLine) {
+  for (std::string line : {"print 1;", "0: 0.5, 1: 0.25,", "", "# note"}) {
+    PendingStatement pending;
+    const InterruptScope statements(InterruptScope::Use::StopStatements);
+    InterruptScope::stopRunningStatements();
+    try {
+      pending.scan(line);
+      ADD_FAILURE() << "not stopped: " << line;
+    } catch (const Exception& error) {
+      EXPECT_EQ(error.kind(), static_cast<int32_t>(ErrorKind::InterruptedError)) << line;
+    }
+  }
+}
+
+// The first token tells a loop command from language text.
+TEST(StatementTest, FirstToken) {
+  const struct {
+    std::vector<std::string> lines;
+    std::string first;
+  } cases[] = {
+      {{"option solver cbc"}, "option"},
+      {{"  \t", "# note", "  cd /tmp"}, "cd"},
+      {{"'a b' c"}, "'a b'"},
+      {{"print \"x y\";"}, "print"},
+      {{"solve;"}, "solve;"},
+      {{"  ", "# only a note"}, ""},
+  };
+  for (const auto& c : cases) {
+    PendingStatement pending;
+    for (std::string line : c.lines) pending.append(line);
+    EXPECT_EQ(pending.firstToken(" \t"), c.first) << c.lines.back();
   }
 }
 

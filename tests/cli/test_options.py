@@ -55,14 +55,6 @@ def test_the_exit_after_a_script_ends_the_run(run_qarn, workdir):
     assert (result.returncode, result.stdout, result.stderr) == (0, b"one\n", b"")
 
 
-def test_an_unfinished_last_statement_takes_in_the_exit_line(run_qarn, workdir):
-    (workdir / "two.run").write_text('print "one";\nprint "two"')
-    result = run_qarn(["-f", "two.run"])
-    assert (result.returncode, result.stdout) == (1, b"one\n")
-    # The evaluator's error shows the "exit;" line inside the statement.
-    assert "***   exit;" in result.stderr.decode().splitlines()
-
-
 @pytest.mark.parametrize("write", ["write lp;", "write;"])
 def test_a_write_after_output_nl_ends_the_run(run_qarn, workdir, write):
     (workdir / "m.run").write_text(f'var x >= 0;\n{write}\nprint "after";\n')

@@ -46,15 +46,15 @@ def test_files_read_by_the_model_command_keep_their_names(run_qarn, workdir):
                                              "***   print a + ;"]]
 
 
-def test_a_later_script_file_counts_its_own_lines(run_qarn, workdir):
-    # The bracket left open in the first file takes in its "exit;" line and is
-    # closed by the second file, whose statements then run.
+def test_the_end_of_the_first_script_ends_the_run(run_qarn, workdir):
+    # The bracket left open in the first file is reported at its end; the
+    # second file, which would close it, is not read.
     (workdir / "one.run").write_text('print (1 +\n')
     (workdir / "two.run").write_text('1);\nprint 1 +;\n')
     result = run_qarn(["-f", "one.run", "-f", "two.run"])
-    assert error_headers(result.stderr) == [
-        ['*** File "one.run", line 3, column 5', '***   exit;'],
-        ['*** File "two.run", line 2, column 10', "***   print 1 +;"]]
+    assert (result.returncode, result.stdout) == (1, b"")
+    assert error_headers(result.stderr) == [['*** File "one.run", line 1, column 11',
+                                             '***   print (1 +']]
 
 
 @pytest.mark.parametrize("script, output, header", [
@@ -118,6 +118,51 @@ def test_piped_input_ending_inside_a_statement_reports_it(run_qarn, stdin, heade
     assert result.returncode == 1
     assert error_headers(result.stderr) == [header]
     assert result.stderr.decode().splitlines()[-1] == "SyntaxError: unexpected `end of file`"
+
+
+def located_errors(stderr):
+    """Where (without the file name), the excerpt and the message of every
+    located error."""
+    lines = stderr.decode().splitlines()
+    return [(line.split(", ", 1)[1], lines[i + 1], lines[i + 3])
+            for i, line in enumerate(lines) if line.startswith("*** File")]
+
+
+END_OF_FILE = "SyntaxError: unexpected `end of file`"
+
+# Statements still open where the input ends, each after a statement that
+# runs; the error they end with, or None for one that runs.
+OPEN_AT_THE_END = {
+    "data_section": ("param : I : a b =\nx 1 2\n", END_OF_FILE),
+    "data_section_without_a_final_newline": ("param : I : a b =\nx 1 2", END_OF_FILE),
+    "brace": ("for {i in 1..2} {\n  print i;\n", END_OF_FILE),
+    "bracket": ("print (1 +\n", END_OF_FILE),
+    "string": ('print "abc\n', 'SyntaxError: invalid character "'),
+    "embedded_code": ("@python\nx = 1\n", END_OF_FILE + ", expected `EMBED_CODE_BLOCK`"),
+    "no_semicolon": ('print "two"\n', END_OF_FILE),
+    "if_waiting_for_else": ('if 1 == 1 { print "x"; }\n', None),
+}
+
+
+@pytest.mark.parametrize("text, message", OPEN_AT_THE_END.values(), ids=OPEN_AT_THE_END.keys())
+def test_a_statement_open_at_the_end_of_the_input_ends_alike_on_every_route(
+        run_qarn, workdir, text, message):
+    # The command line's own ending is never read as part of the script.
+    (workdir / "c.qrn").write_text('print "before";\n' + text)
+    (workdir / "include.run").write_text('include "c.qrn";\n')
+    runs = {"script": run_qarn(["-f", "c.qrn"]),
+            "stdin": run_qarn(stdin=(workdir / "c.qrn").read_bytes()),
+            "include": run_qarn(["-f", "include.run"]),
+            "model": run_qarn(["-m", "c.qrn"])}
+    for route, result in runs.items():
+        printed = result.stdout.split(b"instructions.\n", 1)[-1]  # after a banner
+        assert printed == (b"before\n" if message else b"before\nx\n"), route
+        assert [error[2] for error in located_errors(result.stderr)] == (
+            [message] if message else []), route
+        if route != "model":  # which goes on to solve
+            assert result.returncode == (1 if message else 0), route
+    # A script and piped input are gathered alike and end alike.
+    assert located_errors(runs["script"].stderr) == located_errors(runs["stdin"].stderr)
 
 
 def test_a_nul_byte_in_a_statement_shows_in_its_whole_report(run_qarn):

@@ -1,10 +1,16 @@
 // The scanner: written forms of the tokens, typed names, name errors,
-// locations, line ends in data sections and embedded code blocks.
+// locations, line ends in data sections and embedded code blocks; and the
+// line scanner of the command loop, which reads lines as the scanner does.
+#include <array>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "FrontendFixture.h"
+#include "frontend/LineScanner.h"
+#include "frontend/TextStreamBuf.h"
 #include "interp/Define.h"
 #include "sets/SimpleSets.h"
 #include "values/Symbol.h"
@@ -278,6 +284,111 @@ TEST_F(ScannerTest, EachSourceStartsAfresh) {
   EXPECT_EQ(qarn_test::captureStdout([&] { run("print 5;"); }), "5\n");
   EXPECT_THROW(run("param m = [1, 2]; print (m)"), Exception);
   EXPECT_EQ(qarn_test::captureStdout([&] { run("print 'x';"); }), "x\n");
+}
+
+bool operator==(const LineToken& a, const LineToken& b) {
+  return a.kind == b.kind && a.begin == b.begin && a.end == b.end;
+}
+
+// The tokens of a line read after lines that left `insideEmbeddedCode` as it
+// is, by a scanner without a model over the whole line; `insideEmbeddedCode`
+// becomes what the line leaves.
+std::vector<LineToken> everyToken(std::string_view line, bool& insideEmbeddedCode) {
+  const auto offset = [](const Position& position) {
+    return static_cast<size_t>(position.column - 1);
+  };
+  TextStreamBuf text(line);
+  std::istream input(&text);
+  Scanner scanner(input);
+  scanner.restart(input, insideEmbeddedCode);
+  std::vector<LineToken> tokens;
+  for (;;) {
+    try {
+      const Parser::symbol_type symbol = scanner.lex();
+      if (symbol.kind() == Parser::symbol_kind::S_YYEOF) break;
+      tokens.push_back(
+          {symbol.kind(), offset(symbol.location.begin), offset(symbol.location.end)});
+    } catch (const Parser::syntax_error& error) {
+      tokens.push_back(
+          {Parser::symbol_kind::S_YYUNDEF, offset(error.location.begin), offset(error.location.end)});
+    }
+  }
+  insideEmbeddedCode = scanner.insideEmbeddedCode();
+  return tokens;
+}
+
+// Lines read one after another by the line scanner give the tokens the
+// scanner gives, in place, but for some numbers and operators: a left-out
+// token is made of digits, blanks and the characters ,.:+-*/=<>!%|^ alone.
+void expectTheScannersTokens(const std::vector<std::string>& lines) {
+  LineScanner lineScanner;
+  bool insideEmbeddedCode = false;
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    const std::vector<LineToken> expected = everyToken(line, insideEmbeddedCode);
+    lineScanner.start(line);
+    size_t next = 0;
+    for (LineToken token; lineScanner.next(token);) {
+      for (; next < expected.size() && !(expected[next] == token); ++next) {
+        const LineToken& left = expected[next];
+        ASSERT_NE(left.kind, Parser::symbol_kind::S_YYUNDEF) << left.begin;
+        EXPECT_EQ(line.substr(left.begin, left.end - left.begin).find_first_not_of(
+                      "0123456789 \t,.:+-*/=<>!%|^"),
+                  std::string::npos)
+            << left.begin;
+      }
+      ASSERT_LT(next, expected.size()) << "a token the scanner does not give at " << token.begin;
+      ++next;
+    }
+    for (; next < expected.size(); ++next)
+      EXPECT_EQ(line.substr(expected[next].begin, expected[next].end - expected[next].begin)
+                    .find_first_not_of("0123456789 \t,.:+-*/=<>!%|^"),
+                std::string::npos);
+    EXPECT_EQ(lineScanner.insideEmbeddedCode(), insideEmbeddedCode);
+  }
+}
+
+TEST(LineScannerTest, ReadsLinesAsTheScannerDoes) {
+  const std::string entries = [] {
+    std::string text;
+    for (int k = 0; k < 40; ++k) text += std::to_string(k) + ": 0." + std::to_string(k) + ", ";
+    return text;
+  }();
+  expectTheScannersTokens({
+      "param v[K] := " + entries + "40: 0.5;",
+      // After a run: an exponent, a name before a transpose, a string, a comment.
+      entries + "1e5'a' " + entries + "x' " + entries + "'b,c' " + entries + "# (",
+      "(" + entries + ")' " + entries + "if " + entries + "end;",
+      // A run inside embedded code is code, and one after it is read again.
+      "@py " + entries,
+      entries + " end " + entries + "}",
+      "  \t" + entries + "\t",
+      "",
+  });
+}
+
+// Random lines of numbers, operators and the tokens that surround them.
+TEST(LineScannerTest, ReadsRandomLinesAsTheScannerDoes) {
+  const std::vector<std::string> runPieces = {
+      "0", "12", "3.25", ".5", " ", "  ", "\t", ",", ", ", ": ", ":=", "..", ".", "+", "-",
+      "*", "/", "=", "<=", ">=", "!=", "!", "^", "**", ".*", ".^", "%", "|", ">>", "++"};
+  const std::vector<std::string> otherPieces = {
+      "e", "e5", "E", "d2", "x", "x1", "if", "end", "then", "(", ")", "[", "]", "{", "}",
+      ";", "'", "\"", "'a b'", "\"c,d\"", "f'g'", "# c", "@py", "s.t", "st.", "subject to",
+      "\\", "$", "\x01", "\xc3\xa9"};
+  std::mt19937 random(20261216);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 3000; ++i) {
+    const double runShare = std::array{0.3, 0.9, 0.99}[random() % 3];
+    std::string line;
+    for (size_t pieces = 1 + random() % 200; pieces > 0; --pieces) {
+      const bool run = std::uniform_real_distribution<>(0, 1)(random) < runShare;
+      const std::vector<std::string>& from = run ? runPieces : otherPieces;
+      line += from[random() % from.size()];
+    }
+    lines.push_back(line);
+  }
+  expectTheScannersTokens(lines);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "instance/Console.h"
 #include "values/Exception.h"
 #include "values/InterruptScope.h"
+#include "values/Utf8Boundary.h"
 #include "values/WorkLimits.h"
 
 namespace core {
@@ -38,6 +39,16 @@ bool isCommentLine(const std::string& line) {
   return start != std::string::npos && line[start] == '#';
 }
 
+// Adds the part of `line` that the editor can recall to the history: a long
+// line of data is not kept for the rest of the run.
+void addToHistory(const std::string& line) {
+  if (line.size() < kLineBufferSize) {
+    appendHistoryEntry(line.c_str());
+    return;
+  }
+  appendHistoryEntry(std::string(utf8Prefix(line, kLineBufferSize - 1)).c_str());
+}
+
 // A line that goes on with the `if` statement before it.
 bool continuesIf(const std::string& line) {
   return beginsWithWord(line, "else") || beginsWithWord(line, "elif");
@@ -51,16 +62,18 @@ bool CommandLoop::run() {
   std::optional<InterruptScope> scriptInterrupts;
   if (state_.scriptMode) scriptInterrupts.emplace(InterruptScope::Use::StopStatements);
   for (std::string line; readLine(line);) {
-    appendHistoryEntry(line.c_str());
+    addToHistory(line);
     try {
-      if (takeLine(std::move(line))) return true;
+      if (takeLine(line)) return true;
     } catch (const Exception& e) {
       // A statement past the cap: where it would have ended cannot be told.
       dropInput(e);
       return false;
     }
   }
-  return !inputCutShort_ && finishInput();
+  if (inputCutShort_) return false;
+  // The end of a script ends the run, as an `exit` after it would.
+  return finishInput() || state_.script.hasFile();
 }
 
 bool CommandLoop::readLine(std::string& line) {
@@ -92,7 +105,7 @@ void CommandLoop::dropInput(const Exception& error) {
   held_ = false;
 }
 
-bool CommandLoop::takeLine(std::string line) {
+bool CommandLoop::takeLine(std::string& line) {
   PendingStatement& pending = state_.pending;
   // Blank and comment lines may stand between an `if` and its `else`; at a
   // terminal a blank line runs the `if` without more typing.
@@ -121,13 +134,15 @@ bool CommandLoop::runPending() {
   PendingStatement& pending = state_.pending;
   held_ = false;
   pending.dropFinalSemicolons();
-  std::vector<std::string> tokens = pending.leadingTokens(kStatementSeparators);
-  if (tokens.empty()) {
+  std::string word = pending.firstToken(kStatementSeparators);
+  if (word.empty()) {
     pending.clear();
     return false;
   }
   // Only a command needs all its tokens; language text goes on as lines.
-  if (LoopCommands::isCommand(tokens.front())) tokens = pending.tokens(kStatementSeparators);
+  const std::vector<std::string> tokens = LoopCommands::isCommand(word)
+                                              ? pending.tokens(kStatementSeparators)
+                                              : std::vector<std::string>{std::move(word)};
   const bool ended = runStatement([&] { return execute(tokens); });
   pending.clear();
   return ended;
@@ -155,7 +170,7 @@ LoopCommands::Outcome CommandLoop::loadModelAtStatement(const std::vector<std::s
 
 bool CommandLoop::finishInput() {
   if (held_) return runPending();
-  if (!state_.pending.leadingTokens(kStatementSeparators).empty())
+  if (!state_.pending.firstToken(kStatementSeparators).empty())
     runStatement([&] {
       evaluate(state_.pending.text());
       return LoopCommands::Outcome::Continue;
@@ -164,8 +179,8 @@ bool CommandLoop::finishInput() {
   return false;
 }
 
-void CommandLoop::evaluate(const std::string& text) {
-  commands_.model().eval(text, statementOrigin_.name, statementOrigin_.line);
+void CommandLoop::evaluate(std::string text) {
+  commands_.model().eval(std::move(text), statementOrigin_.name, statementOrigin_.line);
 }
 
 // Script lines are counted in their own file; lines typed or piped are

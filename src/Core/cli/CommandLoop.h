@@ -27,7 +27,8 @@ class CommandLoop {
   explicit CommandLoop(CommandLineState& state) : state_(state), commands_(state) {}
 
   // Runs statements until the input ends or the user quits the editor
-  // (false), or a statement ends the run: `exit`, a write after -o nl (true).
+  // (false), or the run ends: at a script's end or by a statement, `exit` or
+  // a write after -o nl (true).
   bool run();
   // Runs one step as a statement: an error is printed on standard error and
   // the loop goes on. True when the step ends the run, also when a Ctrl-C
@@ -70,9 +71,9 @@ class CommandLoop {
   bool readLine(std::string& line);
   // Ends the input after an error that leaves no sound place to go on from.
   void dropInput(const Exception& error);
-  // Gathers the line into the pending statement and runs the statement once
-  // it is complete; true when it ends the run.
-  bool takeLine(std::string line);
+  // Gathers the line into the pending statement (see PendingStatement::append)
+  // and runs the statement once it is complete; true when it ends the run.
+  bool takeLine(std::string& line);
   bool runPending();
   LoopCommands::Outcome execute(const std::vector<std::string>& tokens);
   // The `model` command: the file it names is read as an include statement's
@@ -82,7 +83,7 @@ class CommandLoop {
   // hands an unfinished one to the evaluator as it stands, so that what it
   // lacks is reported.
   bool finishInput();
-  void evaluate(const std::string& text);
+  void evaluate(std::string text);
   TextOrigin lineOrigin() const;
 };
 

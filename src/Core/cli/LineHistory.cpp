@@ -86,8 +86,16 @@ LineEditorGlobals& lineEditor() {
 bool appendHistoryEntry(const char* line) {
   LineHistory& history = lineEditor().history;
   if (!history.empty() && history.back() == line) return false;
-  if (history.size() >= historyLimit()) history.pop_front();
-  history.emplace_back(line);
+  if (history.size() < historyLimit()) {
+    history.emplace_back(line);
+    return true;
+  }
+  // The oldest entry gives its room to the newest: a script of many lines
+  // does not allocate one for each.
+  std::string entry = std::move(history.front());
+  history.pop_front();
+  entry.assign(line);
+  history.push_back(std::move(entry));
   return true;
 }
 

@@ -35,9 +35,10 @@ void closeBracket(char closing, NestingStack& stack) {
   if (!stack.empty() && stack.back() == openingBracketOf(closing)) stack.pop_back();
 }
 
-// Appends the tokens of one line (see tokenizeStatement).
-void appendLineTokens(std::string_view line, std::vector<std::string>& tokens,
-                      const std::string& separators) {
+// Calls `visit` on each token of one line (see tokenizeStatement) until it
+// returns true; true when it did.
+template <typename Visit>
+bool visitLineTokens(std::string_view line, const std::string& separators, Visit visit) {
   std::vector<char> quotes;
   size_t start = std::string_view::npos;
   size_t i = 0;
@@ -46,7 +47,7 @@ void appendLineTokens(std::string_view line, std::vector<std::string>& tokens,
     if (c == '#' && quotes.empty()) break;
     if (separators.find(c) != std::string::npos) {
       if (quotes.empty() && start != std::string_view::npos) {
-        tokens.emplace_back(line.substr(start, i - start));
+        if (visit(line.substr(start, i - start))) return true;
         start = std::string_view::npos;
       }
       continue;
@@ -59,7 +60,15 @@ void appendLineTokens(std::string_view line, std::vector<std::string>& tokens,
         quotes.push_back(c);
     }
   }
-  if (start != std::string_view::npos) tokens.emplace_back(line.substr(start, i - start));
+  return start != std::string_view::npos && visit(line.substr(start, i - start));
+}
+
+void appendLineTokens(std::string_view line, std::vector<std::string>& tokens,
+                      const std::string& separators) {
+  visitLineTokens(line, separators, [&](std::string_view token) {
+    tokens.emplace_back(token);
+    return false;
+  });
 }
 
 // The first token of a statement's first line as the loop dispatches on it,
@@ -135,8 +144,10 @@ void PendingStatement::scan(std::string& line) {
 
 void PendingStatement::scanLanguageLine(std::string& line) {
   using Kind = Parser::symbol_kind;
-  const std::vector<LineToken>& tokens = scanner_->scan(line);
-  for (const LineToken& token : tokens) {
+  size_t afterTokens = 0;
+  scanner_->start(line);
+  for (LineToken token; scanner_->next(token);) {
+    afterTokens = token.end;
     switch (token.kind) {
       case Kind::S_LPAREN:
       case Kind::S_LBRACKET:
@@ -173,7 +184,7 @@ void PendingStatement::scanLanguageLine(std::string& line) {
   // After its last token a line holds only blanks and maybe a comment,
   // unless it ends inside embedded code.
   if (scanner_->insideEmbeddedCode()) return;
-  const size_t comment = line.find('#', tokens.empty() ? 0 : tokens.back().end);
+  const size_t comment = line.find('#', afterTokens);
   if (comment != std::string::npos) line.resize(comment);
 }
 
@@ -181,10 +192,15 @@ size_t PendingStatement::bytesWith(std::string_view line) const {
   return text_.size() + (empty() ? 0 : 1) + line.size();
 }
 
-void PendingStatement::append(std::string_view line) {
-  if (!empty()) text_ += '\n';
-  lastLineStart_ = text_.size();
-  text_ += line;
+void PendingStatement::append(std::string& line) {
+  if (empty()) {
+    text_ = std::move(line);
+    line.clear();
+  } else {
+    text_ += '\n';
+    lastLineStart_ = text_.size();
+    text_ += line;
+  }
   ++lines_;
 }
 
@@ -203,13 +219,15 @@ void PendingStatement::dropFinalSemicolons() {
   }
 }
 
-std::vector<std::string> PendingStatement::leadingTokens(const std::string& separators) const {
-  std::vector<std::string> tokens;
+std::string PendingStatement::firstToken(const std::string& separators) const {
+  std::string first;
   visitLines(text_, [&](std::string_view line) {
-    appendLineTokens(line, tokens, separators);
-    return !tokens.empty();
+    return visitLineTokens(line, separators, [&](std::string_view token) {
+      first = token;
+      return true;
+    });
   });
-  return tokens;
+  return first;
 }
 
 std::vector<std::string> PendingStatement::tokens(const std::string& separators) const {

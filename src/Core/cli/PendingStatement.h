@@ -61,7 +61,10 @@ class PendingStatement {
   bool mayContinueIf() const { return openIfs_ > 0; }
   // The bytes of the text once `line` is appended.
   size_t bytesWith(std::string_view line) const;
-  void append(std::string_view line);
+  // Appends `line`. The first line of a statement is taken over, leaving
+  // `line` empty, so that a long line is not copied; a later line is copied
+  // and `line` keeps its room for the next line read into it.
+  void append(std::string& line);
   // Removes the blanks, tabs and carriage returns that end the last line and
   // tells whether the statement has ended: nothing is left open and the last
   // line ends in ';' or in the '}' that closes a block.
@@ -71,9 +74,10 @@ class PendingStatement {
   // The text for the evaluator, leaving the statement without it: ended by
   // exactly one ';' where semicolons were dropped, and by a newline.
   std::string takeLanguageText();
-  // The tokens of the first line that has any: enough to tell a loop command
-  // from language text without cutting a long statement up.
-  std::vector<std::string> leadingTokens(const std::string& separators) const;
+  // The first token of the statement, empty when it has none: enough to
+  // tell a loop command from language text without cutting a long statement
+  // up.
+  std::string firstToken(const std::string& separators) const;
   // The tokens of every line.
   std::vector<std::string> tokens(const std::string& separators) const;
   const std::string& text() const { return text_; }

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <utility>
 
 #include "builtins/ByteOrderMark.h"
@@ -64,30 +63,34 @@ void checkStandardInputRead(int64_t number) {
 // read, is an IOReadError. A byte order mark before the first line is passed
 // over.
 bool readPlainLine(std::string& line, int64_t number) {
-  using Traits = std::streambuf::traits_type;
   // Standard input is read through the C library (std::cin is synchronised
-  // with it), whose error flag tells a failed read from the end.
-  std::streambuf& input = *std::cin.rdbuf();
+  // with it), whose error flag tells a failed read from the end; one thread
+  // reads it, so the stream is not locked for every byte. The cap is looked
+  // at every few kilobytes and at the end of the line.
+  constexpr size_t kBytesBetweenCapChecks = 4096;
   line.clear();
+  bool inputEnded = false;
   for (;;) {
-    const Traits::int_type next = input.sbumpc();
-    if (Traits::eq_int_type(next, Traits::eof())) {
+    const int next = getc_unlocked(stdin);
+    if (next == EOF) {
       checkStandardInputRead(number);
+      inputEnded = line.empty();
       break;
     }
-    const char c = Traits::to_char_type(next);
+    const auto c = static_cast<char>(next);
     // The line feed is not waited for after a carriage return, but passed over here.
     if (std::exchange(lineFeedEndsLastLine, false) && c == '\n') continue;
-    if (c == '\n') return false;
-    if (c == '\r') {
-      lineFeedEndsLastLine = true;
-      return false;
+    if (c == '\n' || c == '\r') {
+      lineFeedEndsLastLine = c == '\r';
+      break;
     }
-    checkLineBytes(line.size() + 1, ModelInstance::kTextSourceName, number);
     line += c;
+    if (line.size() % kBytesBetweenCapChecks == 0)
+      checkLineBytes(line.size(), ModelInstance::kTextSourceName, number);
     if (number == 1 && line == kUtf8ByteOrderMark) line.clear();
   }
-  return line.empty();
+  checkLineBytes(line.size(), ModelInstance::kTextSourceName, number);
+  return inputEnded;
 }
 
 bool enterRawMode() {

@@ -1,14 +1,35 @@
 // Reading one line with the language's scanner, without a model.
 #include "frontend/LineScanner.h"
 
+#include <array>
+
 #include "frontend/Scanner.h"
-#include "frontend/TextStreamBuf.h"
+#include "values/InterruptScope.h"
 
 namespace core {
 
 namespace {
 
+// A run passed over within a line costs a restart of the scanner there, so
+// shorter runs are scanned; at the start of a line it costs nothing.
+constexpr size_t kShortestRunWithinLine = 64;
+
 size_t offsetOf(const Position& position) { return static_cast<size_t>(position.column - 1); }
+
+// The bytes of a run of numbers and operators. Read from the scanner's first
+// state, a run cut after its last blank, tab or comma holds whole tokens, and
+// numbers, operators, commas and blanks alone: none of these bytes begins a
+// name, a keyword, a string or a comment, and no other token goes on past a
+// blank, tab or comma but a run of blanks.
+constexpr std::array<bool, 256> kRunBytes = [] {
+  std::array<bool, 256> bytes{};
+  for (const unsigned char c : std::string_view("0123456789 \t,.:+-*/=<>!%|^")) bytes[c] = true;
+  return bytes;
+}();
+
+bool isRunByte(char c) { return kRunBytes[static_cast<unsigned char>(c)]; }
+
+bool endsTokens(char c) { return c == ' ' || c == '\t' || c == ','; }
 
 }  // namespace
 
@@ -16,26 +37,59 @@ LineScanner::LineScanner() : scanner_(std::make_unique<Scanner>(input_)) {}
 
 LineScanner::~LineScanner() = default;
 
-const std::vector<LineToken>& LineScanner::scan(std::string_view line) {
-  tokens_.clear();
-  TextStreamBuf text(line);
-  input_.rdbuf(&text);
-  scanner_->restart(input_, insideEmbeddedCode_);
-  for (;;) {
-    try {
-      const Parser::symbol_type token = scanner_->lex();
-      const Parser::symbol_kind_type kind = token.kind();
-      if (kind == Parser::symbol_kind::S_YYEOF) break;
-      tokens_.push_back({kind, offsetOf(token.location.begin), offsetOf(token.location.end)});
-    } catch (const Parser::syntax_error& error) {
-      // A byte or a number the language refuses: the parser reports it.
-      tokens_.push_back({Parser::symbol_kind::S_YYUNDEF, offsetOf(error.location.begin),
-                         offsetOf(error.location.end)});
-    }
+void LineScanner::start(std::string_view line) {
+  line_ = line;
+  position_ = 0;
+  noRunBefore_ = 0;
+  scanning_ = false;
+}
+
+bool LineScanner::next(LineToken& token) {
+  if (!scanning_) {
+    if (!insideEmbeddedCode_ && passRun(0) && position_ == line_.size()) return false;
+    scanFrom(position_, insideEmbeddedCode_);
+  } else if (scanner_->inInitialState() && passRun(kShortestRunWithinLine)) {
+    scanFrom(position_, false);
   }
-  insideEmbeddedCode_ = scanner_->insideEmbeddedCode();
-  input_.rdbuf(nullptr);
-  return tokens_;
+  try {
+    const Parser::symbol_type symbol = scanner_->lex();
+    const Parser::symbol_kind_type kind = symbol.kind();
+    if (kind == Parser::symbol_kind::S_YYEOF) {
+      insideEmbeddedCode_ = scanner_->insideEmbeddedCode();
+      input_.rdbuf(nullptr);
+      return false;
+    }
+    token = {kind, base_ + offsetOf(symbol.location.begin), base_ + offsetOf(symbol.location.end)};
+  } catch (const Parser::syntax_error& error) {
+    // A byte or a number the language refuses: the parser reports it.
+    token = {Parser::symbol_kind::S_YYUNDEF, base_ + offsetOf(error.location.begin),
+             base_ + offsetOf(error.location.end)};
+  }
+  position_ = token.end;
+  return true;
+}
+
+bool LineScanner::passRun(size_t shortest) {
+  // A run is looked at once: a later position inside it begins a shorter one.
+  if (position_ < noRunBefore_) return false;
+  size_t end = position_;
+  while (end < line_.size() && isRunByte(line_[end])) ++end;
+  noRunBefore_ = end;
+  size_t cut = end;
+  while (cut > position_ && !endsTokens(line_[cut - 1])) --cut;
+  if (cut == position_ || cut - position_ < shortest) return false;
+  // The scanner would have looked at the interrupt on the way.
+  checkStatementInterrupt();
+  position_ = cut;
+  return true;
+}
+
+void LineScanner::scanFrom(size_t offset, bool insideEmbeddedCode) {
+  base_ = offset;
+  text_.reset(line_.substr(offset));
+  input_.rdbuf(&text_);
+  scanner_->restart(input_, insideEmbeddedCode);
+  scanning_ = true;
 }
 
 }  // namespace core

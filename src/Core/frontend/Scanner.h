@@ -36,6 +36,10 @@ class Scanner : public core_FlexLexer {
   void restart(std::istream& input, bool insideEmbeddedCode = false);
   // Whether the text read so far ends inside an embedded code block.
   bool insideEmbeddedCode() const;
+  // Whether the scanner is in its first state, reading the next token as the
+  // first of a text: no embedded code block is open and no operand was just
+  // read that a quote would transpose.
+  bool inInitialState() const;
 
   // The next token; "end of file" at the end of the text.
   Parser::symbol_type lex();

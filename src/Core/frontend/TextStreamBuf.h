@@ -13,7 +13,11 @@ namespace core {
 
 class TextStreamBuf : public std::streambuf {
  public:
-  explicit TextStreamBuf(std::string_view text) {
+  TextStreamBuf() = default;
+  explicit TextStreamBuf(std::string_view text) { reset(text); }
+
+  // Reads `text` from its start.
+  void reset(std::string_view text) {
     // The get area is only read from: the stream offers no way to write to it.
     char* begin = const_cast<char*>(text.data());
     setg(begin, begin, begin + text.size());

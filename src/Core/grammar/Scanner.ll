@@ -248,10 +248,17 @@ DIGITS    [0-9]+
 %%
 
 void core::Scanner::restart(std::istream& input, bool insideEmbeddedCode) {
-  switch_streams(&input, nullptr);
+  // The buffer serves the next text too, unless a long token grew it: the
+  // command loop restarts its scanner on every line.
+  if (YY_CURRENT_BUFFER && YY_CURRENT_BUFFER->yy_buf_size == YY_BUF_SIZE)
+    yyrestart(input);
+  else
+    switch_streams(&input, nullptr);
   BEGIN(insideEmbeddedCode ? EMBED : INITIAL);
   embedText_.clear();
   ownLocation_ = Location();
 }
 
 bool core::Scanner::insideEmbeddedCode() const { return YY_START == EMBED; }
+
+bool core::Scanner::inInitialState() const { return YY_START == INITIAL; }

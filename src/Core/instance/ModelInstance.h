@@ -122,7 +122,7 @@ class ModelInstance {
   void eval(const std::string& text) { eval(text, kTextSourceName, 1); }
   // As eval(text), the source named `name` with its text beginning on line
   // `firstLine` there, so that errors point into that file.
-  void eval(const std::string& text, const std::string& name, int32_t firstLine);
+  void eval(std::string text, const std::string& name, int32_t firstLine);
   // Reads a model file (plain or gzip; ".qrn" appended when the name alone
   // cannot be opened) into sources, cut at its include lines, each included
   // file's sources in their place. Runs nothing.

@@ -68,8 +68,9 @@ StmtPtr ModelInstance::makeFileSource(int32_t kind, const std::string& name, std
   return std::make_shared<Stmt>(kind, name, std::move(text), firstLine);
 }
 
-void ModelInstance::eval(const std::string& text, const std::string& name, int32_t firstLine) {
-  if (!text.empty()) sources_.add(makeFileSource(Stmt::kSourceKind, name, text, firstLine));
+void ModelInstance::eval(std::string text, const std::string& name, int32_t firstLine) {
+  if (!text.empty())
+    sources_.add(makeFileSource(Stmt::kSourceKind, name, std::move(text), firstLine));
   if (!sources_.hasPending()) raise(ErrorKind::Warning, "empty statements");
   // A statement may add sources and run them itself, so the queue is looked
   // at afresh on every round.
