@@ -17,10 +17,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/compare_support.sh"
-build=${QARN_BUILD:-$here/../build}
-qarn=$build/src/cli/qarn
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+use_build_and_scratch
 
 entries=1000000
 runs=3

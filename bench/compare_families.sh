@@ -33,11 +33,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/compare_support.sh"
-build=${QARN_BUILD:-$here/../build}
+use_build_and_scratch
 runner=$build/bench/bench_build_model
 bench_dir=${BENCH_DIR:-/work/shared/bench}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 small=no
 nl=no

@@ -12,3 +12,13 @@ same_number() {  # whether two printed numbers agree to 1e-9 of the larger (at l
   awk -v a="$1" -v b="$2" 'function abs(x) { return x < 0 ? -x : x }
     BEGIN { m = abs(a) > abs(b) ? abs(a) : abs(b); if (m < 1) m = 1; exit !(abs(a - b) <= 1e-9 * m) }'
 }
+
+# The build folder (QARN_BUILD, default build/ beside bench/), the qarn it
+# holds, and a scratch folder `work` removed when the script ends. Needs
+# `here`, the folder of bench/.
+use_build_and_scratch() {
+  build=${QARN_BUILD:-$here/../build}
+  qarn=$build/src/cli/qarn
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+}
