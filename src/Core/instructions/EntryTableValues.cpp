@@ -50,12 +50,9 @@ void appendTableEntries(const EntryTableValues& table, List& list) {
       list.append(List::kEntry, item);
     }
   }
-  for (size_t position = 0, passed = 0; position < table.size(); ++position) {
-    if (table.isComputed(position, passed))
-      list.append(List::kEntry, table.computed[passed++]);
-    else
-      list.append(List::kEntry, entryOfRow(*table.rows, position - passed));
-  }
+  forEachTableEntry(
+      table, [&](const EntryPtr& entry) { list.append(List::kEntry, entry); },
+      [&](size_t row) { list.append(List::kEntry, entryOfRow(*table.rows, row)); });
   list.listKind = List::kEntry;
 }
 

@@ -4,9 +4,8 @@
 // reads them in order without a list of a million entries:
 //
 //   EntryTableValues table = evalEntryTable(node);
-//   for (size_t position = 0, passed = 0; position < table.size(); ++position)
-//     if (table.isComputed(position, passed)) use(table.computed[passed++]);
-//     else useRow(*table.rows, position - passed);
+//   forEachTableEntry(table, [&](const EntryPtr& entry) { use(entry); },
+//                     [&](size_t row) { useRow(*table.rows, row); });
 #pragma once
 
 #include <cstddef>
@@ -32,6 +31,18 @@ struct EntryTableValues {
     return passed < computed.size() && rows->rowsBefore(passed) + passed == position;
   }
 };
+
+// Calls onComputed(entry) for each computed entry and onRow(row) for each
+// row, in the entries' order.
+template <typename OnComputed, typename OnRow>
+void forEachTableEntry(const EntryTableValues& table, OnComputed onComputed, OnRow onRow) {
+  for (size_t position = 0, passed = 0; position < table.size(); ++position) {
+    if (table.isComputed(position, passed))
+      onComputed(table.computed[passed++]);
+    else
+      onRow(position - passed);
+  }
+}
 
 // Evaluates the node's children as a list of entry nodes is evaluated, last
 // to first, the start list last, and counts the work steps that evaluating

@@ -252,14 +252,9 @@ SetPtr tableKeySet(ModelInstance* instance, const EntryTableValues& table) {
   const size_t firstKeySize =
       table.isComputed(0, 0) ? table.computed[0]->key().size() : entryKeySize(rows, 0);
   KeySetBuilder keys(instance, firstKeySize, table.size());
-  for (size_t position = 0, passed = 0; position < table.size(); ++position) {
-    if (table.isComputed(position, passed)) {
-      keys.add(table.computed[passed++]->key().elems());
-    } else {
-      const size_t row = position - passed;
-      keys.add(rows, rows.rowStart(row), entryKeySize(rows, row));
-    }
-  }
+  forEachTableEntry(
+      table, [&](const EntryPtr& entry) { keys.add(entry->key().elems()); },
+      [&](size_t row) { keys.add(rows, rows.rowStart(row), entryKeySize(rows, row)); });
   return keys.build();
 }
 
