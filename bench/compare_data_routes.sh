@@ -56,21 +56,6 @@ done
 [ -x "$qarn" ] || { echo "compare_data_routes.sh: $qarn not found" >&2; exit 2; }
 command -v glpsol >/dev/null || { echo "compare_data_routes.sh: glpsol not found" >&2; exit 2; }
 
-# One run in $work: wall seconds and peak KiB of the command, "seconds kib"
-# on stdout; its output goes to $work/$1.log. A failing command ends the
-# benchmark, unless its output holds the text $2 (may be empty).
-timed() {
-  local log=$1 expected=$2
-  shift 2
-  if ! (cd "$work" && /usr/bin/time -f '%e %M' -o "$work/run.time" "$@" >"$work/$log.log" 2>&1) &&
-     { [ -z "$expected" ] || ! grep -qF "$expected" "$work/$log.log"; }; then
-    echo "compare_data_routes.sh: failed: $*" >&2
-    cat "$work/$log.log" >&2
-    exit 1
-  fi
-  tail -n 1 "$work/run.time"
-}
-
 # The data: line i holds the key i and a number from a fixed pseudo-random
 # sequence, written with six decimals. $1 is the separator of key and value.
 data_lines() {
@@ -120,9 +105,9 @@ compare_data_routes() {
   for route in section csv keyed keyed-line; do
     local q_s=() q_kb=() g_s=() g_kb=() seconds kib
     for ((r = 0; r < runs; ++r)); do
-      read -r seconds kib < <(timed "$route-qarn" "" "$qarn" -f "$(qarn_file "$route")")
+      read -r seconds kib < <(timed_run "$route-qarn" "" "$qarn" -f "$(qarn_file "$route")")
       q_s+=("$seconds"); q_kb+=("$kib")
-      read -r seconds kib < <(timed "$route-glpsol" "" glpsol --math "$(glpsol_file "$route")" --check)
+      read -r seconds kib < <(timed_run "$route-glpsol" "" glpsol --math "$(glpsol_file "$route")" --check)
       g_s+=("$seconds"); g_kb+=("$kib")
     done
     local qs qk gs gk agree=agree
@@ -146,11 +131,11 @@ compare_loop() {
   for layout in keyed keyed-line; do
     local f_s=() f_kb=() p_s=() p_kb=() m_s=() m_kb=() seconds kib
     for ((r = 0; r < runs; ++r)); do
-      read -r seconds kib < <(timed "$layout-loop" "" "$qarn" -f "$layout.qrn")
+      read -r seconds kib < <(timed_run "$layout-loop" "" "$qarn" -f "$layout.qrn")
       f_s+=("$seconds"); f_kb+=("$kib")
-      read -r seconds kib < <(timed "$layout-pipe" "" sh -c 'exec "$0" <"$1"' "$qarn" "$layout.qrn")
+      read -r seconds kib < <(timed_run "$layout-pipe" "" sh -c 'exec "$0" <"$1"' "$qarn" "$layout.qrn")
       p_s+=("$seconds"); p_kb+=("$kib")
-      read -r seconds kib < <(timed "$layout-model" "" "$qarn" -f "$layout.run")
+      read -r seconds kib < <(timed_run "$layout-model" "" "$qarn" -f "$layout.run")
       m_s+=("$seconds"); m_kb+=("$kib")
     done
     local fs fk ps pk ms mk agree=agree
@@ -183,9 +168,9 @@ compare_solve() {
   printf '%-8s | %7s %7s | %7s %7s | %6s %6s\n' "" "solve s" "MB" "write s" "MB" time memory
   local s_s=() s_kb=() w_s=() w_kb=() seconds kib
   for ((r = 0; r < runs; ++r)); do
-    read -r seconds kib < <(timed solve "can not open the file" "$qarn" -f solve.run)
+    read -r seconds kib < <(timed_run solve "can not open the file" "$qarn" -f solve.run)
     s_s+=("$seconds"); s_kb+=("$kib")
-    read -r seconds kib < <(timed write "" "$qarn" -f write.run)
+    read -r seconds kib < <(timed_run write "" "$qarn" -f write.run)
     w_s+=("$seconds"); w_kb+=("$kib")
   done
   local ss sk ws wk

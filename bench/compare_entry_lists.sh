@@ -31,18 +31,6 @@ done
 [ -x "$qarn" ] || { echo "compare_entry_lists.sh: $qarn not found" >&2; exit 2; }
 cases=(written first middle several)
 
-# One run of qarn -f $1.run in $work: "seconds kib" on stdout; its output
-# goes to $work/$1.log. A failing run ends the benchmark.
-timed() {
-  if ! (cd "$work" && /usr/bin/time -f '%e %M' -o "$work/run.time" "$qarn" -f "$1.run" \
-        >"$work/$1.log" 2>&1); then
-    echo "compare_entry_lists.sh: failed: qarn -f $1.run" >&2
-    cat "$work/$1.log" >&2
-    exit 1
-  fi
-  tail -n 1 "$work/run.time"
-}
-
 # The list: line i holds the entry of key i, a number from a fixed
 # pseudo-random sequence written with six decimals. The keys in "$@" get
 # their value computed; a key given as "key:K" gets its key computed too.
@@ -80,7 +68,7 @@ printf '%-8s | %7s %7s | %6s %6s | %s\n' list "s" "MB" time memory sum
 declare -A seconds_of kib_of
 for ((r = 0; r < runs; ++r)); do
   for name in "${cases[@]}"; do
-    read -r seconds kib < <(timed "$name")
+    read -r seconds kib < <(timed_run "$name" "" "$qarn" -f "$name.run")
     seconds_of[$name]+=" $seconds"; kib_of[$name]+=" $kib"
   done
 done

@@ -22,3 +22,18 @@ use_build_and_scratch() {
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
 }
+
+# One run in $work: wall seconds and peak KiB of the command, "seconds kib"
+# on stdout; its output goes to $work/$1.log. A failing command ends the
+# benchmark, unless its output holds the text $2 (may be empty).
+timed_run() {
+  local log=$1 expected=$2
+  shift 2
+  if ! (cd "$work" && /usr/bin/time -f '%e %M' -o "$work/run.time" "$@" >"$work/$log.log" 2>&1) &&
+     { [ -z "$expected" ] || ! grep -qF "$expected" "$work/$log.log"; }; then
+    echo "$(basename "$0"): failed: $*" >&2
+    cat "$work/$log.log" >&2
+    exit 1
+  fi
+  tail -n 1 "$work/run.time"
+}
