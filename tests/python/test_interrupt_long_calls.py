@@ -3,8 +3,8 @@ stops within a moment, Python raises KeyboardInterrupt, the process's SIGINT
 handler is Python's again and the model goes on with what it had. Each call
 would run far longer than the test waits; the signal comes from another
 thread a second into the call (a fifth of one for calls on large frames, or
-once a write or a display has begun, or a named pipe is open), or from another process while a listing keeps the
-interpreter lock."""
+once a write or a display has begun, or a named pipe is open), or from
+another process while a listing keeps the interpreter lock."""
 import faulthandler
 import fcntl
 import os

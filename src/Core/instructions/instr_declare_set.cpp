@@ -92,7 +92,8 @@ void declareSetsByEntries(const NodePtr& node) {
     locateErrors(node, [&] {
       found = static_cast<size_t>(indexSet->dim()) == key.size() ? indexSet->indexOf(key, 0) : -1;
     });
-    if (found < 0) node->raise(ErrorKind::NameError, "Invalid element {} for symbol", key.toString(0, false));
+    if (found < 0)
+      node->raise(ErrorKind::NameError, "Invalid element {} for symbol", key.toString(0, false));
     // Under the member the key matches, where the member finds it.
     const TuplePtr member = differingMember(*indexSet, key, found);
     symbol->addEntry(member ? entry->withKey(member) : entry);

@@ -54,7 +54,8 @@ TuplePtr differingMember(const Set& set, const Tuple& key, int64_t position) {
     const Elem& part = *key[static_cast<size_t>(i)];
     if (!part.isNumber()) continue;  // texts are found only by themselves
     const Elem* held = set.storedComponent(position, i);
-    if (held && std::bit_cast<uint64_t>(held->asNumber()) != std::bit_cast<uint64_t>(part.asNumber()))
+    if (held &&
+        std::bit_cast<uint64_t>(held->asNumber()) != std::bit_cast<uint64_t>(part.asNumber()))
       return set.memberAt(position);
   }
   return {};

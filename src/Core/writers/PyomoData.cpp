@@ -192,8 +192,8 @@ std::string PyomoGen::genSet(const NodePtr& code) {
     const std::string parameters = joinTexts(names, ",");
     const std::string key = names.size() > 1 ? "(" + parameters + ")" : parameters;
     text += "def " + name + "_initialize(model," + parameters + "):\n\tdata = " + data +
-           "\n\treturn data.get(" + key + ", pyo.Set.Skip)\nmodel." + name + " =pyo.Set(" +
-           declarationSet(indexSet) + ",initialize=" + name + "_initialize)\n";
+            "\n\treturn data.get(" + key + ", pyo.Set.Skip)\nmodel." + name + " =pyo.Set(" +
+            declarationSet(indexSet) + ",initialize=" + name + "_initialize)\n";
   }
   appendStatement(text);
   return text;
@@ -217,9 +217,11 @@ std::string PyomoGen::genParam(const NodePtr& code) {
     } else if (isInstruction(data, i_list_matrix)) {
       const std::string dict = name + "_dict";
       const std::string function = dict + "_initialize";
-      pre = "def " + function + "():\n" + genParamInit(data, nullptr) + dict + " =  " + function + "()\n";
+      pre = "def " + function + "():\n" + genParamInit(data, nullptr) + dict + " =  " + function +
+            "()\n";
       const bool keyed = members && !keysFoundExactly({data});
-      par = separated(par) + "initialize = " + (keyed ? keyedData(*members, dict + ".items()") : dict);
+      const std::string initial = keyed ? keyedData(*members, dict + ".items()") : dict;
+      par = separated(par) + "initialize = " + initial;
     } else {
       unsupportedNode(data);
     }
