@@ -402,14 +402,21 @@ def test_a_process_forked_while_solving_leaves_the_folder_free(steel, standin_di
 
 
 # Daemon threads evaluate statements when the script ends, by its last line
-# or by a Ctrl-C that ends the main thread's wait.
+# or by a Ctrl-C that ends the main thread's wait. The Ctrl-C also stops the
+# statement a worker runs, with InterruptedError: the worker goes on, as it
+# would otherwise report that error by itself if it won the race to the
+# interpreter lock against the main thread's exit.
 EXIT_WHILE_EVALUATING = """
 import os, subprocess, sys, threading, time
 import qarnpy as qp
 def work():
     m = qp.QARN("w"); k = 0
     while True:
-        m.eval("set I%d := {1..2000}; param p%d{i in I%d} := i*2;" % (k, k, k)); k += 1
+        try:
+            m.eval("set I%d := {1..2000}; param p%d{i in I%d} := i*2;" % (k, k, k))
+        except RuntimeError as error:
+            assert str(error) == "InterruptedError: statement interrupted", error
+        k += 1
 threads = [threading.Thread(target=work, daemon=True) for _ in range(4)]
 for t in threads:
     t.start()
