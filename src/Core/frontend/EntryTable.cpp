@@ -17,9 +17,7 @@ namespace core {
 
 namespace {
 
-// The most components of a key held in a row: the tuples i_tuple_new fills
-// from its list of components in one go.
-constexpr size_t kMaxKeySize = TupleComponents::kMax - 1;
+static_assert(kMaxRowKeySize == TupleComponents::kMax - 1);
 
 bool isNumberLeaf(const CodeNode& node) {
   return node.instruction() == i_nop && node.kind() == ValueKind::Number;
@@ -43,13 +41,13 @@ void addLiteral(CellTable& rows, CodeNode& node) {
 }
 
 // The components of an i_tuple_new key, last to first, when each is written
-// out and there are one to kMaxKeySize of them; else none.
+// out and there are one to kMaxRowKeySize of them; else none.
 struct WrittenKey {
-  CodeNode* lastFirst[kMaxKeySize];
+  CodeNode* lastFirst[kMaxRowKeySize];
   size_t size = 0;
 
   bool add(CodeNode& component) {
-    if (size == kMaxKeySize || !isLiteral(component)) return false;
+    if (size == kMaxRowKeySize || !isLiteral(component)) return false;
     lastFirst[size++] = &component;
     return true;
   }
@@ -136,6 +134,10 @@ const EntryRows& entryRowsOf(const CodeNode& node) {
   const auto* rows = dynamic_cast<const EntryRows*>(node.hirNode().get());
   if (!rows) raise(ErrorKind::TypeError, "an entry table without its rows");
   return *rows;
+}
+
+EntryRows& entryRowsOf(CodeNode& node) {
+  return const_cast<EntryRows&>(entryRowsOf(std::as_const(node)));
 }
 
 size_t entryKeySize(const CellTable& rows, size_t row) { return rows.rowSize(row) - 1; }

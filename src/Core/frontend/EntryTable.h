@@ -23,6 +23,10 @@ namespace core {
 
 class BaseParser;
 
+// The most components of a key held in a row: the tuples i_tuple_new fills
+// from its list of components in one go.
+inline constexpr size_t kMaxRowKeySize = 7;
+
 // The table of an i_entry_table node: the rows of the entries written out,
 // and where its computed entries stand among them.
 class EntryRows : public LiteralTable {
@@ -59,6 +63,7 @@ NodePtr entryListAppend(BaseParser& parser, NodePtr list, EntryParts entry);
 
 // The table of an i_entry_table node.
 const EntryRows& entryRowsOf(const CodeNode& node);
+EntryRows& entryRowsOf(CodeNode& node);
 
 // Row `row` of entry rows: the size of its key, its key (a tuple of that
 // size, refilled as i_tuple_new fills its own), its entry, and the work

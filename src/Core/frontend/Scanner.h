@@ -20,6 +20,7 @@
 namespace core {
 
 class BaseParser;
+class CellTable;
 
 class Scanner : public core_FlexLexer {
  public:
@@ -43,6 +44,13 @@ class Scanner : public core_FlexLexer {
 
   // The next token; "end of file" at the end of the text.
   Parser::symbol_type lex();
+
+  // Right after a comma token inside an entry list: moves over the entries
+  // written out in full that follow in the text at hand, adding their rows
+  // to `rows` (WrittenEntries.h). The next token is the first one after
+  // them. Does nothing where the comma was not the last token read, or
+  // inside a data section, whose line ends are tokens.
+  void readWrittenEntriesAhead(CellTable& rows);
 
   // Buffer failures of the generated matcher: raised as a core::Exception
   // instead of ending the process.

@@ -5,6 +5,7 @@
 
 #include "frontend/BaseParser.h"
 #include "frontend/Scanner.h"
+#include "frontend/WrittenEntries.h"
 #include "values/InterruptScope.h"
 #include "values/StringPool.h"
 
@@ -257,6 +258,20 @@ void core::Scanner::restart(std::istream& input, bool insideEmbeddedCode) {
   BEGIN(insideEmbeddedCode ? EMBED : INITIAL);
   embedText_.clear();
   ownLocation_ = Location();
+}
+
+// The text after the comma is whole again once the character the matcher
+// held back is put back; the matcher takes the next one back from its place.
+void core::Scanner::readWrittenEntriesAhead(CellTable& rows) {
+  if (!driver_ || !YY_CURRENT_BUFFER || YY_START != INITIAL || lineEndIsToken()) return;
+  if (yyleng != 1 || yytext[0] != ',') return;
+  char* const from = yy_c_buf_p;
+  *from = yy_hold_char;
+  const char* const end = YY_CURRENT_BUFFER_LVALUE->yy_ch_buf + yy_n_chars;
+  const size_t read =
+      core::readWrittenEntries(std::string_view(from, end - from), rows, location());
+  yy_c_buf_p = from + read;
+  yy_hold_char = *yy_c_buf_p;
 }
 
 bool core::Scanner::insideEmbeddedCode() const { return YY_START == EMBED; }
