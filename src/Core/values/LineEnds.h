@@ -6,8 +6,8 @@
 //   size_t next = end + lineEndLength(text, end);  // where the next one starts
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace core {
@@ -22,9 +22,15 @@ inline size_t lineEndLength(std::string_view text, size_t at) {
 }
 
 // Where the first line end at or after `from` starts; the text's size when
-// no line end follows.
+// no line end follows. Looks for a carriage return only before the first
+// line feed, so that each byte of the line is read at most twice.
 inline size_t nextLineEnd(std::string_view text, size_t from) {
-  return std::min(text.find_first_of("\r\n", from), text.size());
+  if (from >= text.size()) return text.size();
+  const char* const start = text.data() + from;
+  const auto* lineFeed = static_cast<const char*>(std::memchr(start, '\n', text.size() - from));
+  const size_t lineLength = lineFeed ? static_cast<size_t>(lineFeed - start) : text.size() - from;
+  const auto* carriageReturn = static_cast<const char*>(std::memchr(start, '\r', lineLength));
+  return from + (carriageReturn ? static_cast<size_t>(carriageReturn - start) : lineLength);
 }
 
 }  // namespace core
