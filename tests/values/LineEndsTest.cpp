@@ -21,6 +21,12 @@ TEST(LineEndsTest, FindsTheNextLineEndOfAnyKind) {
       {"ab\n\rc", 0, 2, 1},    {"ab\r\nc\n", 3, 3, 1},   {"a\nb\rc", 2, 3, 1},
       {"x\r", 0, 1, 1},        {"\n", 0, 0, 1},          {"ab\ncd\ref", 3, 5, 1},
       {std::string("a\0b\nc", 5), 0, 3, 1},
+      // Past the first few hundred bytes, and a carriage return before a
+      // line feed far behind it.
+      {std::string(700, 'a') + "\n", 0, 700, 1},
+      {std::string(700, 'a') + "\r\n", 260, 700, 2},
+      {std::string(300, 'a') + "\r" + std::string(400, 'b') + "\n", 0, 300, 1},
+      {std::string(255, 'a') + "\r\n", 0, 255, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.text) + " from " + std::to_string(c.from));

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <new>
 #include <optional>
+#include <string_view>
 #include <variant>
 
 #include "cli/LineEditor.h"
@@ -39,14 +40,13 @@ bool isCommentLine(const std::string& line) {
   return start != std::string::npos && line[start] == '#';
 }
 
-// Adds the part of `line` that the editor can recall to the history: a long
-// line of data is not kept for the rest of the run.
+// Adds the part of `line` that the editor can recall to the history: the
+// text before a NUL byte, and of a long line of data only what fits the
+// editor's buffer.
 void addToHistory(const std::string& line) {
-  if (line.size() < kLineBufferSize) {
-    appendHistoryEntry(line.c_str());
-    return;
-  }
-  appendHistoryEntry(std::string(utf8Prefix(line, kLineBufferSize - 1)).c_str());
+  std::string_view head(line.data(), std::min(line.size(), kLineBufferSize));
+  head = head.substr(0, head.find('\0'));
+  appendHistoryEntry(utf8Prefix(head, kLineBufferSize - 1));
 }
 
 // A line that goes on with the `if` statement before it.

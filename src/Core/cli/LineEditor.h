@@ -9,15 +9,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "cli/LineHistory.h"
 
 namespace core {
 
 using CompletionCallback = void (*)(const char* text, std::vector<std::string>& candidates);
-// Oldest entry first; a deque, as every line read past the limit drops the oldest.
-using LineHistory = std::deque<std::string>;
 
 // Process-wide settings and history of the editor.
 struct LineEditorGlobals {
@@ -62,7 +62,7 @@ int editLine(int inputFd, int outputFd, char* buffer, size_t size, const char* p
 
 // --- history --------------------------------------------------------------------
 // Appends a line unless it equals the newest entry; drops the oldest entry at the limit.
-bool appendHistoryEntry(const char* line);
+bool appendHistoryEntry(std::string_view line);
 // Appends every line of the file, control characters other than tab removed;
 // false when it cannot be opened. A file that cannot be a history (not a
 // regular file, or larger than the history holds) is skipped with a warning.

@@ -19,8 +19,8 @@ namespace {
 constexpr size_t kSmallHistoryLimit = 100;
 constexpr size_t kLargeHistoryLimit = 65535;
 
-size_t historyLimit() {
-  return lineEditor().largeHistory ? kLargeHistoryLimit : kSmallHistoryLimit;
+size_t historyLimit(const LineEditorGlobals& editor) {
+  return editor.largeHistory ? kLargeHistoryLimit : kSmallHistoryLimit;
 }
 
 // A history line without the bytes a terminal would act on when it is shown
@@ -55,7 +55,7 @@ std::optional<std::string> historyText(InputDescriptor& file, const char* path) 
     warnSkipped(path, "not a regular file");
     return std::nullopt;
   }
-  const size_t limit = historyLimit() * kLineBufferSize;
+  const size_t limit = historyLimit(lineEditor()) * kLineBufferSize;
   const auto tooLarge = [&] {
     warnSkipped(path, fmt::format("larger than {} bytes", limit));
     return std::nullopt;
@@ -78,24 +78,67 @@ std::optional<std::string> historyText(InputDescriptor& file, const char* path) 
 
 }  // namespace
 
+LineHistory::LineHistory(std::initializer_list<std::string_view> lines) {
+  for (const std::string_view line : lines) push_back(line);
+}
+
+void LineHistory::push_back(std::string_view line) {
+  if (size_ == slots_.size()) {
+    // Full: the ring opens at its end, oldest first again.
+    std::rotate(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(first_), slots_.end());
+    first_ = 0;
+    slots_.emplace_back(line);
+  } else {
+    // A slot left empty; appending to it copies into the room it kept.
+    slots_[slotOf(size_)].append(line);
+  }
+  ++size_;
+}
+
+void LineHistory::pop_front() {
+  slots_[first_].clear();
+  first_ = slotOf(1);
+  if (--size_ == 0) first_ = 0;
+}
+
+void LineHistory::pop_back() {
+  back().clear();
+  if (--size_ == 0) first_ = 0;
+}
+
+void LineHistory::resize(size_t count) {
+  while (size_ > count) pop_back();
+  while (size_ < count) push_back({});
+}
+
+void LineHistory::clear() {
+  slots_.clear();
+  first_ = size_ = 0;
+}
+
+bool LineHistory::operator==(const LineHistory& other) const {
+  if (size_ != other.size_) return false;
+  for (size_t i = 0; i < size_; ++i)
+    if ((*this)[i] != other[i]) return false;
+  return true;
+}
+
 LineEditorGlobals& lineEditor() {
   static LineEditorGlobals globals;
   return globals;
 }
 
-bool appendHistoryEntry(const char* line) {
-  LineHistory& history = lineEditor().history;
+bool appendHistoryEntry(std::string_view line) {
+  LineEditorGlobals& editor = lineEditor();
+  LineHistory& history = editor.history;
   if (!history.empty() && history.back() == line) return false;
-  if (history.size() < historyLimit()) {
-    history.emplace_back(line);
+  if (history.size() < historyLimit(editor)) {
+    history.push_back(line);
     return true;
   }
-  // The oldest entry gives its room to the newest: a script of many lines
-  // does not allocate one for each.
-  std::string entry = std::move(history.front());
+  // The oldest entry gives its room to the newest.
   history.pop_front();
-  entry.assign(line);
-  history.push_back(std::move(entry));
+  history.push_back(line);
   return true;
 }
 

@@ -24,7 +24,9 @@ bool ScriptInput::readLine(std::string& line) {
     input_.reset();
     return false;
   }
-  line.resize(line.find_last_not_of("\r\n") + 1);  // 0 for a line of no text
+  size_t end = line.size();
+  while (end > 0 && (line[end - 1] == '\n' || line[end - 1] == '\r')) --end;
+  line.resize(end);
   ++lines_;
   return true;
 }

@@ -5,11 +5,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "builtins/ByteOrderMark.h"
@@ -19,6 +21,7 @@
 #include "instance/Console.h"
 #include "instance/ModelInstance.h"
 #include "values/Exception.h"
+#include "values/LineEnds.h"
 #include "values/WorkLimits.h"
 
 namespace core {
@@ -34,12 +37,18 @@ bool rawModeActive = false;
 termios savedTerminalMode{};
 
 // Terminal types whose line editing the editor leaves alone.
-bool isUnsupportedTerminal() {
-  const char* term = std::getenv("TERM");
+bool isUnsupportedTerminal(const char* term) {
   if (!term) return false;
   for (const char* name : {"dumb", "cons25", "emacs"})
     if (::strcasecmp(term, name) == 0) return true;
   return false;
+}
+
+// The terminal type is looked at once, as the line editor first reads a
+// line: not again for each line of a script piped in.
+bool terminalIsUnsupported() {
+  static const bool unsupported = isUnsupportedTerminal(std::getenv("TERM"));
+  return unsupported;
 }
 
 // A carriage return ended the last line read from standard input: a line
@@ -57,6 +66,38 @@ void checkStandardInputRead(int64_t number) {
   raise(ErrorKind::IOReadError, "{}: standard input line {}", std::strerror(error), number);
 }
 
+// How many bytes of a line are read between looks at the cap on line bytes.
+constexpr size_t kBytesBetweenCapChecks = 4096;
+
+void appendInputBytes(std::string& line, std::string_view bytes, int64_t number) {
+  line.append(bytes);
+  if (line.size() % kBytesBetweenCapChecks == 0)
+    checkLineBytes(line.size(), ModelInstance::kTextSourceName, number);
+}
+
+// Moves to `line` the bytes before the next line end that standard input's
+// buffer holds already, in pieces that end where the cap is looked at, as
+// reading them one by one would: a line of data then costs a few calls, not
+// one for each byte. Only with the C library's buffer in view (glibc).
+void takeBufferedBytes(std::string& line, int64_t number) {
+#ifdef __GLIBC__
+  FILE* const in = stdin;
+  while (in->_IO_read_ptr < in->_IO_read_end) {
+    const std::string_view held(in->_IO_read_ptr,
+                                static_cast<size_t>(in->_IO_read_end - in->_IO_read_ptr));
+    const size_t room = kBytesBetweenCapChecks - line.size() % kBytesBetweenCapChecks;
+    const size_t lineEnd = nextLineEnd(held, 0);
+    const size_t taken = std::min(lineEnd, room);
+    appendInputBytes(line, held.substr(0, taken), number);
+    in->_IO_read_ptr += taken;
+    if (taken == lineEnd) return;
+  }
+#else
+  (void)line;
+  (void)number;
+#endif
+}
+
 // Line `number` of standard input without its line end: a line feed, a
 // carriage return and a line feed, or a carriage return alone. True at the
 // end of input. A line past the cap on input lines, or one that cannot be
@@ -67,27 +108,22 @@ bool readPlainLine(std::string& line, int64_t number) {
   // with it), whose error flag tells a failed read from the end; one thread
   // reads it, so the stream is not locked for every byte. The cap is looked
   // at every few kilobytes and at the end of the line.
-  constexpr size_t kBytesBetweenCapChecks = 4096;
   line.clear();
-  bool inputEnded = false;
-  for (;;) {
-    const int next = getc_unlocked(stdin);
-    if (next == EOF) {
-      checkStandardInputRead(number);
-      inputEnded = line.empty();
-      break;
-    }
-    const auto c = static_cast<char>(next);
-    // The line feed is not waited for after a carriage return, but passed over here.
-    if (std::exchange(lineFeedEndsLastLine, false) && c == '\n') continue;
-    if (c == '\n' || c == '\r') {
-      lineFeedEndsLastLine = c == '\r';
-      break;
-    }
-    line += c;
-    if (line.size() % kBytesBetweenCapChecks == 0)
-      checkLineBytes(line.size(), ModelInstance::kTextSourceName, number);
+  int next = getc_unlocked(stdin);
+  // The line feed is not waited for after a carriage return, but passed over here.
+  if (std::exchange(lineFeedEndsLastLine, false) && next == '\n') next = getc_unlocked(stdin);
+  for (; next != EOF && next != '\n' && next != '\r'; next = getc_unlocked(stdin)) {
+    const char byte = static_cast<char>(next);
+    appendInputBytes(line, std::string_view(&byte, 1), number);
     if (number == 1 && line == kUtf8ByteOrderMark) line.clear();
+    if (number != 1) takeBufferedBytes(line, number);
+  }
+  bool inputEnded = false;
+  if (next == EOF) {
+    checkStandardInputRead(number);
+    inputEnded = line.empty();
+  } else {
+    lineFeedEndsLastLine = next == '\r';
   }
   checkLineBytes(line.size(), ModelInstance::kTextSourceName, number);
   return inputEnded;
@@ -147,7 +183,7 @@ bool standardInputIsTerminal() {
 }
 
 bool readLineWithPrompt(const char* prompt, std::string& line, int64_t number) {
-  if (!isUnsupportedTerminal()) return readRawLine(prompt, line, number);
+  if (!terminalIsUnsupported()) return readRawLine(prompt, line, number);
   flushStandardOutput();
   std::printf("%s", prompt);
   std::fflush(stdout);

@@ -6,6 +6,7 @@
 //   size_t next = end + lineEndLength(text, end);  // where the next one starts
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
@@ -22,15 +23,20 @@ inline size_t lineEndLength(std::string_view text, size_t at) {
 }
 
 // Where the first line end at or after `from` starts; the text's size when
-// no line end follows. Looks for a carriage return only before the first
-// line feed, so that each byte of the line is read at most twice.
+// no line end follows. Looks through windows of the text, so that finding
+// the end of a short line costs little however long the text after it is.
 inline size_t nextLineEnd(std::string_view text, size_t from) {
-  if (from >= text.size()) return text.size();
-  const char* const start = text.data() + from;
-  const auto* lineFeed = static_cast<const char*>(std::memchr(start, '\n', text.size() - from));
-  const size_t lineLength = lineFeed ? static_cast<size_t>(lineFeed - start) : text.size() - from;
-  const auto* carriageReturn = static_cast<const char*>(std::memchr(start, '\r', lineLength));
-  return from + (carriageReturn ? static_cast<size_t>(carriageReturn - start) : lineLength);
+  constexpr size_t kWindow = 256;
+  for (size_t at = from; at < text.size(); at += kWindow) {
+    const char* const start = text.data() + at;
+    const size_t window = std::min(text.size() - at, kWindow);
+    const auto* lineFeed = static_cast<const char*>(std::memchr(start, '\n', window));
+    const size_t beforeLineFeed = lineFeed ? static_cast<size_t>(lineFeed - start) : window;
+    if (const auto* carriageReturn = static_cast<const char*>(std::memchr(start, '\r', beforeLineFeed)))
+      return at + static_cast<size_t>(carriageReturn - start);
+    if (lineFeed) return at + beforeLineFeed;
+  }
+  return text.size();
 }
 
 }  // namespace core
