@@ -1,8 +1,10 @@
 """The loop reading statements from piped standard input: what each prints
 on standard error, line by line."""
+import subprocess
+
 import pytest
 
-from qarn_terminal import START
+from qarn_terminal import START, base_environment, qarn_binary
 
 MISSING_QUOTE = "CommandError: missing \"'\". eg: option palvion_options 'num_iters=10'"
 CD_USAGE = "CommandError: must be: cd <path>"
@@ -103,3 +105,32 @@ def test_model_paths_keep_the_sub_directory_and_clearing(run_qarn, workdir):
     assert result.stdout == START + b"A\n"
     assert result.stderr == (b'*** File "<stdin>", line 5, column 1\n***   model b.qrn\n'
                              b"      ^^^^^^^^^^^\nFileNotFoundError: b.qrn does not exist\n")
+
+
+def test_piped_lines_are_read_as_from_a_file_wherever_they_are_cut(run_qarn, workdir):
+    """Lines of every length and line end, a byte order mark first, and one
+    error at the end: piped in pieces that cut lines, line ends and the
+    reader's buffer anywhere, they run as the same text given with -f."""
+    ends = [b"\n", b"\r\n", b"\r"]
+    lines = [b"\xef\xbb\xbfset K := 0..2999;", b"param v[K] :="]
+    for k in range(3000):
+        # Runs of entries up to several thousand bytes long on one line.
+        lines.append(b"%d: %d.5%s" % (k, k % 7, b"," if k < 2999 else b";"))
+        if k % 500 == 0:
+            lines[-1] = lines[-1] + b" " * (4090 + k % 13)
+    lines += [b"print sum {k in K} v[k];", b"print 1/0;", b'print "after";']
+    text = b"".join(line + ends[i % 3] for i, line in enumerate(lines))
+    (workdir / "lines.qrn").write_bytes(text)
+    from_file = run_qarn(["-f", "lines.qrn"])
+
+    process = subprocess.Popen([qarn_binary()], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, cwd=workdir,
+                               env=base_environment(workdir.parent / "home"))
+    for start in range(0, len(text), 1021):
+        process.stdin.write(text[start:start + 1021])
+        process.stdin.flush()
+    out, err = process.communicate(timeout=60)
+    assert out == START + from_file.stdout
+    assert from_file.stdout == b"10494\nafter\n"
+    assert err == from_file.stderr.replace(b'"lines.qrn"', b'"<stdin>"')
+    assert b"ZeroDivisionError" in err
