@@ -82,28 +82,12 @@ LineHistory::LineHistory(std::initializer_list<std::string_view> lines) {
   for (const std::string_view line : lines) push_back(line);
 }
 
-void LineHistory::push_back(std::string_view line) {
-  if (size_ == slots_.size()) {
-    // Full: the ring opens at its end, oldest first again.
-    std::rotate(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(first_), slots_.end());
-    first_ = 0;
-    slots_.emplace_back(line);
-  } else {
-    // A slot left empty; appending to it copies into the room it kept.
-    slots_[slotOf(size_)].append(line);
-  }
+void LineHistory::grow(std::string_view line) {
+  // The ring opens at its end, oldest first again.
+  std::rotate(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(first_), slots_.end());
+  first_ = 0;
+  slots_.emplace_back(line);
   ++size_;
-}
-
-void LineHistory::pop_front() {
-  slots_[first_].clear();
-  first_ = slotOf(1);
-  if (--size_ == 0) first_ = 0;
-}
-
-void LineHistory::pop_back() {
-  back().clear();
-  if (--size_ == 0) first_ = 0;
 }
 
 void LineHistory::resize(size_t count) {

@@ -31,9 +31,21 @@ class LineHistory {
   std::string& back() { return (*this)[size_ - 1]; }
   const std::string& back() const { return (*this)[size_ - 1]; }
 
-  void push_back(std::string_view line);
-  void pop_front();
-  void pop_back();
+  void push_back(std::string_view line) {
+    if (size_ == slots_.size()) return grow(line);
+    // A slot left empty; appending to it copies into the room it kept.
+    slots_[slotOf(size_)].append(line);
+    ++size_;
+  }
+  void pop_front() {
+    slots_[first_].clear();
+    first_ = slotOf(1);
+    if (--size_ == 0) first_ = 0;
+  }
+  void pop_back() {
+    back().clear();
+    if (--size_ == 0) first_ = 0;
+  }
   // Keeps the `count` oldest entries, or adds empty ones up to `count`.
   void resize(size_t count);
   void clear();
@@ -41,6 +53,8 @@ class LineHistory {
   bool operator==(const LineHistory& other) const;
 
  private:
+  // Adds a slot for `line` to a full ring.
+  void grow(std::string_view line);
   size_t slotOf(size_t index) const {
     const size_t slot = first_ + index;
     return slot < slots_.size() ? slot : slot - slots_.size();

@@ -205,9 +205,8 @@ void PendingStatement::append(std::string& line) {
 }
 
 bool PendingStatement::complete() {
-  while (text_.size() > lastLineStart_ &&
-         std::string_view(" \t\r").find(text_.back()) != std::string_view::npos)
-    text_.pop_back();
+  const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (text_.size() > lastLineStart_ && isBlank(text_.back())) text_.pop_back();
   if (text_.size() == lastLineStart_ || !nesting_.empty()) return false;
   return text_.back() == ';' || (text_.back() == '}' && holdsBlock_);
 }

@@ -72,8 +72,14 @@ bool LineScanner::next(LineToken& token) {
 bool LineScanner::passRun(size_t shortest) {
   // A run is looked at once: a later position inside it begins a shorter one.
   if (position_ < noRunBefore_) return false;
-  size_t end = position_;
-  while (end < line_.size() && isRunByte(line_[end])) ++end;
+  const char* const first = line_.data();
+  const char* const stop = first + line_.size();
+  const char* at = first + position_;
+  while (stop - at >= 4 && isRunByte(at[0]) && isRunByte(at[1]) && isRunByte(at[2]) &&
+         isRunByte(at[3]))
+    at += 4;
+  while (at < stop && isRunByte(*at)) ++at;
+  const auto end = static_cast<size_t>(at - first);
   noRunBefore_ = end;
   size_t cut = end;
   while (cut > position_ && !endsTokens(line_[cut - 1])) --cut;
