@@ -1,6 +1,9 @@
 """The loop reading statements from piped standard input: what each prints
 on standard error, line by line."""
+import os
+import select
 import subprocess
+import time
 
 import pytest
 
@@ -134,3 +137,24 @@ def test_piped_lines_are_read_as_from_a_file_wherever_they_are_cut(run_qarn, wor
     assert from_file.stdout == b"10494\nafter\n"
     assert err == from_file.stderr.replace(b'"lines.qrn"', b'"<stdin>"')
     assert b"ZeroDivisionError" in err
+
+
+@pytest.mark.parametrize("line_end", [b"\n", b"\r\n", b"\r"])
+def test_a_piped_statement_runs_once_its_line_ends_while_the_pipe_stays_open(workdir, line_end):
+    """The reader takes what the pipe holds and waits for nothing more: not
+    for a full buffer, nor for a line feed after a carriage return."""
+    process = subprocess.Popen([qarn_binary()], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, cwd=workdir,
+                               env=base_environment(workdir.parent / "home"))
+    try:
+        process.stdin.write(b"print 1/0;" + line_end)
+        process.stdin.flush()
+        error = b""
+        deadline = time.monotonic() + 10
+        while b"ZeroDivisionError" not in error and time.monotonic() < deadline:
+            if select.select([process.stderr], [], [], 0.1)[0]:
+                error += os.read(process.stderr.fileno(), 4096)
+        assert b"ZeroDivisionError" in error
+    finally:
+        process.kill()
+        process.communicate()

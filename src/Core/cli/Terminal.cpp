@@ -98,6 +98,19 @@ void takeBufferedBytes(std::string& line, int64_t number) {
 #endif
 }
 
+// Standard input that is no terminal is read 64 KiB at a time rather than
+// the 4 KiB the C library takes for a file or a pipe, which cost a system
+// call for every few lines of a long script piped in. Only while the stream
+// has no buffer yet: nothing has been read from it.
+void enlargeStandardInputBuffer() {
+#ifdef __GLIBC__
+  static bool looked = false;
+  if (std::exchange(looked, true) || standardInputIsTerminal() || stdin->_IO_buf_base) return;
+  static char buffer[1 << 16];
+  std::setvbuf(stdin, buffer, _IOFBF, sizeof buffer);
+#endif
+}
+
 // Line `number` of standard input without its line end: a line feed, a
 // carriage return and a line feed, or a carriage return alone. True at the
 // end of input. A line past the cap on input lines, or one that cannot be
@@ -108,6 +121,7 @@ bool readPlainLine(std::string& line, int64_t number) {
   // with it), whose error flag tells a failed read from the end; one thread
   // reads it, so the stream is not locked for every byte. The cap is looked
   // at every few kilobytes and at the end of the line.
+  enlargeStandardInputBuffer();
   line.clear();
   int next = getc_unlocked(stdin);
   // The line feed is not waited for after a carriage return, but passed over here.
