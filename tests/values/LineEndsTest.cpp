@@ -1,10 +1,10 @@
 // Line ends of model text: where the next one starts and how long it is, for
 // line feeds, carriage returns and both, in any mix.
-#include "values/LineEnds.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "values/LineEnds.h"
 
 namespace core {
 namespace {
@@ -16,10 +16,18 @@ TEST(LineEndsTest, FindsTheNextLineEndOfAnyKind) {
     size_t end;
     size_t length;
   } cases[] = {
-      {"", 0, 0, 0},           {"abc", 0, 3, 0},         {"abc", 5, 3, 0},
-      {"a\nb", 0, 1, 1},       {"a\rb", 0, 1, 1},        {"a\r\nb", 0, 1, 2},
-      {"ab\n\rc", 0, 2, 1},    {"ab\r\nc\n", 3, 3, 1},   {"a\nb\rc", 2, 3, 1},
-      {"x\r", 0, 1, 1},        {"\n", 0, 0, 1},          {"ab\ncd\ref", 3, 5, 1},
+      {"", 0, 0, 0},
+      {"abc", 0, 3, 0},
+      {"abc", 5, 3, 0},
+      {"a\nb", 0, 1, 1},
+      {"a\rb", 0, 1, 1},
+      {"a\r\nb", 0, 1, 2},
+      {"ab\n\rc", 0, 2, 1},
+      {"ab\r\nc\n", 3, 3, 1},
+      {"a\nb\rc", 2, 3, 1},
+      {"x\r", 0, 1, 1},
+      {"\n", 0, 0, 1},
+      {"ab\ncd\ref", 3, 5, 1},
       {std::string("a\0b\nc", 5), 0, 3, 1},
       // Past the first few hundred bytes, and a carriage return before a
       // line feed far behind it.

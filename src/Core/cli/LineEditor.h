@@ -21,8 +21,8 @@ using CompletionCallback = void (*)(const char* text, std::vector<std::string>& 
 
 // Process-wide settings and history of the editor.
 struct LineEditorGlobals {
-  bool multiLineMode = false;        // redraw over several rows instead of one scrolled row
-  bool largeHistory = false;         // history limit 65535 instead of 100
+  bool multiLineMode = false;  // redraw over several rows instead of one scrolled row
+  bool largeHistory = false;   // history limit 65535 instead of 100
   LineHistory history;
   std::string historyFilePath = ".qarn.history";
   CompletionCallback completionCallback = nullptr;

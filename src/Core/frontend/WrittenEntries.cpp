@@ -88,8 +88,7 @@ class EntryText {
     if (end < text_.size()) {
       const char marker = text_[end];
       size_t exponent = end + 1;
-      if (exponent < text_.size() && (text_[exponent] == '+' || text_[exponent] == '-'))
-        ++exponent;
+      if (exponent < text_.size() && (text_[exponent] == '+' || text_[exponent] == '-')) ++exponent;
       const size_t digits = digitsFrom(exponent);
       if (digits > 0 && (marker == 'D' || marker == 'd')) return false;
       if (digits > 0 && (marker == 'E' || marker == 'e')) end = exponent + digits;

@@ -32,7 +32,8 @@ inline size_t nextLineEnd(std::string_view text, size_t from) {
     const size_t window = std::min(text.size() - at, kWindow);
     const auto* lineFeed = static_cast<const char*>(std::memchr(start, '\n', window));
     const size_t beforeLineFeed = lineFeed ? static_cast<size_t>(lineFeed - start) : window;
-    if (const auto* carriageReturn = static_cast<const char*>(std::memchr(start, '\r', beforeLineFeed)))
+    if (const auto* carriageReturn =
+            static_cast<const char*>(std::memchr(start, '\r', beforeLineFeed)))
       return at + static_cast<size_t>(carriageReturn - start);
     if (lineFeed) return at + beforeLineFeed;
   }
