@@ -37,18 +37,12 @@ bool rawModeActive = false;
 termios savedTerminalMode{};
 
 // Terminal types whose line editing the editor leaves alone.
-bool isUnsupportedTerminal(const char* term) {
+bool isUnsupportedTerminal() {
+  const char* term = std::getenv("TERM");
   if (!term) return false;
   for (const char* name : {"dumb", "cons25", "emacs"})
     if (::strcasecmp(term, name) == 0) return true;
   return false;
-}
-
-// The terminal type is looked at once, as the line editor first reads a
-// line: not again for each line of a script piped in.
-bool terminalIsUnsupported() {
-  static const bool unsupported = isUnsupportedTerminal(std::getenv("TERM"));
-  return unsupported;
 }
 
 // A carriage return ended the last line read from standard input: a line
@@ -197,7 +191,7 @@ bool standardInputIsTerminal() {
 }
 
 bool readLineWithPrompt(const char* prompt, std::string& line, int64_t number) {
-  if (!terminalIsUnsupported()) return readRawLine(prompt, line, number);
+  if (!isUnsupportedTerminal()) return readRawLine(prompt, line, number);
   flushStandardOutput();
   std::printf("%s", prompt);
   std::fflush(stdout);
