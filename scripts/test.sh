@@ -32,8 +32,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 echo "== models on several threads under ThreadSanitizer"
 # Only the library and the suite of models on threads of their own (about two
 # minutes on two cores): the whole suite under ThreadSanitizer would take
-# longer than the rest. Warnings are left to the builds above: at -O1 GCC
-# warns of values it cannot see are set.
+# longer than the rest.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
   -DQARN_BUILD_TESTS=ON -DQARN_SANITIZE_THREAD=ON -DQARN_TEST_WHOLE_SUITES=ON \
   -DQARN_BUILD_BENCH=OFF -DQARN_BUILD_PYTHON=OFF >/dev/null

@@ -133,12 +133,13 @@ NumericMatrixPtr genNormal(const GeneratorShape& shape, const GeneratorParameter
   std::mt19937 engine = seededEngine(seed);
   // Marsaglia's polar method: each pair gives two values, the second kept
   // for the next element.
-  std::optional<double> reserved;
+  double reserved = 0;
+  bool haveReserved = false;
   for (double& element : tensor->data()) {
     double g;
-    if (reserved) {
-      g = *reserved;
-      reserved.reset();
+    if (haveReserved) {
+      g = reserved;
+      haveReserved = false;
     } else {
       double u, v, s;
       do {
@@ -149,6 +150,7 @@ NumericMatrixPtr genNormal(const GeneratorShape& shape, const GeneratorParameter
       const double f = std::sqrt(-2 * std::log(s) / s);
       g = u * f;
       reserved = v * f;
+      haveReserved = true;
     }
     element = mu + sigma * g;
   }
