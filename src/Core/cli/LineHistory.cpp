@@ -116,12 +116,8 @@ bool appendHistoryEntry(std::string_view line) {
   LineEditorGlobals& editor = lineEditor();
   LineHistory& history = editor.history;
   if (!history.empty() && history.back() == line) return false;
-  if (history.size() < historyLimit(editor)) {
-    history.push_back(line);
-    return true;
-  }
-  // The oldest entry gives its room to the newest.
-  history.pop_front();
+  // At the limit the oldest entry gives its room to the newest.
+  if (history.size() >= historyLimit(editor)) history.pop_front();
   history.push_back(line);
   return true;
 }

@@ -9,6 +9,7 @@
 #include "frontend/EntryTable.h"
 #include "values/CellTable.h"
 #include "values/InterruptScope.h"
+#include "values/LineEnds.h"
 
 namespace core {
 
@@ -40,13 +41,14 @@ class EntryText {
 
   // Passes over blanks and line ends, counting lines as the scanner does.
   void skipSpace() {
-    for (; at_ < text_.size(); ++at_) {
-      const char c = text_[at_];
-      if (c == '\r' || c == '\n') {
-        if (c == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n') ++at_;
+    while (at_ < text_.size()) {
+      if (const size_t lineEnd = lineEndLength(text_, at_)) {
+        at_ += lineEnd;
         ++lines_;
-        lineStart_ = at_ + 1;
-      } else if (c != ' ' && c != '\t') {
+        lineStart_ = at_;
+      } else if (text_[at_] == ' ' || text_[at_] == '\t') {
+        ++at_;
+      } else {
         return;
       }
     }
