@@ -108,8 +108,8 @@ TEST_F(SolveTest, OptionsReachTheSolverAsWordsWithoutAShell) {
                                                "a;b", "$(touch f)", ">g"}}));
   EXPECT_FALSE(fs::exists(dir_ / "f"));
   EXPECT_FALSE(fs::exists(dir_ / "g"));
-  // Only the program name is shown, never its options.
-  EXPECT_EQ(output, "Running palvionampl\nprobe output\nCompleted.\n");
+  // Only the program name is shown, never its options; then the solver's message.
+  EXPECT_EQ(output, "Running palvionampl\nprobe output\ncbc says hi\nCompleted.\n");
 }
 
 TEST_F(SolveTest, FailuresReadNothing) {

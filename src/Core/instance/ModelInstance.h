@@ -19,6 +19,7 @@
 
 #include "Forward.h"
 #include "algebra/FlatModel.h"
+#include "algebra/SolveResult.h"
 #include "frontend/BaseParser.h"
 #include "frontend/StatementSources.h"
 #include "instance/FolderLock.h"
@@ -87,14 +88,18 @@ class ModelInstance {
   // write modelFile() is empty.
   void write(const std::string& directory, const std::string& formatWord);
   // Writes the model again (as the last write did, NL when there was none),
-  // runs the solver program on it and reads its solution back.
+  // runs the solver program on it and reads its solution back. The solver's
+  // message is shown when solver output is on, and a result code from 200 on
+  // is a warning on standard error.
   void solve();
   // As solve(), on the model file the last write made, without writing it
   // again (NL when nothing was written yet): for a caller that has just
   // written the model and holds its folder since (holdModelFolder).
   void solveWrittenModel();
-  // Reads the solution file of the last write into the records.
-  void readSolution();
+  // Reads the solution file of the last write into the records; what the
+  // solver reported, or null when the last write's format has no solution
+  // to read.
+  SolveResultPtr readSolution();
   // Until the returned hold ends, no other run writes, solves or reads a
   // solution in the folder that write(directory, ...) writes into; this
   // instance's own writes and solves meanwhile take nothing more.
@@ -216,6 +221,9 @@ class ModelInstance {
   std::vector<std::string> prepareSolve();
   // Runs the solver program in the first directory that holds it.
   void runSolver(const std::vector<std::string>& optionWords);
+  // Shows the solver's message when solver output is on, and warns of a
+  // solve that found no solution the solver vouches for.
+  void reportSolveResult(const SolveResult& result) const;
 };
 
 // The model name a path gives: its last component without extension

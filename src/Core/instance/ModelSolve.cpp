@@ -70,8 +70,21 @@ void ModelInstance::runSolver(const std::vector<std::string>& optionWords) {
       // Whatever the solver left behind is not its answer.
       raise(ErrorKind::InterruptedError, "solver interrupted");
   }
-  readSolution();
+  const SolveResultPtr result = readSolution();
+  // Only a solution read back completes a solve.
+  if (!result)
+    raise(ErrorKind::RuntimeError, "the solver's solution of {} cannot be read back", modelFile_);
+  reportSolveResult(*result);
   if (solverOutput_) std::cout << "Completed." << std::endl;
+}
+
+void ModelInstance::reportSolveResult(const SolveResult& result) const {
+  if (solverOutput_ && !result.message.empty()) std::cout << result.message << '\n';
+  if (result.code < kFirstFailedSolveResult) return;
+  std::string warning =
+      fmt::format("Warning: solve result {} (code {})", solveResultWord(result.code), result.code);
+  if (!result.message.empty()) warning += ": " + result.message;
+  writeToStderr(warning + '\n');
 }
 
 }  // namespace core
