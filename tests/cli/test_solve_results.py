@@ -1,6 +1,6 @@
 """What a run of the qarn program says after a solve: real NL solvers on
 models no point satisfies give their message and a warning, the run's status
-stays 0."""
+stays 0; and a model last written as LP is solved from NL all the same."""
 import os
 
 import pytest
@@ -43,3 +43,15 @@ def test_a_real_solver_on_an_infeasible_model(run_qarn, workdir, solver, model, 
     assert message in out.split("Completed.\n")[0]
     assert "Primal Solution:" in out
 
+
+@pytest.mark.parametrize("written", ["lp", "flat"])
+def test_the_loop_solves_a_model_last_written_as_lp_from_nl(run_qarn, workdir, written):
+    (workdir / "m.qrn").write_text("var x >= 0; var y >= 0 <= 3;\n"
+                                   "maximize z: x + 2*y; subto c: x + y <= 4;\n")
+    script = (f"model m.qrn;\noption solver palvion;\n"
+              f"option solver_path {os.environ['QARN_STANDIN_DIR']};\n"
+              f"option solver_output 0;\nwrite {written};\nsolve;\ndisplay;\n")
+    result = run_qarn(stdin=script.encode())
+    assert result.stderr == b""
+    assert result.stdout.endswith(b"Primal Solution:\nx = 1.000000000e+00\ny = 3.000000000e+00\n")
+    assert (workdir / "m.nl").is_file()

@@ -1,10 +1,12 @@
 """What a solve reports through the module: the objective's exitcode, message
-and result, and the warning of a solve that found no solution."""
+and result, the warning of a solve that found no solution, and a model last
+written as LP solved from NL all the same."""
 import os
 
 import pytest
 
 import qarnpy as qp
+from conftest import use_standin
 
 # The canned solution's values, 30 for both columns, lie above the bounds.
 MODEL = "var x >= 0 <= 10; var y >= 0 <= 10; minimize z: x + y; subto c: x + y >= 50;"
@@ -54,3 +56,12 @@ def test_the_objective_tells_the_solve_result(probed, capfd, head, objno, code, 
     assert capfd.readouterr().out == f"{code}\n{result}\n"
     assert model.getVariable("x").value == 30
 
+
+def test_a_model_written_as_lp_is_solved_from_nl(workdir, standin_dir):
+    model = qp.QARN()
+    use_standin(model, standin_dir, workdir / "m")
+    model.eval("var x >= 0; var y >= 0 <= 3; maximize z: x + 2*y; subto c: x + y <= 4;")
+    model.write(str(workdir), "lp")
+    model.solve()
+    assert (model.getVariable("x").value, model.getVariable("y").value) == (1, 3)
+    assert model.getObjective("z").result == "solved"
