@@ -85,10 +85,10 @@ inline constexpr const char* OBJECTIVE_SSTATUS_DOC = R"doc(
 )doc";
 
 inline constexpr const char* OBJECTIVE_EXITCODE_DOC = R"doc(
-    Returns the exit code of the solver.
+    Returns the exit code of the solver: the solve result code of the last solve.
 
     Returns:
-        int: Exit code of the solver.
+        int: Solve result code; -1 before a solve, and after a solve whose solver gave no code.
 
     >>> m.solve()
     >>> m.getObjective("Total_Profit").exitcode
@@ -96,14 +96,27 @@ inline constexpr const char* OBJECTIVE_EXITCODE_DOC = R"doc(
 )doc";
 
 inline constexpr const char* OBJECTIVE_MESSAGE_DOC = R"doc(
-    If the solver logs are turned off, redirects the logs to this location.
+    Returns the message the solver gave at the end of the last solve.
 
     Returns:
-        str: Solver logs.
+        str: Solver's message; empty before a solve.
 
     >>> m.setOption(qp.IntOption.SOLVER_OUTPUT, 0)
     >>> m.solve()
     >>> print(m.getObjective("Total_Profit").message)
+)doc";
+
+inline constexpr const char* OBJECTIVE_RESULT_DOC = R"doc(
+    Returns the word for the solve result code of the last solve.
+
+    Returns:
+        str: ``solved`` (codes 0-99), ``solved?`` (100-199), ``infeasible`` (200-299),
+        ``unbounded`` (300-399), ``limit`` (400-499), ``failure`` (500-599), ``unknown``
+        for any other code, ``unsolved`` before a solve.
+
+    >>> m.solve()
+    >>> m.getObjective("Total_Profit").result
+    'solved'
 )doc";
 
 inline constexpr const char* OBJECTIVE_XREF_DOC = R"doc(

@@ -103,10 +103,16 @@ TEST(SuffixTest, ObjectiveSuffixes) {
     const char* name;
     SuffixValue value;
   } cases[] = {
-      {"is_relax", false}, {"index", 0.0}, {"val", 6.0}, {"exitcode", 0.0},
-      {"astatus", std::string("in")}, {"sstatus", std::string("none")},
-      {"message", std::string("solver message")}, {"result", std::string("solver status")},
-      {"sense", std::string("maximize")}, {"name", std::string("o")},
+      {"is_relax", false},
+      {"index", 0.0},
+      {"val", 6.0},
+      {"exitcode", -1.0},
+      {"astatus", std::string("in")},
+      {"sstatus", std::string("none")},
+      {"message", std::string("")},
+      {"result", std::string("unsolved")},
+      {"sense", std::string("maximize")},
+      {"name", std::string("o")},
   };
   for (const auto& c : cases) EXPECT_EQ(o->suffix(c.name), c.value) << c.name;
   EXPECT_EQ(o->exitCode(), -1);

@@ -55,8 +55,8 @@ TEST_F(ConstraintObjectiveTest, ObjectiveValueSenseAndVariables) {
   EXPECT_EQ(o.expr(), "2*x");
   EXPECT_EQ(o.mstatus(), "in");
   EXPECT_EQ(o.sstatus(), "none");
-  EXPECT_EQ(o.message(), "solver message");
-  EXPECT_EQ(o.result(), "solver status");
+  EXPECT_EQ(o.message(), "");
+  EXPECT_EQ(o.result(), "unsolved");
   EXPECT_EQ(o.getIndexingSets(), "TODO");
   std::vector<qarn::Variable> vars = o.xref();
   ASSERT_EQ(vars.size(), 1u);

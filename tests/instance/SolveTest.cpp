@@ -108,8 +108,8 @@ TEST_F(SolveTest, OptionsReachTheSolverAsWordsWithoutAShell) {
                                                "a;b", "$(touch f)", ">g"}}));
   EXPECT_FALSE(fs::exists(dir_ / "f"));
   EXPECT_FALSE(fs::exists(dir_ / "g"));
-  // Only the program name is shown, never its options.
-  EXPECT_EQ(output, "Running palvionampl\nprobe output\nCompleted.\n");
+  // Only the program name is shown, never its options; then the solver's message.
+  EXPECT_EQ(output, "Running palvionampl\nprobe output\ncbc says hi\nCompleted.\n");
 }
 
 TEST_F(SolveTest, FailuresReadNothing) {
@@ -214,6 +214,37 @@ TEST_F(SolveTest, EachSolveWritesTheModelOnce) {
   qarn_test::captureOutput([&] { instance_.solveWrittenModel(); });
   EXPECT_EQ(writes.count("m.nl"), 3);
   EXPECT_EQ(y_->value(), 3);
+}
+
+// A model last written in a format whose solution cannot be read back (LP,
+// flat text, MPS for a solver other than the default) is solved from NL.
+TEST_F(SolveTest, WritesWithoutAReadableSolutionAreSolvedFromNl) {
+  instance_.removeSolverPath(path("bin/"));
+  instance_.setOption("solver_path", QARN_STANDIN_DIR);
+  instance_.setOption("solver_output", "0");
+  for (const char* word : {"lp", "flat"}) {
+    SCOPED_TRACE(word);
+    x_->setValue(0);
+    y_->setValue(0);
+    fs::remove(path("m.nl"));
+    instance_.write("", word);
+    EXPECT_EQ(instance_.solveFormat(), kWriteNl);
+    instance_.solve();
+    EXPECT_EQ(x_->value(), 1);
+    EXPECT_EQ(y_->value(), 3);
+    EXPECT_EQ(instance_.model().getObjective("z")->exitCode(), 0);
+    EXPECT_TRUE(fs::exists(dir_ / "m.nl"));
+  }
+
+  // The folder named last is searched first.
+  instance_.setOption("solver_path", path("bin"));
+  linkProbe("cbc");
+  instance_.setOption("solver", "cbc");
+  qarn_test::EnvironmentGuard argv("QARN_PROBE_ARGV", path("argv.txt"));
+  qarn_test::EnvironmentGuard canned("QARN_PROBE_SOLUTION", solution_);
+  instance_.write("", "mps");
+  instance_.solve();
+  EXPECT_EQ(recorded(), (std::vector<Strings>{{path("bin/cbc"), path("m.nl"), "-AMPL"}}));
 }
 
 // The MPS route end to end: palvion hands the file to cbc or glpsol and

@@ -12,7 +12,7 @@ void Obj::resetDeclaration() {
   sense_ = kMinimize;
   objClass_ = 0;
   constant_ = 0;
-  exitCode_ = -1;
+  solveResult_.reset();
   quadratics_.clear();
   nonlinear_.reset();
   varSet_.reset();

@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Forward.h"
 #include "algebra/NewestFirst.h"
 #include "algebra/Nonzero.h"
 #include "algebra/QuadEntry.h"
+#include "algebra/SolveResult.h"
 #include "algebra/Suffix.h"
 #include "algebra/VarSet.h"
 
@@ -38,9 +40,11 @@ class Obj {
   // The objective's constant; a nonlinear part never carries one.
   double constant() const { return constant_; }
   void setConstant(double value) { constant_ = value; }
-  // The solve result code a solver reported for this objective; -1 before one.
-  int32_t exitCode() const { return exitCode_; }
-  void setExitCode(int32_t code) { exitCode_ = code; }
+  // What the last solve of the model reported; null before one.
+  const SolveResultPtr& solveResult() const { return solveResult_; }
+  void setSolveResult(SolveResultPtr result) { solveResult_ = std::move(result); }
+  // The last solve's result code; -1 before a solve and after one without a code.
+  int32_t exitCode() const { return solveResult_ ? solveResult_->code : kNoSolveResult; }
 
   const NonzeroObj* rowHead() const { return NonzeroObj::at(rowHead_); }
   int32_t rowLength() const { return rowLength_; }
@@ -87,11 +91,11 @@ class Obj {
   int32_t objClass_ = 0;
   double constant_ = 0;
   int32_t rowLength_ = 0;
-  int32_t exitCode_ = -1;
   EntryId rowHead_ = 0;
   NewestFirst<QuadEntry> quadratics_;
   TermPtr nonlinear_;
   VarSetPtr varSet_;
+  SolveResultPtr solveResult_;
 };
 
 }  // namespace core

@@ -144,7 +144,8 @@ double Obj::numberSuffix(NumberSuffix code) const {
     case NumberSuffix::No: return index_;
     case NumberSuffix::Val:
     case NumberSuffix::Value: return value();
-    case NumberSuffix::ExitCode: return 0;
+    case NumberSuffix::ExitCode:
+      return exitCode();
     default: unsupported("unsupported number suffix for objective");
   }
 }
@@ -153,9 +154,11 @@ std::string Obj::stringSuffix(StringSuffix code) const {
   switch (code) {
     case StringSuffix::AStatus: return "in";
     case StringSuffix::SStatus: return "none";
-    case StringSuffix::Message: return "solver message";
+    case StringSuffix::Message:
+      return solveResult_ ? solveResult_->message : "";
     case StringSuffix::Name: return name_;
-    case StringSuffix::Result: return "solver status";
+    case StringSuffix::Result:
+      return solveResult_ ? solveResultWord(solveResult_->code) : "unsolved";
     case StringSuffix::Sense: return sense_ == kMaximize ? "maximize" : "minimize";
     default: unsupported("unsupported string suffix for objective");
   }

@@ -46,10 +46,8 @@ std::string asDirectory(std::string value) {
   return value;
 }
 
-const char* modelExtension(int32_t writeFormat) {
-  if (writeFormat == kWriteLp) return ".lp";
-  if (writeFormat == kWriteMps) return ".mps";
-  return ".nl";
+const char* modelExtension(int32_t solveFormat) {
+  return solveFormat == kWriteMps ? ".mps" : ".nl";
 }
 
 void removeIfPresent(const std::string& path) {
@@ -180,7 +178,7 @@ LoopCommands::Outcome LoopCommands::write(const std::string& format) {
 void LoopCommands::solve() {
   std::string& name = state_.modelFileName;
   name = stripExtension(name);
-  const std::string extension = modelExtension(model().writeFormat());
+  const std::string extension = modelExtension(model().solveFormat());
   const std::string directory = joinPath(state_.baseDir, state_.subDir);
   const std::string modelPath = directory + name + extension;
   // The old files go too while no other run works in the folder.

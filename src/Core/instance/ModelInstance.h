@@ -19,6 +19,7 @@
 
 #include "Forward.h"
 #include "algebra/FlatModel.h"
+#include "algebra/SolveResult.h"
 #include "frontend/BaseParser.h"
 #include "frontend/StatementSources.h"
 #include "instance/FolderLock.h"
@@ -86,15 +87,24 @@ class ModelInstance {
   // it is empty. Every failure is an exception; after a failed open or
   // write modelFile() is empty.
   void write(const std::string& directory, const std::string& formatWord);
-  // Writes the model again (as the last write did, NL when there was none),
-  // runs the solver program on it and reads its solution back.
+  // Writes the model again, runs the solver program on it and reads its
+  // solution back. The model is written as the last write did when the
+  // solver's solution of that format can be read back (NL, and MPS for the
+  // default solver); else, and when nothing was written, as NL into
+  // modelDir(). The solver's message is shown when solver output is on, and
+  // a result code from 200 on is a warning on standard error.
   void solve();
   // As solve(), on the model file the last write made, without writing it
-  // again (NL when nothing was written yet): for a caller that has just
-  // written the model and holds its folder since (holdModelFolder).
+  // again: for a caller that has just written the model in solveFormat()
+  // and holds its folder since (holdModelFolder). A model file of another
+  // format is solved as solve() does.
   void solveWrittenModel();
-  // Reads the solution file of the last write into the records.
-  void readSolution();
+  // The format a solve writes the model in: the last write's, or NL.
+  int32_t solveFormat() const;
+  // Reads the solution file of the last write into the records; what the
+  // solver reported, or null when the last write's format has no solution
+  // to read.
+  SolveResultPtr readSolution();
   // Until the returned hold ends, no other run writes, solves or reads a
   // solution in the folder that write(directory, ...) writes into; this
   // instance's own writes and solves meanwhile take nothing more.
@@ -186,6 +196,7 @@ class ModelInstance {
   // writes the model again with them.
   std::string lastWriteDirectory_;
   std::string lastWriteWord_;
+  int32_t lastWriteFormat_ = kWriteNl;
   std::string solver_;
   std::vector<std::string> solverPaths_;
   std::vector<std::string> solverOptions_;
@@ -214,8 +225,14 @@ class ModelInstance {
   // The checks and settings every solve begins with; the words of the
   // solver options.
   std::vector<std::string> prepareSolve();
+  // Whether a solve writes the model as the last write did: there was one,
+  // and the solution of its format can be read back.
+  bool solvesAsLastWritten() const;
   // Runs the solver program in the first directory that holds it.
   void runSolver(const std::vector<std::string>& optionWords);
+  // Shows the solver's message when solver output is on, and warns of a
+  // solve that found no solution the solver vouches for.
+  void reportSolveResult(const SolveResult& result) const;
 };
 
 // The model name a path gives: its last component without extension

@@ -1,6 +1,7 @@
 // Solving the model of a model instance with an external solver program.
 #include <cstdio>
 #include <iostream>
+#include <string_view>
 
 #include "instance/Console.h"
 #include "instance/KnownSolvers.h"
@@ -27,20 +28,38 @@ std::vector<std::string> ModelInstance::prepareSolve() {
   return optionWords;
 }
 
+namespace {
+
+// Whether the solution `solver` leaves for a model written in `format` can be read back.
+bool solutionReadable(int32_t format, std::string_view solver) {
+  return format == kWriteNl || (format == kWriteMps && solver == kDefaultSolver);
+}
+
+}  // namespace
+
+bool ModelInstance::solvesAsLastWritten() const {
+  // A solve without a solver set runs the default one.
+  const std::string_view solver = solver_.empty() ? kDefaultSolver : std::string_view(solver_);
+  return !lastWriteWord_.empty() && solutionReadable(lastWriteFormat_, solver);
+}
+
+int32_t ModelInstance::solveFormat() const {
+  return solvesAsLastWritten() ? lastWriteFormat_ : kWriteNl;
+}
+
 void ModelInstance::solve() {
   const std::vector<std::string> optionWords = prepareSolve();
+  const bool asLastWritten = solvesAsLastWritten();
+  const std::string directory = asLastWritten ? lastWriteDirectory_ : "";
   // No other run works in the folder from the model's write to its solution's read.
-  const FolderHold hold = holdModelFolder(lastWriteWord_.empty() ? "" : lastWriteDirectory_);
+  const FolderHold hold = holdModelFolder(directory);
   // The solver always sees the model as it is now.
-  if (lastWriteWord_.empty())
-    write("", "nl");
-  else
-    write(lastWriteDirectory_, lastWriteWord_);
+  write(directory, asLastWritten ? lastWriteWord_ : "nl");
   runSolver(optionWords);
 }
 
 void ModelInstance::solveWrittenModel() {
-  if (modelFile_.empty()) {
+  if (modelFile_.empty() || !solvesAsLastWritten()) {
     solve();
     return;
   }
@@ -70,8 +89,21 @@ void ModelInstance::runSolver(const std::vector<std::string>& optionWords) {
       // Whatever the solver left behind is not its answer.
       raise(ErrorKind::InterruptedError, "solver interrupted");
   }
-  readSolution();
+  const SolveResultPtr result = readSolution();
+  // Only a solution read back completes a solve.
+  if (!result)
+    raise(ErrorKind::RuntimeError, "the solver's solution of {} cannot be read back", modelFile_);
+  reportSolveResult(*result);
   if (solverOutput_) std::cout << "Completed." << std::endl;
+}
+
+void ModelInstance::reportSolveResult(const SolveResult& result) const {
+  if (solverOutput_ && !result.message.empty()) std::cout << result.message << '\n';
+  if (result.code < kFirstFailedSolveResult) return;
+  std::string warning =
+      fmt::format("Warning: solve result {} (code {})", solveResultWord(result.code), result.code);
+  if (!result.message.empty()) warning += ": " + result.message;
+  writeToStderr(warning + '\n');
 }
 
 }  // namespace core

@@ -90,6 +90,7 @@ void ModelInstance::write(const std::string& directory, const std::string& forma
   modelFile_ = file;
   lastWriteDirectory_ = directory;
   lastWriteWord_ = formatWord;
+  lastWriteFormat_ = writeFormat_;
 }
 
 std::string ModelInstance::modelFolder(const std::string& directory) const {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <istream>
 #include <string_view>
+#include <utility>
 
 #include "builtins/InputDescriptor.h"
 #include "instance/TextSplit.h"
@@ -106,12 +107,20 @@ class LineReader {
     return value;
   }
 
-  // Reads lines until one equals `marker`; the file must hold it.
-  void skipTo(std::string_view marker) {
+  // Reads lines until one equals `marker`, which the file must hold; each
+  // line before it goes to `onLine`.
+  template <typename OnLine>
+  void readTo(std::string_view marker, OnLine&& onLine) {
     std::string line;
-    while (next(line))
+    while (next(line)) {
       if (line == marker) return;
+      onLine(line);
+    }
     failAfterEnd(fmt::format("\"{}\"", marker));
+  }
+
+  void skipTo(std::string_view marker) {
+    readTo(marker, [](const std::string&) {});
   }
 
   int64_t line() const { return line_; }
@@ -183,6 +192,27 @@ SolutionSuffixes parseSuffixes(LineReader& in) {
   return suffixes;
 }
 
+// The lines of a solver's message, without the blank ones before the first
+// and after the last line that holds text, joined by '\n'.
+class MessageText {
+ public:
+  void add(const std::string& line) {
+    const bool blank = trimmed(line).empty();
+    if (blank && text_.empty()) return;
+    if (!text_.empty()) text_ += '\n';
+    text_ += line;
+    if (!blank) end_ = text_.size();
+  }
+  std::string take() {
+    text_.resize(end_);
+    return std::move(text_);
+  }
+
+ private:
+  std::string text_;
+  size_t end_ = 0;
+};
+
 // A count of the solution header that must equal the written model's, or
 // also be 0 where a solver may send no values.
 int64_t checkedCount(LineReader& in, const char* what, int64_t expected, bool zeroAllowed) {
@@ -199,7 +229,9 @@ AmplSolution parseAmplSolution(const std::string& path, const WrittenModelSize& 
   LineReader in(path);
   AmplSolution solution;
   solution.file = path;
-  in.skipTo("Options");
+  MessageText message;
+  in.readTo("Options", [&](const std::string& line) { message.add(line); });
+  solution.message = message.take();
   const int64_t optionCount = in.integer("the option count");
   if (optionCount < 1) raise(ErrorKind::RuntimeError, "additional options are not supported");
   if (optionCount > kMaxOptionCount)

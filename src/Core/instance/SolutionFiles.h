@@ -42,6 +42,9 @@ struct SolutionSuffixes {
 
 struct AmplSolution {
   std::string file;
+  // The solver's message: the lines before "Options", without blank lines
+  // at either end, joined by '\n'.
+  std::string message;
   int64_t constraintCount = 0;
   int64_t dualCount = 0;
   int64_t variableCount = 0;

@@ -141,11 +141,15 @@ void applyIisOnly(const SolutionSuffixes& suffixes, const RecordTables& tables, 
   for (size_t position : suffixes.iisBlocks) applyIis(suffixes.blocks[position], tables, model);
 }
 
-void applyResults(const SolutionSuffixes& suffixes, const RecordTables& tables) {
-  for (const ObjectiveResult& result : suffixes.results)
-    if (namesAnObjective(result, tables))
-      tables.objectives[static_cast<size_t>(result.objective)]->setExitCode(
-          static_cast<int32_t>(result.code));
+// The solve's result, shared by every objective of the model: the code of
+// the last "objno" line, -1 without one, and the solver's message.
+SolveResultPtr shareResult(const SolutionSuffixes& suffixes, std::string message,
+                           const RecordTables& tables) {
+  auto result = std::make_shared<SolveResult>();
+  if (!suffixes.results.empty()) result->code = static_cast<int32_t>(suffixes.results.back().code);
+  result->message = std::move(message);
+  for (const ObjPtr& objective : tables.objectives) objective->setSolveResult(result);
+  return result;
 }
 
 // The symbol of a solved variable (its name up to the first '@') becomes VarSolved.
@@ -159,15 +163,15 @@ void markSolved(const SymbolRegistry& symbols, const Var& var) {
 
 }  // namespace
 
-void readAmplSolution(const std::string& path, FlatModel& model, const SymbolRegistry& symbols) {
+SolveResultPtr readAmplSolution(const std::string& path, FlatModel& model,
+                                const SymbolRegistry& symbols) {
   const RecordTables tables = nlTables(model);
-  const AmplSolution solution =
-      parseAmplSolution(path, {static_cast<int64_t>(tables.rows.size()),
-                               static_cast<int64_t>(tables.columns.size())});
+  AmplSolution solution = parseAmplSolution(path, {static_cast<int64_t>(tables.rows.size()),
+                                                   static_cast<int64_t>(tables.columns.size())});
   checkSuffixes(path, solution.suffixes, tables);
   if (solution.primals.empty()) {
     applyIisOnly(solution.suffixes, tables, model);
-    return;
+    return shareResult(solution.suffixes, std::move(solution.message), tables);
   }
   for (size_t i = 0; i < tables.columns.size(); ++i) {
     const VarPtr& var = tables.columns[i];
@@ -182,18 +186,19 @@ void readAmplSolution(const std::string& path, FlatModel& model, const SymbolReg
   }
   for (size_t i = 0; i < solution.duals.size(); ++i)
     if (tables.rows[i]) tables.rows[i]->setDual(solution.duals[i]);
-  applyResults(solution.suffixes, tables);
   model.setSolutionLoaded(1);
+  return shareResult(solution.suffixes, std::move(solution.message), tables);
 }
 
-void readTextSolution(const std::string& path, FlatModel& model, const SymbolRegistry& symbols,
-                      const std::vector<std::pair<std::string, VarPtr>>& columns) {
+SolveResultPtr readTextSolution(const std::string& path, FlatModel& model,
+                                const SymbolRegistry& symbols,
+                                const std::vector<std::pair<std::string, VarPtr>>& columns) {
   const TextSolution solution = parseTextSolution(path);
   const RecordTables tables = modelIndexTables(model);
   checkSuffixes(path, solution.suffixes, tables);
   if (solution.values.empty()) {
     applyIisOnly(solution.suffixes, tables, model);
-    return;
+    return shareResult(solution.suffixes, "", tables);
   }
   std::unordered_map<std::string, VarPtr> columnsByName;
   for (const auto& [name, var] : columns) columnsByName.emplace(name, var);
@@ -213,19 +218,19 @@ void readTextSolution(const std::string& path, FlatModel& model, const SymbolReg
     if (found != values.end()) var->setValue(found->second);
     markSolved(symbols, *var);
   }
-  applyResults(solution.suffixes, tables);
   model.setSolutionLoaded(1);
+  return shareResult(solution.suffixes, "", tables);
 }
 
-void ModelInstance::readSolution() {
+SolveResultPtr ModelInstance::readSolution() {
   if (solutionFile_.empty()) raise(ErrorKind::RuntimeError, "solution file is not available");
   if (writeFormat_ == kWriteMps) {
     if (solver_ != kDefaultSolver)
       raise(ErrorKind::RuntimeError, "only support palvion .sol file yet");
-    readTextSolution(solutionFile_, model_, symbols_, mpsColumnNames(model_));
-  } else if (writeFormat_ == kWriteNl) {
-    readAmplSolution(solutionFile_, model_, symbols_);
+    return readTextSolution(solutionFile_, model_, symbols_, mpsColumnNames(model_));
   }
+  if (writeFormat_ == kWriteNl) return readAmplSolution(solutionFile_, model_, symbols_);
+  return nullptr;
 }
 
 }  // namespace core

@@ -36,11 +36,17 @@ class Objective : public EntityHandle<Objective, core::Obj> {
   // True without linear, quadratic and nonlinear parts.
   bool isScalar() const;
   bool minimization() const;
+  // What the last solve of the model reported: its solve result code (-1
+  // before a solve, and after one whose solver gave no code), the solver's
+  // message ("" before a solve) and the word for the code: "solved" (0-99),
+  // "solved?" (100-199), "infeasible" (200-299), "unbounded" (300-399),
+  // "limit" (400-499), "failure" (500-599), "unknown" for any other code,
+  // "unsolved" before a solve.
   int exitcode() const;
-  std::string mstatus() const;
-  std::string sstatus() const;
   std::string message() const;
   std::string result() const;
+  std::string mstatus() const;
+  std::string sstatus() const;
   // One variable handle per variable of the linear part, in its order.
   std::vector<Variable> xref() const;
   std::string getIndexingSets() const;

@@ -1,0 +1,67 @@
+"""What a solve reports through the module: the objective's exitcode, message
+and result, the warning of a solve that found no solution, and a model last
+written as LP solved from NL all the same."""
+import os
+
+import pytest
+
+import qarnpy as qp
+from conftest import use_standin
+
+# The canned solution's values, 30 for both columns, lie above the bounds.
+MODEL = "var x >= 0 <= 10; var y >= 0 <= 10; minimize z: x + y; subto c: x + y >= 50;"
+VALUES = "\nOptions\n3\n1\n1\n0\n1\n1\n2\n2\n0\n30\n30\n"
+
+
+@pytest.fixture
+def probed(workdir, standin_dir, monkeypatch):
+    """The model solved by a probe in place of cbc: solve(solution) hands
+    back the canned solution file text."""
+    (workdir / "bin").mkdir()
+    os.symlink(os.path.join(standin_dir, "solverprobe"), workdir / "bin" / "cbc")
+    model = qp.QARN()
+    model.setOption(qp.StrOption.MODEL_NAME, str(workdir / "m"))
+    model.setOption(qp.StrOption.SOLVER_PATH, str(workdir / "bin"))
+    model.setOption(qp.StrOption.SOLVER, "cbc")
+    model.setOption(qp.IntOption.SOLVER_OUTPUT, 0)
+    model.eval(MODEL)
+
+    def solve(solution):
+        (workdir / "canned.sol").write_text(solution)
+        monkeypatch.setenv("QARN_PROBE_SOLUTION", str(workdir / "canned.sol"))
+        model.solve()
+
+    return model, solve
+
+
+@pytest.mark.parametrize("head, objno, code, result, message", [
+    ("CBC 2.10.8 optimal, objective 20\n", "objno 0 0\n", 0, "solved",
+     "CBC 2.10.8 optimal, objective 20"),
+    ("CBC 2.10.8 infeasible, objective 60\n", "objno 0 200\n", 200, "infeasible",
+     "CBC 2.10.8 infeasible, objective 60"),
+    ("CBC 2.10.8 unbounded\n", "objno 0 300\n", 300, "unbounded", "CBC 2.10.8 unbounded"),
+    ("\nfirst\n\nsecond\n", "", -1, "unknown", "first\n\nsecond"),
+], ids=["optimal", "infeasible", "unbounded", "no-objno"])
+def test_the_objective_tells_the_solve_result(probed, capfd, head, objno, code, result, message):
+    model, solve = probed
+    cost = model.getObjective("z")
+    assert (cost.exitcode, cost.message, cost.result) == (-1, "", "unsolved")
+    capfd.readouterr()
+    solve(head + VALUES + objno)
+    out, err = capfd.readouterr()
+    assert out == ""
+    assert err == (f"Warning: solve result {result} (code {code}): {message}\n" if code >= 200 else "")
+    assert (cost.exitcode, cost.message, cost.result) == (code, message, result)
+    model.eval("print z.exitcode; print z.result;")
+    assert capfd.readouterr().out == f"{code}\n{result}\n"
+    assert model.getVariable("x").value == 30
+
+
+def test_a_model_written_as_lp_is_solved_from_nl(workdir, standin_dir):
+    model = qp.QARN()
+    use_standin(model, standin_dir, workdir / "m")
+    model.eval("var x >= 0; var y >= 0 <= 3; maximize z: x + 2*y; subto c: x + y <= 4;")
+    model.write(str(workdir), "lp")
+    model.solve()
+    assert (model.getVariable("x").value, model.getVariable("y").value) == (1, 3)
+    assert model.getObjective("z").result == "solved"
