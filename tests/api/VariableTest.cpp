@@ -1,6 +1,11 @@
 // The variable handle's members: values, start values, bounds with their
 // bound kind, fixing, renaming, index keys, type and status words.
+#include <cmath>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "../writers/MpsLpPeers.h"
 #include "ApiFixture.h"
@@ -90,6 +95,31 @@ TEST_F(VariableTest, BoundSettersKeepTheBoundKindForTheWriters) {
   // A tighter or a looser bound alike replaces the old one.
   f.lb(-1.0);
   EXPECT_EQ(f.lb(), -1);
+}
+
+TEST_F(VariableTest, ANanBoundOrFixedValueIsRefusedAndChangesNothing) {
+  const double nan = std::nan("");
+  qarn::Variable x = variable("x");
+  qarn::Variable y2 = qarn::listVariables(model_.instance)[2];  // y[2] alone
+  x.fix(4.0);
+  const std::vector<std::pair<std::function<void()>, std::string>> cases = {
+      {[&] { y2.lb(nan); }, "lower bound of variable 'y[2]' is NaN"},
+      {[&] { y2.ub(nan); }, "upper bound of variable 'y[2]' is NaN"},
+      {[&] { y2.fix(nan); }, "bound of variable 'y[2]' is NaN"},
+      {[&] { x.fix(nan); }, "bound of variable 'x' is NaN"},
+      {[&] { x.init(nan).fix(); }, "bound of variable 'x' is NaN"},
+  };
+  for (const auto& [action, message] : cases) {
+    SCOPED_TRACE(message);
+    qarn_test::expectError(action, core::ErrorKind::ValueError, message);
+    EXPECT_EQ(y2.lb(), 2);
+    EXPECT_EQ(y2.ub(), 5);
+    EXPECT_EQ(x.lb(), 4);
+  }
+  // The refused fixes left the first one in place.
+  x.unfix();
+  EXPECT_EQ(x.lb(), 0);
+  EXPECT_EQ(x.ub(), 10);
 }
 
 TEST_F(VariableTest, ValuesStartValuesNamesAndKeys) {

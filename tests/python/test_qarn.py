@@ -41,6 +41,21 @@ def test_pandas_data_solved_by_the_standin_solver(workdir, standin_dir):
     assert [type(var) for var in objective.xref] == [qp.Variable] * 3
 
 
+@pytest.mark.parametrize("statement, row", [
+    ("subto d: forall {k in K} x[k] + s >= dem[k];", "d_2"),
+    # The first member is a bound of x[1] and takes no row name.
+    ("subto e: forall {k in K} x[k] >= dem[k];", "e_1"),
+])
+def test_a_missing_pandas_value_is_data_but_no_bound_of_a_row(statement, row, capfd):
+    model = qp.QARN()
+    model.setData(pd.DataFrame({"K": [1, 2], "dem": [5.0, float("nan")]}).set_index("K"))
+    model.eval("var x{K} >= 0 <= 10; var s >= 0; print dem[2];")
+    assert capfd.readouterr().out == "nan\n"
+    with pytest.raises(RuntimeError, match=rf"\nValueError: lower bound of constraint '{row}' is NaN$"):
+        model.eval(statement)
+    assert model.getVariable("x")[1].lb == 0.0
+
+
 def test_data_table_loads_as_a_set_and_parameters(workdir, capfd):
     table = qp.DataFrame().addRow("x", 1.5).addRow("y", 2.5)
     table.headers, table.index_columns = ["K", "w"], [0]

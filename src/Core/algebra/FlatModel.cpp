@@ -12,6 +12,7 @@
 
 #include "algebra/MatrixLinks.h"
 #include "algebra/ModelWriters.h"
+#include "algebra/NanCheck.h"
 #include "algebra/Term.h"
 #include "instance/Console.h"
 #include "instance/Verbosity.h"
@@ -67,11 +68,36 @@ void renumberMap(const std::map<std::string, std::shared_ptr<Record>>& map) {
   renumberRecords(records);
 }
 
-// A term whose monomials all are a coefficient times one variable.
+// A term whose monomials all are a finite coefficient times one variable
+// other than an auxiliary: stored without a simplified copy and without a
+// NaN check. The simplified route, which stores it alike, checks the rest:
+// opposite infinities of one variable sum to NaN there, and the definition
+// of an auxiliary variable may hold a NaN.
 bool isPlainLinear(const Term& term) {
   return std::all_of(term.monos().begin(), term.monos().end(), [](const MonoPtr& mono) {
-    return mono->size() == 1 && mono->type() == kProduct;
+    return mono->size() == 1 && mono->type() == kProduct && std::isfinite(mono->coef()) &&
+           !mono->factors()[0]->isAuxiliary();
   });
+}
+
+// The bounds a row of `boundKind` keeps must be numbers.
+void rejectNanBounds(const std::string& name, int32_t boundKind, double lower, double upper) {
+  const bool lowerNan = boundKind != kUpperOnly && std::isnan(lower);
+  const bool upperNan = boundKind != kLowerOnly && std::isnan(upper);
+  if (!lowerNan && !upperNan) [[likely]]
+    return;
+  const char* what = boundKind == kEqualBounds ? "bound" : lowerNan ? "lower bound" : "upper bound";
+  raiseNan(what, "constraint", name);
+}
+
+void rejectNanConstant(const Term& objective, const std::string& name) {
+  if (std::isnan(objective.constant())) [[unlikely]]
+    raiseNan("constant", "objective", name);
+}
+
+void rejectNanBound(const Bound& bound, const char* what, const std::string& name) {
+  if (std::isnan(bound.value)) [[unlikely]]
+    raiseNan(what, "variable", name.substr(0, name.find("@@")));
 }
 
 uint32_t nextStoreId() {
@@ -153,6 +179,9 @@ bool FlatModel::enterVariable(const VarPtr& var) {
 
 VarPtr FlatModel::addVariable(const std::string& name, int32_t varClass, const Bound& lower,
                               const Bound& upper, double priority, double init) {
+  // Refused before the record is made, so the store keeps no half-declared variable.
+  rejectNanBound(lower, "lower bound", name);
+  rejectNanBound(upper, "upper bound", name);
   VarPtr var = newVar(name);
   var->setVarClass(varClass);
   var->tightenLowerBound(lower, false);
@@ -181,6 +210,10 @@ bool FlatModel::addConstraint(ModelInstance* instance, const std::string& name, 
   const bool plainLinear = term && isPlainLinear(*term);
   const TermPtr simplified =
       plainLinear ? TermPtr{} : term ? term->simplify(presolveLevel_) : std::make_shared<Term>();
+  // A NaN coefficient times 0 leaves a NaN constant, which the bounds take
+  // over: the coefficient is the one to name.
+  if (simplified) rejectNanCoefficients(*simplified, "constraint", name);
+  rejectNanBounds(name, boundKind, lower, upper);
 
   ConsPtr cons = newCons(name);
   if (stored) *stored = cons;
@@ -217,6 +250,7 @@ bool FlatModel::addConstraint(ModelInstance* instance, const std::string& name, 
 
 ObjPtr FlatModel::addObjective(const std::string& name, const TermPtr& term) {
   if (term && isPlainLinear(*term)) {
+    rejectNanConstant(*term, name);
     ObjPtr obj = newObj(name);
     if (term->constant() != 0) obj->setConstant(term->constant());
     storeLinearObjective(*obj, *term);
@@ -224,6 +258,8 @@ ObjPtr FlatModel::addObjective(const std::string& name, const TermPtr& term) {
   }
   const TermPtr simplified = term ? term->simplify(presolveLevel_) : std::make_shared<Term>();
   const Term& s = *simplified;
+  rejectNanCoefficients(s, "objective", name);
+  if (term) rejectNanConstant(*term, name);
   const bool polynomial = s.degree() <= 2 && s.isPolynomial();
   if (polynomial && std::any_of(s.monos().begin(), s.monos().end(),
                                 [](const MonoPtr& mono) { return isIndicator(*mono); }))

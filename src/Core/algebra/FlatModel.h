@@ -83,7 +83,8 @@ class FlatModel : public TensorModel {
   bool enterVariable(const VarPtr& var);
 
   // --- model building --------------------------------------------------------
-  // The priority only feeds the "has to be integral" warning.
+  // The priority only feeds the "has to be integral" warning. A NaN bound is a
+  // ValueError before the record is made.
   VarPtr addVariable(const std::string& name, int32_t varClass, const Bound& lower,
                      const Bound& upper, double priority, double init);
   // Moves var's bounds inward to `lower` and `upper` where they are tighter
@@ -95,15 +96,17 @@ class FlatModel : public TensorModel {
   uint64_t boundChanges() const { return boundChanges_; }
   // Stores the simplified term as row, quadratic entries and indicator (degree
   // at most 2, polynomial) or with a nonlinear part; the term's constant is
-  // not kept. A bound kind other than 1-4 raises ValueError before anything is
+  // not kept. A bound kind other than 1-4, a NaN bound the kind keeps and a NaN
+  // coefficient (rejectNanCoefficients) raise ValueError before anything is
   // made. Answers whether the start-value check reported a violation;
   // `stored`, when given, receives the row's record.
   bool addConstraint(ModelInstance* instance, const std::string& name, int32_t boundKind,
                      uint32_t flags, const TermPtr& term, double lower, double upper,
                      ConsPtr* stored = nullptr);
-  // Sense minimise. An indicator monomial in a polynomial objective raises
-  // FatalError "indicator not allowed" before the record is made. The term's
-  // constant goes to the objective's constant only.
+  // Sense minimise. A NaN coefficient or constant raises ValueError, an
+  // indicator monomial in a polynomial objective FatalError "indicator not
+  // allowed", before the record is made. The term's constant goes to the
+  // objective's constant only.
   ObjPtr addObjective(const std::string& name, const TermPtr& term);
   void addDefaultZeroObjective();
   // Members from the weights term's monomials; the priority is kept

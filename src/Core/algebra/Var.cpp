@@ -2,12 +2,14 @@
 #include "algebra/Var.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "algebra/DefinitionRelease.h"
 #include "algebra/Mono.h"
+#include "algebra/NanCheck.h"
 #include "algebra/Term.h"
 #include "values/Exception.h"
 #include "values/KeyColumn.h"
@@ -128,8 +130,14 @@ void Var::markUsed() {
   }
 }
 
+void Var::rejectNanBound(double value, const char* what) const {
+  if (std::isnan(value)) [[unlikely]]
+    raiseNan(what, "variable", displayName());
+}
+
 void Var::tightenLowerBound(const Bound& bound, bool force) {
   const double b = boundAsNumber(bound);
+  rejectNanBound(b, "lower bound");
   if (lower_ == -kInfinity || force || lower_ < b) {
     lower_ = std::max(b, -kInfinity);
     meetIfCrossedByRounding();
@@ -139,6 +147,7 @@ void Var::tightenLowerBound(const Bound& bound, bool force) {
 
 void Var::tightenUpperBound(const Bound& bound, bool force) {
   const double b = boundAsNumber(bound);
+  rejectNanBound(b, "upper bound");
   if (upper_ == kInfinity || force || upper_ > b) {
     upper_ = std::min(b, kInfinity);
     meetIfCrossedByRounding();
@@ -147,6 +156,7 @@ void Var::tightenUpperBound(const Bound& bound, bool force) {
 }
 
 void Var::fixAt(double value) {
+  rejectNanBound(value, "bound");
   if (!fixed_) {
     extra().savedLower = lower_;
     extra().savedUpper = upper_;
@@ -162,6 +172,7 @@ void Var::changeInit(double value) {
 }
 
 void Var::refixAt(double value) {
+  rejectNanBound(value, "bound");
   fixed_ = false;
   fixAt(value);
 }

@@ -116,7 +116,8 @@ class Var {
   // Kind 2 bound = -inf, kind 1 = +inf, kind 0 its number. Without `force`
   // the bound applies only from infinity or inward. Bounds that then cross
   // by no more than rounding (boundsWouldCross) meet at the shortest number
-  // between them: 3 for 3 and 2.9999999999999996.
+  // between them: 3 for 3 and 2.9999999999999996. A NaN bound, here and in
+  // the fixes, is a ValueError that leaves the record unchanged.
   void tightenLowerBound(const Bound& bound, bool force);
   void tightenUpperBound(const Bound& bound, bool force);
   // Fix at the start value / at `value`. Only the first fix since the last
@@ -173,6 +174,7 @@ class Var {
 
   void updateBoundKind();
   void meetIfCrossedByRounding();
+  void rejectNanBound(double value, const char* what) const;
   // Back to a fresh declaration (the store reuses a record entered twice);
   // identity, index, column lists, solution value and index tuple stay.
   void resetDeclaration();

@@ -131,9 +131,16 @@ bool crossesBoundsOf(const Var& var, double lower, double upper) {
   return var.boundsWouldCross(std::max(var.lower(), lower), std::min(var.upper(), upper));
 }
 
+// Whether a number of a relation in one variable is NaN: such a relation
+// stays a row, and the store refuses the row under its name.
+bool hasNan(double a, double b, double c = 0) {
+  return std::isnan(a) || std::isnan(b) || std::isnan(c);
+}
+
 // a * var (code) c as a bound of var: moves only inward. False, with
-// nothing changed, when the bound would cross var's other bound.
+// nothing changed, when the bound would cross var's other bound or a number is NaN.
 bool tightenVariable(FlatModel& model, Var& var, int32_t code, double a, double c) {
+  if (hasNan(a, c)) return false;
   if (!isOne(a)) c /= a;
   const bool lower = code == kRowEqual || (code == kRowGreaterEqual) == (a > 0);
   const bool upper = code == kRowEqual || !lower;
@@ -189,9 +196,11 @@ double rangeSide(const NodePtr& node, const NodePtr& side, const char* which) {
 }
 
 // A range in one variable: its bounds, and a record standing for the range.
-// False, with nothing changed, when the bounds would cross the variable's.
+// False, with nothing changed, when the bounds would cross the variable's
+// or a number is NaN.
 bool boundRange(const NodePtr& node, const Mono& mono, double v, double w) {
   const double a = mono.coef();
+  if (hasNan(a, v, w)) return false;
   if (!isOne(a)) {
     v /= a;
     w /= a;
