@@ -3,6 +3,7 @@
 // nothing of this is capped by default.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "TestSupport.h"
@@ -80,6 +81,38 @@ TEST_F(WorkLimitsTest, AppendingInPlaceCountsAsASum) {
 
   setWorkLimits({.textBytes = 4096});
   EXPECT_EQ(printedAfterError("s = 'ab'; for i in 1..40: s = s + s;", "print len(s);"), "4096\n");
+}
+
+// A declaration counts a step for each variable or entry it makes, so an
+// endless loop that declares one is stopped after as many of them as the cap.
+TEST_F(WorkLimitsTest, DeclarationsCountWhatTheyMake) {
+  const struct {
+    const char* declaration;
+    int made;
+  } cases[] = {
+      {"var v(999);", 999},
+      {"var v(3, 333);", 999},
+      {"var v{1..999};", 999},
+      {"param d = Ones(999);", 999},
+  };
+  for (const auto& c : cases) {
+    ModelInstance model;
+    setWorkLimits({.steps = 20000, .shapeCells = 1000});
+    std::string error = "no error";
+    const std::string rounds = qarn_test::captureStdout([&] {
+      try {
+        model.eval(std::string("n = 0; while (n >= 0) { n = n + 1; ") + c.declaration + " }");
+      } catch (const Exception& e) {
+        error = e.message();
+        setWorkLimits({});
+        model.eval("print n;");
+      }
+    });
+    EXPECT_EQ(error, "work limit reached: more than 20000 steps") << c.declaration;
+    // The loop's own steps take a round or two more.
+    EXPECT_LE(std::abs(std::atoi(rounds.c_str()) - 20000 / c.made), 2)
+        << c.declaration << " stopped after " << rounds;
+  }
 }
 
 TEST_F(WorkLimitsTest, TextWithinTheCapsRunsAndNothingIsCappedByDefault) {
