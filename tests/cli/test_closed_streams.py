@@ -38,4 +38,5 @@ def test_output_to_a_closed_standard_output_still_fails(workdir, home):
     (workdir / "t.run").write_text("print 1;\n")
     result = run_in_shell(workdir, home, '"$0" -f t.run >&-')
     assert result.returncode == 1
-    assert result.stderr == b"IOWriteError: File write error: standard output: Bad file descriptor\n"
+    assert result.stderr == (b"IOWriteError: File write error: standard output: "
+                             b"Bad file descriptor\n")
