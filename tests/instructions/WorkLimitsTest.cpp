@@ -3,6 +3,7 @@
 // nothing of this is capped by default.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "TestSupport.h"
@@ -40,6 +41,8 @@ TEST_F(WorkLimitsTest, UnboundedTextEndsAtTheCaps) {
       // Shaped variables, tensors and Ones and Zeros are capped by their cell count.
       {"var v(32, 32, 3, 23, 22) := 0;", "work limit reached: a shape of more than 1000 cells"},
       {"param d = Ones(7E7);", "work limit reached: a shape of more than 1000 cells"},
+      // A variable and a selector variable for each of its values, for each member.
+      {"var v{1..999} in {1..999};", tooManySteps},
   };
   for (const auto& c : cases) {
     setWorkLimits({.steps = 20000, .setMembers = 1000, .textBytes = 4096, .shapeCells = 1000});
@@ -80,6 +83,41 @@ TEST_F(WorkLimitsTest, AppendingInPlaceCountsAsASum) {
 
   setWorkLimits({.textBytes = 4096});
   EXPECT_EQ(printedAfterError("s = 'ab'; for i in 1..40: s = s + s;", "print len(s);"), "4096\n");
+}
+
+// A declaration counts a step for each variable or entry it makes, so an
+// endless loop that declares one is stopped after as many of them as the cap.
+TEST_F(WorkLimitsTest, DeclarationsCountWhatTheyMake) {
+  const struct {
+    const char* declaration;
+    int made;
+  } cases[] = {
+      {"var v(999);", 999},
+      {"var v(3, 333);", 999},
+      {"var v{1..999};", 999},
+      {"param d = Ones(999);", 999},
+      {"param p{i in 1..999} := 0;", 999},
+      {"set S{i in 1..999} := {1};", 999},
+  };
+  for (const auto& c : cases) {
+    ModelInstance model;
+    const std::string loop =
+        std::string("n = 0; while (n >= 0) { n = n + 1; ") + c.declaration + " }";
+    setWorkLimits({.steps = 20000, .shapeCells = 1000});
+    std::string error = "no error";
+    qarn_test::captureStdout([&] {
+      try {
+        model.eval(loop);
+      } catch (const Exception& e) {
+        error = e.message();
+      }
+    });
+    setWorkLimits({});
+    const std::string rounds = qarn_test::captureStdout([&] { model.eval("print n;"); });
+    EXPECT_EQ(error, "work limit reached: more than 20000 steps") << loop;
+    // The loop's own steps may take a round or two more.
+    EXPECT_LE(std::atoi(rounds.c_str()), 20000 / c.made + 2) << loop << " stopped after " << rounds;
+  }
 }
 
 TEST_F(WorkLimitsTest, TextWithinTheCapsRunsAndNothingIsCappedByDefault) {

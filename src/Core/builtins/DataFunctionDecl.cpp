@@ -90,6 +90,8 @@ void declareOnesZeros(const NodePtr& node, const std::string& function, BuiltinF
   if (sizes.size() > 2)
     raise(ErrorKind::ShapeError, "ones/zeros only support building 1D or 2D vector/matrix.");
   const int32_t count = elementCount(sizes);
+  // Each cell is an entry made: a work step.
+  countWorkSteps(count);
   const double fill = function == "Ones" ? 1 : 0;
   // Built aside, so that a failure declares nothing.
   guardMemory([&] { return "building " + shapeText(sizes); }, [&] {

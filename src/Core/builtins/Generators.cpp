@@ -17,6 +17,7 @@
 #include "algebra/NumericMatrix.h"
 #include "values/Exception.h"
 #include "values/OutOfMemory.h"
+#include "values/StandardStreams.h"
 
 namespace core {
 
@@ -51,7 +52,7 @@ std::optional<uint32_t> seedParameter(const GeneratorParameters& parameters) {
 }
 
 uint32_t deviceSeed() {
-  FILE* device = std::fopen(kRandomDevice, "rb");
+  FILE* device = openStreamAboveStandardStreams(kRandomDevice, "rb");
   if (!device) raise(ErrorKind::IOReadError, "{}: {}", std::strerror(errno), kRandomDevice);
   uint32_t seed = 0;
   const size_t read = std::fread(&seed, sizeof seed, 1, device);

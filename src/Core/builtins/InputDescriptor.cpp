@@ -12,6 +12,7 @@
 
 #include "values/Exception.h"
 #include "values/InterruptScope.h"
+#include "values/StandardStreams.h"
 
 namespace core {
 
@@ -52,7 +53,7 @@ InputDescriptor::InputDescriptor(int fd) : fd_(fd) {
 
 // Without O_NONBLOCK, opening a FIFO would wait for a writer, deaf to Ctrl-C.
 InputDescriptor InputDescriptor::open(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = liftAboveStandardStreams(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   return fd < 0 ? InputDescriptor() : InputDescriptor(fd);
 }
 

@@ -19,6 +19,7 @@
 #include "values/Exception.h"
 #include "values/LineEnds.h"
 #include "values/PollPause.h"
+#include "values/StandardStreams.h"
 #include "values/WorkLimits.h"
 
 extern char** environ;
@@ -56,6 +57,18 @@ void endCommand(pid_t child) {
   kill(child, SIGKILL);
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+}
+
+// A close-on-exec pipe whose ends are above the standard streams' descriptors.
+void openPipe(int ends[2], const std::string& name) {
+  if (pipe2(ends, O_CLOEXEC) != 0) failOpening(errno, name);
+  ends[0] = liftAboveStandardStreams(ends[0]);
+  ends[1] = liftAboveStandardStreams(ends[1]);
+  if (ends[0] >= 0 && ends[1] >= 0) return;
+  const int error = errno;
+  for (const int end : {ends[0], ends[1]})
+    if (end >= 0) close(end);
+  failOpening(error, name);
 }
 
 }  // namespace
@@ -120,10 +133,11 @@ void InputFile::startCommand(const std::string& name) {
   argv.push_back(nullptr);
 
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) failOpening(errno, name);
+  openPipe(ends, name);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+  addNullForClosedStandardStreams(actions, {STDIN_FILENO, STDERR_FILENO});
   const int error = posix_spawnp(&child_, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(ends[1]);

@@ -13,12 +13,14 @@
 
 #include "values/InterruptScope.h"
 #include "values/PollPause.h"
+#include "values/StandardStreams.h"
 
 namespace core {
 
 FolderLock::FolderLock(const std::string& folder) : owner_(::getpid()) {
   // Close-on-exec: a solver must not keep the lock after this run lets go.
-  descriptor_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  descriptor_ = liftAboveStandardStreams(
+      ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (descriptor_ < 0) return;
   try {
     for (PollPause pause; ::flock(descriptor_, LOCK_EX | LOCK_NB) != 0; pause.sleep()) {

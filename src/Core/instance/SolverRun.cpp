@@ -28,6 +28,7 @@
 #include "values/Exception.h"
 #include "values/InterruptScope.h"
 #include "values/PollPause.h"
+#include "values/StandardStreams.h"
 
 namespace core {
 
@@ -265,6 +266,9 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
   if (quiet) {
     posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(actions.get(), STDOUT_FILENO, STDERR_FILENO);
+  } else {
+    // A file the program opens must not take the number of a stream this process has closed.
+    addNullForClosedStandardStreams(*actions.get(), {STDOUT_FILENO, STDERR_FILENO});
   }
   // Open before the start, so that no SIGINT from here on ends the process.
   // A statement that is already being stopped starts nothing.

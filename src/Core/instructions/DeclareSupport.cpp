@@ -1,12 +1,14 @@
 // Helpers shared by the declaring instructions.
 #include "instructions/DeclareSupport.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "instance/ModelInstance.h"
 #include "values/CellTable.h"
 #include "values/Entry.h"
 #include "values/Symbol.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 
@@ -18,6 +20,8 @@ std::string declaredName(const NodePtr& node, int32_t index) {
 
 SymbolPtr declareSymbol(const NodePtr& node, const std::string& name, int32_t kind,
                         const SetPtr& indexSet, int64_t capacity, const EntryPtr& defaultEntry) {
+  // Each entry the declaration makes is a work step, counted before any is made.
+  countWorkSteps(std::max<int64_t>(capacity, 0));
   constexpr int64_t kLargest = std::numeric_limits<int32_t>::max();
   const auto bounded = static_cast<int32_t>(capacity < 0 ? 0 : std::min(capacity, kLargest));
   return modelInstanceOf(node).symbols().add(name, kind, indexSet, bounded, defaultEntry);

@@ -22,7 +22,8 @@ ModelInstance& modelInstanceOf(const NodePtr& node);
 std::string declaredName(const NodePtr& node, int32_t index);
 
 // Registers a new symbol in the model instance, replacing one of the same
-// name; `capacity` only sizes its entry index.
+// name; `capacity`, the number of entries the declaration makes, sizes its
+// entry index and counts as that many work steps.
 SymbolPtr declareSymbol(const NodePtr& node, const std::string& name, int32_t kind,
                         const SetPtr& indexSet, int64_t capacity, const EntryPtr& defaultEntry);
 

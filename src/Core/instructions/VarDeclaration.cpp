@@ -15,6 +15,7 @@
 #include "values/Numbers.h"
 #include "values/Symbol.h"
 #include "values/Tuple.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 namespace {
@@ -117,6 +118,8 @@ void rejectShapedBound(const NodePtr& node, const std::string& variable, const c
 void addCellVariables(FlatModel& model, Symbol& symbol, const std::string& baseName,
                       const Tuple& prefix, const Shape& shape, const CellProperties& cells) {
   const int64_t count = shape.cellCount();
+  // Each cell is a variable made: a work step.
+  countWorkSteps(count);
   std::vector<int64_t> position(shape.size(), 0);
   for (int64_t k = 0; k < count; ++k) {
     const Bound lower = cellBound(cells.lowerCells, cells.lower, k, cells.varClass,

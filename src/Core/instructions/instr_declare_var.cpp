@@ -23,6 +23,7 @@
 #include "values/List.h"
 #include "values/Symbol.h"
 #include "values/Tuple.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 namespace {
@@ -142,6 +143,9 @@ void declareVariables(const NodePtr& node) {
   }
 
   SetPtr members = buildIndexSet(instance, *indexSet);
+  // Each member makes a variable, or a tensor variable, or its cells' variables
+  // (which count themselves): a work step.
+  countWorkSteps(members->count());
   const int64_t capacity = d.shape ? d.cellCount : members->count();
   SymbolPtr symbol = instance->symbols().add(
       d.name, static_cast<int32_t>(SymbolKind::Var), members,

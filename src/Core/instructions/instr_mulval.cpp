@@ -28,6 +28,7 @@
 #include "values/List.h"
 #include "values/Symbol.h"
 #include "values/Tuple.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 
@@ -126,6 +127,8 @@ void declareValueSetVariables(const NodePtr& node) {
     node->raise(ErrorKind::ValueError, "variable '{}' has an empty set of values", d.name);
 
   SetPtr members = buildIndexSet(instance, *indexSet);
+  // Each member makes a variable and one selector variable per value: work steps.
+  countWorkSteps(members->count() * (1 + d.values->count()));
   SymbolPtr symbol = instance->symbols().add(
       d.name, static_cast<int32_t>(SymbolKind::Var), members,
       static_cast<int32_t>(std::min<int64_t>(members->count(), INT32_MAX)), nullptr);

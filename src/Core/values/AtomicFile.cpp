@@ -15,6 +15,7 @@
 
 #include "values/Exception.h"
 #include "values/InterruptScope.h"
+#include "values/StandardStreams.h"
 
 namespace core {
 
@@ -120,6 +121,12 @@ void AtomicFile::openReplacement() {
                 replacing ? S_IRUSR | S_IWUSR : 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
+  if (fd >= 0 && (fd = liftAboveStandardStreams(fd)) < 0) {
+    // No descriptor is left above the standard streams': the empty file goes.
+    error = errno;
+    unlink(temporary_.c_str());
+    errno = error;
+  }
   if (fd < 0) {
     error = errno;
     temporary_.clear();
@@ -146,7 +153,7 @@ void AtomicFile::openReplacement() {
 
 void AtomicFile::openDirectly(const char* mode) {
   target_ = path_;
-  stream_ = std::fopen(path_.c_str(), mode);
+  stream_ = openStreamAboveStandardStreams(path_.c_str(), mode);
   if (!stream_) openError_ = errno;
 }
 
