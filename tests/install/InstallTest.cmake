@@ -1,7 +1,7 @@
 # Installs the build tree into a fresh prefix, checks that the installed
 # headers and package name nothing of the core, fmt or zlib, then configures,
 # builds and runs the outside project in consumer/ against that prefix. The
-# consumer catches the library's exception type.
+# consumer asks for C++14 and catches the library's exception type.
 # Arguments: QARN_BUILD_DIR, QARN_CONSUMER_DIR, QARN_WORK_DIR, QARN_CXX_COMPILER.
 set(prefix ${QARN_WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${QARN_WORK_DIR})
