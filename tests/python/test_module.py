@@ -164,6 +164,19 @@ def test_help_shows_the_manual():
         assert line.strip() in page
 
 
+def test_help_shows_the_classes():
+    page = pydoc.render_doc(qp, renderer=pydoc.plaintext)
+    for cls in (qp.Constraint, qp.DataFrame, qp.QARN, qp.Objective, qp.Tuple, qp.Variable,
+                qp.IntOption, qp.StrOption, qp.Integrality, qp.Encode):
+        assert f"class {cls.__name__}(pybind11_builtins.pybind11_object)" in page
+    for cls in (qp.Constraint, qp.DataFrame, qp.QARN, qp.Objective, qp.Tuple, qp.Variable):
+        assert cls.__doc__.strip().split("\n")[0] in page
+    # the names that `from qarnpy import *` gives stay those of the module
+    names = {}
+    exec("from qarnpy import *", names)
+    assert {"QARN", "Tuple", "Encode", "version", "banner"} <= names.keys()
+
+
 def test_module_example_runs_as_written(workdir):
     namespace = {}
     for example in example_sources(qp.qarnpy.__doc__):
