@@ -47,3 +47,13 @@ def test_a_name_in_capitals_solves_through_the_nl_solver(workdir):
     model.solve()
     assert model.getVariable("x").value == pytest.approx(1.5, abs=1e-6)
 
+
+def test_numbers_read_with_a_point(workdir, capfd):
+    # The locale writes 2,5; model text, files and text parameters keep the point.
+    (workdir / "plus.csv").write_text("k,v\na,+2.5\nb,1e-310\n")
+    (workdir / "plus.txt").write_text("+2.5\n")
+    qp.QARN().eval('param : K : v = read_csv("plus.csv", header=0); print v["a"]; print v["b"];\n'
+                   'param p := read "plus.txt" as "n+"; print p;\n'
+                   "param q := 1.5d3; print q;\n"
+                   'R = random(shape = (1, 2), l = "2.5", u = "2.5"); print R;\n')
+    assert capfd.readouterr().out == "2.5\n1e-310\n2.5\n1500\n[[2.50000, 2.50000]]\n"
