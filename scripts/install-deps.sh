@@ -10,6 +10,7 @@ packages=(
   bison flex libfl-dev
   pybind11-dev python3-dev python3-pandas python3-pytest python3-numpy
   coinor-cbc glpk-utils
+  locales
   clang libclang-rt-14-dev
 )
 # The NL solvers among the test peers need Debian's COIN-OR runtime libraries.
@@ -25,13 +26,19 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
-echo "installing: ${missing[*]}"
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The locale tests run under a Turkish locale, whose lower case of 'I' is no
+# ASCII letter.
+if ! locale -a 2>/dev/null | grep -qix 'tr_TR\.utf-\?8'; then
+  echo "generating the locale tr_TR.UTF-8"
+  "${sudo_cmd[@]}" localedef -i tr_TR -f UTF-8 tr_TR.UTF-8
+fi

@@ -49,7 +49,16 @@ inline constexpr const char* CONSTRAINT_BODY_DOC = R"doc(
     35.0
 )doc";
 
-inline constexpr const char* CONSTRAINT_VALUE_DOC = CONSTRAINT_BODY_DOC;
+inline constexpr const char* CONSTRAINT_VALUE_DOC = R"doc(
+    When the constraint entity is a specific constraint, returns the value of the constraint expression calculated based on the current variable values.
+
+    Returns:
+        float: Value of the constraint expression.
+
+    >>> m.solve()
+    >>> m.getConstraint("Time")[0].value
+    35.0
+)doc";
 
 inline constexpr const char* CONSTRAINT_EXPR_DOC = R"doc(
     When the constraint entity is a specific constraint, returns the string representation of the constraint expression.
@@ -93,7 +102,15 @@ inline constexpr const char* CONSTRAINT_LB_DOC = R"doc(
     -1.7976931348623157e+308
 )doc";
 
-inline constexpr const char* CONSTRAINT_LBS_DOC = CONSTRAINT_LB_DOC;
+inline constexpr const char* CONSTRAINT_LBS_DOC = R"doc(
+    When the constraint entity is a specific constraint, returns the lower bound of the constraint.
+
+    Returns:
+        float: Lower bound of the constraint.
+
+    >>> m.getConstraint("Time")[0].lbs
+    -1.7976931348623157e+308
+)doc";
 
 inline constexpr const char* CONSTRAINT_UB_DOC = R"doc(
     When the constraint entity is a specific constraint, returns the upper bound of the constraint.
@@ -105,7 +122,15 @@ inline constexpr const char* CONSTRAINT_UB_DOC = R"doc(
     35.0
 )doc";
 
-inline constexpr const char* CONSTRAINT_UBS_DOC = CONSTRAINT_UB_DOC;
+inline constexpr const char* CONSTRAINT_UBS_DOC = R"doc(
+    When the constraint entity is a specific constraint, returns the upper bound of the constraint.
+
+    Returns:
+        float: Upper bound of the constraint.
+
+    >>> m.getConstraint("Time")[0].ubs
+    35.0
+)doc";
 
 inline constexpr const char* CONSTRAINT_LSLACK_DOC = R"doc(
     When the constraint entity is a specific constraint, returns the amount of improvement(difference) relative to the lower bound of the current constraint value.

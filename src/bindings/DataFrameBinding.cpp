@@ -123,8 +123,13 @@ void bind_dataframe(py::module_& m) {
     Returns:
         DataFrame: The data table object itself, for chained calls.
 
-    >>> md.addRow("Dora", 25, "F", 170)
+    >>> md.addRow("Dora", 25, "F", 170).shape
+    (3, 4)
     >>> print(md)
+    name  age sex height
+    Alice 30 F 165
+    Bruno 41 M 180
+    Dora  25 F 170
 )doc")
       .def_property("use_columns", Getter<std::vector<std::size_t>>(&DataFrame::getUseColumns),
                     Setter<Columns>(&DataFrame::setUseColumns), DATAFRAME_USE_COLUMNS_DOC)

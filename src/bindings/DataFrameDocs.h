@@ -46,7 +46,18 @@ inline constexpr const char* DATAFRAME_CLASS_DOC = R"doc(
     >>> m = qp.QARN()
     >>> m.setData(pdf)
     >>> m.display("nameage")
+    Name  : nameage
+    Type  : Set
+    Index : Pseudo: |0|{}
+    Entries:
+        Multi: |2|{["Alice", 30], ["Bruno", 41]}
     >>> m.display("height")
+    Name  : height
+    Type  : Numb
+    Index : Multi: |2|{["Alice", 30], ["Bruno", 41]}
+    Entries:
+        ["Alice", 30] -> 165
+        ["Bruno", 41] -> 180
 )doc";
 
 inline constexpr const char* DATAFRAME_INIT_OBJECT_DOC = R"doc(
@@ -213,6 +224,7 @@ inline constexpr const char* DATAFRAME_READ_CSV_DOC = R"doc(
     ...     f.write("name age sex height\n"
     ...             "Alice 30 F 165\nBruno 41 M 180\nCarla 35 F 172\nDavid 28 M 176\n"
     ...             "Emma 52 F 160\nFelix 33 M 185\nGina 47 F 168\n")
+    123
     >>> table = qp.DataFrame()
     >>> table.skip = 1
     >>> table.delimiter = " "
@@ -240,6 +252,7 @@ inline constexpr const char* DATAFRAME_READ_CSV_ADVANCED_DOC = R"doc(
     ...     f.write("name age sex height\n# a comment\n"
     ...             "Alice 30 F 165\nBruno 41 M 180\nCarla 35 F 172\nDavid 28 M 176\n"
     ...             "Emma 52 F 160\nFelix 33 M 185\nGina 47 F 168\n")
+    135
     >>> table = qp.DataFrame().readCSVAdvanced("people.csv", skip=1, delimiter=" ", comment="#")
     >>> table.shape
     (7, 4)

@@ -30,6 +30,7 @@ inline constexpr const char* MODULE_DOC = R"doc(
     ...             'var Make[p in PROD] >= data[p, "commit"] <= data[p, "market"];\n'
     ...             'maximize Total_Profit: sum {p in PROD} data[p, "profit"] * Make[p];\n'
     ...             'subto Time: forall {s in STAGE} sum {p in PROD} 1/rate[p, s] * Make[p] <= avail[s];\n')
+    630
     >>>
     >>> import qarnpy as qp
     >>> m = qp.QARN()

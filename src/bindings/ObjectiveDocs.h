@@ -19,7 +19,9 @@ inline constexpr const char* OBJECTIVE_CLASS_DOC = R"doc(
     '29*Make["plate"] +30*Make["coils"] +25*Make["bands"]'
     >>> obj.minimization
     False
+    >>> m.setOption(qp.StrOption.SOLVER, "palvion")
     >>> m.setOption(qp.StrOption.SOLVER_PATH, "/usr/local/bin;/usr/bin")
+    >>> m.setOption(qp.IntOption.SOLVER_OUTPUT, 0)
     >>> m.solve()
     >>> obj.value
     190071.4284
@@ -73,6 +75,7 @@ inline constexpr const char* OBJECTIVE_MSTATUS_DOC = R"doc(
         str: Status of the objective.
 
     >>> m.getObjective("Total_Profit").mstatus
+    'in'
 )doc";
 
 inline constexpr const char* OBJECTIVE_SSTATUS_DOC = R"doc(
@@ -82,6 +85,7 @@ inline constexpr const char* OBJECTIVE_SSTATUS_DOC = R"doc(
         str: Status of the solver.
 
     >>> m.getObjective("Total_Profit").sstatus
+    'none'
 )doc";
 
 inline constexpr const char* OBJECTIVE_EXITCODE_DOC = R"doc(
@@ -103,7 +107,7 @@ inline constexpr const char* OBJECTIVE_MESSAGE_DOC = R"doc(
 
     >>> m.setOption(qp.IntOption.SOLVER_OUTPUT, 0)
     >>> m.solve()
-    >>> print(m.getObjective("Total_Profit").message)
+    >>> log = m.getObjective("Total_Profit").message
 )doc";
 
 inline constexpr const char* OBJECTIVE_RESULT_DOC = R"doc(

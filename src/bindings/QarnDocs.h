@@ -18,17 +18,30 @@ inline constexpr const char* QARN_CLASS_DOC = R"doc(
     >>> m = qp.QARN("steel")
     >>> m.read("steel4.qrn")
     >>> m.display("rate")
+    Name  : rate
+    Type  : Numb
+    Index : Product: |2|{["bands", "reheat"], ["bands", "roll"], ["coils", "reheat"], ["coils", "roll"], ["plate", "reheat"], ["plate", "roll"]}
+    Entries:
+        ["bands", "reheat"] -> 200
+        ["bands", "roll"] -> 200
+        ["coils", "reheat"] -> 200
+        ["coils", "roll"] -> 140
+        ["plate", "reheat"] -> 200
+        ["plate", "roll"] -> 160
     >>> m.getConstraint("Time")
     <Symbol Time with 2 Constraints>
     >>> m.getConstraints()
+    [<Constraint Time_1: 0.005*Make["plate"] +0.005*Make["coils"] +0.005*Make["bands"] <= 35>, <Constraint Time_2: 0.00625*Make["plate"] +0.00714286*Make["coils"] +0.005*Make["bands"] <= 40>]
     >>> m.getVariable("Make")
     <Symbol Make with 3 variables>
     >>> m.getVariables()
+    [<Variable Make["bands"]: real [lb, ub, val] = [1000.000000, 6000.000000, 0.000000]>, <Variable Make["coils"]: real [lb, ub, val] = [500.000000, 4000.000000, 0.000000]>, <Variable Make["plate"]: real [lb, ub, val] = [750.000000, 3500.000000, 0.000000]>]
     >>> m.getObjective("Total_Profit")
     <Objective Total_Profit: maximize 29*Make["plate"] +30*Make["coils"] +25*Make["bands"]>
     >>> m.setOption(qp.StrOption.SOLVER, "palvion")
     >>> m.setOption(qp.StrOption.SOLVER_PATH, "/usr/local/bin;/usr/bin")
     >>> m.setOption(qp.StrOption.SOLVER_OPTIONS, "num_threads= 2 print=0")
+    >>> m.setOption(qp.IntOption.SOLVER_OUTPUT, 0)
     >>> m.solve()
 )doc";
 
@@ -80,6 +93,7 @@ inline constexpr const char* QARN_GETOBJECTIVE_DOC = R"doc(
         Objective: Objective entity object.
 
     >>> print(m.getObjective("Total_Profit"))
+    <Objective Total_Profit: maximize 29*Make["plate"] +30*Make["coils"] +25*Make["bands"]>
 )doc";
 
 inline constexpr const char* QARN_GETOBJECTIVES_DOC = R"doc(
@@ -147,6 +161,12 @@ inline constexpr const char* QARN_SETDATA_MD_DOC = R"doc(
     >>> md = md.addRow("Alice", 165).addRow("Bruno", 180)
     >>> m.setData(md)
     >>> m.display("height")
+    Name  : height
+    Type  : Numb
+    Index : List: |1|{"Alice", "Bruno"}
+    Entries:
+        ["Alice"] -> 165
+        ["Bruno"] -> 180
 )doc";
 
 inline constexpr const char* QARN_SETOPTION_INTOPTION_DOC = R"doc(
@@ -197,6 +217,16 @@ inline constexpr const char* QARN_DISPLAY_DOC = R"doc(
         name (str): Output name.
 
     >>> m.display("rate")
+    Name  : rate
+    Type  : Numb
+    Index : Product: |2|{["bands", "reheat"], ["bands", "roll"], ["coils", "reheat"], ["coils", "roll"], ["plate", "reheat"], ["plate", "roll"]}
+    Entries:
+        ["bands", "reheat"] -> 200
+        ["bands", "roll"] -> 200
+        ["coils", "reheat"] -> 200
+        ["coils", "roll"] -> 140
+        ["plate", "reheat"] -> 200
+        ["plate", "roll"] -> 160
 )doc";
 
 }  // namespace qarnpy

@@ -1,6 +1,7 @@
 # Installs the build tree into a fresh prefix, checks that the installed
 # headers and package name nothing of the core, fmt or zlib, then configures,
-# builds and runs the outside project in consumer/ against that prefix.
+# builds and runs the outside project in consumer/ against that prefix. The
+# consumer asks for C++14 and catches the library's exception type.
 # Arguments: QARN_BUILD_DIR, QARN_CONSUMER_DIR, QARN_WORK_DIR, QARN_CXX_COMPILER.
 set(prefix ${QARN_WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${QARN_WORK_DIR})
@@ -46,7 +47,9 @@ run_step("consumer configure" ${CMAKE_COMMAND} -S ${QARN_CONSUMER_DIR} -B ${QARN
   -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${QARN_CXX_COMPILER} -DCMAKE_BUILD_TYPE=Release)
 run_step("consumer build" ${CMAKE_COMMAND} --build ${QARN_WORK_DIR}/build)
 run_step("consumer run" ${QARN_WORK_DIR}/build/qarn_consumer)
-if(NOT step_output STREQUAL "4\n3\n")
+string(CONCAT expected "4\n3\n" "6 TypeError: symbol is null\n"
+  "3 SyntaxError: unexpected `;`\n" "9 RuntimeError: the model no longer exists\n")
+if(NOT step_output STREQUAL expected)
   message(FATAL_ERROR "consumer printed:\n${step_output}")
 endif()
 file(REMOVE_RECURSE ${QARN_WORK_DIR})

@@ -1,7 +1,9 @@
 // Options of the model instance: the model name, keys and aliases, solver
 // settings, integer options, the working directory and the getter's texts.
+#include <cctype>
 #include <stdexcept>
 
+#include "HostLocale.h"
 #include "InstanceFixture.h"
 #include "frontend/BaseParser.h"
 #include "values/Entry.h"
@@ -63,6 +65,30 @@ TEST_F(OptionsTest, SolverNamesAreLowerCasedAndChecked) {
   EXPECT_EQ(model.getOption("solver"), "palvion");
   expectError([&] { model.setOption("Solver", "cbc"); }, ErrorKind::AttributeError,
               "unrecognized parameter Solver");
+}
+
+TEST_F(OptionsTest, SolverNamesFoldTheirAsciiLettersInAnyHostLocale) {
+  qarn_test::HostLocale turkish(qarn_test::kTurkishLocale);
+  if (!turkish.active()) GTEST_SKIP() << turkish.missing();
+  ASSERT_NE(std::tolower('I'), 'i') << "the locale folds 'I' as ASCII does";
+  ModelInstance model;
+  const struct {
+    const char* given;
+    const char* chosen;
+  } cases[] = {{"IPOPT", "ipopt"},
+               {"Ipopt", "ipopt"},
+               {"BONMIN", "bonmin"},
+               {"HIGHS", "highs"},
+               {"LindoGlobal", "lindoglobal"},
+               {"MINOS", "minos"}};
+  for (const auto& c : cases) {
+    model.setOption("solver", c.given);
+    EXPECT_EQ(model.solver(), c.chosen) << c.given;
+  }
+  // Letters outside ASCII keep their case: a dotted capital I is no i.
+  expectError([&] { model.setOption("solver", "\u0130popt"); }, ErrorKind::ValueError,
+              "unsupported solver \u0130popt");
+  EXPECT_EQ(model.solver(), "minos");
 }
 
 TEST_F(OptionsTest, SolverOptionsDefaultTheSolverAndAccumulate) {

@@ -1,10 +1,15 @@
 """The module as a whole: its attributes, enumerations, exception translation
 and docstrings."""
-import io
 import contextlib
+import ctypes
+import doctest
+import io
 import os
 import pydoc
 import re
+import sys
+import tempfile
+import traceback
 
 import pandas as pd
 import pytest
@@ -164,6 +169,19 @@ def test_help_shows_the_manual():
         assert line.strip() in page
 
 
+def test_help_shows_the_classes():
+    page = pydoc.render_doc(qp, renderer=pydoc.plaintext)
+    for cls in (qp.Constraint, qp.DataFrame, qp.QARN, qp.Objective, qp.Tuple, qp.Variable,
+                qp.IntOption, qp.StrOption, qp.Integrality, qp.Encode):
+        assert f"class {cls.__name__}(pybind11_builtins.pybind11_object)" in page
+    for cls in (qp.Constraint, qp.DataFrame, qp.QARN, qp.Objective, qp.Tuple, qp.Variable):
+        assert cls.__doc__.strip().split("\n")[0] in page
+    # the names that `from qarnpy import *` gives stay those of the module
+    names = {}
+    exec("from qarnpy import *", names)
+    assert {"QARN", "Tuple", "Encode", "version", "banner"} <= names.keys()
+
+
 def test_module_example_runs_as_written(workdir):
     namespace = {}
     for example in example_sources(qp.qarnpy.__doc__):
@@ -237,9 +255,11 @@ def test_docstrings_open_with_their_description(target, description):
 
 
 def documented():
+    """Every docstring of the module that holds >>> examples, by name."""
+    yield "qarnpy", qp.qarnpy.__doc__
     for cls in (qp.Tuple, qp.QARN, qp.QarnModel, qp.Variable, qp.Constraint, qp.Objective,
-                qp.DataFrame, qp.IntOption, qp.StrOption):
-        if cls.__doc__:
+                qp.DataFrame, qp.IntOption, qp.StrOption, qp.Integrality, qp.Encode):
+        if ">>>" in (cls.__doc__ or ""):
             yield cls.__name__, cls.__doc__
         for name, member in vars(cls).items():
             doc = getattr(member, "__doc__", None)
@@ -248,28 +268,75 @@ def documented():
                 yield f"{cls.__name__}.{name}", doc
 
 
-def normalised(text):
-    return "\n".join(line.rstrip() for line in text.strip().split("\n"))
+LIBC = ctypes.CDLL(None)
+
+
+@contextlib.contextmanager
+def printed_text():
+    """What the block prints, through Python's sys.stdout and through the
+    library's C++ standard output alike, as the key "text" of the result."""
+    printed = {}
+    sys.stdout.flush()
+    LIBC.fflush(None)
+    saved = os.dup(1)
+    with tempfile.TemporaryFile() as sink, contextlib.redirect_stdout(io.StringIO()) as python:
+        os.dup2(sink.fileno(), 1)
+        try:
+            yield printed
+        finally:
+            LIBC.fflush(None)
+            os.dup2(saved, 1)
+            os.close(saved)
+            sink.seek(0)
+            printed["text"] = python.getvalue() + sink.read().decode()
+
+
+class LineEndBlanksIgnored(doctest.OutputChecker):
+    """doctest's comparison, blind to blanks at line ends (a DataFrame pads
+    its last cell too), which a docstring cannot show."""
+
+    def check_output(self, want, got, optionflags):
+        trimmed = [re.sub(r"[ \t]+$", "", text, flags=re.M) for text in (want, got)]
+        return super().check_output(*trimmed, optionflags)
+
+
+def run_example(example, namespace, standin_dir):
+    """Runs one example as doctest does; a text that tells how its output
+    differs from the shown one, else None. The solver directory that the
+    examples name is the stand-in's."""
+    source = example.source.replace("/usr/local/bin;/usr/bin", standin_dir)
+    raised = None
+    with printed_text() as printed:
+        try:
+            exec(compile(source, "<example>", "single"), namespace)
+        except Exception as error:  # noqa: BLE001 - the example may show it
+            raised = "".join(traceback.format_exception_only(type(error), error))
+    checker = LineEndBlanksIgnored()
+    want = example.want if example.exc_msg is None else example.exc_msg
+    got = printed["text"] if raised is None else raised
+    if (raised is None) == (example.exc_msg is None) and checker.check_output(want, got, 0):
+        return None
+    return checker.output_difference(example, got, 0)
 
 
 @pytest.mark.parametrize("name, doc", list(documented()), ids=lambda v: v if "\n" not in v else "")
-def test_docstring_examples_run_on_the_example_model(steel, standin_dir, workdir, name, doc):
-    """Each docstring's examples run on the model of the module docstring, in
-    a directory of their own; the solver directory they name is the stand-in's."""
+def test_docstring_examples_show_what_they_give(steel, standin_dir, workdir, name, doc):
+    """Each docstring's examples, run with doctest's rules on the model of
+    the module docstring in a directory of their own, print or raise exactly
+    what they show; the DataFrame members start from their class's example."""
     namespace = {"qp": qp, "m": steel}
     use_standin(steel, standin_dir, workdir / "steel")
-    if name.startswith("DataFrame."):
-        for example in example_sources(qp.DataFrame.__doc__):
-            with contextlib.redirect_stdout(io.StringIO()):
-                exec(compile(example.source, "<setup>", "single"), namespace)
-    for example in example_sources(doc):
-        source = example.source.replace("/usr/local/bin;/usr/bin", standin_dir)
-        output = io.StringIO()
-        if example.exc_msg:
-            with pytest.raises(Exception, match=re.escape(example.exc_msg.strip().split(": ", 1)[1])):
-                exec(compile(source, "<example>", "single"), namespace)
-            continue
-        with contextlib.redirect_stdout(output):
-            exec(compile(source, "<example>", "single"), namespace)
-        if example.want and normalised(output.getvalue()):
-            assert normalised(output.getvalue()) == normalised(example.want), example.source
+    setup = example_sources(qp.DataFrame.__doc__) if name.startswith("DataFrame.") else []
+    for example in [*setup, *example_sources(doc)]:
+        difference = run_example(example, namespace, standin_dir)
+        assert difference is None, f"{name}:\n>>> {example.source}{difference}"
+
+
+def test_member_examples_use_their_member():
+    # A member's examples read or call that member, not a neighbour whose
+    # docstring it shares.
+    for name, doc in documented():
+        owner, _, member = name.rpartition(".")
+        if owner and not member.startswith("__"):
+            sources = "".join(example.source for example in example_sources(doc))
+            assert f".{member}" in sources, name

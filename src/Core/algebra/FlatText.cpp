@@ -1,7 +1,6 @@
 // The flat text listing of the tensor side of a model: named coefficient
 // matrices, tensor variables, the tensor objective and the tensor
 // constraints, written as expressions over the tensor variables.
-#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -13,6 +12,7 @@
 #include "algebra/NDObj.h"
 #include "algebra/NDVar.h"
 #include "algebra/TermMatrix.h"
+#include "values/Ascii.h"
 #include "values/AtomicFile.h"
 
 namespace core {
@@ -68,8 +68,7 @@ bool enclosed(const std::string& text) {
 bool isParenthesizedName(const std::string& text) {
   if (!enclosed(text) || text.size() < 3) return false;
   for (size_t i = 1; i + 1 < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (!std::isalnum(c) && c != '_') return false;
+    if (!isAsciiAlnum(text[i]) && text[i] != '_') return false;
   }
   return true;
 }

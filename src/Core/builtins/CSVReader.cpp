@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "values/Exception.h"
+#include "values/Numbers.h"
 
 namespace core {
 
@@ -45,7 +46,7 @@ bool readsAsNumber(std::string_view trimmed, double& number) {
   const std::string text(trimmed);
   char* end = nullptr;
   errno = 0;
-  const double value = std::strtod(text.c_str(), &end);
+  const double value = strtodInCLocale(text.c_str(), &end);
   if (end != text.c_str() + text.size() || errno == ERANGE) return false;
   number = value;
   return true;

@@ -16,6 +16,7 @@
 
 #include "algebra/NumericMatrix.h"
 #include "values/Exception.h"
+#include "values/Numbers.h"
 #include "values/OutOfMemory.h"
 #include "values/StandardStreams.h"
 
@@ -25,16 +26,17 @@ namespace {
 
 constexpr const char* kRandomDevice = "/dev/urandom";
 
-// A number parameter, read like std::stod; absent: none.
+// A number parameter, read as std::stod reads it in the C locale; absent: none.
 std::optional<double> numberParameter(const GeneratorParameters& parameters, const char* key,
                                       const char* message) {
   auto it = parameters.find(key);
   if (it == parameters.end()) return std::nullopt;
-  try {
-    return std::stod(it->second);
-  } catch (const std::logic_error&) {
-    raise(ErrorKind::TypeError, message);
-  }
+  const char* text = it->second.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const double value = strtodInCLocale(text, &end);
+  if (end == text || errno == ERANGE) raise(ErrorKind::TypeError, message);
+  return value;
 }
 
 // The seed parameter: a base-10 32-bit integer, not negative; absent: none.

@@ -9,6 +9,7 @@
 #include "builtins/CSVReader.h"
 #include "builtins/ErrorReplacement.h"
 #include "builtins/ModuleRegistry.h"
+#include "frontend/HIRNode.h"
 #include "values/Exception.h"
 
 namespace core {
@@ -18,13 +19,6 @@ namespace {
 constexpr const char* kUsage =
     "read_csv(file, input=file, sep=',', delimiter=',', header=-1, skip=-1, comment='', "
     "use_col='0,1', keys='0', pattern='', encoding='utf-8')";
-
-// What an argument's value gives as text: numbers with six decimals.
-std::string valueText(const HirValue& value) {
-  if (const double* number = std::get_if<double>(&value)) return std::to_string(*number);
-  if (const std::string* text = std::get_if<std::string>(&value)) return *text;
-  return {};
-}
 
 int32_t lineOption(const std::string& text) {
   try {
@@ -71,7 +65,7 @@ std::any builtinReadCsv(HirList* arguments) {
     if (!argument || argument->kind() != HIRNode::kNameExpression)
       raise(ErrorKind::TypeError, "read_csv takes name = value arguments");
     const std::string key(static_cast<NameExpr&>(*argument).name());
-    const std::string value = valueText(argument->evaluate());
+    const std::string value = hirValueText(argument->evaluate());
     if (key == "p_#") {
       if (!positionalSeen) reader->setFileName(value);
       positionalSeen = true;

@@ -28,6 +28,7 @@
 #include "values/Entry.h"
 #include "values/Exception.h"
 #include "values/List.h"
+#include "values/Numbers.h"
 #include "values/OutOfMemory.h"
 #include "values/StringPool.h"
 #include "values/Tuple.h"
@@ -259,7 +260,7 @@ class DataReader {
     const auto [end, error] = std::from_chars(text.data(), last, value);
     if (error == std::errc() && (end == last || (*end != 'x' && *end != 'X'))) return value;
     number_.assign(text);
-    return std::strtod(number_.c_str(), nullptr);
+    return strtodInCLocale(number_.c_str(), nullptr);
   }
 
   // A whole-line field as number, converted with range checks.
@@ -283,7 +284,7 @@ class DataReader {
     number_.assign(text);
     char* end = nullptr;
     errno = 0;
-    const double value = std::strtod(number_.c_str(), &end);
+    const double value = strtodInCLocale(number_.c_str(), &end);
     if (end == number_.c_str())
       node_->raise(ErrorKind::ValueError, "number [{}] cannot be read in file: {} line {}", text,
                    definition_.fileName(), lineNumber_);

@@ -2,35 +2,33 @@
 #include "builtins/ReadTemplate.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 
 #include "interp/CodeNode.h"
+#include "values/Ascii.h"
 
 namespace core {
 
 namespace {
 
 bool isItemSeparator(char c) { return c == ' ' || c == ',' || c == '<' || c == '>'; }
-bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
 // One item at `at`: an optionally signed decimal integer, optional white space
 // and one type character (read as "%d %c" would).
 ReadItem parseItem(const CodeNode& node, const std::string& text, size_t at) {
   size_t p = at;
-  while (p < text.size() && isSpace(text[p])) ++p;
+  while (p < text.size() && isAsciiSpace(text[p])) ++p;
   const size_t numberStart = p;
   if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
   const size_t digitsStart = p;
   int64_t value = 0;
-  while (p < text.size() && isDecimalDigit(text[p])) {
+  while (p < text.size() && isAsciiDigit(text[p])) {
     if (value <= INT32_MAX) value = value * 10 + (text[p] - '0');
     ++p;
   }
   if (p == digitsStart) node.raise(ErrorKind::IOReadError, "invalid read template syntax");
   const std::string written = text.substr(numberStart, p - numberStart);
-  while (p < text.size() && isSpace(text[p])) ++p;
+  while (p < text.size() && isAsciiSpace(text[p])) ++p;
   if (p == text.size()) node.raise(ErrorKind::IOReadError, "invalid read template syntax");
   if (text[numberStart] == '-') value = -value;
   if (value < 1 || value > ReadTemplate::kMaxFields) {
@@ -56,7 +54,7 @@ std::vector<ReadItem> parseItems(const CodeNode& node, const std::string& text) 
 }
 
 char lastNonSpace(const std::string& text) {
-  auto it = std::find_if(text.rbegin(), text.rend(), [](char c) { return !isSpace(c); });
+  auto it = std::find_if(text.rbegin(), text.rend(), [](char c) { return !isAsciiSpace(c); });
   return it == text.rend() ? '\0' : *it;
 }
 

@@ -1,6 +1,5 @@
 // The editor's terminal side: raw mode, reading a whole line (edited or
 // plain), UTF-8 input and the terminal width.
-#include <strings.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include "cli/TerminalIo.h"
 #include "instance/Console.h"
 #include "instance/ModelInstance.h"
+#include "values/Ascii.h"
 #include "values/Exception.h"
 #include "values/LineEnds.h"
 #include "values/WorkLimits.h"
@@ -41,7 +41,7 @@ bool isUnsupportedTerminal() {
   const char* term = std::getenv("TERM");
   if (!term) return false;
   for (const char* name : {"dumb", "cons25", "emacs"})
-    if (::strcasecmp(term, name) == 0) return true;
+    if (equalsIgnoringAsciiCase(term, name)) return true;
   return false;
 }
 

@@ -76,13 +76,6 @@ std::vector<NameExpr*> nameArguments(const HirListPtr& arguments) {
   return result;
 }
 
-// The text a generator receives for a named parameter.
-std::string parameterText(const HirValue& value) {
-  if (const double* number = std::get_if<double>(&value)) return std::to_string(*number);
-  if (const std::string* text = std::get_if<std::string>(&value)) return *text;
-  return {};
-}
-
 uint64_t shapeExtent(double value) {
   if (!(value >= 0 && value <= 2147483647.0) || std::trunc(value) != value)
     raise(ErrorKind::TypeError, "Error: invalid shape parameter");
@@ -90,6 +83,12 @@ uint64_t shapeExtent(double value) {
 }
 
 }  // namespace
+
+std::string hirValueText(const HirValue& value) {
+  if (const double* number = std::get_if<double>(&value)) return sixDecimalsText(*number);
+  if (const std::string* text = std::get_if<std::string>(&value)) return *text;
+  return {};
+}
 
 // --- HIRNode -----------------------------------------------------------------------
 
@@ -180,7 +179,7 @@ HirValue FunctionCall::callGenerator() const {
       if (!tensor || !*tensor) raise(ErrorKind::TypeError, "Error: invalid shape parameter");
       for (double extent : (*tensor)->data()) shape.push_back(shapeExtent(extent));
     } else {
-      parameters[std::string(arguments[i]->name())] = parameterText(value);
+      parameters[std::string(arguments[i]->name())] = hirValueText(value);
     }
   }
   return generator(shape, parameters);

@@ -22,6 +22,10 @@ namespace core {
 // numeric tensor (alternatives in this order).
 using HirValue = std::variant<std::monostate, double, std::string, NumericMatrixPtr>;
 
+// The text of a named argument's value: a number with six decimals, a string
+// as it is, anything else empty.
+std::string hirValueText(const HirValue& value);
+
 class HIRNode {
  public:
   // Categories.

@@ -18,6 +18,7 @@
 #include "interp/SymbolRegistry.h"
 #include "values/Exception.h"
 #include "values/LineEnds.h"
+#include "values/Numbers.h"
 #include "values/StringPool.h"
 #include "values/Symbol.h"
 
@@ -161,7 +162,7 @@ Parser::symbol_type Scanner::numberToken(const char* text, size_t length, const 
   std::replace_if(
       number.begin(), number.end(), [](char c) { return c == 'D' || c == 'd'; }, 'e');
   char* end = nullptr;
-  const double value = std::strtod(number.c_str(), &end);
+  const double value = strtodInCLocale(number.c_str(), &end);
   if (end != number.c_str() + number.size())
     throw Parser::syntax_error(loc, "invalid number " + std::string(text, length));
   return Parser::make_NUMBER(value, loc);

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstring>
 #include <stdexcept>
@@ -14,6 +13,7 @@
 #include "instance/ModelInstance.h"
 #include "instance/PathFunctions.h"
 #include "instance/TextSplit.h"
+#include "values/Ascii.h"
 #include "values/Exception.h"
 
 namespace core {
@@ -73,9 +73,7 @@ void ModelInstance::setOption(const std::string& key, const std::string& value) 
     modelPath_ = value;
     modelDir_ = directoryPart(value);
   } else if (isKey(key, "solver")) {
-    std::string lower = value;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string lower = asciiLowered(value);
     if (!findKnownSolver(lower)) raise(ErrorKind::ValueError, "unsupported solver {}", value);
     solver_ = lower;
   } else if (isKey(key, "solver_path", "solverpath")) {

@@ -1,7 +1,6 @@
 // Statement sources of a model instance: reading model files (cut at their
 // include lines) and running the sources in order.
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <string_view>
 
@@ -9,6 +8,7 @@
 #include "frontend/Stmt.h"
 #include "instance/ModelInstance.h"
 #include "instance/PathFunctions.h"
+#include "values/Ascii.h"
 #include "values/Exception.h"
 #include "values/OutOfMemory.h"
 
@@ -24,7 +24,7 @@ std::string includedName(const std::string& line) {
   constexpr std::string_view kKeyword = "include";
   if (line.compare(0, kKeyword.size(), kKeyword) != 0) return {};
   size_t at = kKeyword.size();
-  while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at]))) ++at;
+  while (at < line.size() && isAsciiSpace(line[at])) ++at;
   if (at == line.size() || line[at] != '"') return {};
   const size_t close = line.find('"', at + 1);
   if (close == std::string::npos || close == at + 1) return {};

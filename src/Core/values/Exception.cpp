@@ -1,4 +1,5 @@
-// Displayed texts of core::Exception and core::ParserException.
+// Displayed texts of qarn::Exception (the base of core::Exception) and
+// core::ParserException.
 #include "values/Exception.h"
 
 #include <algorithm>
@@ -72,13 +73,6 @@ std::string_view errorKindName(int32_t code) {
   return kErrorKindNames[code];
 }
 
-Exception::Exception(int32_t kind, std::string message)
-    : kind_(kind), message_(std::move(message)) {
-  text_.reserve(message_.size() + 24);
-  text_.append(errorKindName(kind_)).append(": ");
-  appendShowingNuls(text_, message_);
-}
-
 ParserException::ParserException(int32_t kind, std::string message, std::string file,
                                  std::string source, const Location& location,
                                  int32_t firstLine)
@@ -137,3 +131,15 @@ void ParserException::formatMessage(int32_t firstLine) {
 }
 
 }  // namespace core
+
+// The public base of the core's errors: its displayed text and kind name.
+qarn::Exception::Exception(std::int32_t kind, std::string message)
+    : kind_(kind), message_(std::move(message)) {
+  text_.reserve(message_.size() + 24);
+  text_.append(core::errorKindName(kind_)).append(": ");
+  core::appendShowingNuls(text_, message_);
+}
+
+qarn::Exception::~Exception() = default;
+
+std::string_view qarn::Exception::kindName() const { return core::errorKindName(kind_); }

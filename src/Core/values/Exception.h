@@ -1,32 +1,24 @@
 // core::Exception, the one error type of the core, and core::ParserException,
 // which adds the statement's file, text and location to the displayed text.
+// Both are the public qarn::Exception that a host program catches.
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "frontend/Location.h"
+#include "qarn/Exception.h"
 #include "values/ErrorKind.h"
 
 namespace core {
 
-class Exception : public std::exception {
+class Exception : public qarn::Exception {
  public:
-  Exception(int32_t kind, std::string message);
+  using qarn::Exception::Exception;
   Exception(ErrorKind kind, std::string message)
-      : Exception(static_cast<int32_t>(kind), std::move(message)) {}
-
-  const char* what() const noexcept override { return text_.c_str(); }
-  int32_t kind() const { return kind_; }
-  const std::string& message() const { return message_; }
-
- protected:
-  int32_t kind_;
-  std::string message_;
-  std::string text_;
+      : qarn::Exception(static_cast<int32_t>(kind), std::move(message)) {}
 };
 
 class ParserException : public Exception {

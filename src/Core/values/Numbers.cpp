@@ -1,5 +1,8 @@
 #include "values/Numbers.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -74,6 +77,13 @@ std::string numberText(double x) {
   if (x == -kInfinity) return "-inf";
   if (auto whole = exactInt64(x)) return fmt::format("{:d}", *whole);
   return fmt::format("{:g}", x);
+}
+
+std::string sixDecimalsText(double x) { return fmt::format("{:f}", x); }
+
+double strtodInCLocale(const char* text, char** end) {
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
+  return cLocale ? strtod_l(text, end, cLocale) : std::strtod(text, end);
 }
 
 std::string signedNumberText(double x) {

@@ -54,6 +54,13 @@ inline double ieeeQuotient(double a, double b) {
 
 // "inf", "-inf", the whole number in decimal, or the "{:g}" form.
 std::string numberText(double x);
+// x with six decimals, as "%f" writes it in the C locale: "2.500000".
+std::string sixDecimalsText(double x);
+
+// What strtod reads at the start of `text` in the C locale, `end` and errno
+// set as strtod sets them. The decimal point is a point whatever locale the
+// host program chose (a Turkish or German one would stop at it).
+double strtodInCLocale(const char* text, char** end);
 // As numberText with an explicit sign: "+3", "-2.5"; the infinities stay "inf"/"-inf".
 std::string signedNumberText(double x);
 

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string_view>
 #include <unordered_set>
 
+#include "values/Ascii.h"
 #include "writers/PyomoSupport.h"
 
 namespace core {
@@ -151,7 +151,7 @@ constexpr std::string_view kSetFunctions =
     "        first = operation(first, operand)\n"
     "    return first\n\n";
 
-bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool isNameChar(char c) { return isAsciiAlnum(c) || c == '_'; }
 
 // The names that `lines` call: every name written right before "(".
 std::unordered_set<std::string_view> calledNames(const std::vector<std::string>& lines) {

@@ -5,6 +5,8 @@
 //   for (const qarn::Constraint& row : c)
 //     std::cout << row.name() << ' ' << row.body() << ' ' << row.dual() << '\n';
 //   double room = c.get(0).uslack();
+//
+// Throws qarn::Exception with the kinds named here and in qarn/EntityHandle.h.
 #pragma once
 
 #include <memory>

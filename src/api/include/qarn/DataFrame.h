@@ -6,6 +6,9 @@
 //   prices.setHeaders({"item", "price"}).setIndexColumns({0});
 //   prices.addRow({std::string("tea"), 2.5}).addRow({std::string("milk"), 1.0});
 //   model.setData(prices);   // the set "item" and the parameter "price"
+//
+// Throws qarn::Exception with the kinds named below, and std::out_of_range
+// for a cell outside the table.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +16,8 @@
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "qarn/Exception.h"
 
 namespace core {
 class CSVReader;
@@ -70,6 +75,7 @@ class DataFrame {
 
   // Appends the rows of a CSV file read with the frame's options. A SIGINT
   // stops the read as it stops QARN::eval, and the frame stays as it was.
+  // IOReadError for a file that cannot be read or a row of another size.
   DataFrame& readCSV(const std::string& path);
   DataFrame& readCSV(const std::string& path, const std::string& pattern, int header, int skip,
                      const std::string& delimiter, const std::string& comment, ENCODE encode);

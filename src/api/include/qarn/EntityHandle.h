@@ -6,12 +6,17 @@
 //   for (const qarn::Constraint& row : rows) std::cout << row.name() << '\n';
 //   qarn::Constraint second = rows.get(1);
 //   qarn::Constraint keyed = rows.get(qarn::Tuple(std::vector<int>{2}));
+//
+// Throws qarn::Exception with the kinds named below, and std::out_of_range
+// for a position past the entries.
 #pragma once
 
 #include <cstddef>
 #include <iterator>
 #include <memory>
 #include <string>
+
+#include "qarn/Exception.h"
 
 namespace core {
 class Entry;

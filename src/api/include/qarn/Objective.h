@@ -4,6 +4,8 @@
 //   qarn::Objective cost = model.getObjective("cost");
 //   std::cout << cost.expr() << " = " << cost.value() << '\n';
 //   for (const qarn::Variable& x : cost.xref()) std::cout << x.name() << '\n';
+//
+// Throws qarn::Exception with the kinds named here and in qarn/EntityHandle.h.
 #pragma once
 
 #include <memory>

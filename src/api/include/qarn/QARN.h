@@ -5,6 +5,10 @@
 //   model.eval("var x >= 1 <= 10;");
 //   std::cout << model.getVariable("x").lb() << '\n';   // 1
 //   model.solve();
+//
+// Throws qarn::Exception: the error of a statement that fails (what() then
+// shows the file, line and source text), or the kind named at a call. A
+// statement can also fail with std::out_of_range or std::bad_variant_access.
 #pragma once
 
 #include <memory>
@@ -13,6 +17,7 @@
 
 #include "qarn/Constraint.h"
 #include "qarn/DataFrame.h"
+#include "qarn/Exception.h"
 #include "qarn/Objective.h"
 #include "qarn/Variable.h"
 
@@ -50,6 +55,8 @@ class QARN {
   QARN(const QARN&) = delete;
   QARN& operator=(const QARN&) = delete;
 
+  // AttributeError "unrecognized parameter ..." for an option outside the
+  // lists; ValueError "unsupported solver ..." for a solver it does not know.
   void setOption(const StrOption& option, const std::string& value);
   void setOption(const IntOption& option, int value);
 
@@ -59,6 +66,8 @@ class QARN {
   void eval(const std::string& text);
   // The frame's index columns become a set, every other column a parameter
   // over it, named by the frame's names or else by its headers.
+  // std::runtime_error when the frame names no set or no parameter;
+  // NameError for a name the model already uses.
   void setData(const DataFrame& frame);
 
   // Writes the model in `format` (nl, mps, lp, flat, qrn) into `directory`.

@@ -5,6 +5,9 @@
 //   qarn::Variable x2a = model.getVariable("x").get(key);
 //   std::get<int>(key.get(0));   // 2
 //   key.toString();              // ([2, "a"])
+//
+// Throws qarn::Exception with the kinds named below, and std::out_of_range
+// for a position outside the tuple.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +15,8 @@
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "qarn/Exception.h"
 
 namespace core {
 class Tuple;

@@ -5,6 +5,8 @@
 //   x.lb(1.0).ub(4.0);                      // reaches the next solve
 //   x.fix(2.0);                             // every instance of x
 //   std::cout << x.get(0).value() << '\n';
+//
+// Throws qarn::Exception with the kinds named here and in qarn/EntityHandle.h.
 #pragma once
 
 #include <memory>
