@@ -7,6 +7,7 @@
 #include <csignal>
 #include <mutex>
 
+#include "values/EndingSignals.h"
 #include "values/Exception.h"
 
 namespace core {
@@ -73,9 +74,11 @@ bool isHandlerFunction(const struct sigaction& action) {
   return action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN;
 }
 
-// True when interrupts go on to the host's handler.
+// True when interrupts go on to the host's handler. A program's catching for
+// the whole run ends the process, as no handler would: it is passed over.
 bool choosePassOn(InterruptScope::Use use) {
-  const bool passOn = passesOn(use) && isHandlerFunction(gHostAction);
+  const bool passOn =
+      passesOn(use) && isHandlerFunction(gHostAction) && !EndingSignals::caughtForWholeRun();
   const bool withInfo = (gHostAction.sa_flags & SA_SIGINFO) != 0;
   gPassOnInfo.store(passOn && withInfo ? gHostAction.sa_sigaction : nullptr);
   gPassOnPlain.store(passOn && !withInfo ? gHostAction.sa_handler : nullptr);
