@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "cli/TerminalIo.h"
 #include "instance/Console.h"
 #include "instance/ModelInstance.h"
+#include "values/EndingSignals.h"
 #include "values/Exception.h"
 #include "values/LineEnds.h"
 #include "values/WorkLimits.h"
@@ -33,8 +35,15 @@ constexpr int kDefaultColumns = 80;
 constexpr int kMaxColumns = 65535;
 
 bool exitHookRegistered = false;
-bool rawModeActive = false;
+// Set before raw mode is entered and cleared once the saved modes are back,
+// so that a signal that ends the process in between puts them back.
+std::atomic<bool> rawModeActive{false};
 termios savedTerminalMode{};
+
+// Puts the saved modes back from the handler of a signal that ends the run.
+void restoreTerminalAtEnding() noexcept {
+  if (rawModeActive.load()) ::tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminalMode);
+}
 
 // Terminal types whose line editing the editor leaves alone.
 bool isUnsupportedTerminal() {
@@ -140,6 +149,7 @@ bool readPlainLine(std::string& line, int64_t number) {
 bool enterRawMode() {
   if (!exitHookRegistered) {
     std::atexit(restoreTerminalAtExit);
+    EndingSignals::atEnding(restoreTerminalAtEnding);
     exitHookRegistered = true;
   }
   if (::tcgetattr(STDIN_FILENO, &savedTerminalMode) != 0) return false;
@@ -149,9 +159,10 @@ bool enterRawMode() {
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) != 0) return false;
   rawModeActive = true;
-  return true;
+  if (::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) == 0) return true;
+  rawModeActive = false;
+  return false;
 }
 
 void leaveRawMode() {
