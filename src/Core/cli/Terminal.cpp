@@ -114,6 +114,17 @@ void enlargeStandardInputBuffer() {
 #endif
 }
 
+// What was printed reaches its reader before a wait for input, which may be
+// long: a pipe whose writer has nothing more yet. Only when the C library
+// holds no more input, so that a script piped in costs a write for a
+// buffer's worth of input, not one for each line.
+void flushBeforeWaitingForInput() {
+#ifdef __GLIBC__
+  if (stdin->_IO_read_ptr < stdin->_IO_read_end) return;
+#endif
+  flushStandardOutput();
+}
+
 // Line `number` of standard input without its line end: a line feed, a
 // carriage return and a line feed, or a carriage return alone. True at the
 // end of input. A line past the cap on input lines, or one that cannot be
@@ -125,6 +136,7 @@ bool readPlainLine(std::string& line, int64_t number) {
   // reads it, so the stream is not locked for every byte. The cap is looked
   // at every few kilobytes and at the end of the line.
   enlargeStandardInputBuffer();
+  flushBeforeWaitingForInput();
   line.clear();
   int next = getc_unlocked(stdin);
   // The line feed is not waited for after a carriage return, but passed over here.
@@ -205,7 +217,7 @@ bool readLineWithPrompt(const char* prompt, std::string& line, int64_t number) {
   if (!isUnsupportedTerminal()) return readRawLine(prompt, line, number);
   flushStandardOutput();
   std::printf("%s", prompt);
-  std::fflush(stdout);
+  flushStandardOutput();
   return readPlainLine(line, number);
 }
 
