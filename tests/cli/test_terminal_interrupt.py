@@ -12,6 +12,7 @@ import time
 
 import pytest
 
+from core_files import no_core_files
 from large_inputs import write_repeated_gzip
 from open_files import holds_open
 from qarn_terminal import PROMPT, TIMEOUT, base_environment, qarn_binary
@@ -425,20 +426,26 @@ BATCH_WRITES = {
     "write mps": (b'include "model.qrn";\nwrite mps;\n', "qarn_default_name.mps"),
     "print to a file": (b'param p{i in 1..1000000} := i;\nprint p : "out.txt";\n', "out.txt"),
 }
-# How each signal ends a batch run: its status and its standard error.
+# How each signal ends a batch run: its status and its standard error. Any
+# signal whose default action ends the process ends the run by it: a CPU
+# time limit's SIGXCPU, a SIGUSR1 or a SIGALRM sent by a batch system.
 BATCH_ENDINGS = {
     "SIGINT": (signal.SIGINT, 130, b"InterruptedError: statement interrupted\n"),
     "SIGTERM": (signal.SIGTERM, -signal.SIGTERM, b""),
     "SIGHUP": (signal.SIGHUP, -signal.SIGHUP, b""),
+    "SIGXCPU": (signal.SIGXCPU, -signal.SIGXCPU, b""),
+    "SIGUSR1": (signal.SIGUSR1, -signal.SIGUSR1, b""),
+    "SIGALRM": (signal.SIGALRM, -signal.SIGALRM, b""),
 }
 
 
 @pytest.mark.parametrize("ending", BATCH_ENDINGS)
 @pytest.mark.parametrize("case", BATCH_WRITES)
 def test_a_signal_during_a_batch_write_leaves_no_temporary_file(workdir, home, case, ending):
-    """SIGINT, SIGTERM (from timeout, a CI cancel, a container stop) or
-    SIGHUP while a batch run writes a file: the write stops there, the run
-    ends as before, with its temporary file gone and the earlier file as it was."""
+    """SIGINT, SIGTERM (from timeout, a CI cancel, a container stop), SIGHUP
+    or another signal that ends the run while a batch run writes a file: the
+    write stops there, the run ends as before, with its temporary file gone
+    and the earlier file as it was."""
     script, name = BATCH_WRITES[case]
     signal_number, status, errors = BATCH_ENDINGS[ending]
     (workdir / "model.qrn").write_bytes(WRITE_MODEL)
@@ -448,7 +455,8 @@ def test_a_signal_during_a_batch_write_leaves_no_temporary_file(workdir, home, c
         target.write_bytes(EARLIER)
         process = subprocess.Popen([qarn_binary(), "-f", "script.run"], cwd=workdir,
                                    env=base_environment(home), stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                   preexec_fn=no_core_files)
         try:
             stopped = stopped_while_writing(process, workdir, target, begun=True)
             if stopped:

@@ -1,4 +1,9 @@
 """A qarn session on a terminal: start-up, ending it, plain terminals."""
+import signal
+import termios
+
+import pytest
+
 from qarn_terminal import BANNER, CONTINUATION_PROMPT, PROMPT, base_environment, cd_error
 
 
@@ -34,6 +39,25 @@ def test_closing_the_terminal_ends_with_status_0(terminal):
     session.read_until(b"/typed\r\x1b[15C")
     session.close_master()
     assert session.wait() == 0
+
+
+# The modes of a fresh terminal that the editor turns off at its prompt:
+# carriage returns read as line ends, flow control, then echo, line editing,
+# the signal keys and the extended keys.
+INPUT_MODES = termios.ICRNL | termios.IXON
+LOCAL_MODES = termios.ECHO | termios.ICANON | termios.ISIG | termios.IEXTEN
+
+
+@pytest.mark.parametrize("name", ["SIGTERM", "SIGHUP", "SIGINT"])
+def test_a_signal_that_ends_qarn_at_its_prompt_gives_the_terminal_its_modes_back(terminal, name):
+    signal_number = getattr(signal, name)
+    session = terminal()
+    session.wait_for_start()
+    assert termios.tcgetattr(session.master)[3] & LOCAL_MODES == 0
+    session.process.send_signal(signal_number)
+    assert session.wait() == -signal_number
+    modes = termios.tcgetattr(session.master)
+    assert (modes[0] & INPUT_MODES, modes[3] & LOCAL_MODES) == (INPUT_MODES, LOCAL_MODES)
 
 
 def test_ctrl_c_quits(terminal):

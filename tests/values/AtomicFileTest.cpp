@@ -1,8 +1,14 @@
 // Files written whole: the earlier file stays until commit, modes and links
-// are kept, and special files are written directly.
+// are kept, special files are written directly, and no signal that ends the
+// process leaves a temporary file behind.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -272,6 +278,81 @@ TEST(AtomicFileTest, AnInterruptStopsTheWriteAndKeepsTheEarlierFile) {
   appending.write("c\n");
   appending.commit();
   EXPECT_EQ(readText(log), "a\nc\n");
+}
+
+// Writes `target` through its temporary name and takes `signal` in the
+// middle; the child ends by the signal once the write has stopped.
+[[noreturn]] void writeEndedBy(const fs::path& target, int signal) {
+  qarn_test::withoutCoreFiles();
+  const InterruptScope statement(InterruptScope::Use::StopStatements);
+  {
+    AtomicFile file(target.string());
+    file.write("begun");
+    std::raise(signal);
+    try {
+      file.write("more");
+      file.commit();
+    } catch (const core::Exception&) {
+    }
+  }
+  std::exit(0);
+}
+
+TEST(AtomicFileTest, AWriteEndedByAnySignalThatEndsTheProcessLeavesNoTemporaryFile) {
+  // The child shares this process's scratch directory.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  for (const int signal : {SIGHUP, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ,
+                           SIGPROF, SIGVTALRM, SIGPWR, SIGPIPE, SIGIO, SIGRTMIN, SIGRTMAX}) {
+    SCOPED_TRACE(strsignal(signal));
+    qarn_test::ScratchDir dir;
+    const fs::path target = dir / "out.txt";
+    std::ofstream(target) << "earlier";
+    EXPECT_EXIT(writeEndedBy(target, signal), testing::KilledBySignal(signal), "^$");
+    EXPECT_EQ(readText(target), "earlier");
+    EXPECT_EQ(entriesOf(dir), std::set<std::string>{"out.txt"});
+  }
+}
+
+std::atomic<int> gHandled{0};
+void countSignal(int) { ++gHandled; }
+
+// SIGHUP, SIGQUIT and SIGTERM are held over a handler of the process until
+// the write is over; any other signal with a handler is the process's own
+// and stops nothing.
+TEST(AtomicFileTest, ASignalTheProcessHandlesItselfStopsNoWriteUnlessItIsATermination) {
+  struct {
+    int signal;
+    bool stopsTheWrite;
+  } cases[] = {{SIGUSR1, false}, {SIGPROF, false}, {SIGALRM, false}, {SIGHUP, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(strsignal(c.signal));
+    struct sigaction handler {};
+    handler.sa_handler = countSignal;
+    sigemptyset(&handler.sa_mask);
+    struct sigaction saved {};
+    ::sigaction(c.signal, &handler, &saved);
+    gHandled = 0;
+    qarn_test::ScratchDir dir;
+    const fs::path target = dir / "out.txt";
+    {
+      const InterruptScope statement(InterruptScope::Use::StopStatements);
+      AtomicFile file(target.string());
+      file.write("new");
+      std::raise(c.signal);
+      EXPECT_EQ(gHandled, c.stopsTheWrite ? 0 : 1);
+      if (c.stopsTheWrite) {
+        qarn_test::expectError([&] { file.commit(); }, ErrorKind::InterruptedError,
+                               "statement interrupted");
+      } else {
+        file.commit();
+      }
+    }
+    EXPECT_EQ(gHandled, 1);
+    EXPECT_EQ(entriesOf(dir).size(), c.stopsTheWrite ? 0u : 1u);
+    struct sigaction after {};
+    ::sigaction(c.signal, &saved, &after);
+    EXPECT_EQ(after.sa_handler, countSignal);
+  }
 }
 
 }  // namespace

@@ -204,6 +204,9 @@ bool CommandLoop::runStatement(const std::function<LoopCommands::Outcome()>& ste
     return outcome;
   });
   if (interrupts.interrupted() && state_.scriptMode) interruptedScript_ = true;
+  // Between statements as between a statement's steps: the program's
+  // deferred work (its output written out) is done when asked for.
+  doDeferredWork();
   return ended || interruptedScript_;
 }
 

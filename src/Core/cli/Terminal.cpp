@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "instance/Console.h"
 #include "instance/ModelInstance.h"
 #include "values/Ascii.h"
+#include "values/EndingSignals.h"
 #include "values/Exception.h"
 #include "values/LineEnds.h"
 #include "values/WorkLimits.h"
@@ -33,8 +35,15 @@ constexpr int kDefaultColumns = 80;
 constexpr int kMaxColumns = 65535;
 
 bool exitHookRegistered = false;
-bool rawModeActive = false;
+// Set before raw mode is entered and cleared once the saved modes are back,
+// so that a signal that ends the process in between puts them back.
+std::atomic<bool> rawModeActive{false};
 termios savedTerminalMode{};
+
+// Puts the saved modes back from the handler of a signal that ends the run.
+void restoreTerminalAtEnding() noexcept {
+  if (rawModeActive.load()) ::tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminalMode);
+}
 
 // Terminal types whose line editing the editor leaves alone.
 bool isUnsupportedTerminal() {
@@ -105,6 +114,17 @@ void enlargeStandardInputBuffer() {
 #endif
 }
 
+// What was printed reaches its reader before a wait for input, which may be
+// long: a pipe whose writer has nothing more yet. Only when the C library
+// holds no more input, so that a script piped in costs a write for a
+// buffer's worth of input, not one for each line.
+void flushBeforeWaitingForInput() {
+#ifdef __GLIBC__
+  if (stdin->_IO_read_ptr < stdin->_IO_read_end) return;
+#endif
+  flushStandardOutput();
+}
+
 // Line `number` of standard input without its line end: a line feed, a
 // carriage return and a line feed, or a carriage return alone. True at the
 // end of input. A line past the cap on input lines, or one that cannot be
@@ -116,6 +136,7 @@ bool readPlainLine(std::string& line, int64_t number) {
   // reads it, so the stream is not locked for every byte. The cap is looked
   // at every few kilobytes and at the end of the line.
   enlargeStandardInputBuffer();
+  flushBeforeWaitingForInput();
   line.clear();
   int next = getc_unlocked(stdin);
   // The line feed is not waited for after a carriage return, but passed over here.
@@ -140,6 +161,7 @@ bool readPlainLine(std::string& line, int64_t number) {
 bool enterRawMode() {
   if (!exitHookRegistered) {
     std::atexit(restoreTerminalAtExit);
+    EndingSignals::atEnding(restoreTerminalAtEnding);
     exitHookRegistered = true;
   }
   if (::tcgetattr(STDIN_FILENO, &savedTerminalMode) != 0) return false;
@@ -149,9 +171,10 @@ bool enterRawMode() {
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) != 0) return false;
   rawModeActive = true;
-  return true;
+  if (::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) == 0) return true;
+  rawModeActive = false;
+  return false;
 }
 
 void leaveRawMode() {
@@ -194,7 +217,7 @@ bool readLineWithPrompt(const char* prompt, std::string& line, int64_t number) {
   if (!isUnsupportedTerminal()) return readRawLine(prompt, line, number);
   flushStandardOutput();
   std::printf("%s", prompt);
-  std::fflush(stdout);
+  flushStandardOutput();
   return readPlainLine(line, number);
 }
 

@@ -1,4 +1,4 @@
-// Ordered writes to standard output and standard error.
+// Watching standard output for failed writes.
 #include "instance/Console.h"
 
 #include <cerrno>
@@ -8,17 +8,6 @@
 #include <streambuf>
 
 namespace core {
-
-void flushStandardOutput() {
-  std::cout.flush();
-  std::fflush(stdout);
-}
-
-void writeToStderr(std::string_view text) {
-  flushStandardOutput();
-  std::cerr.write(text.data(), static_cast<std::streamsize>(text.size()));
-  std::cerr.flush();
-}
 
 // Passes everything on to std::cout's own buffer and notes the system's
 // reason for the first write that failed, before later calls overwrite it.

@@ -1,18 +1,13 @@
-// Writing to the standard streams in order: standard output is flushed before
-// anything goes to standard error, so a model's printed lines and its
-// warnings keep their order when both streams go to one file.
+// Writing to the standard streams in order (values/OrderedOutput.h), and
+// watching whether standard output arrived.
 #pragma once
 
 #include <memory>
 #include <string>
-#include <string_view>
+
+#include "values/OrderedOutput.h"
 
 namespace core {
-
-// Flushes std::cout and the C stream stdout.
-void flushStandardOutput();
-// Flushes standard output, then writes `text` to standard error and flushes it.
-void writeToStderr(std::string_view text);
 
 // Watches standard output for as long as it lives, so that a run can tell
 // whether its output arrived:

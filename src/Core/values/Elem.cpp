@@ -14,6 +14,7 @@
 #include "values/ChunkPool.h"
 #include "values/Exception.h"
 #include "values/Numbers.h"
+#include "values/OrderedOutput.h"
 #include "values/Symbol.h"
 
 namespace core {
@@ -200,8 +201,7 @@ uint32_t hashElem(const Elem& e) {
     case ElemKind::TermMatrix:
       return e.asTermMatrix() ? e.asTermMatrix()->hash() : 0;
     case ElemKind::Symbol:
-      std::fflush(stdout);  // what was printed before comes first
-      std::fputs("hash of symbol is not implement.", stderr);
+      writeToStderr("hash of symbol is not implement.");
       return 0;
     default:
       return 0;

@@ -1,26 +1,30 @@
 // Catching SIGINT for the open interrupt scopes: the signal handler only
-// counts and flags, the scopes install and restore it.
+// counts and flags, the scopes install and restore it. The flag shares its
+// word with the request for deferred work, so a step looks at both at once.
 #include "values/InterruptScope.h"
 
 #include <cerrno>
 #include <csignal>
 #include <mutex>
 
+#include "values/EndingSignals.h"
 #include "values/Exception.h"
 
 namespace core {
 
 namespace interrupt_detail {
 
-std::atomic<bool> stopStatements{false};
-
-void statementInterrupted() { raise(ErrorKind::InterruptedError, "statement interrupted"); }
+std::atomic<uint8_t> attention{0};
 
 }  // namespace interrupt_detail
 
 namespace {
 
-static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
+using interrupt_detail::attention;
+using interrupt_detail::kDeferredWork;
+using interrupt_detail::kStopStatements;
+
+static_assert(std::atomic<uint8_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
                   std::atomic<uint64_t>::is_always_lock_free &&
                   std::atomic<void (*)(int)>::is_always_lock_free,
               "the signal handler touches only lock-free atomics");
@@ -28,6 +32,8 @@ static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_alw
 // Written by the signal handler, on whichever thread the signal lands.
 std::atomic<uint64_t> gInterrupts{0};
 std::atomic<int> gStatementScopes{0};
+
+std::atomic<DeferredWork> gDeferredWork{nullptr};
 
 // The rest changes only under the mutex, as scopes open and close.
 std::mutex gScopeMutex;
@@ -68,9 +74,11 @@ bool isHandlerFunction(const struct sigaction& action) {
   return action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN;
 }
 
-// True when interrupts go on to the host's handler.
+// True when interrupts go on to the host's handler. A program's catching for
+// the whole run ends the process, as no handler would: it is passed over.
 bool choosePassOn(InterruptScope::Use use) {
-  const bool passOn = passesOn(use) && isHandlerFunction(gHostAction);
+  const bool passOn =
+      passesOn(use) && isHandlerFunction(gHostAction) && !EndingSignals::caughtForWholeRun();
   const bool withInfo = (gHostAction.sa_flags & SA_SIGINFO) != 0;
   gPassOnInfo.store(passOn && withInfo ? gHostAction.sa_sigaction : nullptr);
   gPassOnPlain.store(passOn && !withInfo ? gHostAction.sa_handler : nullptr);
@@ -95,7 +103,7 @@ void restoreHostAction() {
   if (!gCatching) return;
   ::sigaction(SIGINT, &gHostAction, nullptr);
   gCatching = false;
-  interrupt_detail::stopStatements.store(false);
+  attention.fetch_and(static_cast<uint8_t>(~kStopStatements));
 }
 
 }  // namespace
@@ -105,25 +113,45 @@ InterruptScope::InterruptScope(Use use) : use_(use) {
   if (gOpenScopes++ == 0) installCatching(use);
   // A flag left over from an interrupt that came as the last statement ended.
   if (stopsStatements(use) && gStatementScopes.fetch_add(1) == 0)
-    interrupt_detail::stopStatements.store(false);
+    attention.fetch_and(static_cast<uint8_t>(~kStopStatements));
   interruptsAtOpen_ = gInterrupts.load();
 }
 
 InterruptScope::~InterruptScope() {
   std::lock_guard<std::mutex> lock(gScopeMutex);
   if (stopsStatements(use_) && gStatementScopes.fetch_sub(1) == 1)
-    interrupt_detail::stopStatements.store(false);
+    attention.fetch_and(static_cast<uint8_t>(~kStopStatements));
   if (--gOpenScopes == 0) restoreHostAction();
 }
 
 void InterruptScope::stopRunningStatements() {
   if (gStatementScopes.load(std::memory_order_relaxed) > 0)
-    interrupt_detail::stopStatements.store(true, std::memory_order_relaxed);
+    attention.fetch_or(kStopStatements, std::memory_order_relaxed);
 }
 
 bool InterruptScope::interrupted() const {
   return gInterrupts.load() != interruptsAtOpen_ ||
-         interrupt_detail::stopStatements.load(std::memory_order_relaxed);
+         (attention.load(std::memory_order_relaxed) & kStopStatements) != 0;
 }
+
+void setDeferredWork(DeferredWork work) { gDeferredWork.store(work); }
+
+void requestDeferredWork() { attention.fetch_or(kDeferredWork); }
+
+void doDeferredWork() {
+  if ((attention.load(std::memory_order_relaxed) & kDeferredWork) == 0) return;
+  if ((attention.fetch_and(static_cast<uint8_t>(~kDeferredWork)) & kDeferredWork) == 0) return;
+  if (const DeferredWork work = gDeferredWork.load()) work();
+}
+
+namespace interrupt_detail {
+
+void attend() {
+  doDeferredWork();
+  if ((attention.load(std::memory_order_relaxed) & kStopStatements) != 0)
+    raise(ErrorKind::InterruptedError, "statement interrupted");
+}
+
+}  // namespace interrupt_detail
 
 }  // namespace core

@@ -51,16 +51,32 @@ class InterruptScope {
   uint64_t interruptsAtOpen_;
 };
 
+// Work that a program has done between the steps of its statements, on the
+// thread that runs them, when a signal handler or another thread asks for
+// it: the qarn program writes out what a long statement printed so far. Set
+// before it is asked for; a request that comes while no statement runs is
+// met by the next checkStatementInterrupt or doDeferredWork.
+using DeferredWork = void (*)() noexcept;
+void setDeferredWork(DeferredWork work);
+// Safe from any thread and in a signal handler.
+void requestDeferredWork();
+// Does the work now if it was asked for.
+void doDeferredWork();
+
 namespace interrupt_detail {
-extern std::atomic<bool> stopStatements;
-[[noreturn]] void statementInterrupted();
+// The bits of the word that every step of a long statement looks at.
+inline constexpr uint8_t kStopStatements = 1;
+inline constexpr uint8_t kDeferredWork = 2;
+extern std::atomic<uint8_t> attention;
+// Does the deferred work, then stops the statement if statements are stopped.
+void attend();
 }  // namespace interrupt_detail
 
 // InterruptedError "statement interrupted" once a SIGINT arrived while a
-// scope that stops statements is open.
+// scope that stops statements is open; the deferred work, if asked for.
 inline void checkStatementInterrupt() {
-  if (interrupt_detail::stopStatements.load(std::memory_order_relaxed)) [[unlikely]]
-    interrupt_detail::statementInterrupted();
+  if (interrupt_detail::attention.load(std::memory_order_relaxed) != 0) [[unlikely]]
+    interrupt_detail::attend();
 }
 
 }  // namespace core

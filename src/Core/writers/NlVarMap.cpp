@@ -1,10 +1,12 @@
 // The NL variable map file: which variable each NL column stands for.
+#include <fmt/format.h>
+
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "algebra/FlatModel.h"
 #include "values/AtomicFile.h"
+#include "values/OrderedOutput.h"
 #include "writers/NlWriter.h"
 #include "writers/OutputBuffer.h"
 
@@ -13,9 +15,8 @@ namespace core {
 int32_t writeNlVarMap(const FlatModel& model) {
   AtomicFile file(kNlVarMapFile);
   if (!file.isOpen()) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "Failed to open the file: %s: %s\n", kNlVarMapFile,
-                 file.openFailure().c_str());
+    writeToStderr(
+        fmt::format("Failed to open the file: {}: {}\n", kNlVarMapFile, file.openFailure()));
     return 1;
   }
   std::vector<const Var*> columns;

@@ -1,0 +1,17 @@
+// Writing to the standard streams in order: standard output is flushed before
+// anything goes to standard error, so a model's printed lines and its
+// warnings keep their order when both streams go to one file. Whatever takes
+// standard output (the C stream stdout too) into a buffer of its own is
+// flushed through std::cout.
+#pragma once
+
+#include <string_view>
+
+namespace core {
+
+// Flushes std::cout and the C stream stdout.
+void flushStandardOutput();
+// Flushes standard output, then writes `text` to standard error and flushes it.
+void writeToStderr(std::string_view text);
+
+}  // namespace core

@@ -1,0 +1,164 @@
+"""A run ended from outside (a scheduler's time limit, timeout, a closed
+session) by SIGTERM, SIGHUP or SIGINT: what the finished statements printed
+is in the file that standard output goes to, whatever the run was doing, and
+the run ends as it always has. While a long statement runs, what the
+statements before it printed is already there."""
+import os
+import signal
+import subprocess
+import time
+
+import pytest
+
+from core_files import no_core_files
+from qarn_terminal import START, base_environment, qarn_binary
+
+# Generous for a loaded machine: nothing here waits this long when it works.
+DEADLINE = 60.0
+
+PRINTS = b'print "one";\nprint "two";\n'
+# Written by the statement just before the moment the signal is sent in.
+MARKER = b'print "ready" : "marker.txt";\n'
+LONG_STATEMENT = b"n = 0; while (n < 1e12) { n = n + 1; };\n"
+MODEL = b"var x >= 0; minimize z: x;\n"
+SOLVE = b"option solver_path bin;\noption solver highs;\n" + MODEL + b"solve;\n"
+AFTER = b'print "after";\n'
+
+STATEMENT_STOPPED = b"InterruptedError: statement interrupted\n"
+
+
+def poll_until(condition, what):
+    deadline = time.monotonic() + DEADLINE
+    while not condition():
+        assert time.monotonic() < deadline, what
+        time.sleep(0.01)
+
+
+class Run:
+    """qarn on one route with its standard output in out.txt: `-f`, `-m`, or
+    the statements piped in, the pipe left open. `script` is all of its
+    input, or, for `-f` from a named pipe, the part written before the wait."""
+
+    def __init__(self, workdir, home, route, script, env=None):
+        self.workdir = workdir
+        self.out = workdir / "out.txt"
+        self.fifo_writer = None
+        stdin = subprocess.DEVNULL
+        if route == "-f":
+            (workdir / "script.run").write_bytes(script)
+            args = ["-f", "script.run"]
+        elif route == "-f from a named pipe":
+            os.mkfifo(workdir / "script.run")
+            args = ["-f", "script.run"]
+        elif route == "-m":
+            (workdir / "model.qrn").write_bytes(script)
+            args = ["-m", "model.qrn"]
+        else:
+            args, stdin = [], subprocess.PIPE
+        with open(self.out, "wb") as out:
+            self.process = subprocess.Popen(
+                [qarn_binary(), *args], cwd=workdir, env=env or base_environment(home),
+                stdin=stdin, stdout=out, stderr=subprocess.PIPE, preexec_fn=no_core_files)
+        if route == "-f from a named pipe":
+            # Held open: the script goes on past what is written.
+            self.fifo_writer = open(workdir / "script.run", "wb", buffering=0)
+            self.fifo_writer.write(script)
+        elif route == "piped":
+            self.process.stdin.write(script)
+            self.process.stdin.flush()
+
+    def wait_for_marker(self):
+        poll_until(lambda: (self.workdir / "marker.txt").exists()
+                   and (self.workdir / "marker.txt").read_bytes() == b"ready\n",
+                   "the run did not reach the statement before the signal")
+
+    def end(self, signal_number):
+        """Sends the signal; the status and standard error of the end."""
+        self.process.send_signal(signal_number)
+        return self.finish()
+
+    def finish(self):
+        try:
+            # Piped input ends here, after the signal.
+            _, stderr = self.process.communicate(timeout=DEADLINE)
+            return self.process.returncode, stderr
+        finally:
+            self.close()
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        if self.fifo_writer:
+            self.fifo_writer.close()
+            self.fifo_writer = None
+        if self.process.stderr:
+            self.process.stderr.close()
+
+
+# What each signal does to a run as it always has: ends it by the signal,
+# ends a script with status 130, or, piped in, stops only the statement.
+ENDED_BY_IT = "ended by it"
+SIGNALS = {"SIGTERM": signal.SIGTERM, "SIGHUP": signal.SIGHUP, "SIGINT": signal.SIGINT}
+
+# route, moment: the input, and how a SIGINT there ends the run.
+MOMENTS = {
+    ("-f", "a long statement"): (PRINTS + MARKER + LONG_STATEMENT + AFTER,
+                                 (130, STATEMENT_STOPPED)),
+    ("-m", "a long statement"): (PRINTS + MARKER + LONG_STATEMENT + AFTER,
+                                 (130, STATEMENT_STOPPED)),
+    ("piped", "a long statement"): (PRINTS + MARKER + LONG_STATEMENT, "statement stopped"),
+    ("-f from a named pipe", "the wait for input"): (PRINTS + MARKER, (130, STATEMENT_STOPPED)),
+    ("piped", "the wait for input"): (PRINTS + MARKER, ENDED_BY_IT),
+    ("-f", "a solve"): (PRINTS + MARKER + SOLVE + AFTER,
+                        (130, b"InterruptedError: solver interrupted\n")),
+}
+
+
+@pytest.mark.parametrize("name", SIGNALS)
+@pytest.mark.parametrize("route, moment", MOMENTS)
+def test_a_signal_keeps_what_finished_statements_printed(workdir, home, route, moment, name):
+    script, interrupt_ending = MOMENTS[(route, moment)]
+    signal_number = SIGNALS[name]
+    env = None
+    if moment == "a solve":
+        (workdir / "bin").mkdir()
+        os.symlink(os.path.join(os.environ["QARN_STANDIN_DIR"], "solverhang"),
+                   workdir / "bin" / "highs")
+        env = base_environment(home)
+        env["QARN_HANG_PID_FILE"] = str(workdir / "solver.pid")
+    run = Run(workdir, home, route, script, env)
+    # Piped input is a session: it begins with the banner.
+    printed = (START if route == "piped" else b"") + b"one\ntwo\n"
+    try:
+        if moment == "a solve":
+            poll_until((workdir / "solver.pid").exists, "the solver did not start")
+        else:
+            run.wait_for_marker()
+        if signal_number == signal.SIGINT and interrupt_ending == "statement stopped":
+            run.process.send_signal(signal_number)
+            run.process.stdin.write(AFTER)
+            status, stderr = run.finish()
+            assert (status, stderr) == (1, STATEMENT_STOPPED)
+            assert run.out.read_bytes() == printed + b"after\n"
+            return
+        expected = interrupt_ending if signal_number == signal.SIGINT else ENDED_BY_IT
+        if expected == ENDED_BY_IT:
+            expected = (-signal_number, b"")
+        assert run.end(signal_number) == expected
+    finally:
+        run.close()
+    # A solve adds what the solver printed.
+    assert run.out.read_bytes().startswith(printed)
+    if moment != "a solve":
+        assert run.out.read_bytes() == printed
+
+
+def test_a_long_statement_finds_what_came_before_it_in_the_file(workdir, home):
+    """As `tail -f` follows the file of a batch run."""
+    run = Run(workdir, home, "-f", b'print "one";\n' + LONG_STATEMENT + AFTER)
+    try:
+        poll_until(lambda: run.out.read_bytes() == b"one\n", "the line did not reach the file")
+        assert run.process.poll() is None
+    finally:
+        run.close()
