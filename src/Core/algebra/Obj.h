@@ -56,8 +56,8 @@ class Obj {
   // Drops the collected set; the next collectVarSet starts a new one.
   void clearVarSet() { varSet_.reset(); }
 
-  // Quadratic entries and row at the variables' values; neither the constant
-  // nor the nonlinear part.
+  // The body at the variables' values: quadratic entries, row and nonlinear
+  // part, auxiliary variables through their definitions; not the constant.
   double value() const;
   // The row's variables, head first.
   std::vector<VarPtr> referencedVars() const;
