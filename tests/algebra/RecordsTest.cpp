@@ -283,7 +283,7 @@ TEST(ObjTest, TextsValueAndConstancy) {
   EXPECT_EQ(o->toString(), "maximize 2*x*y +3*x");  // the constant is not shown
   x->setValue(2);
   y->setValue(5);
-  EXPECT_EQ(o->value(), 3 * 2 + 2 * 2 * 5);  // the constant is not added
+  EXPECT_EQ(o->value(), 3 * 2 + 2 * 2 * 5 + 7);
   EXPECT_EQ(o->referencedVars(), std::vector<VarPtr>{x});
 
   ObjPtr empty = model.addObjective("e", std::make_shared<Term>());

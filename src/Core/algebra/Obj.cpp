@@ -25,7 +25,9 @@ void Obj::addQuadratic(const VarPtr& x, const VarPtr& y, double c) {
   y->markUsed();
 }
 
-double Obj::value() const { return TermEvaluator::body(row(), quadratics_, nonlinear_.get()); }
+double Obj::value() const {
+  return constant_ + TermEvaluator::body(row(), quadratics_, nonlinear_.get());
+}
 
 std::vector<VarPtr> Obj::referencedVars() const {
   std::vector<VarPtr> vars;

@@ -56,8 +56,8 @@ class Obj {
   // Drops the collected set; the next collectVarSet starts a new one.
   void clearVarSet() { varSet_.reset(); }
 
-  // The body at the variables' values: quadratic entries, row and nonlinear
-  // part, auxiliary variables through their definitions; not the constant.
+  // The whole objective at the variables' values: constant, quadratic
+  // entries, row and nonlinear part, auxiliary variables through their definitions.
   double value() const;
   // The row's variables, head first.
   std::vector<VarPtr> referencedVars() const;
