@@ -256,11 +256,12 @@ TEST(ConsTest, BodyValueAndVariableSets) {
   VarPtr a = qarn_test::makeAux("a", makeTerm({{1, {z}}}));
   x->setValue(2);
   y->setValue(3);
+  z->setValue(5);
   model.setPresolveLevel(3);
   model.addConstraint(nullptr, "c", kLowerOnly, 0,
                       makeTerm({{4, {x}}, {1, {x, y}}, {0, {y}}, {1, {a}}}), 0, 0);
   ConsPtr c = model.getCons("c");
-  EXPECT_EQ(c->bodyValue(), 4 * 2 + 2 * 3);
+  EXPECT_EQ(c->bodyValue(), 4 * 2 + 2 * 3 + 5);  // a stands for its definition z
 
   c->collectVarSet(true);
   ASSERT_TRUE(c->varSet());
@@ -282,7 +283,7 @@ TEST(ObjTest, TextsValueAndConstancy) {
   EXPECT_EQ(o->toString(), "maximize 2*x*y +3*x");  // the constant is not shown
   x->setValue(2);
   y->setValue(5);
-  EXPECT_EQ(o->value(), 3 * 2 + 2 * 2 * 5);  // neither the constant nor a nonlinear part
+  EXPECT_EQ(o->value(), 3 * 2 + 2 * 2 * 5 + 7);
   EXPECT_EQ(o->referencedVars(), std::vector<VarPtr>{x});
 
   ObjPtr empty = model.addObjective("e", std::make_shared<Term>());

@@ -46,9 +46,9 @@ TEST_F(ConstraintObjectiveTest, SymbolOnlyConstraintHandles) {
 }
 
 TEST_F(ConstraintObjectiveTest, ObjectiveValueSenseAndVariables) {
-  // o: minimize 3 + 2x at x = 1; the constant is not added.
+  // o: minimize 3 + 2x at x = 1.
   qarn::Objective o = qarn::findObjective(model_.instance, "o");
-  EXPECT_EQ(o.value(), 2);
+  EXPECT_EQ(o.value(), 5);
   EXPECT_TRUE(o.minimization());
   EXPECT_FALSE(o.isScalar());
   EXPECT_EQ(o.exitcode(), -1);
@@ -62,13 +62,14 @@ TEST_F(ConstraintObjectiveTest, ObjectiveValueSenseAndVariables) {
   ASSERT_EQ(vars.size(), 1u);
   EXPECT_EQ(vars[0].name(), "x");
   vars[0].setValue(4);
-  EXPECT_EQ(o.value(), 8);
+  EXPECT_EQ(o.value(), 11);
 
   qarn::Objective p = qarn::findObjective(model_.instance, "p").get(0);
   EXPECT_FALSE(p.minimization());
 
   qarn::Objective z = qarn::findObjective(model_.instance, "z");
   EXPECT_TRUE(z.isScalar());
+  EXPECT_EQ(z.value(), 5);
   EXPECT_TRUE(z.xref().empty());
 }
 

@@ -56,7 +56,7 @@ TEST(BuiltinTablesTest, Sign) {
   } cases[] = {{1e-17, 0},  {-1e-17, 0}, {-0.0, 0}, {1e-16, 1},
                {-2.5, -1},  {std::numeric_limits<double>::quiet_NaN(), -1},
                {std::numeric_limits<double>::infinity(), 1}};
-  for (const auto& c : cases) EXPECT_EQ(builtinSgn(c.x), c.sign) << c.x;
+  for (const auto& c : cases) EXPECT_EQ(findUnaryFunction("sgn")(c.x), c.sign) << c.x;
 }
 
 // Two threads make the first lookups at once; exits 0 when both see full tables.

@@ -245,7 +245,7 @@ class MeaningTest : public PyomoTest {
     if (c.solves && !objectives.empty()) {
       qarn_test::captureStdout([&] { qarn.solve(); });
       const core::Obj& solved = *qarn.model().solvedObjective();
-      p.optimum = solved.value() + solved.constant();
+      p.optimum = solved.value();
     }
 
     // The point: a different value for each variable, negative ones too.
@@ -264,8 +264,7 @@ class MeaningTest : public PyomoTest {
                                     numberText(boundOf(var->upper())), domainOf(var->varClass())});
     }
     for (const core::ObjPtr& objective : objectives)
-      p.expected.emplace(
-          "obj", std::vector<std::string>{numberText(objective->value() + objective->constant())});
+      p.expected.emplace("obj", std::vector<std::string>{numberText(objective->value())});
     const core::ConstraintRegistry& rows = qarn.constraints();
     for (uint64_t n = 1; n <= rows.count(); ++n) {
       const auto [lower, upper] = distances(*rows.find(static_cast<int64_t>(n)));

@@ -1,6 +1,7 @@
 """The entity classes Constraint, Objective and Variable on the example model:
 positions, iteration, lookups, properties, and the lifetime of their model."""
 import gc
+import math
 
 import pytest
 
@@ -75,6 +76,21 @@ def test_objective_has_no_positions_and_lists_its_variables(steel):
     xref = obj.xref
     assert [type(v) for v in xref] == [qp.Variable] * 3
     assert sorted(v.name for v in xref) == sorted(v.name for v in steel.getVariable("Make"))
+
+
+def test_nonlinear_rows_and_objectives_have_whole_values(workdir):
+    model = qp.QARN()
+    model.eval("var x >= 0 <= 5; var w >= 0 <= 5;"
+               "subto up: exp(x) + w >= 3; subto down: x^2 + w <= 50;"
+               "minimize o: exp(x) - 2*x + 1;")
+    model.getVariable("x").setValue(math.log(3))
+    model.getVariable("w").setValue(0.5)
+    up, down = model.getConstraint("up"), model.getConstraint("down")
+    assert up.body == up.value == pytest.approx(3.5, abs=1e-15)
+    assert up.lslack == up.slack == pytest.approx(0.5, abs=1e-15)
+    assert down.body == pytest.approx(math.log(3) ** 2 + 0.5, abs=1e-15)
+    assert down.uslack == pytest.approx(49.5 - math.log(3) ** 2, abs=1e-14)
+    assert model.getObjective("o").value == pytest.approx(3 - 2 * math.log(3) + 1, abs=1e-15)
 
 
 def test_collection_handle_refuses_instance_members(steel):

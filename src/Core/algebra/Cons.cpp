@@ -9,6 +9,7 @@
 #include "algebra/BigM.h"
 #include "algebra/RecordText.h"
 #include "algebra/Term.h"
+#include "algebra/TermEvaluator.h"
 #include "algebra/Var.h"
 #include "instance/Console.h"
 #include "instance/ModelInstance.h"
@@ -101,10 +102,7 @@ void Cons::addQuadratic(const VarPtr& x, const VarPtr& y, double c) {
 }
 
 double Cons::bodyValue() const {
-  double sum = 0;
-  for (const QuadEntry& q : quadratics()) sum += q.coef * q.first->value() * q.second->value();
-  for (const Nonzero& e : row()) sum += e.coef * e.var->value();
-  return sum;
+  return TermEvaluator::body(row(), quadratics(), nonlinear().get());
 }
 
 Bound Cons::linearBound(bool upper) const {

@@ -99,7 +99,8 @@ class Cons {
   int32_t nlPosition() const { return nlPosition_; }
   void setNlPosition(int32_t value) { nlPosition_ = value; }
 
-  // Quadratic entries and row at the variables' values; not the nonlinear part.
+  // The whole body at the variables' values: quadratic entries, row and
+  // nonlinear part, auxiliary variables through their definitions.
   double bodyValue() const;
   // The least (greatest with `upper`) value of the row's linear part from
   // its variables' bounds; the first infinite bound met is the answer.

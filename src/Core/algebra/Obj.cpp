@@ -2,6 +2,7 @@
 #include "algebra/Obj.h"
 
 #include "algebra/RecordText.h"
+#include "algebra/TermEvaluator.h"
 #include "algebra/Var.h"
 
 namespace core {
@@ -25,10 +26,7 @@ void Obj::addQuadratic(const VarPtr& x, const VarPtr& y, double c) {
 }
 
 double Obj::value() const {
-  double sum = 0;
-  for (const QuadEntry& q : quadratics_) sum += q.coef * q.first->value() * q.second->value();
-  for (const NonzeroObj& e : row()) sum += e.coef * e.var->value();
-  return sum;
+  return constant_ + TermEvaluator::body(row(), quadratics_, nonlinear_.get());
 }
 
 std::vector<VarPtr> Obj::referencedVars() const {

@@ -60,8 +60,8 @@ class Obj {
   // Drops the collected set; the next collectVarSet starts a new one.
   void clearVarSet() { varSet_.reset(); }
 
-  // Quadratic entries and row at the variables' values; neither the constant
-  // nor the nonlinear part.
+  // The whole objective at the variables' values: constant, quadratic
+  // entries, row and nonlinear part, auxiliary variables through their definitions.
   double value() const;
   // The row's variables, head first.
   std::vector<VarPtr> referencedVars() const;

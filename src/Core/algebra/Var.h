@@ -180,12 +180,13 @@ class Var {
   void resetDeclaration();
 
   // Laid out by size: a store holds a million of these for a million columns.
+  // The value and the class lie side by side, in one cache line: a row's
+  // body reads both of each of its variables.
   std::string name_;
   std::weak_ptr<Var> self_;
   double lower_ = -kInfinity;
   double upper_ = kInfinity;
   double init_ = 0;
-  double value_ = 0;
   std::shared_ptr<const void> key_;  // a Tuple, or a KeyColumn (keyInColumn_)
   std::unique_ptr<Extra> extra_;
   EntryId columnHead_ = 0;
@@ -196,6 +197,7 @@ class Var {
   uint32_t keyPosition_ = 0;
   int32_t nlPosition_ = -1;
   uint32_t storeId_ = 0;  // the store that holds the record, 0 for none
+  double value_ = 0;
   int8_t class_ = kContinuous;
   int8_t boundKind_ = kNoFiniteBound;
   int8_t nlCategory_ = 9;

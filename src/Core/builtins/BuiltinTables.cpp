@@ -9,6 +9,7 @@
 
 #include "builtins/Generators.h"
 #include "frontend/BuiltinLookup.h"
+#include "values/Numbers.h"
 
 namespace core {
 
@@ -50,7 +51,7 @@ std::mutex& builtinTablesMutex() {
 
 void fillUnary(std::unordered_map<std::string, UnaryFunction>& table) {
   const std::pair<const char*, UnaryFunction> entries[] = {
-      {"sgn", builtinSgn},
+      {"sgn", signOf},
       {"sin", [](double x) { return std::sin(x); }},
       {"ln", naturalLog},
       {"cos", [](double x) { return std::cos(x); }},
@@ -119,11 +120,6 @@ int initBuiltinTables() {
   }
   collectFunctionNames(t);
   return 1;
-}
-
-double builtinSgn(double x) {
-  if (std::fabs(x) < 1e-16) return 0;
-  return x > 0 ? 1 : -1;
 }
 
 bool isBuiltinFunction(const std::string& name) { return tables().functionNames.count(name) > 0; }

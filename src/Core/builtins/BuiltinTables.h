@@ -9,7 +9,4 @@ namespace core {
 // lock, whichever thread comes first); returns 1.
 int initBuiltinTables();
 
-// 0 for |x| < 1e-16, else 1 for x > 0 and -1 otherwise (NaN included).
-double builtinSgn(double x);
-
 }  // namespace core

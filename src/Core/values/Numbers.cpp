@@ -60,6 +60,11 @@ double shortestNumberBetween(double low, double high) {
   return high;
 }
 
+double signOf(double x) {
+  if (std::fabs(x) < 1e-16) return 0;
+  return x > 0 ? 1 : -1;
+}
+
 std::optional<int32_t> truncToInt32(double x) {
   if (!(x > -2147483649.0 && x < 2147483648.0)) return std::nullopt;
   return static_cast<int32_t>(x);

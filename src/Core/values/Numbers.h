@@ -40,17 +40,23 @@ double shortestNumberBetween(double low, double high);
 // x with -0 made 0: -0 and 0 compare equal, so they hash alike and keys and
 // set members hold 0 for both. One compare; every other x, NaN too, stays.
 inline double dropZeroSign(double x) { return x == 0 ? 0.0 : x; }
+// The sign of x as the language's sgn gives it: 0 for |x| < 1e-16, else 1
+// for x > 0 and -1 otherwise (NaN included).
+double signOf(double x);
 // x truncated toward zero when the result fits in 32 bits.
 std::optional<int32_t> truncToInt32(double x);
 // x truncated toward zero, saturated at the 64-bit limits (NaN gives 0).
 int64_t saturatingTrunc64(double x);
 
-// a / b as IEEE arithmetic gives it, except that a NaN is always the positive
-// one: the hardware's 0/0 has its sign bit set and would print as "-nan".
-inline double ieeeQuotient(double a, double b) {
-  const double q = a / b;
-  return q == q ? q : std::numeric_limits<double>::quiet_NaN();
+// x with the sign of a NaN dropped, so that it prints as "nan": the
+// hardware's NaNs (0/0, log(-1)) have their sign bit set and would print as
+// "-nan". Every other x stays.
+inline double dropNanSign(double x) {
+  return x == x ? x : std::numeric_limits<double>::quiet_NaN();
 }
+
+// a / b as IEEE arithmetic gives it, except that a NaN is always the positive one.
+inline double ieeeQuotient(double a, double b) { return dropNanSign(a / b); }
 
 // "inf", "-inf", the whole number in decimal, or the "{:g}" form.
 std::string numberText(double x);

@@ -30,7 +30,7 @@ class Constraint : public EntityHandle<Constraint, core::Cons> {
   // ValueError "object must be a Constraint entity" without a row.
   void _check_cons_inner_valid() const;
 
-  // The body at the variables' current values (quadratic and linear parts).
+  // The body at the variables' current values, nonlinear parts included.
   double body() const;
   double value() const;
   std::string expr() const;

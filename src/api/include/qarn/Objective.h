@@ -31,8 +31,8 @@ class Objective : public EntityHandle<Objective, core::Obj> {
   // ValueError "object must be a Objective entity" without a record.
   void _check_obj_inner_valid() const;
 
-  // The linear and quadratic parts at the variables' current values; the
-  // constant is not added.
+  // The whole objective at the variables' current values: its constant and
+  // its linear, quadratic and nonlinear parts.
   double value() const;
   std::string expr() const;
   // True without linear, quadratic and nonlinear parts.
