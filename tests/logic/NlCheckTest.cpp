@@ -216,25 +216,27 @@ TEST(NlValuesTest, ObjectiveValuesAfterAnIpoptSolve) {
 
 // Model text of random nonlinear expressions over x1 .. x4: sums,
 // differences, products and quotients of expressions, numbers over them,
-// powers and one-argument functions, nested a few levels.
+// powers and one-argument functions, nested a few levels. Every operation
+// holds a variable: a part made of numbers alone could be NaN (sqrt(tan(2.5))),
+// which a row refuses.
 class RandomExpressions {
  public:
   explicit RandomExpressions(uint32_t seed) : random_(seed) {}
 
-  std::string expression(int depth) {
-    if (depth == 0 || pick(5) == 0) return pick(4) == 0 ? number() : variable();
+  std::string expression(int depth, bool numberLeaf = false) {
+    if (depth == 0 || pick(5) == 0) return numberLeaf && pick(4) == 0 ? number() : variable();
     const std::string a = "(" + expression(depth - 1) + ")";
     switch (pick(8)) {
       case 0:
-        return a + " + (" + expression(depth - 1) + ")";
+        return a + " + (" + expression(depth - 1, true) + ")";
       case 1:
-        return a + " - (" + expression(depth - 1) + ")";
+        return a + " - (" + expression(depth - 1, true) + ")";
       case 2:
         return number() + " * " + a;
       case 3:
-        return a + " * (" + expression(depth - 1) + ")";
+        return a + " * (" + expression(depth - 1, true) + ")";
       case 4:
-        return a + " / (" + expression(depth - 1) + ")";
+        return a + " / (" + expression(depth - 1, true) + ")";
       case 5:
         return number() + " / " + a;
       case 6: {
