@@ -79,6 +79,8 @@ class CSVRows {
   void addCell(CSVField&& cell);
   // Appends the rows of `more`, which is left empty.
   void append(CSVRows&& more);
+  // The cells themselves, numbered through the table.
+  const CellTable& cells() const { return cells_; }
 
  private:
   // The position of the cell in cells_; std::out_of_range outside the table.

@@ -21,9 +21,82 @@ namespace core {
 
 namespace {
 
-bool isBlankText(const std::string& line) {
-  return line.find_first_not_of(" \t\r\v\f") == std::string::npos;
+bool isBlankText(std::string_view line) {
+  return line.find_first_not_of(" \t\r\v\f") == std::string_view::npos;
 }
+
+// The lines of a stream, taken from its buffer a block at a time. A line
+// ends at a line feed, which it does not hold; a last line without one
+// counts when it is not empty. A line longer than the cap on line bytes is
+// an IOReadError as soon as the cap is passed.
+class StreamLines {
+ public:
+  StreamLines(std::istream& input, std::string_view file) : input_(input), file_(file) {}
+
+  // The next line, line `number` of the stream, in `line` (valid until the
+  // next call); false at the end or after a failed read.
+  bool next(std::string_view& line, int64_t number) {
+    joined_.clear();
+    for (;;) {
+      if (at_ == size_ && !fill()) {
+        line = joined_;
+        return !joined_.empty();
+      }
+      const std::string_view rest(block_.data() + at_, size_ - at_);
+      const size_t end = rest.find('\n');
+      const size_t length = end == std::string_view::npos ? rest.size() : end;
+      checkLineBytes(joined_.size() + length, file_, number);
+      if (end == std::string_view::npos) {
+        joined_.append(rest);
+        at_ = size_;
+        continue;
+      }
+      at_ += end + 1;
+      if (joined_.empty()) {
+        line = rest.substr(0, end);
+      } else {
+        joined_.append(rest.substr(0, end));
+        line = joined_;
+      }
+      return true;
+    }
+  }
+
+ private:
+  // Takes what the stream holds, waiting for input only when it holds none.
+  // A failing buffer makes the stream bad, as a formatted read would: its
+  // error passes on when the stream throws for that.
+  bool fill() {
+    std::streambuf* buffer = input_.rdbuf();
+    if (!input_.good() || !buffer) return false;
+    try {
+      std::streamsize ready = buffer->in_avail();
+      if (ready <= 0) {
+        if (std::char_traits<char>::eq_int_type(buffer->sgetc(), std::char_traits<char>::eof())) {
+          input_.setstate(std::ios::eofbit);
+          return false;
+        }
+        ready = std::max<std::streamsize>(buffer->in_avail(), 1);
+      }
+      const auto wanted = std::min(ready, static_cast<std::streamsize>(block_.size()));
+      size_ = static_cast<size_t>(buffer->sgetn(block_.data(), wanted));
+    } catch (...) {
+      if (input_.exceptions() & std::ios::badbit) throw;
+      input_.setstate(std::ios::badbit);
+      return false;
+    }
+    at_ = 0;
+    return size_ > 0;
+  }
+
+  std::istream& input_;
+  std::string_view file_;
+  std::array<char, 1 << 16> block_;
+  size_t at_ = 0;
+  size_t size_ = 0;
+  // A line that runs over the end of a block.
+  std::string joined_;
+};
 
 // One GBK to UTF-8 converter for all lines of a file.
 class GbkToUtf8 {
@@ -40,7 +113,7 @@ class GbkToUtf8 {
 
   // `in` in UTF-8 into `out`, which grows as needed; false for text that is
   // not GBK or ends inside a character.
-  bool convert(const std::string& in, std::string& out) {
+  bool convert(std::string_view in, std::string& out) {
     iconv(converter_, nullptr, nullptr, nullptr, nullptr);
     out.resize(std::max<size_t>(in.size() * 3 / 2 + 16, out.capacity()));
     char* from = const_cast<char*>(in.data());
@@ -125,20 +198,21 @@ void CSVReader::readLines(std::istream& input) {
   delimiter = unescapeSeparator(delimiter);
   const FieldStops stops(delimiter);
   std::unique_ptr<GbkToUtf8> gbk;
-  std::string raw;
+  StreamLines lines(input, fileName);
+  std::string_view raw;
   std::string converted;
   CSVRows added;
   // The rows added before this one are measured into the widths.
   size_t addedMeasured = 0;
   std::optional<size_t> expectedCells;
   int64_t number = -1;
-  while (readCappedLine(input, raw, fileName, number + 2)) {
+  while (lines.next(raw, number + 2)) {
     checkStatementInterrupt();
     ++number;
     lineNumber_ = number + 1;
     // UTF-8 text may begin with a byte order mark; in GBK those bytes are text.
     if (number == 0 && encode != 0 && startsWithByteOrderMark(raw))
-      raw.erase(0, kUtf8ByteOrderMark.size());
+      raw.remove_prefix(kUtf8ByteOrderMark.size());
     if (encode == 0) {
       if (!gbk) gbk = std::make_unique<GbkToUtf8>();
       if (!gbk->isOpen())
@@ -148,12 +222,12 @@ void CSVReader::readLines(std::istream& input) {
         raise(ErrorKind::IOReadError, "text is not GBK in file: {} line {}", fileName,
               lineNumber_);
     }
-    const std::string& line = encode == 0 ? converted : raw;
+    const std::string_view line = encode == 0 ? std::string_view(converted) : raw;
     if (number == header) {
       // The names set the widths anew, after the rows above them.
       widenBy(widths, added, addedMeasured);
       addedMeasured = added.size();
-      readHeader(line, delimiter, '"');
+      readHeader(std::string(line), delimiter, '"');
       continue;
     }
     if (!comment.empty() && line.compare(0, comment.size(), comment) == 0) continue;
