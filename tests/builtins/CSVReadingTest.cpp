@@ -1,6 +1,7 @@
 // Reading delimited text files into a CSV table: headers, comments, skipped
 // lines, delimiters, quoted fields, GBK, and malformed input.
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,39 @@ TEST_F(CSVReadingTest, ARowOfAnotherSizeFailsAndKeepsTheEarlierTable) {
   EXPECT_EQ(reader.headers, (Names{"a", "b"}));
   EXPECT_EQ(reader.columnWidths(), (Widths{3, 1}));
   EXPECT_EQ(reader.delimiter, ";");
+}
+
+// Gives its text, then fails as a device might.
+class FailingBuffer : public std::stringbuf {
+ public:
+  using std::stringbuf::stringbuf;
+
+ protected:
+  int_type underflow() override {
+    if (gptr() == egptr()) throw std::runtime_error("device gone");
+    return std::stringbuf::underflow();
+  }
+};
+
+TEST_F(CSVReadingTest, LinesAcrossBufferEndsAndFailedReads) {
+  // Files are read 64 KiB a time: the block may end anywhere in a line, at
+  // its line feed, or after it.
+  for (size_t pad = 65536 - 9; pad <= 65536 + 1; ++pad) {
+    SCOPED_TRACE(pad);
+    CSVReader table;
+    table.setFileName(write("cut.csv", std::string(pad, 'x') + ",1\r\n22,33\n44,55"));
+    table.readFile();
+    EXPECT_EQ(cellsOf(table), (Rows{"'" + std::string(pad, 'x') + "' 1", "22 33", "44 55"}));
+  }
+
+  // A stream that fails ends the read with an error at the line it was
+  // reading, and the line it had begun is not taken.
+  CSVReader reader = readText("a,b\n1,2\n", CSVReader().setHeader(0));
+  FailingBuffer failing("3,4\n5");
+  std::istream input(&failing);
+  qarn_test::expectError([&] { reader.setHeader(-1).read(input); }, ErrorKind::IOReadError,
+                         "read error in file: t.csv line 2");
+  EXPECT_EQ(cellsOf(reader), Rows{"1 2"});
 }
 
 TEST_F(CSVReadingTest, FilesAndGbk) {

@@ -40,7 +40,7 @@ class StreamLines {
     for (;;) {
       if (at_ == size_ && !fill()) {
         line = joined_;
-        return !joined_.empty();
+        return !joined_.empty() && !input_.bad();
       }
       const std::string_view rest(block_.data() + at_, size_ - at_);
       const size_t end = rest.find('\n');
