@@ -42,7 +42,7 @@ class StreamLines {
         line = joined_;
         return !joined_.empty() && !input_.bad();
       }
-      const std::string_view rest(block_.data() + at_, size_ - at_);
+      const std::string_view rest(block_.get() + at_, size_ - at_);
       const size_t end = rest.find('\n');
       const size_t length = end == std::string_view::npos ? rest.size() : end;
       checkLineBytes(joined_.size() + length, file_, number);
@@ -64,7 +64,7 @@ class StreamLines {
 
  private:
   // Takes what the stream holds, waiting for input only when it holds none.
-  // A failing buffer makes the stream bad, as a formatted read would: its
+  // A failing buffer makes the stream bad, as the stream's own reads do: its
   // error passes on when the stream throws for that.
   bool fill() {
     std::streambuf* buffer = input_.rdbuf();
@@ -78,8 +78,8 @@ class StreamLines {
         }
         ready = std::max<std::streamsize>(buffer->in_avail(), 1);
       }
-      const auto wanted = std::min(ready, static_cast<std::streamsize>(block_.size()));
-      size_ = static_cast<size_t>(buffer->sgetn(block_.data(), wanted));
+      const auto wanted = std::min(ready, static_cast<std::streamsize>(kBlockSize));
+      size_ = static_cast<size_t>(buffer->sgetn(block_.get(), wanted));
     } catch (...) {
       if (input_.exceptions() & std::ios::badbit) throw;
       input_.setstate(std::ios::badbit);
@@ -89,9 +89,11 @@ class StreamLines {
     return size_ > 0;
   }
 
+  static constexpr size_t kBlockSize = 1 << 16;
+
   std::istream& input_;
   std::string_view file_;
-  std::array<char, 1 << 16> block_;
+  std::unique_ptr<char[]> block_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
   size_t at_ = 0;
   size_t size_ = 0;
   // A line that runs over the end of a block.
