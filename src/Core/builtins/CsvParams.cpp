@@ -115,8 +115,9 @@ void fillMatrix(const std::string& name, ModelInstance* instance, const CSVReade
     checkStatementInterrupt();
     columns = used.empty() ? rows.rowSize(r) : used.size();
     for (size_t j = 0; j < columns; ++j) {
-      CellValue value = convertCell(rows.cells(), cellAt(rows, r, used.empty() ? j : used[j]),
-                                    parseColumnPattern(reader.pattern, j), kKeyReplacement);
+      const size_t cell = cellAt(rows, r, used.empty() ? j : used[j]);
+      CellValue value =
+          convertCell(rows.cells(), cell, parseColumnPattern(reader.pattern, j), kKeyReplacement);
       allNumbers = allNumbers && std::holds_alternative<double>(value);
       key->setNumber(0, static_cast<double>(r));
       key->setNumber(1, static_cast<double>(j));
@@ -167,16 +168,17 @@ void fillColumns(std::string_view setName, const std::vector<std::string>& names
     }
     components.clear();
     for (size_t j = 0; j < keyColumns.size(); ++j) {
-      components.push_back(
-          elemOf(convertCell(rows.cells(), cellAt(rows, r, keyColumns[j]),
-                             parseColumnPattern(reader.pattern, j), kKeyReplacement)));
+      const size_t cell = cellAt(rows, r, keyColumns[j]);
+      components.push_back(elemOf(
+          convertCell(rows.cells(), cell, parseColumnPattern(reader.pattern, j), kKeyReplacement)));
     }
     if (keyColumns.empty()) components.push_back(sharedNumberElem(static_cast<double>(used)));
     const TuplePtr key = keys.add(components);
     for (size_t m = 0; m < n; ++m) {
+      const size_t cell = cellAt(rows, r, dataColumns[m]);
       CellValue value =
-          convertCell(rows.cells(), cellAt(rows, r, dataColumns[m]),
-                      parseColumnPattern(reader.pattern, keyColumns.size() + m), kDataReplacement);
+          convertCell(rows.cells(), cell, parseColumnPattern(reader.pattern, keyColumns.size() + m),
+                      kDataReplacement);
       if (!std::holds_alternative<double>(value)) allNumbers[m] = false;
       addValue(*parameters[m], key, std::move(value));
     }
