@@ -112,7 +112,7 @@ def cross_block(rng, text):
     if len(lines) < 2:
         return text
     target = rng.randrange(BLOCK - 40, BLOCK + 8)
-    pad = max(0, target - len(lines[0].encode()) - 1)
+    pad = max(0, target - len(lines[0].encode("utf-8", "surrogateescape")) - 1)
     return "P" * pad + lines[0] + "\n" + "\n".join(lines[1:])
 
 
@@ -256,22 +256,24 @@ def main():
     kept = Path(tempfile.mkdtemp(prefix="csv-differences-"))
     scratch = Path(tempfile.mkdtemp(prefix="csv-cases-"))
     differences = 0
-    with ThreadPoolExecutor(int(settings.get("jobs", 3))) as pool:
-        runs = {}
-        for case in range(cases):
-            folder = scratch / f"case-{case}"
-            folder.mkdir()
-            options, params, set_name, keys = make_case(rng, folder)
-            (folder / "t.qrn").write_text(model_text(options, params, set_name, keys))
-            used = [int(c) for c in options.get("use_col", "").split(",") if c]
-            route = repr((options, used, [0] if rng.random() < 0.5 else []))
-            (folder / "route.txt").write_text(route)
-            runs[pool.submit(compare, builds, folder, route)] = folder
-        for done in as_completed(runs):
-            if not done.result():
-                differences += 1
-                shutil.copytree(runs[done], kept / runs[done].name)
-    shutil.rmtree(scratch, ignore_errors=True)
+    try:
+        with ThreadPoolExecutor(int(settings.get("jobs", 3))) as pool:
+            runs = {}
+            for case in range(cases):
+                folder = scratch / f"case-{case}"
+                folder.mkdir()
+                options, params, set_name, keys = make_case(rng, folder)
+                (folder / "t.qrn").write_text(model_text(options, params, set_name, keys))
+                used = [int(c) for c in options.get("use_col", "").split(",") if c]
+                route = repr((options, used, [0] if rng.random() < 0.5 else []))
+                (folder / "route.txt").write_text(route)
+                runs[pool.submit(compare, builds, folder, route)] = folder
+            for done in as_completed(runs):
+                if not done.result():
+                    differences += 1
+                    shutil.copytree(runs[done], kept / runs[done].name)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
     print(f"{cases} tables, each through read_csv and through a DataFrame with setData: "
           f"{differences} differ" + (f" (kept in {kept})" if differences else ""))
     if not differences:
