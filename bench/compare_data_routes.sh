@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Data at scale beside glpsol, the command loop beside the `model` command,
 # and the cost of a solve beside writing the model. Prints, for each case,
-# the medians of QARN and of glpsol (or of the run it is set beside) and
+# the figures of QARN and of glpsol (or of the run it is set beside) and
 # their ratios.
 #
 #   bench/compare_data_routes.sh [routes|loop|solve] [entries=N] [runs=N] [solve=N]
@@ -20,18 +20,28 @@
 #   keyed-line  the keyed list written on one line, run by qarn -f itself,
 #            beside the same glpsol run (glpsol takes a data section on one
 #            line in the same time)
+# and three parameters a, b, c over a set K of 2N/5 pairs (400,000 by
+# default), two key columns and three number columns a row, given
+#   section2 as a data section "param : K : a b c := 0 0 0.134364 ...;"
+#            beside glpsol's data section over "set K dimen 2;"
+#   csv2     as "param : K : a b c = read_csv("d2.csv", header=0, use_col=...);"
+#            beside glpsol's CSV table driver "... K <- [i, j], a, b, c;"
 # QARN runs the other model files as a user does, qarn -f with a script that
-# loads it. Both programs print the sum of v at the end, which must agree.
-# The goal: QARN within 0.35 of glpsol's time and 0.6 of its peak memory.
+# loads it. Both programs print a checksum at the end (the sum of v, or of
+# the keys and a, b and c), which must agree. Each route shows the best run
+# of each program and their ratios, and the single-key routes their time
+# beside the keyed route's. The goal: QARN within 0.3 of glpsol's time and
+# 0.6 of its peak memory, and the section and csv routes within 1.5 of the
+# keyed route's time.
 #
 # The command loop: the keyed list, one entry a line and all on one line,
 # run by qarn -f and piped to qarn, beside the `model` command reading the
 # same file. The goal: the loop within 1.2 of the model command's time and
-# peak memory, whatever the line layout.
+# peak memory, whatever the line layout. Medians.
 #
 # The solve: lqcp-N (default 500) run by qarn -f, once with "write nl;" and
 # once with "solve;" and a solver that exits at once, in the same folder.
-# The goal: the solve within 1.15 of the write.
+# The goal: the solve within 1.15 of the write. Medians.
 #
 # The programs alternate, `runs` times each (default 3), so both see the
 # same machine load. QARN_BUILD (default: build) holds the built qarn.
@@ -64,6 +74,22 @@ data_lines() {
              printf "%d%s%.6f\n", i, sep, s / 2147483648 } }'
 }
 
+# The table of pairs: line r holds the keys r div 400 and r mod 400 and three
+# numbers of the same sequence; $1 separates the columns.
+pair_lines() {
+  awk -v n="$((entries * 2 / 5))" -v sep="$1" \
+    'BEGIN { s = 12345
+             for (r = 0; r < n; ++r) {
+               printf "%d%s%d", int(r / 400), sep, r % 400
+               for (c = 0; c < 3; ++c) {
+                 s = (s * 1103515245 + 12345) % 2147483648; printf "%s%.6f", sep, s / 2147483648
+               }
+               printf "\n"
+             } }'
+}
+
+routes=(section csv keyed keyed-line section2 csv2)
+
 write_cases() {
   data_lines ' ' >"$work/rows.txt"
   data_lines ',' >"$work/rows.csv"
@@ -86,7 +112,28 @@ write_cases() {
   { echo "set K := 0..$((entries - 1));"; echo 'param v{K};'; echo "$sum_g"; echo 'data;';
     echo 'param v :='; cat "$work/rows.txt"; echo ';'; echo 'end;'; } >"$work/keyed.mod"
   rm -f "$work/rows.txt" "$work/rows.csv"
-  for route in section csv keyed keyed-line; do echo "model $route.qrn;" >"$work/$route.run"; done
+  write_pair_cases
+  for route in "${routes[@]}"; do echo "model $route.qrn;" >"$work/$route.run"; done
+}
+
+# The routes of the table of pairs.
+write_pair_cases() {
+  pair_lines ' ' >"$work/pairs.txt"
+  local sum_q='print "{:.10g}" % (sum {(i, j) in K} (i + j + a[i, j] + b[i, j] + c[i, j]));'
+  local sum_g='printf "%.10g\n", sum {(i, j) in K} (i + j + a[i, j] + b[i, j] + c[i, j]);'
+  local declare_g='set K dimen 2; param a{K}; param b{K}; param c{K};'
+
+  { echo 'param : K : a b c :='; cat "$work/pairs.txt"; echo ';'; echo "$sum_q"; } \
+    >"$work/section2.qrn"
+  { echo "$declare_g"; echo "$sum_g"; echo 'data;'; echo 'param : K : a b c :=';
+    cat "$work/pairs.txt"; echo ';'; echo 'end;'; } >"$work/section2.mod"
+
+  { echo 'i,j,a,b,c'; tr ' ' ',' <"$work/pairs.txt"; } >"$work/d2.csv"
+  { echo 'param : K : a b c = read_csv("d2.csv", header=0, use_col="0,1,2,3,4");'
+    echo "$sum_q"; } >"$work/csv2.qrn"
+  { echo "$declare_g"; echo 'table t IN "CSV" "d2.csv": K <- [i, j], a, b, c;'; echo "$sum_g"
+    echo 'end;'; } >"$work/csv2.mod"
+  rm -f "$work/pairs.txt"
 }
 
 # How QARN runs a route beside glpsol, and glpsol's model file for it.
@@ -100,23 +147,36 @@ glpsol_sum() { grep -B1 '^Model has been successfully generated' "$work/$1.log" 
 
 compare_data_routes() {
   write_cases
-  echo "a parameter of $entries entries: qarn -f beside glpsol --math, median of $runs alternating runs"
-  printf '%-10s | %7s %7s | %7s %7s | %6s %6s | %s\n' route "QARN s" "MB" "glp s" "MB" time memory sums
-  for route in section csv keyed keyed-line; do
+  echo "a parameter of $entries entries (section, csv, keyed), three over" \
+    "$((entries * 2 / 5)) pairs (section2, csv2): qarn -f beside glpsol --math," \
+    "best of $runs alternating runs"
+  printf '%-10s | %7s %7s | %7s %7s | %6s %6s | %6s | %s\n' route "QARN s" "MB" "glp s" "MB" \
+    time memory keyed sums
+  local -A best_s best_kb glp_s glp_kb sums
+  for route in "${routes[@]}"; do
     local q_s=() q_kb=() g_s=() g_kb=() seconds kib
     for ((r = 0; r < runs; ++r)); do
       read -r seconds kib < <(timed_run "$route-qarn" "" "$qarn" -f "$(qarn_file "$route")")
       q_s+=("$seconds"); q_kb+=("$kib")
-      read -r seconds kib < <(timed_run "$route-glpsol" "" glpsol --math "$(glpsol_file "$route")" --check)
+      read -r seconds kib < <(timed_run "$route-glpsol" "" glpsol --math \
+        "$(glpsol_file "$route")" --check)
       g_s+=("$seconds"); g_kb+=("$kib")
     done
-    local qs qk gs gk agree=agree
-    qs=$(median "${q_s[@]}"); qk=$(median "${q_kb[@]}")
-    gs=$(median "${g_s[@]}"); gk=$(median "${g_kb[@]}")
+    best_s[$route]=$(least "${q_s[@]}"); best_kb[$route]=$(least "${q_kb[@]}")
+    glp_s[$route]=$(least "${g_s[@]}"); glp_kb[$route]=$(least "${g_kb[@]}")
+    sums[$route]=agree
     same_number "$(qarn_sum "$route-qarn")" "$(glpsol_sum "$route-glpsol")" ||
-      agree="DIFFER: $(qarn_sum "$route-qarn") vs $(glpsol_sum "$route-glpsol")"
-    printf '%-10s | %7.2f %7d | %7.2f %7d | %6s %6s | %s\n' "$route" "$qs" "$((qk / 1024))" \
-      "$gs" "$((gk / 1024))" "$(ratio "$qs" "$gs")" "$(ratio "$qk" "$gk")" "$agree"
+      sums[$route]="DIFFER: $(qarn_sum "$route-qarn") vs $(glpsol_sum "$route-glpsol")"
+  done
+  for route in "${routes[@]}"; do
+    local to_keyed=-
+    case $route in
+      section|csv|keyed|keyed-line) to_keyed=$(ratio "${best_s[$route]}" "${best_s[keyed]}") ;;
+    esac
+    printf '%-10s | %7.2f %7d | %7.2f %7d | %6s %6s | %6s | %s\n' "$route" "${best_s[$route]}" \
+      "$((best_kb[$route] / 1024))" "${glp_s[$route]}" "$((glp_kb[$route] / 1024))" \
+      "$(ratio "${best_s[$route]}" "${glp_s[$route]}")" \
+      "$(ratio "${best_kb[$route]}" "${glp_kb[$route]}")" "$to_keyed" "${sums[$route]}"
   done
 }
 

@@ -4,6 +4,10 @@ ratio() {  # a / b, or "-" when b is below the timer's resolution
   awk "BEGIN { if ($2 > 0) printf \"%.2f\", $1 / $2; else printf \"-\" }"
 }
 
+least() {  # the smallest of the arguments
+  printf '%s\n' "$@" | sort -g | head -n 1
+}
+
 median() {  # the median of the arguments
   printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }

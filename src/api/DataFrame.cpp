@@ -104,7 +104,7 @@ DataElem DataFrame::getValue(std::size_t row, std::size_t column) const {
 }
 
 DataFrame& DataFrame::setValue(std::size_t row, std::size_t column, const DataElem& value) {
-  table_->rows.set(row, column, fieldOf(value));
+  table_->setCell(row, column, fieldOf(value));
   return *this;
 }
 

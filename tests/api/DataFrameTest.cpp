@@ -58,6 +58,9 @@ TEST_F(DataFrameTest, RowsFixTheColumnsAndWidenThem) {
   EXPECT_EQ(frame.toString(), "          \n1.5    ab \nlonger 2  ");
   frame.setValue(1, 1, std::string("z"));
   EXPECT_EQ(frame.getValue(1, 1), DataElem(std::string("z")));
+  // A cell set in place leaves the widths as they were.
+  frame.setValue(1, 0, std::string("s"));
+  EXPECT_EQ(frame.toString(), "          \n1.5    ab \ns      z  ");
   EXPECT_THROW(frame.getValue(5, 0), std::out_of_range);
   EXPECT_THROW(frame.getValue(0, 2), std::out_of_range);
   EXPECT_THROW(frame.setValue(2, 0, 1.0), std::out_of_range);

@@ -73,8 +73,9 @@ TEST(CSVReaderTest, CellsReadAsNumbersOnlyWhenTheWholeTextIsOne) {
       EXPECT_EQ(cell.text(), c.trimmed);
   }
   // Edges of the fast test agree with the rule as written.
-  for (const char* text : {"+5", "1e-310", "4.9e-324", "1.7976931348623157e308", "2e308",
-                           "-1e-400", "00", "1e+5", "1.e5", ".e5", "--1", "1-2", "+", "-.5e-3"}) {
+  for (const char* text :
+       {"+5", "1e-310", "4.9e-324", "1.7976931348623157e308", "2e308", "-1e-400", "00", "1e+5",
+        "1.e5", ".e5", "--1", "1-2", "+", "-.5e-3", "-inf", "infinity", "NaN", "-nan(1)"}) {
     double number = 0;
     EXPECT_EQ(readsAsNumber(text, number), literalRule(text)) << text;
   }
@@ -129,7 +130,7 @@ TEST(CSVReaderTest, TextRendering) {
   EXPECT_EQ(reader.toString(), "");
   reader.addRow(row({CSVField(1.0), CSVField(std::string("ab"))}));
   reader.addRow(row({CSVField(10.5), CSVField(std::string("c"))}));
-  EXPECT_EQ(reader.widths, (std::vector<size_t>{4, 2}));
+  EXPECT_EQ(reader.columnWidths(), (std::vector<size_t>{4, 2}));
   EXPECT_EQ(reader.toString(), "x    name \n1    ab \n10.5 c  ");
   // A used column without a name or width shows as an empty name of width 0.
   reader.setUseColumns({0, 1, 2});

@@ -1,6 +1,7 @@
 // Reading delimited text files into a CSV table: headers, comments, skipped
 // lines, delimiters, quoted fields, GBK, and malformed input.
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -42,14 +43,16 @@ TEST_F(CSVReadingTest, HeaderCommentAndSkip) {
   CSVReader headed = readText("a,b\n1,2\n3,4\n", CSVReader().setHeader(0));
   EXPECT_EQ(headed.headers, (Names{"a", "b"}));
   EXPECT_EQ(cellsOf(headed), (Rows{"1 2", "3 4"}));
-  EXPECT_EQ(headed.widths, (Widths{1, 1}));
+  EXPECT_EQ(headed.columnWidths(), (Widths{1, 1}));
 
   EXPECT_EQ(cellsOf(readText("x,y\n1,2\n", CSVReader().setSkip(1))), Rows{"1 2"});
-  // The header line is taken before the comment and skip tests; rows above it stay rows.
-  CSVReader below = readText("1,2\n3,4\nlong,x\n5,6\n", CSVReader().setHeader(2).setSkip(-1));
-  EXPECT_EQ(cellsOf(below), (Rows{"1 2", "3 4", "5 6"}));
-  EXPECT_EQ(below.headers, (Names{"long", "x"}));
-  EXPECT_EQ(below.widths, (Widths{4, 1}));
+  // The header line is taken before the comment and skip tests; rows above it stay rows,
+  // and its names set the widths anew.
+  CSVReader below =
+      readText("100,2,300\n3,4,5\nab,x\n5,6,7\n", CSVReader().setHeader(2).setSkip(-1));
+  EXPECT_EQ(cellsOf(below), (Rows{"100 2 300", "3 4 5", "5 6 7"}));
+  EXPECT_EQ(below.headers, (Names{"ab", "x"}));
+  EXPECT_EQ(below.columnWidths(), (Widths{2, 1, 3}));
   CSVReader hidden = readText("#x,y\n1,2\n", CSVReader().setHeader(0).setComment("#").setSkip(5));
   EXPECT_EQ(hidden.headers, (Names{"#x", "y"}));
   EXPECT_TRUE(hidden.rows.empty());
@@ -58,7 +61,7 @@ TEST_F(CSVReadingTest, HeaderCommentAndSkip) {
   // More used columns than names: the names go last.
   CSVReader used = readText("p,q\n", CSVReader().setHeader(0).setUseColumns({0, 1, 2, 3}));
   EXPECT_EQ(used.headers, (Names{"", "", "p", "q"}));
-  EXPECT_EQ(used.widths, (Widths{0, 0, 1, 1}));
+  EXPECT_EQ(used.columnWidths(), (Widths{0, 0, 1, 1}));
 }
 
 TEST_F(CSVReadingTest, DelimitersAndEmptyFields) {
@@ -93,16 +96,16 @@ TEST_F(CSVReadingTest, DelimitersAndEmptyFields) {
 }
 
 TEST_F(CSVReadingTest, HeadersAndWidthsFollowWiderRows) {
-  CSVReader reader = readText(",x,y\n0,1,2\n", CSVReader().setHeader(0));
+  CSVReader reader = readText(",x,y\n0,1,long\n", CSVReader().setHeader(0));
   EXPECT_EQ(reader.headers, (Names{"", "x", "y"}));
-  EXPECT_EQ(reader.widths, (Widths{1, 1, 1}));
+  EXPECT_EQ(reader.columnWidths(), (Widths{1, 1, 4}));
 
   // A second read appends; its wider rows pad names and widths at the front.
   std::istringstream wider("10,20,300,4\n");
   reader.setHeader(-1).read(wider);
-  EXPECT_EQ(cellsOf(reader), (Rows{"0 1 2", "10 20 300 4"}));
+  EXPECT_EQ(cellsOf(reader), (Rows{"0 1 'long'", "10 20 300 4"}));
   EXPECT_EQ(reader.headers, (Names{"", "", "x", "y"}));
-  EXPECT_EQ(reader.widths, (Widths{2, 2, 3, 1}));
+  EXPECT_EQ(reader.columnWidths(), (Widths{2, 2, 3, 4}));
 
   // Carriage-return line ends give the same names and cells.
   CSVReader crlf = readText("a ,b\r\n1,2\r\n", CSVReader().setHeader(0));
@@ -134,16 +137,49 @@ TEST_F(CSVReadingTest, ARowOfAnotherSizeFailsAndKeepsTheEarlierTable) {
   // Blank lines are passed over, even before the first row.
   EXPECT_EQ(cellsOf(readText("\n  \n1,2\n\n3,4\n")), (Rows{"1 2", "3 4"}));
 
-  CSVReader reader = readText("a,b\n1,2\n", CSVReader().setHeader(0));
-  reader.setDelimiter(";").setHeader(-1);
-  std::istringstream shorter("5;6\n7\n");
+  CSVReader reader = readText("a,b\n100,2\n", CSVReader().setHeader(0));
+  reader.setDelimiter(";");
+  std::istringstream shorter("p;q\n5;6\n7\n");
   qarn_test::expectError([&] { reader.read(shorter); }, ErrorKind::IOReadError,
-                         "row size not match in file: t.csv line 2: 1 cells where the first row "
+                         "row size not match in file: t.csv line 3: 1 cells where the first row "
                          "has 2");
-  EXPECT_EQ(cellsOf(reader), Rows{"1 2"});
+  EXPECT_EQ(cellsOf(reader), Rows{"100 2"});
   EXPECT_EQ(reader.headers, (Names{"a", "b"}));
-  EXPECT_EQ(reader.widths, (Widths{1, 1}));
+  EXPECT_EQ(reader.columnWidths(), (Widths{3, 1}));
   EXPECT_EQ(reader.delimiter, ";");
+}
+
+// Gives its text, then fails as a device might.
+class FailingBuffer : public std::stringbuf {
+ public:
+  using std::stringbuf::stringbuf;
+
+ protected:
+  int_type underflow() override {
+    if (gptr() == egptr()) throw std::runtime_error("device gone");
+    return std::stringbuf::underflow();
+  }
+};
+
+TEST_F(CSVReadingTest, LinesAcrossBufferEndsAndFailedReads) {
+  // Files are read 64 KiB a time: the block may end anywhere in a line, at
+  // its line feed, or after it.
+  for (size_t pad = 65536 - 9; pad <= 65536 + 1; ++pad) {
+    SCOPED_TRACE(pad);
+    CSVReader table;
+    table.setFileName(write("cut.csv", std::string(pad, 'x') + ",1\r\n22,33\n44,55"));
+    table.readFile();
+    EXPECT_EQ(cellsOf(table), (Rows{"'" + std::string(pad, 'x') + "' 1", "22 33", "44 55"}));
+  }
+
+  // A stream that fails ends the read with an error at the line it was
+  // reading, and the line it had begun is not taken.
+  CSVReader reader = readText("a,b\n1,2\n", CSVReader().setHeader(0));
+  FailingBuffer failing("3,4\n5");
+  std::istream input(&failing);
+  qarn_test::expectError([&] { reader.setHeader(-1).read(input); }, ErrorKind::IOReadError,
+                         "read error in file: t.csv line 2");
+  EXPECT_EQ(cellsOf(reader), Rows{"1 2"});
 }
 
 TEST_F(CSVReadingTest, FilesAndGbk) {
@@ -156,7 +192,7 @@ TEST_F(CSVReadingTest, FilesAndGbk) {
   gbk.readFile();
   EXPECT_EQ(gbk.headers, (Names{"名称", "数量"}));
   EXPECT_EQ(cellsOf(gbk), (Rows{"'苹果' 3", "'香蕉' 12"}));
-  EXPECT_EQ(gbk.widths, (Widths{6, 6}));
+  EXPECT_EQ(gbk.columnWidths(), (Widths{6, 6}));
 
   // A line far beyond any fixed area: 400 characters of two bytes each.
   std::string wide;

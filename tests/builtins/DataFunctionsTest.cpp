@@ -269,10 +269,18 @@ TEST_F(DataFunctionsTest, TablesThatDoNotFitDeclareNothing) {
         ErrorKind::ShapeError,
         "read_csv() format error: unmatched dimension. Try to assign 3 columns to 2 params.");
   });
-  // A column beyond a row's cells, after good rows.
-  qarn_test::expectError(
-      [&] { load("I", {"a"}, table("1,2,3\n4,5,6\n", CSVReader().setUseColumns({0, 5}))); },
-      ErrorKind::IndexError, "read_csv() format error: column 5 is beyond the 3 cells of row 1.");
+  // A column beyond a row's cells, found before its pattern letter is looked at.
+  printed = qarn_test::captureStderr([&] {
+    qarn_test::expectError(
+        [&] {
+          load("I", {"a"},
+               table("1,2,3\n4,5,6\n", CSVReader().setUseColumns({0, 5}).setPattern("x")));
+        },
+        ErrorKind::IndexError, "read_csv() format error: column 5 is beyond the 3 cells of row 1.");
+  });
+  EXPECT_EQ(printed,
+            "Warning: cannot parse pattern:x at position 0, use 's'(i.e. std::string) as default "
+            "pattern.\n");
   // Rows all too short: 20 warnings, then the error.
   std::string rows;
   for (int i = 0; i < 25; ++i) rows += "1\n";

@@ -19,7 +19,10 @@ namespace {
 
 constexpr std::string_view kTrimmed = " \n\r\t\v\f";
 
+bool isTrimmed(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 std::string_view trim(std::string_view text) {
+  if (text.empty() || (!isTrimmed(text.front()) && !isTrimmed(text.back()))) return text;
   const size_t first = text.find_first_not_of(kTrimmed);
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(kTrimmed) - first + 1);
@@ -30,19 +33,24 @@ std::string_view trim(std::string_view text) {
 // --- cells ----------------------------------------------------------------------
 
 bool readsAsNumber(std::string_view trimmed, double& number) {
+  // std::from_chars agrees with strtod on plain decimal text and is faster.
+  // What it reads whole into a normal number or zero is a sign, digits, a
+  // point and an exponent; its inf and nan are refused below.
+  double quick = 0;
+  const char* last = trimmed.data() + trimmed.size();
+  const auto [stop, error] = std::from_chars(trimmed.data(), last, quick);
+  if (error == std::errc() && stop == last) {
+    const int kind = std::fpclassify(quick);
+    if (kind == FP_NORMAL || kind == FP_ZERO) {
+      number = quick;
+      return true;
+    }
+  }
   // The stream extraction takes only a sign, digits, one point and an
   // exponent; it refuses inf, nan and hexadecimal forms that std::stod takes.
   if (trimmed.empty() || trimmed.find_first_not_of("0123456789+-.eE") != std::string_view::npos)
     return false;
-  // std::from_chars agrees with strtod on plain decimal text and is faster;
-  // a leading '+', subnormal results and failures are left to strtod.
-  double quick = 0;
-  const char* last = trimmed.data() + trimmed.size();
-  const auto [stop, error] = std::from_chars(trimmed.data(), last, quick);
-  if (error == std::errc() && stop == last && std::fpclassify(quick) != FP_SUBNORMAL) {
-    number = quick;
-    return true;
-  }
+  // A leading '+', subnormal results and failures are left to strtod.
   const std::string text(trimmed);
   char* end = nullptr;
   errno = 0;
@@ -189,6 +197,13 @@ void CSVRows::push_back(const std::vector<CSVField>& cells) {
   }
 }
 
+void CSVRows::addCell(CSVField&& cell) {
+  if (cell.isNumber())
+    cells_.addNumber(cell.number());
+  else
+    cells_.addText(std::get<std::string>(std::move(cell.value)));
+}
+
 void CSVRows::append(CSVRows&& more) {
   if (empty())
     cells_ = std::move(more.cells_);
@@ -207,15 +222,42 @@ size_t CSVReader::columnCount() const {
 void CSVReader::addRow(CSVRow row) {
   if (widths.empty()) widths.assign(row.size(), 0);
   if (widths.size() < row.size()) raise(ErrorKind::IOReadError, "row size not match");
-  for (size_t j = 0; j < row.size(); ++j) widths[j] = std::max(widths[j], (*row.cells)[j].width());
   rows.push_back(row);
+}
+
+void CSVReader::setCell(size_t row, size_t column, CSVField field) {
+  // The widths keep the cell's old text.
+  measureRows();
+  rows.set(row, column, std::move(field));
+}
+
+// The widths matter only to the table's text, and "{:g}" of every number
+// would cost a read a good part of its time: rows are measured only when
+// the widths are asked for, or before a change would make them differ.
+void CSVReader::widenBy(std::vector<size_t>& columns, const CSVRows& table, size_t first) {
+  for (size_t r = first; r < table.size(); ++r) {
+    const size_t cells = std::min(table.rowSize(r), columns.size());
+    for (size_t j = 0; j < cells; ++j) columns[j] = std::max(columns[j], table.at(r, j).width());
+  }
+}
+
+void CSVReader::measureRows() {
+  widenBy(widths, rows, measuredRows_);
+  measuredRows_ = rows.size();
+}
+
+std::vector<size_t> CSVReader::columnWidths() const {
+  std::vector<size_t> columns = widths;
+  widenBy(columns, rows, measuredRows_);
+  return columns;
 }
 
 std::string CSVReader::toString() const {
   if (useColumns.empty() && rows.empty()) return {};
   const size_t columns = columnCount();
+  const std::vector<size_t> measured = columnWidths();
   // A column without a name or a width shows as an empty name of width 0.
-  auto widthOf = [this](size_t j) { return j < widths.size() ? widths[j] : 0; };
+  auto widthOf = [&measured](size_t j) { return j < measured.size() ? measured[j] : 0; };
   std::string text;
   for (size_t i = 0; i < columns; ++i)
     text += fmt::format("{:<{}} ", i < headers.size() ? headers[i] : std::string(), widthOf(i));

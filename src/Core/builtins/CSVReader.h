@@ -6,7 +6,7 @@
 //
 //   CSVReader table;
 //   table.setFileName("data.csv").setHeader(0).setDelimiter(";");
-//   table.readFile();                      // rows, headers and widths
+//   table.readFile();                      // rows and headers
 //   fillParamsFromCsv(..., table);         // symbols from the rows
 #pragma once
 
@@ -74,8 +74,13 @@ class CSVRows {
   CSVRow row(size_t row) const;
   void push_back(const CSVRow& row);
   void push_back(const std::vector<CSVField>& cells);
+  // A new row; the cells added next belong to it.
+  void startRow() { cells_.startRow(); }
+  void addCell(CSVField&& cell);
   // Appends the rows of `more`, which is left empty.
   void append(CSVRows&& more);
+  // The cells themselves, numbered through the table.
+  const CellTable& cells() const { return cells_; }
 
  private:
   // The position of the cell in cells_; std::out_of_range outside the table.
@@ -103,6 +108,9 @@ class CSVReader {
   std::vector<std::string> headers;
   std::string indexColumnName;
   std::vector<std::string> dataColumnNames;
+  // One width per column: the byte length of the longest header name or
+  // cell text (numbers in "{:g}" form). The rows read or added last may not
+  // be measured into it yet; columnWidths() and toString() count them.
   std::vector<size_t> widths;
 
   CSVReader& setFileName(std::string name);
@@ -119,12 +127,15 @@ class CSVReader {
   CSVReader& setIndexColumnName(std::string name);
   CSVReader& setDataColumnNames(std::vector<std::string> names);
 
-  std::vector<size_t> columnWidths() const { return widths; }
+  // The widths with every row measured.
+  std::vector<size_t> columnWidths() const;
   // The used columns' count, else the first row's cell count, else 0.
   size_t columnCount() const;
-  // Appends a row and widens the widths; a row with more cells than there
-  // are widths is refused (IOReadError "row size not match") and not kept.
+  // Appends a row; a row with more cells than there are widths is refused
+  // (IOReadError "row size not match") and not kept.
   void addRow(CSVRow row);
+  // Replaces one cell in place; the widths stay as they were.
+  void setCell(size_t row, size_t column, CSVField field);
   // Column-aligned text: a header line, then one line per row.
   std::string toString() const;
 
@@ -147,17 +158,28 @@ class CSVReader {
   void readHeader(const std::string& line, const std::string& delimiters, char quote);
 
  private:
-  // The rows of the stream's lines.
-  CSVRows readLines(std::istream& input);
-  // Appends one trimmed cell: text when a pattern is set, else text or number.
-  static void appendCell(std::vector<CSVField>& cells, std::string_view text,
-                         const std::string& typePattern);
-  // splitLine into `cells`, which are replaced.
-  void splitCells(const std::string& line, const std::string& delimiters, char quote,
-                  bool collapseBlanks, const std::string& typePattern,
-                  std::vector<CSVField>& cells) const;
+  class FieldStops;
+
+  // Appends the rows of the stream's lines.
+  void readLines(std::istream& input);
+  // Appends the cells of one line to `rows` as a new row; their count.
+  size_t addLineCells(std::string_view line, const FieldStops& stops, CSVRows& rows) const;
+  // One trimmed cell: text when a pattern is set, else text or number.
+  static CSVField cellOf(std::string_view text, const std::string& typePattern);
+  // Hands each field of a line to `take(text, quoted)`; quoted texts come
+  // as written between the quotes, with "" as one quote.
+  template <typename Take>
+  void splitFields(std::string_view line, const FieldStops& stops, char quote, bool collapseBlanks,
+                   Take&& take) const;
+  // Widens the widths by the cells of the rows not yet measured.
+  void measureRows();
+  // `columns` widened by the cells of `table`'s rows from `first` on.
+  static void widenBy(std::vector<size_t>& columns, const CSVRows& table, size_t first);
+
   // The 1-based number of the line being read, for messages.
   int64_t lineNumber_ = 0;
+  // The rows before this one are measured into `widths`.
+  size_t measuredRows_ = 0;
 };
 
 }  // namespace core

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <istream>
@@ -20,9 +21,84 @@ namespace core {
 
 namespace {
 
-bool isBlankText(const std::string& line) {
-  return line.find_first_not_of(" \t\r\v\f") == std::string::npos;
+bool isBlankText(std::string_view line) {
+  return line.find_first_not_of(" \t\r\v\f") == std::string_view::npos;
 }
+
+// The lines of a stream, taken from its buffer a block at a time. A line
+// ends at a line feed, which it does not hold; a last line without one
+// counts when it is not empty. A line longer than the cap on line bytes is
+// an IOReadError as soon as the cap is passed.
+class StreamLines {
+ public:
+  StreamLines(std::istream& input, std::string_view file) : input_(input), file_(file) {}
+
+  // The next line, line `number` of the stream, in `line` (valid until the
+  // next call); false at the end or after a failed read.
+  bool next(std::string_view& line, int64_t number) {
+    joined_.clear();
+    for (;;) {
+      if (at_ == size_ && !fill()) {
+        line = joined_;
+        return !joined_.empty() && !input_.bad();
+      }
+      const std::string_view rest(block_.get() + at_, size_ - at_);
+      const size_t end = rest.find('\n');
+      const size_t length = end == std::string_view::npos ? rest.size() : end;
+      checkLineBytes(joined_.size() + length, file_, number);
+      if (end == std::string_view::npos) {
+        joined_.append(rest);
+        at_ = size_;
+        continue;
+      }
+      at_ += end + 1;
+      if (joined_.empty()) {
+        line = rest.substr(0, end);
+      } else {
+        joined_.append(rest.substr(0, end));
+        line = joined_;
+      }
+      return true;
+    }
+  }
+
+ private:
+  // Takes what the stream holds, waiting for input only when it holds none.
+  // A failing buffer makes the stream bad, as the stream's own reads do: its
+  // error passes on when the stream throws for that.
+  bool fill() {
+    std::streambuf* buffer = input_.rdbuf();
+    if (!input_.good() || !buffer) return false;
+    try {
+      std::streamsize ready = buffer->in_avail();
+      if (ready <= 0) {
+        if (std::char_traits<char>::eq_int_type(buffer->sgetc(), std::char_traits<char>::eof())) {
+          input_.setstate(std::ios::eofbit);
+          return false;
+        }
+        ready = std::max<std::streamsize>(buffer->in_avail(), 1);
+      }
+      const auto wanted = std::min(ready, static_cast<std::streamsize>(kBlockSize));
+      size_ = static_cast<size_t>(buffer->sgetn(block_.get(), wanted));
+    } catch (...) {
+      if (input_.exceptions() & std::ios::badbit) throw;
+      input_.setstate(std::ios::badbit);
+      return false;
+    }
+    at_ = 0;
+    return size_ > 0;
+  }
+
+  static constexpr size_t kBlockSize = 1 << 16;
+
+  std::istream& input_;
+  std::string_view file_;
+  std::unique_ptr<char[]> block_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
+  size_t at_ = 0;
+  size_t size_ = 0;
+  // A line that runs over the end of a block.
+  std::string joined_;
+};
 
 // One GBK to UTF-8 converter for all lines of a file.
 class GbkToUtf8 {
@@ -39,7 +115,7 @@ class GbkToUtf8 {
 
   // `in` in UTF-8 into `out`, which grows as needed; false for text that is
   // not GBK or ends inside a character.
-  bool convert(const std::string& in, std::string& out) {
+  bool convert(std::string_view in, std::string& out) {
     iconv(converter_, nullptr, nullptr, nullptr, nullptr);
     out.resize(std::max<size_t>(in.size() * 3 / 2 + 16, out.capacity()));
     char* from = const_cast<char*>(in.data());
@@ -65,6 +141,30 @@ class GbkToUtf8 {
 
 }  // namespace
 
+// The characters that end a field.
+class CSVReader::FieldStops {
+ public:
+  explicit FieldStops(std::string_view delimiters)
+      : only_(delimiters.size() == 1 ? delimiters.front() : '\0'), single_(delimiters.size() == 1) {
+    for (char c : delimiters) stops_[static_cast<unsigned char>(c)] = true;
+  }
+
+  bool operator()(char c) const { return stops_[static_cast<unsigned char>(c)]; }
+
+  // The first stop at or after `from`, or npos.
+  size_t next(std::string_view line, size_t from) const {
+    if (single_) return line.find(only_, from);
+    for (size_t at = from; at < line.size(); ++at)
+      if ((*this)(line[at])) return at;
+    return std::string_view::npos;
+  }
+
+ private:
+  std::array<bool, 256> stops_{};
+  char only_;
+  bool single_;
+};
+
 void CSVReader::readFile() {
   InputDescriptor file = InputDescriptor::open(fileName);
   if (!file.isOpen() || file.isDirectory())
@@ -81,36 +181,40 @@ void CSVReader::read(std::istream& input) {
   // others once all have been read.
   std::vector<std::string> headersBefore = headers;
   std::vector<size_t> widthsBefore = widths;
+  const size_t measuredBefore = measuredRows_;
   const std::string delimiterBefore = delimiter;
   const uint8_t collapseBefore = collapse;
   try {
-    CSVRows added = readLines(input);
-    rows.append(std::move(added));
+    readLines(input);
   } catch (...) {
     headers = std::move(headersBefore);
     widths = std::move(widthsBefore);
+    measuredRows_ = measuredBefore;
     delimiter = delimiterBefore;
     collapse = collapseBefore;
     throw;
   }
 }
 
-CSVRows CSVReader::readLines(std::istream& input) {
+void CSVReader::readLines(std::istream& input) {
   delimiter = unescapeSeparator(delimiter);
+  const FieldStops stops(delimiter);
   std::unique_ptr<GbkToUtf8> gbk;
-  std::string raw;
+  StreamLines lines(input, fileName);
+  std::string_view raw;
   std::string converted;
   CSVRows added;
-  std::vector<CSVField> cells;
+  // The rows added before this one are measured into the widths.
+  size_t addedMeasured = 0;
   std::optional<size_t> expectedCells;
   int64_t number = -1;
-  while (readCappedLine(input, raw, fileName, number + 2)) {
+  while (lines.next(raw, number + 2)) {
     checkStatementInterrupt();
     ++number;
     lineNumber_ = number + 1;
     // UTF-8 text may begin with a byte order mark; in GBK those bytes are text.
     if (number == 0 && encode != 0 && startsWithByteOrderMark(raw))
-      raw.erase(0, kUtf8ByteOrderMark.size());
+      raw.remove_prefix(kUtf8ByteOrderMark.size());
     if (encode == 0) {
       if (!gbk) gbk = std::make_unique<GbkToUtf8>();
       if (!gbk->isOpen())
@@ -120,30 +224,36 @@ CSVRows CSVReader::readLines(std::istream& input) {
         raise(ErrorKind::IOReadError, "text is not GBK in file: {} line {}", fileName,
               lineNumber_);
     }
-    const std::string& line = encode == 0 ? converted : raw;
+    const std::string_view line = encode == 0 ? std::string_view(converted) : raw;
     if (number == header) {
-      readHeader(line, delimiter, '"');
+      // The names set the widths anew, after the rows above them.
+      widenBy(widths, added, addedMeasured);
+      addedMeasured = added.size();
+      readHeader(std::string(line), delimiter, '"');
       continue;
     }
     if (!comment.empty() && line.compare(0, comment.size(), comment) == 0) continue;
     if (number < skip || isBlankText(line)) continue;
 
-    splitCells(line, delimiter, '"', collapse != 0, pattern, cells);
-    if (expectedCells && cells.size() != *expectedCells)
+    const size_t cells = addLineCells(line, stops, added);
+    if (expectedCells && cells != *expectedCells)
       raise(ErrorKind::IOReadError,
-            "row size not match in file: {} line {}: {} cells where the first row has {}",
-            fileName, lineNumber_, cells.size(), *expectedCells);
-    expectedCells = cells.size();
-    if (cells.size() > widths.size()) {
-      const size_t missing = cells.size() - widths.size();
+            "row size not match in file: {} line {}: {} cells where the first row has {}", fileName,
+            lineNumber_, cells, *expectedCells);
+    expectedCells = cells;
+    if (cells > widths.size()) {
+      // Only the read's first row gets here. The columns move right, so the
+      // rows before it are measured first.
+      measureRows();
+      const size_t missing = cells - widths.size();
       headers.insert(headers.begin(), missing, std::string());
       widths.insert(widths.begin(), missing, 0);
     }
-    for (size_t j = 0; j < cells.size(); ++j) widths[j] = std::max(widths[j], cells[j].width());
-    added.push_back(cells);
   }
   if (input.bad()) raise(ErrorKind::IOReadError, "read error in file: {} line {}", fileName, number + 2);
-  return added;
+  const size_t rowsBefore = rows.size();
+  rows.append(std::move(added));
+  if (measuredRows_ == rowsBefore) measuredRows_ += addedMeasured;
 }
 
 std::string CSVReader::unescapeSeparator(const std::string& text) {
@@ -178,68 +288,55 @@ std::string CSVReader::unescapeSeparator(const std::string& text) {
   return characters;
 }
 
-void CSVReader::appendCell(std::vector<CSVField>& cells, std::string_view text,
-                           const std::string& typePattern) {
-  cells.push_back(typePattern.empty() ? CSVField::fromText(text) : CSVField::fromText(text, 's'));
-}
-
-CSVRow CSVReader::splitLine(const std::string& line, const std::string& delimiters, char quote,
-                            bool collapseBlanks, const std::string& typePattern) const {
-  CSVRow row;
-  splitCells(line, delimiters, quote, collapseBlanks, typePattern, *row.cells);
-  return row;
-}
-
 // Fields end at a delimiter character; an empty field gives no cell. A field
 // whose first character other than blanks is a quote runs to the next lone
 // quote ("" inside is one quote) and is a text cell, delimiters included.
-void CSVReader::splitCells(const std::string& line, const std::string& delimiters, char quote,
-                           bool collapseBlanks, const std::string& typePattern,
-                           std::vector<CSVField>& cells) const {
-  auto isDelimiter = [&](char c) { return delimiters.find(c) != std::string::npos; };
+template <typename Take>
+void CSVReader::splitFields(std::string_view line, const FieldStops& stops, char quote,
+                            bool collapseBlanks, Take&& take) const {
   auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-  cells.clear();
   const size_t length = line.size();
+  std::string quoted;
   size_t e = 0;
   while (e < length) {
     size_t start = e;
-    while (start < length && isBlank(line[start]) && !isDelimiter(line[start])) ++start;
+    while (start < length && isBlank(line[start]) && !stops(line[start])) ++start;
     size_t p;
     if (start < length && line[start] == quote) {
-      std::string text;
+      quoted.clear();
       size_t at = start + 1;
       for (;;) {
         const size_t close = line.find(quote, at);
-        if (close == std::string::npos)
+        if (close == std::string_view::npos)
           raise(ErrorKind::IOReadError, "unmatched quote in file: {} line {}", fileName,
                 lineNumber_);
-        text.append(line, at, close - at);
+        quoted.append(line.substr(at, close - at));
         at = close + 1;
         if (at < length && line[at] == quote) {
-          text += quote;
+          quoted += quote;
           ++at;
           continue;
         }
         break;
       }
-      cells.emplace_back(std::move(text));
-      while (at < length && (isBlank(line[at]) || line[at] == '\r') && !isDelimiter(line[at])) ++at;
+      take(std::string_view(quoted), true);
+      while (at < length && (isBlank(line[at]) || line[at] == '\r') && !stops(line[at])) ++at;
       if (at == length) return;
-      if (!isDelimiter(line[at]))
+      if (!stops(line[at]))
         raise(ErrorKind::IOReadError, "text after the closing quote in file: {} line {}",
               fileName, lineNumber_);
       p = at;
     } else {
-      p = line.find_first_of(delimiters, e);
-      if (p == std::string::npos) {
-        appendCell(cells, std::string_view(line).substr(e), typePattern);
+      p = stops.next(line, e);
+      if (p == std::string_view::npos) {
+        take(line.substr(e), false);
         return;
       }
       if (p == e) {
         e = p + 1;
         continue;
       }
-      appendCell(cells, std::string_view(line).substr(e, p - e), typePattern);
+      take(line.substr(e, p - e), false);
     }
     e = p + 1;
     if (collapseBlanks) {
@@ -248,11 +345,38 @@ void CSVReader::splitCells(const std::string& line, const std::string& delimiter
   }
 }
 
+CSVField CSVReader::cellOf(std::string_view text, const std::string& typePattern) {
+  return typePattern.empty() ? CSVField::fromText(text) : CSVField::fromText(text, 's');
+}
+
+CSVRow CSVReader::splitLine(const std::string& line, const std::string& delimiters, char quote,
+                            bool collapseBlanks, const std::string& typePattern) const {
+  CSVRow row;
+  splitFields(
+      line, FieldStops(delimiters), quote, collapseBlanks, [&](std::string_view text, bool quoted) {
+        row.cells->push_back(quoted ? CSVField(std::string(text)) : cellOf(text, typePattern));
+      });
+  return row;
+}
+
+size_t CSVReader::addLineCells(std::string_view line, const FieldStops& stops,
+                               CSVRows& table) const {
+  table.startRow();
+  size_t count = 0;
+  splitFields(line, stops, '"', collapse != 0, [&](std::string_view text, bool quoted) {
+    table.addCell(quoted ? CSVField(std::string(text)) : cellOf(text, pattern));
+    ++count;
+  });
+  return count;
+}
+
 CSVRow CSVReader::split(const std::string& line) const {
   return splitLine(line, delimiter, '"', collapse != 0, pattern);
 }
 
 void CSVReader::readHeader(const std::string& line, const std::string& delimiters, char quote) {
+  // The names set the widths anew, after the rows above them.
+  measureRows();
   CSVRow names = splitLine(line, delimiters, quote, false, "s");
   const size_t count = names.size();
   const size_t used = useColumns.size();

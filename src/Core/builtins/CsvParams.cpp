@@ -44,39 +44,41 @@ using CellValue = std::variant<double, std::string>;
 
 // A cell as the column's type letter wants it; a text that is no number under
 // 'n' is 0 with a warning.
-CellValue convertCell(const CSVField& cell, char letter, const char* closing) {
-  if (letter == '\0') {
-    if (cell.isNumber()) return cell.number();
-    return cell.text();
+CellValue convertCell(const CellTable& cells, size_t cell, char letter, const char* closing) {
+  const bool text = cells.isText(cell);
+  if (letter == 's' && !text) return CSVField(cells.number(cell)).text();
+  if (letter != 'n' || !text) {
+    if (text) return cells.text(cell);
+    return cells.number(cell);
   }
-  if (letter == 's') return cell.text();
-  CSVField number = cell;
+  CSVField number(cells.text(cell));
   if (number.toNumber()) return number.number();
-  std::cerr << "read_csv() warning: failed to recognize double: " << cell.text() << closing
+  std::cerr << "read_csv() warning: failed to recognize double: " << cells.text(cell) << closing
             << std::endl;
   return 0.0;
 }
 
-ElemPtr elemOf(const CellValue& value) {
+ElemPtr elemOf(CellValue&& value) {
   if (const double* number = std::get_if<double>(&value)) return sharedNumberElem(*number);
   return makeElem(std::get<std::string>(value));
 }
 
 // Adds the value under `key`: numbers by value, so that the parameter keeps
 // no entry object for them.
-void addValue(Symbol& parameter, const TuplePtr& key, const CellValue& value) {
+void addValue(Symbol& parameter, const TuplePtr& key, CellValue&& value) {
   if (const double* number = std::get_if<double>(&value))
     parameter.addNumber(key, *number);
   else
-    parameter.addEntry(makeEntry(key, std::get<std::string>(value)));
+    parameter.addEntry(makeEntry(key, std::get<std::string>(std::move(value))));
 }
 
-CSVField cellAt(const CSVRows& rows, size_t row, size_t column) {
+// The position in the table of cell `column` of row `row`.
+size_t cellAt(const CSVRows& rows, size_t row, size_t column) {
   if (column >= rows.rowSize(row))
     raise(ErrorKind::IndexError,
           "read_csv() format error: column {} is beyond the {} cells of row {}.", column,
           rows.rowSize(row), row + 1);
-  return rows.at(row, column);
+  return rows.cells().rowStart(row) + column;
 }
 
 std::vector<std::string> nameTexts(const ListPtr& names, size_t count) {
@@ -113,12 +115,13 @@ void fillMatrix(const std::string& name, ModelInstance* instance, const CSVReade
     checkStatementInterrupt();
     columns = used.empty() ? rows.rowSize(r) : used.size();
     for (size_t j = 0; j < columns; ++j) {
-      const CSVField cell = cellAt(rows, r, used.empty() ? j : used[j]);
-      CellValue value = convertCell(cell, parseColumnPattern(reader.pattern, j), kKeyReplacement);
+      const size_t cell = cellAt(rows, r, used.empty() ? j : used[j]);
+      CellValue value =
+          convertCell(rows.cells(), cell, parseColumnPattern(reader.pattern, j), kKeyReplacement);
       allNumbers = allNumbers && std::holds_alternative<double>(value);
       key->setNumber(0, static_cast<double>(r));
       key->setNumber(1, static_cast<double>(j));
-      addValue(*symbol, key, value);
+      addValue(*symbol, key, std::move(value));
     }
   }
   instance->symbols().add(symbol);
@@ -165,18 +168,19 @@ void fillColumns(std::string_view setName, const std::vector<std::string>& names
     }
     components.clear();
     for (size_t j = 0; j < keyColumns.size(); ++j) {
-      const CSVField cell = cellAt(rows, r, keyColumns[j]);
-      components.push_back(
-          elemOf(convertCell(cell, parseColumnPattern(reader.pattern, j), kKeyReplacement)));
+      const size_t cell = cellAt(rows, r, keyColumns[j]);
+      components.push_back(elemOf(
+          convertCell(rows.cells(), cell, parseColumnPattern(reader.pattern, j), kKeyReplacement)));
     }
     if (keyColumns.empty()) components.push_back(sharedNumberElem(static_cast<double>(used)));
     const TuplePtr key = keys.add(components);
     for (size_t m = 0; m < n; ++m) {
-      const CSVField cell = cellAt(rows, r, dataColumns[m]);
-      CellValue value = convertCell(cell, parseColumnPattern(reader.pattern, keyColumns.size() + m),
-                                    kDataReplacement);
+      const size_t cell = cellAt(rows, r, dataColumns[m]);
+      CellValue value =
+          convertCell(rows.cells(), cell, parseColumnPattern(reader.pattern, keyColumns.size() + m),
+                      kDataReplacement);
       if (!std::holds_alternative<double>(value)) allNumbers[m] = false;
-      addValue(*parameters[m], key, value);
+      addValue(*parameters[m], key, std::move(value));
     }
     ++used;
   }
