@@ -12,7 +12,7 @@ namespace core {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 // The powers of ten that a double holds exactly.
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -23,17 +23,15 @@ constexpr uint64_t kLargestExactWhole = uint64_t{1} << 53;
 
 // The digits of a number's text, gathered as it is read.
 struct Digits {
-  uint64_t whole = 0;  // the digits as one whole number, while it fits
+  uint64_t whole = 0;  // the digits as one whole number; nineteen always fit
   int count = 0;       // digits gathered
   int exponent = 0;    // the power of ten that scales `whole`
 
   // Reads digits from `at`; returns where they end.
   const char* read(const char* at, const char* stop) {
-    for (; at < stop && isDigit(*at); ++at) {
-      // Nineteen digits always fit in 64 bits.
-      if (count < 19) whole = whole * 10 + static_cast<uint64_t>(*at - '0');
-      ++count;
-    }
+    const char* const first = at;
+    for (; at < stop && isDigit(*at); ++at) whole = whole * 10 + static_cast<uint64_t>(*at - '0');
+    count += static_cast<int>(at - first);
     return at;
   }
 

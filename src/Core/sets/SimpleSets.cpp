@@ -443,8 +443,9 @@ int64_t MemberPositions::axisPosition(const Axis& axis, double value) {
   const auto whole = static_cast<int64_t>(value);
   if (static_cast<double>(whole) != value) return -1;
   const int64_t distance = whole - axis.start;
-  if (distance % axis.step != 0) return -1;
-  const int64_t position = distance / axis.step;
+  // Most axes step by one: no division then.
+  if (axis.step != 1 && distance % axis.step != 0) return -1;
+  const int64_t position = axis.step == 1 ? distance : distance / axis.step;
   return position >= 0 && position < axis.count ? position : -1;
 }
 
