@@ -5,10 +5,12 @@
 // WrittenRows.h) go through it and leave whatever else they meet to the
 // scanner and the grammar.
 //
-//   WrittenText text("0: 1.5,", 0);
-//   Literal key, value;
-//   bool entry = text.readLiteral(key, WrittenText::kMinus) && text.readMark(':') &&
-//                (text.skipSpace(), text.readLiteral(value, WrittenText::kMinus));
+//   WrittenText text("-1.5, 'a'", 0);
+//   Literal number, quoted;
+//   text.readLiteral(number, WrittenText::kMinus);  // the number -1.5
+//   text.readMark(',');
+//   text.skipSpace();
+//   text.readLiteral(quoted, WrittenText::kMinus);  // the text a
 #pragma once
 
 #include <cstddef>
