@@ -122,10 +122,11 @@ TEST_F(OutOfMemoryDeathTest, ParsingPastMemoryNamesTheSource) {
   expectOutOfMemory([&] { run(text); }, "out of memory while parsing <stdin>");
 }
 
+// A file is read into a text of its size: one larger than the memory left.
 TEST_F(OutOfMemoryDeathTest, ModelFilesPastMemoryNameTheFile) {
   std::string lines;
   const std::string comment = "# " + std::string(97, '-') + "\n";
-  while (lines.size() < (size_t{24} << 20)) lines += comment;
+  while (lines.size() < (size_t{40} << 20)) lines += comment;
   const std::string file = write("large.qrn", lines);
   lines.clear();
   lines.shrink_to_fit();

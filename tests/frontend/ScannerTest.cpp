@@ -363,6 +363,9 @@ TEST(LineScannerTest, ReadsLinesAsTheScannerDoes) {
       "@py " + entries,
       entries + " end " + entries + "}",
       "  \t" + entries + "\t",
+      // Data rows: a run that reaches the end of the line.
+      "0 0.134364",
+      "7, -1.5e-3 , 2.",
       "",
   });
 }

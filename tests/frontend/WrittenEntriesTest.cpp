@@ -1,10 +1,9 @@
 // Entries written out in full, read straight from an entry list's text: what
 // is read, where it stops for the scanner and the grammar, the location, and
 // whole lists that give what the grammar gives entry by entry.
-#include <cmath>
 #include <string>
 
-#include "FrontendFixture.h"
+#include "ReadAheadSupport.h"
 #include "frontend/WrittenEntries.h"
 #include "values/CellTable.h"
 #include "values/InterruptScope.h"
@@ -12,42 +11,6 @@
 
 namespace core {
 namespace {
-
-// The rows, cells separated by blanks and rows by " | "; a text in quotes,
-// a negative zero as -0.
-std::string dump(const CellTable& rows) {
-  std::string text;
-  for (size_t row = 0; row < rows.rowCount(); ++row) {
-    if (row > 0) text += " | ";
-    for (size_t cell = rows.rowStart(row); cell < rows.rowStart(row) + rows.rowSize(row); ++cell) {
-      if (cell > rows.rowStart(row)) text += ' ';
-      if (rows.isText(cell))
-        text += '"' + rows.text(cell) + '"';
-      else if (rows.number(cell) == 0 && std::signbit(rows.number(cell)))
-        text += "-0";
-      else
-        text += fmt::format("{}", rows.number(cell));
-    }
-  }
-  return text;
-}
-
-// What is read: the rows, and the text left for the scanner.
-struct Read {
-  std::string rows;
-  std::string left;
-};
-
-Read readFrom(const std::string& text, Location& location) {
-  CellTable rows;
-  const size_t read = readWrittenEntries(text, rows, location);
-  return {dump(rows), text.substr(read)};
-}
-
-Read readFrom(const std::string& text) {
-  Location location;
-  return readFrom(text, location);
-}
 
 TEST(ReadWrittenEntriesTest, ReadsEntriesWithTheirCommaUpToOneWrittenOtherwise) {
   const struct {
@@ -87,7 +50,7 @@ TEST(ReadWrittenEntriesTest, ReadsEntriesWithTheirCommaUpToOneWrittenOtherwise) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const Read read = readFrom(c.text);
+    const TakenText read = readWith(readWrittenEntries, c.text);
     EXPECT_EQ(read.rows, c.rows);
     EXPECT_EQ(read.left, c.left);
   }
@@ -98,7 +61,8 @@ TEST(ReadWrittenEntriesTest, ReadsEntriesWithTheirCommaUpToOneWrittenOtherwise) 
 TEST(ReadWrittenEntriesTest, MovesTheLocationOverLinesAndColumns) {
   const std::string file = "data.qrn";
   Location location{{&file, 5, 3}, {&file, 5, 10}};
-  const Read read = readFrom("0: 1,\n 1: 2,\r\n\t2\r\n: 3,\r 3: 4,\n 4", location);
+  const TakenText read =
+      readWith(readWrittenEntries, "0: 1,\n 1: 2,\r\n\t2\r\n: 3,\r 3: 4,\n 4", location);
   EXPECT_EQ(read.rows, "0 1 | 1 2 | 2 3 | 3 4");
   EXPECT_EQ(read.left, "\n 4");
   EXPECT_EQ(location.end.line, 9);
@@ -106,7 +70,7 @@ TEST(ReadWrittenEntriesTest, MovesTheLocationOverLinesAndColumns) {
   EXPECT_EQ(location.end.file, &file);
 
   Location oneLine{{nullptr, 1, 1}, {nullptr, 1, 12}};
-  EXPECT_EQ(readFrom(" 1: 2, 3: 4, x", oneLine).left, " x");
+  EXPECT_EQ(readWith(readWrittenEntries, " 1: 2, 3: 4, x", oneLine).left, " x");
   EXPECT_EQ(oneLine.end.line, 1);
   EXPECT_EQ(oneLine.end.column, 24);
 }
@@ -120,17 +84,7 @@ TEST(ReadWrittenEntriesTest, StopsAtAnInterrupt) {
                          ErrorKind::InterruptedError, "statement interrupted");
 }
 
-class WrittenEntriesTest : public FrontendTest {
- protected:
-  std::string entries(const std::string& name) {
-    std::string text;
-    for (const EntryPtr& entry : model().symbols().find(name)->entries()) {
-      if (!text.empty()) text += "; ";
-      text += entry->toString(1);
-    }
-    return text;
-  }
-};
+using WrittenEntriesTest = ReadAheadTest;
 
 // A long list crosses many refills of the scanner's buffer, so that entries
 // are cut at every place; written `k: v`, it is read ahead, and written

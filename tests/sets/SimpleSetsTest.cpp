@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "SetMembers.h"
 #include "AllocationWatch.h"
 #include "TestSupport.h"
@@ -186,6 +189,44 @@ TEST(SetProdTest, SizesPastThirtyTwoBitsAreCountedOrRefused) {
   EXPECT_EQ(h2->count(), int64_t{4000000001} * 50000);
   qarn_test::expectError([&] { SetProd(h2, huge); }, ErrorKind::OverflowError,
                          "set size too large: 200000000050000 x 4000000001 members");
+}
+
+// The grid the first keys run through: how many of them it holds, and
+// where the last of those stands in it.
+TEST(MemberPositionsTest, TheGridOfTheLeadingKeys) {
+  const struct {
+    const char* name;
+    std::vector<std::vector<double>> keys;
+    int64_t members;
+  } cases[] = {
+      {"a run", {{0}, {1}, {2}, {3}}, 4},
+      {"a run down by threes", {{9}, {6}, {3}, {0}, {-3}}, 5},
+      {"a run with a gap", {{0}, {1}, {2}, {4}, {5}}, 3},
+      {"a run that repeats", {{0}, {1}, {0}, {1}}, 2},
+      {"one key twice", {{5}, {5}}, 1},
+      {"whole rows", {{0, 1}, {0, 2}, {1, 1}, {1, 2}, {2, 1}}, 4},
+      {"a short row", {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {2, 0}}, 3},
+      {"rows of one", {{0, 7}, {1, 7}, {2, 7}}, 3},
+      {"three axes",
+       {{1, 0, 0}, {1, 0, 1}, {1, 1, 0}, {1, 1, 1}, {2, 0, 0}, {2, 0, 1}, {2, 1, 0}, {2, 1, 1}},
+       8},
+      {"the last axis longer in the second row", {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {1, 2}}, 4},
+      {"not whole", {{0.5}, {1.5}}, 0},
+      {"past 32 bits", {{3e9}, {3e9 + 1}}, 0},
+      {"a run that leaves 32 bits", {{2147483646}, {2147483647}, {2147483648.0}}, 1},
+      {"no keys", {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t dim = c.keys.empty() ? 1 : c.keys[0].size();
+    const MemberPositions grid = MemberPositions::ofLeadingKeys(
+        c.keys.size(), dim,
+        [&](size_t i, double* values) { std::copy(c.keys[i].begin(), c.keys[i].end(), values); });
+    EXPECT_EQ(grid.count(), c.members);
+    EXPECT_EQ(grid.empty(), c.members == 0);
+    for (int64_t i = 0; i < c.members; ++i)
+      EXPECT_EQ(grid.of(c.keys[static_cast<size_t>(i)].data()), i);
+  }
 }
 
 TEST(SetTextTest, DisplayAndDebugForms) {

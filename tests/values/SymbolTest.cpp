@@ -132,6 +132,70 @@ TEST(SymbolTest, MemberPositionsAnswerAsTheIndexDoes) {
   EXPECT_EQ(positional->findEntry(key({2, 0}))->asNumber(), 9.0);
 }
 
+// Entries whose first keys run through a grid of whole numbers are found at
+// their positions; every answer must be the hash index's: the same entries
+// as objects, which never look for a grid, give it.
+TEST(SymbolTest, KeyGridsAnswerAsTheIndexDoes) {
+  const struct {
+    const char* name;
+    std::vector<std::vector<double>> keys;
+  } cases[] = {
+      {"a run, a key again, one outside", {{5}, {6}, {7}, {8}, {9}, {7}, {100}}},
+      {"a run down by threes", {{30}, {27}, {24}, {21}, {18}, {-0.0}}},
+      {"rows cut short",
+       {{0, 10}, {0, 11}, {0, 12}, {1, 10}, {1, 11}, {1, 12}, {2, 10}, {2, 11}, {0, 10}, {9, 9}}},
+      {"three axes", {{1, 0, 0}, {1, 0, 1}, {1, 1, 0}, {1, 1, 1}, {2, 0, 0}, {2, 0, 1}}},
+      {"no grid", {{0.5}, {1.5}, {2.5}, {0.5}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto byValue = std::make_shared<Symbol>("p", SymbolKind::Numb, nullptr, 0, nullptr);
+    auto objects = std::make_shared<Symbol>("p", SymbolKind::Numb, nullptr, 0, nullptr);
+    for (size_t n = 0; n < c.keys.size(); ++n) {
+      auto k = std::make_shared<Tuple>();
+      for (double v : c.keys[n]) k->push_back(makeElem(v));
+      byValue->addNumber(k, static_cast<double>(n));
+      objects->addEntry(makeEntry(k, static_cast<double>(n)));
+    }
+    std::vector<std::vector<double>> queries = c.keys;
+    for (const std::vector<double>& k : c.keys) {
+      for (double nudge : {0.5, 2.220446049250313e-16, -1.0}) {
+        std::vector<double> near = k;
+        near.back() += nudge;
+        queries.push_back(near);
+      }
+      queries.push_back(std::vector<double>(k.begin(), k.end() - 1));
+    }
+    queries.push_back({-0.0});
+    queries.push_back({1.0000000000000002, 10});
+    for (const std::vector<double>& q : queries) {
+      Tuple k;
+      for (double v : q) k.push_back(makeElem(v));
+      const int64_t expected = objects->entryPosition(k);
+      EXPECT_EQ(byValue->entryPosition(k), expected) << k.toString(1, false);
+      const int64_t atOnce = byValue->positionAtMember(q.data(), q.size());
+      if (atOnce >= 0) {
+        EXPECT_EQ(atOnce, expected) << k.toString(1, false);
+      }
+    }
+    const std::vector<double>& first = c.keys.front();
+    EXPECT_EQ(byValue->positionAtMember(first.data(), first.size()), first[0] == 0.5 ? -1 : 0);
+  }
+}
+
+// The grid is looked for again once the entries have doubled, and then holds
+// the entries added since.
+TEST(SymbolTest, KeyGridsGrowWithTheEntries) {
+  auto p = std::make_shared<Symbol>("p", SymbolKind::Numb, nullptr, 0, nullptr);
+  for (double i = 0; i < 4; ++i) p->addNumber(key({i}), i);
+  const double fourth[] = {3};
+  EXPECT_EQ(p->positionAtMember(fourth, 1), 3);
+  for (double i = 4; i < 20; ++i) p->addNumber(key({i}), i);
+  const double last[] = {19};
+  EXPECT_EQ(p->positionAtMember(last, 1), 19);
+  EXPECT_EQ(p->findEntry(key({19}))->asNumber(), 19);
+}
+
 // Entries added by value keep no entry objects; every lookup, position, key,
 // text and entry made from them must be what the same entries added as
 // objects give: keys that are the members in order, keys out of order, a key

@@ -17,10 +17,10 @@ constexpr size_t kShortestRunWithinLine = 64;
 size_t offsetOf(const Position& position) { return static_cast<size_t>(position.column - 1); }
 
 // The bytes of a run of numbers and operators. Read from the scanner's first
-// state, a run cut after its last blank, tab or comma holds whole tokens, and
-// numbers, operators, commas and blanks alone: none of these bytes begins a
-// name, a keyword, a string or a comment, and no other token goes on past a
-// blank, tab or comma but a run of blanks.
+// state, a run cut after its last blank, tab or comma, or at the end of the
+// line, holds whole tokens, and numbers, operators, commas and blanks alone:
+// none of these bytes begins a name, a keyword, a string or a comment, and no
+// other token goes on past a blank, tab or comma but a run of blanks.
 constexpr std::array<bool, 256> kRunBytes = [] {
   std::array<bool, 256> bytes{};
   for (const unsigned char c : std::string_view("0123456789 \t,.:+-*/=<>!%|^")) bytes[c] = true;
@@ -81,8 +81,10 @@ bool LineScanner::passRun(size_t shortest) {
   while (at < stop && isRunByte(*at)) ++at;
   const auto end = static_cast<size_t>(at - first);
   noRunBefore_ = end;
+  // The line's end ends every token of the run as a blank would.
   size_t cut = end;
-  while (cut > position_ && !endsTokens(line_[cut - 1])) --cut;
+  if (end < line_.size())
+    while (cut > position_ && !endsTokens(line_[cut - 1])) --cut;
   if (cut == position_ || cut - position_ < shortest) return false;
   // The scanner would have looked at the interrupt on the way.
   checkStatementInterrupt();

@@ -44,9 +44,10 @@ class LineScanner {
   void start(std::string_view line);
   // The next token of the line; false after its last. Tokens the scanner
   // would cut from a run of digits, blanks and the characters ,.:+-*/=<>!%|^
-  // up to its last blank, tab or comma may be left out: wherever the scanner
-  // reads such a run as the first of a text, its tokens are numbers,
-  // operators, commas and blanks alone, which open, close and end nothing.
+  // up to its last blank, tab or comma, or up to the end of the line, may be
+  // left out: wherever the scanner reads such a run as the first of a text,
+  // its tokens are numbers, operators, commas and blanks alone, which open,
+  // close and end nothing.
   bool next(LineToken& token);
   // Whether the lines read to their end so far end inside an embedded code
   // block.

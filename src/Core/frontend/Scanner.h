@@ -51,6 +51,11 @@ class Scanner : public core_FlexLexer {
   // them. Does nothing where the comma was not the last token read, or
   // inside a data section, whose line ends are tokens.
   void readWrittenEntriesAhead(CellTable& rows);
+  // Right after a line end inside a data section: moves over the rows
+  // written out in full that follow in the text at hand, adding them to
+  // `rows` (WrittenRows.h). The next token is the first one after them.
+  // Does nothing where the line end was not the last token read.
+  void readWrittenRowsAhead(CellTable& rows);
 
   // Buffer failures of the generated matcher: raised as a core::Exception
   // instead of ending the process.
@@ -58,6 +63,10 @@ class Scanner : public core_FlexLexer {
 
  private:
   Location& location();
+  // Hands `read` the text after the last token read, as far as the buffer
+  // holds it, and goes on after the bytes it read.
+  using ReadAhead = size_t (*)(std::string_view text, CellTable& rows, Location& location);
+  void readAhead(ReadAhead read, CellTable& rows);
   // The token of an identifier (builtin function, typed name, symbol, define
   // or plain name); name errors are raised as Parser::syntax_error.
   Parser::symbol_type nameToken(const char* text, const Location& loc);

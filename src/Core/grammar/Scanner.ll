@@ -6,6 +6,7 @@
 #include "frontend/BaseParser.h"
 #include "frontend/Scanner.h"
 #include "frontend/WrittenEntries.h"
+#include "frontend/WrittenRows.h"
 #include "values/InterruptScope.h"
 #include "values/StringPool.h"
 
@@ -260,17 +261,27 @@ void core::Scanner::restart(std::istream& input, bool insideEmbeddedCode) {
   ownLocation_ = Location();
 }
 
-// The text after the comma is whole again once the character the matcher
-// held back is put back; the matcher takes the next one back from its place.
 void core::Scanner::readWrittenEntriesAhead(CellTable& rows) {
   if (!driver_ || !YY_CURRENT_BUFFER || YY_START != INITIAL || lineEndIsToken()) return;
   if (yyleng != 1 || yytext[0] != ',') return;
+  readAhead(core::readWrittenEntries, rows);
+}
+
+void core::Scanner::readWrittenRowsAhead(CellTable& rows) {
+  if (!driver_ || !YY_CURRENT_BUFFER || YY_START != INITIAL || !lineEndIsToken()) return;
+  // No other token of the first state ends in a line end.
+  if (yyleng == 0 || (yytext[yyleng - 1] != '\n' && yytext[yyleng - 1] != '\r')) return;
+  readAhead(core::readWrittenRows, rows);
+}
+
+// The text after the last token is whole again once the character the
+// matcher held back is put back; the matcher takes the next one back from
+// its place.
+void core::Scanner::readAhead(ReadAhead read, CellTable& rows) {
   char* const from = yy_c_buf_p;
   *from = yy_hold_char;
   const char* const end = YY_CURRENT_BUFFER_LVALUE->yy_ch_buf + yy_n_chars;
-  const size_t read =
-      core::readWrittenEntries(std::string_view(from, end - from), rows, location());
-  yy_c_buf_p = from + read;
+  yy_c_buf_p = from + read(std::string_view(from, end - from), rows, location());
   yy_hold_char = *yy_c_buf_p;
 }
 

@@ -9,6 +9,7 @@
 #include "instance/ModelInstance.h"
 #include "instance/PathFunctions.h"
 #include "values/Ascii.h"
+#include "values/ChunkPool.h"
 #include "values/Exception.h"
 #include "values/OutOfMemory.h"
 
@@ -114,7 +115,13 @@ std::string ModelInstance::loadSource(const std::string& path, bool byIncludeSta
     sources_.add(std::move(source));
   };
   guardMemory([&] { return "while reading " + file.name(); }, [&] {
+    // A file without includes is one source of its size: taken whole, it is
+    // neither copied as it grows nor when it is kept.
     std::string pending;
+    if (const int64_t size = file.plainSize(); size > 0) {
+      pending.reserve(static_cast<size_t>(size));
+      chunk_pool::preferHugePages(pending.data(), pending.capacity());
+    }
     int32_t firstLine = 1;
     std::string line;
     while (file.readLine(line, InputFile::EndAt::AnyLineEndOrNul)) {

@@ -6,6 +6,7 @@
 
 #include "instance/Console.h"
 #include "instance/ModelInstance.h"
+#include "values/ChunkPool.h"
 #include "values/Elem.h"
 #include "values/Entry.h"
 #include "values/Exception.h"
@@ -41,6 +42,7 @@ class SetList::SetListIterator final : public SetIterator {
 SetList::SetList(int64_t capacity, int32_t flags)
     : Set(1, 0, SetKind::List), capacity_(capacity > 0 ? capacity : 0) {
   items_.reserve(static_cast<size_t>(capacity_));
+  chunk_pool::preferHugePages(items_.data(), items_.capacity() * sizeof(ElemPtr));
   if (capacity_ >= kIndexedCapacity && (flags & 1) == 0) {
     index_ = std::make_unique<HashIndex>(HashItemKind::Elem, static_cast<uint64_t>(capacity_));
   }

@@ -2,6 +2,7 @@
 #include "sets/SimpleSets.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "values/Elem.h"
 #include "values/Exception.h"
@@ -365,6 +366,76 @@ MemberPositions::MemberPositions(const Set& set) {
   }
 }
 
+namespace {
+
+// Keys of more components are not looked at for a grid.
+constexpr size_t kMaxGridDim = 16;
+
+bool isGridNumber(double value) {
+  return value >= -2147483648.0 && value <= 2147483647.0 && value == std::trunc(value);
+}
+
+}  // namespace
+
+// The axes are guessed from where the keys' components first change: the
+// last axis runs until another component changes, the axis before it for as
+// many of those runs as pass until a component before it changes, and so
+// on. The keys are then checked against the guess in order; the first that
+// differs ends the grid after the last whole row before it.
+MemberPositions MemberPositions::ofLeadingKeys(size_t count, size_t dim,
+                                               const std::function<void(size_t, double*)>& keyAt) {
+  MemberPositions grid;
+  if (count == 0 || dim == 0 || dim > kMaxGridDim) return grid;
+  double first[kMaxGridDim];
+  double values[kMaxGridDim];
+  keyAt(0, first);
+  if (!std::all_of(first, first + dim, isGridNumber)) return grid;
+
+  size_t firstChange[kMaxGridDim];
+  std::fill(firstChange, firstChange + dim, count);
+  for (size_t i = 1, unchanged = dim; i < count && unchanged > 0; ++i) {
+    keyAt(i, values);
+    for (size_t k = 0; k < dim; ++k) {
+      if (firstChange[k] == count && values[k] != first[k]) {
+        firstChange[k] = i;
+        --unchanged;
+      }
+    }
+  }
+  // Axis k runs while the components before it stay as they start.
+  grid.axes_.resize(dim);
+  int64_t stride = 1;
+  for (size_t k = dim; k-- > 0;) {
+    const size_t runEnd = k == 0 ? count : *std::min_element(firstChange, firstChange + k);
+    Axis& axis = grid.axes_[k];
+    axis = {static_cast<int64_t>(first[k]), 1, static_cast<int64_t>(runEnd) / stride, stride};
+    if (axis.count > 1) {
+      keyAt(static_cast<size_t>(stride), values);
+      const double step = values[k] - first[k];
+      const double last = first[k] + step * static_cast<double>(axis.count - 1);
+      if (step != 0 && isGridNumber(step) && isGridNumber(last))
+        axis.step = static_cast<int64_t>(step);
+      else
+        axis.count = 1;
+    }
+    stride *= axis.count;
+  }
+  size_t inGrid = 0;
+  for (; inGrid < static_cast<size_t>(stride); ++inGrid) {
+    keyAt(inGrid, values);
+    bool member = true;
+    for (size_t k = 0; k < dim && member; ++k) {
+      const Axis& axis = grid.axes_[k];
+      const int64_t step = (static_cast<int64_t>(inGrid) / axis.stride) % axis.count;
+      member = values[k] == static_cast<double>(axis.start + step * axis.step);
+    }
+    if (!member) break;
+  }
+  grid.axes_[0].count = static_cast<int64_t>(inGrid) / grid.axes_[0].stride;
+  if (grid.axes_[0].count == 0) grid.axes_.clear();
+  return grid;
+}
+
 // Members are whole numbers of 32 bits; -0.0 is the member 0, as it is in
 // the hash index.
 int64_t MemberPositions::axisPosition(const Axis& axis, double value) {
@@ -372,8 +443,9 @@ int64_t MemberPositions::axisPosition(const Axis& axis, double value) {
   const auto whole = static_cast<int64_t>(value);
   if (static_cast<double>(whole) != value) return -1;
   const int64_t distance = whole - axis.start;
-  if (distance % axis.step != 0) return -1;
-  const int64_t position = distance / axis.step;
+  // Most axes step by one: no division then.
+  if (axis.step != 1 && distance % axis.step != 0) return -1;
+  const int64_t position = axis.step == 1 ? distance : distance / axis.step;
   return position >= 0 && position < axis.count ? position : -1;
 }
 

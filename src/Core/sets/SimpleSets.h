@@ -1,6 +1,7 @@
 // The four computed kinds of set: empty, pseudo, integer range and product.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "sets/Set.h"
@@ -105,9 +106,18 @@ class MemberPositions {
  public:
   MemberPositions() = default;
   explicit MemberPositions(const Set& set);
+  // The positions of the grid of whole numbers, its last component varying
+  // fastest, that the first of `count` keys of `dim` numbers each run through
+  // in order, row by row, as far as they run through whole rows: the key at
+  // each position is the member there. `keyAt(i, values)` gives key i. Empty
+  // when the first key is no such member.
+  static MemberPositions ofLeadingKeys(size_t count, size_t dim,
+                                       const std::function<void(size_t, double*)>& keyAt);
 
   bool empty() const { return axes_.empty(); }
   size_t dim() const { return axes_.size(); }
+  // The number of members.
+  int64_t count() const { return axes_.empty() ? 0 : axes_[0].count * axes_[0].stride; }
   // The position of the member whose components are `values` (dim() of
   // them; -0 is 0), or -1.
   int64_t of(const double* values) const;

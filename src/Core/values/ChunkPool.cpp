@@ -15,6 +15,14 @@
 
 namespace core::chunk_pool {
 
+void preferHugePages(void* memory, size_t bytes) noexcept {
+  constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+  const auto start = reinterpret_cast<uintptr_t>(memory);
+  const uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t end = (start + bytes) & ~(kHugePage - 1);
+  if (first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
 #if defined(QARN_ADDRESS_SANITIZER)
 
 void* take(size_t bytes) { return ::operator new(bytes); }
@@ -68,7 +76,7 @@ std::atomic<size_t> listsWaiting[kClasses];
 
 void* newBlock() {
   void* block = ::operator new(kBlockBytes, std::align_val_t{kBlockBytes});
-  madvise(block, kBlockBytes, MADV_HUGEPAGE);  // only advice: refused, the block is used as it is
+  preferHugePages(block, kBlockBytes);
   std::lock_guard<std::mutex> lock(depotMutex);
   depot().blocks.push_back(block);
   return block;

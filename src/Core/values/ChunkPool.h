@@ -35,6 +35,12 @@ inline constexpr size_t kPageBytes = size_t{64} << 10;
 void* takePage();
 void givePage(void* page) noexcept;
 
+// Advises the kernel to back the whole huge pages inside the `bytes` from
+// `memory` on with huge pages, as the pool's own blocks are: a large buffer
+// filled from its start then costs a page fault for every 2 MiB instead of
+// every 4 KiB. Only advice: where it is refused, nothing changes.
+void preferHugePages(void* memory, size_t bytes) noexcept;
+
 // Makes room in a vector for one more item ahead of taking what it will
 // record (a page), so that the push_back cannot throw and lose it. The room
 // grows geometrically: reserve(size() + 1) would copy the vector every time.

@@ -355,7 +355,22 @@ int64_t Symbol::memberPositionBelow(const double* values, size_t count, size_t l
 }
 
 int64_t Symbol::positionAtMember(const double* values, size_t count) const {
-  return memberPositionBelow(values, count, inOrder_);
+  const int64_t position = memberPositionBelow(values, count, inOrder_);
+  if (position >= 0 || shape_) return position;
+  const MemberPositions* grid = keyGrid();
+  return grid && grid->dim() == count ? grid->of(values) : -1;
+}
+
+// Looking for the grid costs a pass over the entries at most, so it is done
+// again only once they have doubled.
+const MemberPositions* Symbol::keyGrid() const {
+  if (!compact_ || !keys_ || count_ < 2 * keyGridLookedFor_ || count_ == keyGridLookedFor_)
+    return keyGrid_.get();
+  keyGridLookedFor_ = count_;
+  MemberPositions grid = MemberPositions::ofLeadingKeys(
+      count_, keys_->arity(), [this](size_t i, double* values) { keys_->numbersAt(i, values); });
+  keyGrid_ = grid.empty() ? nullptr : std::make_unique<MemberPositions>(std::move(grid));
+  return keyGrid_.get();
 }
 
 const VarPtr* Symbol::variableAtMember(const double* values, size_t count) const {
@@ -374,6 +389,12 @@ int64_t Symbol::entryPosition(const Tuple& key) const {
     // before it have other members' keys: the hash index would find it too.
     const int64_t position = positions_->of(key);
     if (position >= 0 && static_cast<size_t>(position) < inOrder_) return position;
+  }
+  if (!shape_) {
+    // So it is with the members of the key grid.
+    const MemberPositions* grid = keyGrid();
+    const int64_t position = grid ? grid->of(key) : -1;
+    if (position >= 0) return position;
   }
   auto lookUp = [this](const Tuple& k) {
     return syncedIndex().findPosition(k.hash(), [&](uint32_t position) {

@@ -114,8 +114,8 @@ class Symbol {
   EntryPtr findEntry(const Tuple& key) const;
   EntryPtr findEntry(const TuplePtr& key) const { return findEntry(*key); }
   // The position entryPosition finds for a key of these numbers when the
-  // member positions tell it at once (see inOrder_); -1 when they do not, and
-  // the key has to be looked up.
+  // member positions or the key grid tell it at once (see inOrder_ and
+  // keyGrid_); -1 when they do not, and the key has to be looked up.
   int64_t positionAtMember(const double* values, size_t count) const;
   // The same for the variable such an entry holds, read without the entry;
   // null where positionAtMember gives -1, or where the entries before are
@@ -162,6 +162,9 @@ class Symbol {
   // The position of the index set member of these numbers when it is below
   // `limit` (a count of entries in order), else -1.
   int64_t memberPositionBelow(const double* values, size_t count, size_t limit) const;
+  // The key grid, looked for again once the entries have doubled since the
+  // last time; null when the first entries run through none.
+  const MemberPositions* keyGrid() const;
 
   std::string name_;
   int32_t kind_;
@@ -198,6 +201,12 @@ class Symbol {
   // found at its position without the hash index.
   std::unique_ptr<MemberPositions> positions_;  // null for other index sets
   size_t inOrder_ = 0;
+  // Whatever the index set, the compact entries [0, keyGrid_->count()) may
+  // hold, in order, the keys of the members of a grid of whole numbers (a
+  // data table's rows over consecutive numbers): a key that is a member bit
+  // for bit is found at its position without the hash index.
+  mutable std::unique_ptr<MemberPositions> keyGrid_;
+  mutable size_t keyGridLookedFor_ = 0;  // the entry count when it was last looked for
   // Entry objects: the variables of the first entries in order while each
   // holds one, side by side: references to variables read them without the
   // entries. (Compact variables are in vars_.)
