@@ -420,11 +420,16 @@ def test_ctrl_c_stops_writes_and_keeps_the_earlier_files(terminal, workdir):
         assert_complete_model_file(target, word)
 
 
-# Batch runs that write a file through a temporary name: the script and the
-# file it writes.
+# Batch runs that write a file through a temporary name: the model, the
+# script and the file it writes. A sanitized qarn runs some fifty times
+# slower, so a fifth of the size still gives a longer write to stop than the
+# whole size does in a Release build.
+BATCH_SCALE = 5 if os.environ.get("QARN_SANITIZE") == "1" else 1
+BATCH_MODEL = WRITE_MODEL.replace(b"param N := 50000;", f"param N := {50000 // BATCH_SCALE};".encode())
 BATCH_WRITES = {
     "write mps": (b'include "model.qrn";\nwrite mps;\n', "qarn_default_name.mps"),
-    "print to a file": (b'param p{i in 1..1000000} := i;\nprint p : "out.txt";\n', "out.txt"),
+    "print to a file": (f'param p{{i in 1..{1000000 // BATCH_SCALE}}} := i;\n'
+                        'print p : "out.txt";\n'.encode(), "out.txt"),
 }
 # How each signal ends a batch run: its status and its standard error. Any
 # signal whose default action ends the process ends the run by it: a CPU
@@ -448,7 +453,7 @@ def test_a_signal_during_a_batch_write_leaves_no_temporary_file(workdir, home, c
     and the earlier file as it was."""
     script, name = BATCH_WRITES[case]
     signal_number, status, errors = BATCH_ENDINGS[ending]
-    (workdir / "model.qrn").write_bytes(WRITE_MODEL)
+    (workdir / "model.qrn").write_bytes(BATCH_MODEL)
     (workdir / "script.run").write_bytes(script)
     target = workdir / name
     for _ in range(5):
