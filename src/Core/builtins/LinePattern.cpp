@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "values/Ascii.h"
+
 namespace core {
 
 namespace {
@@ -22,8 +24,6 @@ class PatternOverBound : public std::regex_error {
   std::string message_;
 };
 
-bool isPatternDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Refuses the nesting of groups and the numbers (an escape's digits, a repeat
 // count in braces) the compiler could not take; escaped parentheses and the
 // contents of bracket expressions do not count.
@@ -35,12 +35,12 @@ void checkStructure(const std::string& pattern) {
     const char c = pattern[i];
     size_t digits = 0;
     if (c == '\\') {
-      while (i + 1 < pattern.size() && isPatternDigit(pattern[i + 1]) && ++digits) ++i;
+      while (i + 1 < pattern.size() && isAsciiDigit(pattern[i + 1]) && ++digits) ++i;
       if (digits == 0) ++i;
     } else if (inBracket) {
       inBracket = c != ']';
     } else if (inBraces) {
-      while (i < pattern.size() && isPatternDigit(pattern[i]) && ++digits) ++i;
+      while (i < pattern.size() && isAsciiDigit(pattern[i]) && ++digits) ++i;
       if (i < pattern.size() && pattern[i] == '}') inBraces = false;
     } else if (c == '[') {
       inBracket = true;

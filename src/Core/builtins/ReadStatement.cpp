@@ -24,6 +24,7 @@
 #include "instance/Verbosity.h"
 #include "interp/CodeNode.h"
 #include "sets/SimpleSets.h"
+#include "values/Ascii.h"
 #include "values/Elem.h"
 #include "values/Entry.h"
 #include "values/Exception.h"
@@ -46,7 +47,6 @@ constexpr size_t kMaxNotANumberMessage = 1023;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 bool isFieldSeparator(char c) { return c == '\t' || c == ' ' || c == ',' || c == ':' || c == ';'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isPunctuation(char c) { return c == ',' || c == ';' || c == ':'; }
 
 // What a C string holds of `text`: the bytes before its first NUL.
@@ -56,10 +56,10 @@ std::string_view beforeNul(std::string_view text) { return text.substr(0, text.f
 // a digit or before '.' and a digit.
 bool looksNumeric(std::string_view text) {
   if (text.empty()) return false;
-  if (isDigit(text[0])) return true;
+  if (isAsciiDigit(text[0])) return true;
   if (text[0] != '+' && text[0] != '-' && text[0] != '.') return false;
-  if (text.size() > 1 && isDigit(text[1])) return true;
-  return text.size() > 2 && text[1] == '.' && isDigit(text[2]);
+  if (text.size() > 1 && isAsciiDigit(text[1])) return true;
+  return text.size() > 2 && text[1] == '.' && isAsciiDigit(text[2]);
 }
 
 // A relative data name is taken from the directory of the statement's model file.

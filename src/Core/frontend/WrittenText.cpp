@@ -5,14 +5,13 @@
 #include <charconv>
 #include <string>
 
+#include "values/Ascii.h"
 #include "values/CellTable.h"
 #include "values/LineEnds.h"
 
 namespace core {
 
 namespace {
-
-bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 // The powers of ten that a double holds exactly.
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -30,7 +29,7 @@ struct Digits {
   // Reads digits from `at`; returns where they end.
   const char* read(const char* at, const char* stop) {
     const char* const first = at;
-    for (; at < stop && isDigit(*at); ++at) whole = whole * 10 + static_cast<uint64_t>(*at - '0');
+    for (; at < stop && isAsciiDigit(*at); ++at) whole = whole * 10 + static_cast<uint64_t>(*at - '0');
     count += static_cast<int>(at - first);
     return at;
   }
@@ -71,9 +70,7 @@ void addLiteralRow(CellTable& rows, std::span<const Literal> literals) {
 void WrittenText::skipSpace() {
   while (at_ < text_.size()) {
     if (const size_t lineEnd = lineEndLength(text_, at_)) {
-      at_ += lineEnd;
-      ++lines_;
-      lineStart_ = at_;
+      passLineEnd(lineEnd);
     } else if (text_[at_] == ' ' || text_[at_] == '\t') {
       ++at_;
     } else {
@@ -85,10 +82,14 @@ void WrittenText::skipSpace() {
 bool WrittenText::readLineEnd() {
   const size_t lineEnd = lineEndLength(text_, at_);
   if (lineEnd == 0 || (text_[at_] == '\r' && at_ + 1 == text_.size())) return false;
-  at_ += lineEnd;
+  passLineEnd(lineEnd);
+  return true;
+}
+
+void WrittenText::passLineEnd(size_t length) {
+  at_ += length;
   ++lines_;
   lineStart_ = at_;
-  return true;
 }
 
 bool WrittenText::readComment() {
@@ -130,7 +131,7 @@ bool WrittenText::readNumber(Literal& literal, Signs signs) {
   Digits digits;
   at = digits.read(at, stop);
   if (at == start) return false;
-  if (stop - at >= 2 && at[0] == '.' && isDigit(at[1])) {
+  if (stop - at >= 2 && at[0] == '.' && isAsciiDigit(at[1])) {
     const char* const fraction = at + 1;
     at = digits.read(fraction, stop);
     digits.exponent = -static_cast<int>(at - fraction);

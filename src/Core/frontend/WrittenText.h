@@ -76,6 +76,8 @@ class WrittenText {
  private:
   bool readNumber(Literal& literal, Signs signs);
   bool readText(Literal& literal);
+  // Moves over a line end of `length` bytes, counting the line.
+  void passLineEnd(size_t length);
 
   std::string_view text_;
   size_t at_;
