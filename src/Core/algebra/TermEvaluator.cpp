@@ -114,28 +114,31 @@ void TermEvaluator::settle(const Var& root) {
 
 // The coefficient multiplies the product or the function of it, except for
 // the types that keep another number there.
-double TermEvaluator::mono(const Mono& mono) {
-  double product = 1;
-  for (const VarPtr& factor : mono.factors()) product *= value(*factor);
-  const double c = mono.coef();
-  switch (mono.type()) {
+double monoValue(int32_t type, double coef, double product) {
+  switch (type) {
     case kProduct:
-      return c * product;
+      return coef * product;
     // The variable of an indicator marks when its row applies; it is no part of the body.
     case kIndicatorOne:
     case kIndicatorZero:
       return 0;
     case kPower:
-      return std::pow(product, c);
+      return std::pow(product, coef);
     case kSignedPower:
-      return std::copysign(std::pow(std::fabs(product), c), product);
+      return std::copysign(std::pow(std::fabs(product), coef), product);
     case kAtan2:
-      return std::atan2(product, c);
+      return std::atan2(product, coef);
     case kReciprocal:
-      return c / product;
+      return coef / product;
     default:
-      return c * functionValue(mono.type(), product);
+      return coef * functionValue(type, product);
   }
+}
+
+double TermEvaluator::mono(const Mono& mono) {
+  double product = 1;
+  for (const VarPtr& factor : mono.factors()) product *= value(*factor);
+  return monoValue(mono.type(), mono.coef(), product);
 }
 
 }  // namespace core

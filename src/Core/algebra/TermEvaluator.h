@@ -12,6 +12,7 @@
 // definition that leads back to itself raises ValueError.
 #pragma once
 
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -24,6 +25,10 @@
 #include "values/Numbers.h"
 
 namespace core {
+
+// The value of a monomial of `type` and coefficient `coef` whose factors
+// multiply to `product`.
+double monoValue(int32_t type, double coef, double product);
 
 class TermEvaluator {
  public:

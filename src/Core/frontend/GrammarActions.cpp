@@ -57,6 +57,7 @@ NodePtr assignedRef(BaseParser& parser, std::string_view name) {
 
 NodePtr variableRef(BaseParser& /*parser*/, NodePtr reference) {
   reference->setCopyOnUse(true);
+  reference->setTermReference(true);
   return reference;
 }
 

@@ -48,6 +48,12 @@ TermPtr ownTerm(const NodePtr& operand) {
   return mustCopy(operand) ? term->clone() : term;
 }
 
+TermPtr constantTerm(double value) {
+  TermPtr term = makeTerm();
+  term->setConstant(value);
+  return term;
+}
+
 NDVarPtr makeTensorAuxVar(const NodePtr& node, const NDExprPtr& expression) {
   auto var = std::make_shared<NDVar>(expression);
   var->setAux(NDVar::kAuxiliary);

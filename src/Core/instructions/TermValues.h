@@ -21,6 +21,10 @@ bool mustCopy(const NodePtr& operand);
 // copied, else the node's own term.
 TermPtr ownTerm(const NodePtr& operand);
 
+// A term of `value` alone: what an operation on terms without variables
+// gives (their variables were solved after the statement was parsed).
+TermPtr constantTerm(double value);
+
 // A tensor variable defined by `expression`, marked auxiliary and entered in
 // the tensor model under the next "QARN_TENSOR_GRAPH_AUX_VAR_" name.
 NDVarPtr makeTensorAuxVar(const NodePtr& node, const NDExprPtr& expression);

@@ -5,11 +5,13 @@
 #include "algebra/FlatModel.h"
 #include "algebra/Shape.h"
 #include "algebra/Term.h"
+#include "algebra/TermEvaluator.h"
 #include "algebra/TermMatrix.h"
 #include "frontend/BaseParser.h"
 #include "instructions/ConstraintSupport.h"
 #include "instructions/InstrSupport.h"
 #include "instructions/PowerAux.h"
+#include "instructions/TermValues.h"
 #include "interp/CodeNode.h"
 #include "interp/TermMatrixOps.h"
 
@@ -59,6 +61,10 @@ const NodePtr& i_term_power(const NodePtr& node) {
   const NodePtr& base = node->evalChild(0);
   BaseParser& parser = *node->parser();
   if (base->kind() == ValueKind::Term) {
+    if (const Term& t = *base->asTerm(); t.monoCount() == 0) {
+      node->setTerm(constantTerm(monoValue(kPower, exponent, t.constant())));
+      return node;
+    }
     TermPtr power;
     locateErrors(node, [&] { power = makePowerAux(parser, base->asTerm(), exponent); });
     node->setTerm(std::move(power));

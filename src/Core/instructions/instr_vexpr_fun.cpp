@@ -11,6 +11,7 @@
 #include "algebra/FlatModel.h"
 #include "algebra/NDExpr.h"
 #include "algebra/Term.h"
+#include "algebra/TermEvaluator.h"
 #include "algebra/TermMatrix.h"
 #include "frontend/BaseParser.h"
 #include "instructions/ConstraintSupport.h"
@@ -88,6 +89,11 @@ void applyFunctionToTerm(const NodePtr& node, const NodePtr& operand,
   const Application a = applicationOf(scalarCode(node), second);
   BaseParser& parser = *node->parser();
   TermPtr x = ownTerm(operand);
+  if (x->monoCount() == 0) {
+    const double value = monoValue(a.code, a.parameter, x->constant() + a.addend);
+    node->setTerm(constantTerm(a.factor * value));
+    return;
+  }
   node->setTerm(applyToScalar(*parser.model(), parser.currentName(), a, std::move(x)));
 }
 

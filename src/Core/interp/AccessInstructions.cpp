@@ -81,6 +81,19 @@ void setVariableTerm(const NodePtr& node, const VarPtr& var) {
   node->setTerm(std::move(term));
 }
 
+// The term of a constant, refilled as setVariableTerm refills its term.
+void setConstantTerm(const NodePtr& node, double value) {
+  if (node->kind() == ValueKind::Term && node->asTerm() && node->asTerm().use_count() == 1) {
+    Term& term = *node->asTerm();
+    term.clear();
+    term.setConstant(value);
+    return;
+  }
+  auto term = makePooled<Term>();
+  term->setConstant(value);
+  node->setTerm(std::move(term));
+}
+
 // The value of the entry at `position` of `symbol` (see Symbol::entryAt),
 // by the symbol's kind.
 void setEntryValue(const NodePtr& node, const Symbol& symbol, int64_t position) {
@@ -104,7 +117,10 @@ void setEntryValue(const NodePtr& node, const Symbol& symbol, int64_t position) 
       setVariableTerm(node, symbol.variableAt(position));
       return;
     case SymbolKind::VarSolved:
-      node->setNumber(symbol.variableAt(position)->value());
+      if (node->termReference())
+        setConstantTerm(node, symbol.variableAt(position)->value());
+      else
+        node->setNumber(symbol.variableAt(position)->value());
       return;
     case SymbolKind::Constraint:
     case SymbolKind::Objective:

@@ -103,6 +103,11 @@ class CodeNode : public std::enable_shared_from_this<CodeNode> {
   void setMatrixLiteral(bool on) { matrixLiteral_ = on; }
   bool copyOnUse() const { return copyOnUse_; }
   void setCopyOnUse(bool on) { copyOnUse_ = on; }
+  // A reference parsed in an expression over variables. Once a solve has
+  // given its variable a value, that value comes as a constant term, so the
+  // expression keeps the kind it was parsed for.
+  bool termReference() const { return termReference_; }
+  void setTermReference(bool on) { termReference_ = on; }
 
   // A lookup an instruction remembers between evaluations of this node: a
   // position found while a stamp was current (i_local_deref: the binding of
@@ -260,6 +265,7 @@ class CodeNode : public std::enable_shared_from_this<CodeNode> {
   bool singleRow_ = false;
   bool matrixLiteral_ = false;
   bool copyOnUse_ = false;
+  bool termReference_ = false;
 };
 
 // What every call of an instruction begins with: evaluation recurses along
