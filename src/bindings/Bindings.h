@@ -5,6 +5,8 @@
 #include <pybind11/pybind11.h>
 #include <qarn/DataFrame.h>
 
+#include <string_view>
+
 namespace qarn {
 class QARN;
 }  // namespace qarn
@@ -19,6 +21,10 @@ void bind_variable(py::module_& m);
 void bind_constraint(py::module_& m);
 void bind_objective(py::module_& m);
 void bind_dataframe(py::module_& m);
+
+// `text` decoded as UTF-8 with Python's "replace" error handler: each byte
+// that is no part of a UTF-8 character shows as U+FFFD.
+py::str readableStr(std::string_view text);
 
 // C++ errors leave the module's calls as the Python exceptions of pybind11's
 // translation, with any bytes of their text that are no UTF-8 replaced.

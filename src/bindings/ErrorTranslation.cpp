@@ -3,26 +3,28 @@
 // the whole error to a decoding failure when user text in it is no UTF-8 (a
 // Latin-1 model file, a file name given as bytes), while here each byte that
 // is no part of a UTF-8 character shows as U+FFFD.
-#include <cstring>
 #include <exception>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "Bindings.h"
 
 namespace qarnpy {
 
+py::str readableStr(std::string_view text) {
+  const auto decoded = py::reinterpret_steal<py::str>(
+      PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace"));
+  if (!decoded) throw py::error_already_set();
+  return decoded;
+}
+
 namespace {
 
-// `text` decoded as UTF-8 with Python's "replace" error handler, encoded
-// back; pybind11's error calls take it from there.
-std::string readableText(const char* text) {
-  const auto decoded =
-      py::reinterpret_steal<py::str>(PyUnicode_DecodeUTF8(text, std::strlen(text), "replace"));
-  if (!decoded) throw py::error_already_set();
-  return decoded.cast<std::string>();
-}
+// `text` as readableStr gives it, encoded back; pybind11's error calls take
+// it from there.
+std::string readableText(const char* text) { return readableStr(text).cast<std::string>(); }
 
 // The Python type that pybind11 gives the standard exception `error`.
 PyObject* pythonTypeOf(const std::exception_ptr& error) {

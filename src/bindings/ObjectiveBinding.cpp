@@ -22,7 +22,9 @@ void bind_objective(py::module_& m) {
       .def_property_readonly("mstatus", &Objective::mstatus, OBJECTIVE_MSTATUS_DOC)
       .def_property_readonly("sstatus", &Objective::sstatus, OBJECTIVE_SSTATUS_DOC)
       .def_property_readonly("exitcode", &Objective::exitcode, OBJECTIVE_EXITCODE_DOC)
-      .def_property_readonly("message", &Objective::message, OBJECTIVE_MESSAGE_DOC)
+      .def_property_readonly(
+          "message", [](const Objective& objective) { return readableStr(objective.message()); },
+          OBJECTIVE_MESSAGE_DOC)
       .def_property_readonly("result", &Objective::result, OBJECTIVE_RESULT_DOC)
       .def_property_readonly(
           "xref",

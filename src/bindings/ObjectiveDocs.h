@@ -92,7 +92,8 @@ inline constexpr const char* OBJECTIVE_EXITCODE_DOC = R"doc(
     Returns the exit code of the solver: the solve result code of the last solve.
 
     Returns:
-        int: Solve result code; -1 before a solve, and after a solve whose solver gave no code.
+        int: Solve result code; -1 before a solve, after a solve whose solver gave no code,
+        and after a solve that failed before its solver answered.
 
     >>> m.solve()
     >>> m.getObjective("Total_Profit").exitcode
@@ -103,7 +104,8 @@ inline constexpr const char* OBJECTIVE_MESSAGE_DOC = R"doc(
     Returns the message the solver gave at the end of the last solve.
 
     Returns:
-        str: Solver's message; empty before a solve.
+        str: Solver's message; empty before a solve. After a solve that failed before
+        its solver answered, the error's text. Bytes that are no UTF-8 show as U+FFFD.
 
     >>> m.setOption(qp.IntOption.SOLVER_OUTPUT, 0)
     >>> m.solve()
@@ -116,7 +118,9 @@ inline constexpr const char* OBJECTIVE_RESULT_DOC = R"doc(
     Returns:
         str: ``solved`` (codes 0-99), ``solved?`` (100-199), ``infeasible`` (200-299),
         ``unbounded`` (300-399), ``limit`` (400-499), ``failure`` (500-599), ``unknown``
-        for any other code, ``unsolved`` before a solve.
+        for any other code, ``unsolved`` before a solve, and ``failed`` for a solve that
+        gave no values and no code from 200 on (a crash, an error, a solver that says
+        solved and gives no values).
 
     >>> m.solve()
     >>> m.getObjective("Total_Profit").result

@@ -38,14 +38,38 @@ class SolveResultTest : public ::testing::Test {
   // Solves with the probe handing back `solution`; what the solve printed
   // on standard output and on standard error.
   std::pair<std::string, std::string> solve(const std::string& solution, bool solverOutput) {
+    const Solve run = failingSolve(solution, solverOutput);
+    EXPECT_EQ(run.error, "");
+    return {run.out, run.err};
+  }
+  struct Solve {
+    std::string out, err;
+    std::string error;  // the text of the error the solve ended with
+  };
+  Solve failingSolve(const std::string& solution, bool solverOutput) {
     const fs::path canned = scratch_ / "canned.sol";
     std::ofstream(canned, std::ios::binary) << solution;
     qarn_test::EnvironmentGuard probe("QARN_PROBE_SOLUTION", canned.string());
     model_.setOption(qarn::SOLVER_OUTPUT, solverOutput ? 1 : 0);
-    std::string out, err;
-    out =
-        qarn_test::captureStdout([&] { err = qarn_test::captureStderr([&] { model_.solve(); }); });
-    return {out, err};
+    Solve run;
+    run.out = qarn_test::captureStdout([&] {
+      run.err = qarn_test::captureStderr([&] {
+        try {
+          model_.solve();
+        } catch (const qarn::Exception& e) {
+          run.error = e.what();
+        }
+      });
+    });
+    return run;
+  }
+  // exitcode, result and message of the objective z through the language
+  // and through the handle, which must agree.
+  std::tuple<int, std::string, std::string> told() {
+    const qarn::Objective z = model_.getObjective("z");
+    EXPECT_EQ(printed("print z.exitcode; print z.result; print z.message;"),
+              fmt::format("{}\n{}\n{}\n", z.exitcode(), z.result(), z.message()));
+    return {z.exitcode(), z.result(), z.message()};
   }
 
   std::string printed(const std::string& statements) {
@@ -125,6 +149,98 @@ TEST_F(SolveResultTest, EveryObjectiveTellsTheLastSolveAndANewOneNone) {
   // An objective declared after the solve has seen none.
   model_.eval("maximize v: y;");
   EXPECT_EQ(printed("print v.result; print v.exitcode;"), "unsolved\n-1\n");
+}
+
+// A file without values tells its verdict as a file with values does; a
+// code below 200 without values is no solution, and a solve without values
+// leaves no value of the solve before.
+TEST_F(SolveResultTest, AVerdictWithoutValuesIsToldAndNoEarlierValueStays) {
+  const std::string noValues = "\nOptions\n3\n1\n1\n0\n1\n0\n2\n0\n";
+  const struct {
+    const char* name;
+    std::string head;
+    const char* objno;
+    int code;
+    const char* result;
+    const char* error;  // what the solve ends with
+  } cases[] = {
+      {"infeasible", "bonmin: Infeasible problem\n", "objno 0 220\n", 220, "infeasible", ""},
+      {"unbounded", "bonmin: Unbounded\n", "objno 0 300\n", 300, "unbounded", ""},
+      {"limit", "Maximum Number of Iterations Exceeded.\n", "objno 0 400\n", 400, "limit", ""},
+      {"solved without values", "", "objno 0 0\n", 0, "failed",
+       "Warning: solution is not available"},
+      {"no objno", "odd\n", "", -1, "failed", "Warning: solution is not available"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    solve(std::string("optimal\n") + kValues + "objno 0 0\n", false);
+    ASSERT_EQ(model_.getVariable("x").value(), 30);
+    const std::string message = c.head.empty() ? "" : c.head.substr(0, c.head.size() - 1);
+    const Solve run = failingSolve(c.head + noValues + c.objno, true);
+    EXPECT_EQ(run.error, c.error);
+    EXPECT_EQ(run.out, "Running cbc\nprobe output\n" + (message.empty() ? "" : message + "\n"));
+    EXPECT_EQ(run.err, "probe error\n" + (c.code >= 200 ? fmt::format(
+                                                                "Warning: solve result {} (code {}): {}\n",
+                                                                c.result, c.code, message)
+                                                          : ""));
+    EXPECT_EQ(told(), std::make_tuple(c.code, std::string(c.result), message));
+    EXPECT_EQ(model_.getVariable("x").value(), 0);
+    EXPECT_EQ(printed("print x;").substr(0, 4), "real");  // a variable again, not a value
+    expectError([&] { model_.display(""); }, core::ErrorKind::RuntimeError,
+                "solution is not available");
+  }
+}
+
+// Integer values beyond the integer range load no value; the verdict comes
+// first, then the error names the variable.
+TEST_F(SolveResultTest, IntegerValuesBeyondTheRangeComeAfterTheVerdict) {
+  model_.eval("var n integer >= 0;");
+  const std::string values = "\nOptions\n3\n1\n1\n0\n1\n1\n3\n3\n0\n1\n2\n";
+  const Solve run = failingSolve(
+      "Iterates diverging; problem might be unbounded\n" + values + "2.8e22\nobjno 0 300\n", false);
+  EXPECT_EQ(run.err,
+            "Warning: solve result unbounded (code 300): Iterates diverging; problem might be "
+            "unbounded\n");
+  EXPECT_EQ(run.error,
+            "OverflowError: number exceed: the value 2.8e+22 of integer variable 'n' is outside "
+            "the integer range");
+  EXPECT_EQ(told(), std::make_tuple(300, std::string("unbounded"),
+                                     std::string("Iterates diverging; problem might be unbounded")));
+  EXPECT_EQ(model_.getVariable("n").value(), 0);
+}
+
+// A solve that ends before its solver answers leaves no earlier answer: the
+// objective says it failed and why.
+TEST_F(SolveResultTest, AFailedSolveAfterAGoodOneSaysSo) {
+  const struct {
+    const char* name;
+    const char* probeVariable;
+    const char* value;
+    std::string solution;  // empty: the probe writes none
+    std::string error;
+  } cases[] = {
+      {"crash", "QARN_PROBE_SIGNAL", "11", kValues,
+       "Warning: some error occurred when running solver\nsolver {} terminated by signal 11 "
+       "(Segmentation fault)"},
+      {"non-zero exit", "QARN_PROBE_EXIT", "3", kValues,
+       "Warning: some error occurred when running solver\nsolver {} exited with status 3"},
+      {"malformed file", nullptr, nullptr, "\nOptions\n3\n1\nx\n",
+       "IOReadError: {}:5: an option value is not an integer"},
+  };
+  const std::string program = (scratch_ / "bin" / "cbc").string();
+  const std::string solutionFile = (scratch_ / "m.sol").string();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    solve(std::string("optimal\n") + kValues + "objno 0 0\n", false);
+    ASSERT_EQ(told(), std::make_tuple(0, std::string("solved"), std::string("optimal")));
+    qarn_test::EnvironmentGuard told_(c.probeVariable ? c.probeVariable : "QARN_PROBE_EXIT",
+                                      c.probeVariable ? c.value : "0");
+    const std::string error =
+        fmt::format(fmt::runtime(c.error), c.probeVariable ? program : solutionFile);
+    EXPECT_EQ(failingSolve(c.solution, false).error, error);
+    EXPECT_EQ(told(), std::make_tuple(-1, std::string("failed"), error));
+    EXPECT_EQ(model_.getVariable("x").value(), 0);
+  }
 }
 
 }  // namespace

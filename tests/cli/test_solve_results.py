@@ -44,6 +44,29 @@ def test_a_real_solver_on_an_infeasible_model(run_qarn, workdir, solver, model, 
     assert "Primal Solution:" in out
 
 
+# cbc's presolve proves it infeasible and writes no values.
+INFEASIBLE_MIP = """var n integer >= 0 <= 10; var m integer >= 0 <= 10;
+minimize cost: n + m;
+subto c1: 2*n + 2*m == 7;
+"""
+
+
+@pytest.mark.parametrize("solver, model, verdict", [
+    ("bonmin", INFEASIBLE, "infeasible (code 220): bonmin: Infeasible problem"),
+    ("cbc", INFEASIBLE_MIP,
+     "infeasible (code 200): CBC 2.10.8 infeasible/unbounded by pre-processing"),
+])
+def test_a_real_solvers_verdict_without_values(run_qarn, workdir, solver, model, verdict):
+    (workdir / "m.qrn").write_text(model)
+    result = run_qarn(["-m", "m.qrn", "-s", nl_solver(solver)])
+    out, err = result.stdout.decode(), result.stderr.decode()
+    assert result.returncode == 0
+    assert err == f"Warning: solve result {verdict}\n"
+    message = verdict.split(": ", 1)[1]
+    assert message in out
+    assert "Completed." not in out and "Primal Solution:" not in out
+
+
 @pytest.mark.parametrize("written", ["lp", "flat"])
 def test_the_loop_solves_a_model_last_written_as_lp_from_nl(run_qarn, workdir, written):
     (workdir / "m.qrn").write_text("var x >= 0; var y >= 0 <= 3;\n"

@@ -12,6 +12,8 @@
 
 #include "EnvironmentGuard.h"
 #include "InstanceFixture.h"
+#include "algebra/Obj.h"
+#include "algebra/Suffix.h"
 #include "instance/SolverRun.h"
 #include "values/InterruptScope.h"
 
@@ -117,6 +119,10 @@ TEST_F(InterruptTest, InterruptedSolveLoadsNoSolution) {
   InterruptWhen interrupt([this] { return solverRunning(); });
   expectError([&] { instance.solve(); }, ErrorKind::InterruptedError, "solver interrupted");
   EXPECT_EQ(instance.model().solutionLoaded(), 0);
+  const Obj& z = *instance.model().getObjective("z");
+  EXPECT_EQ(z.exitCode(), -1);
+  EXPECT_EQ(z.stringSuffix(StringSuffix::Result), "failed");
+  EXPECT_EQ(z.stringSuffix(StringSuffix::Message), "InterruptedError: solver interrupted");
 }
 
 std::atomic<int> gHostHandlerCalls{0};

@@ -42,8 +42,8 @@ class SolutionReaderTest : public qarn_test::TempDirTest {
       instance_.symbols().add(name, static_cast<int32_t>(SymbolKind::Var), pseudo, 1, nullptr);
   }
 
-  void readAmpl(const std::string& text) {
-    readAmplSolution(writeFile("m.sol", text), instance_.model(), instance_.symbols());
+  SolutionRead readAmpl(const std::string& text) {
+    return readAmplSolution(writeFile("m.sol", text), instance_.model(), instance_.symbols());
   }
   std::vector<double> values() const {
     return {x_->value(), y_->value(), n_->value(), b_->value(), aux_->value()};
@@ -112,20 +112,46 @@ TEST_F(SolutionReaderTest, MalformedAmplFilesNameTheLineAndChangeNothing) {
        "21: suffix sstatus index 4 out of range"},
       {std::string(kHeader) + "2\n0\n4\n0\nsuffix 1 1 3 0 0\niis\n2 1\n", ErrorKind::IOReadError,
        "14: suffix iis index 2 out of range"},
-      {counts + "1\n2\n1\n2\n3\n2147483648\n", ErrorKind::OverflowError, ""},
-      {counts + "1\n2\n1\n2\nnan\n0\n", ErrorKind::OverflowError, ""},
       {"Options\n0\n", ErrorKind::RuntimeError, ""},
       {"Options\n3\n1\n3\n0\n", ErrorKind::RuntimeError, ""},
   };
   for (const Case& c : cases) {
     std::string message = path("m.sol") + ":" + c.problem;
-    if (c.kind == ErrorKind::OverflowError) message = "number exceed";
     if (c.kind == ErrorKind::RuntimeError) message = "additional options are not supported";
     expectError([&] { readAmpl(c.text); }, c.kind, message);
     EXPECT_TRUE(unchanged()) << c.text;
   }
   expectError([&] { readAmplSolution(path("none.sol"), instance_.model(), instance_.symbols()); },
               ErrorKind::IOReadError, "can not open the file '" + path("none.sol") + "'");
+}
+
+// An integer or binary value outside 32 bits, or not a number, leaves every
+// value unloaded; the result still tells the solver's verdict.
+TEST_F(SolutionReaderTest, IntegerValuesOutsideTheRangeLoadNoValue) {
+  const std::string counts = std::string(kHeader) + "2\n2\n4\n4\n1\n2\n";
+  const struct {
+    std::string values;
+    VarPtr var;
+    std::string value;
+  } cases[] = {
+      {"1\n2\n2147483648\n1\n", n_, "2147483648"},
+      {"1\n2\n-2147483649\n1\n", n_, "-2147483649"},
+      {"1\n2\n3\nnan\n", b_, "nan"},
+      {"1\n2\n2.8e22\n-3e22\n", n_, "2.8e+22"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.values);
+    const SolutionRead read = readAmpl(counts + c.values + "objno 0 300\n");
+    EXPECT_EQ(read.outOfRange, c.var);
+    EXPECT_EQ(fmt::format("{}", read.outOfRangeValue), c.value);
+    EXPECT_EQ(read.result->code, 300);
+    EXPECT_EQ(read.result->message, "solver says hello");
+    EXPECT_EQ(read.result->answer, SolveAnswer::Values);
+    EXPECT_EQ(model().getObjective("z")->solveResult(), read.result);
+    EXPECT_EQ(values(), (std::vector<double>{-1, -1, -1, -1, -1}));
+    EXPECT_EQ(model().solutionLoaded(), 0);
+    EXPECT_TRUE(read.solvedSymbols.empty());
+  }
 }
 
 // Lines are capped as in every other reader: a line of the cap's bytes is
@@ -178,17 +204,22 @@ TEST_F(SolutionReaderTest, WithoutValuesOnlyIisSuffixesAreStored) {
   EXPECT_EQ(model().getCons("c2")->iis(), 0);
 
   // After a result code other than 200 the iis block does not count.
-  expectError([&] { readAmpl(noValues + "objno 0 0\nsuffix 0 1 4 0 0\niis\n1 1\n"); },
-              ErrorKind::Warning, "solution is not available");
+  SolutionRead read = readAmpl(noValues + "objno 0 0\nsuffix 0 1 4 0 0\niis\n1 1\n");
+  EXPECT_EQ(read.result->answer, SolveAnswer::Nothing);
+  EXPECT_EQ(read.result->code, 0);
   EXPECT_EQ(y_->iis(), 0);
-  expectError([&] { readAmpl(noValues); }, ErrorKind::Warning, "solution is not available");
+  read = readAmpl(noValues);
+  EXPECT_EQ(read.result->answer, SolveAnswer::Nothing);
+  EXPECT_EQ(read.result->code, -1);
+  EXPECT_EQ(read.result->message, "solver says hello");
 }
 
 TEST_F(SolutionReaderTest, TextSolutionsMapMpsNamesBack) {
   const std::vector<std::pair<std::string, VarPtr>> columns = {
       {"x@@[1__2]", x_}, {"y", y_}, {"n@@[1]", n_}, {"b", b_}};
   auto read = [&](const std::string& text) {
-    readTextSolution(writeFile("m.sol", text), instance_.model(), instance_.symbols(), columns);
+    return readTextSolution(writeFile("m.sol", text), instance_.model(), instance_.symbols(),
+                            columns);
   };
   read("palvion\nPRIMAL OBJECTIVE : 7\nPROBLEM STATUS   : OPTIMAL\nVARIABLES\n"
        "x@@[1__2] 9\n   \nx@@[1__2] 3.5\nn@@[1]   2\nother 4\n\nCONSTRAINTS\nc1 4 1\n");
@@ -207,14 +238,15 @@ TEST_F(SolutionReaderTest, TextSolutionsMapMpsNamesBack) {
       {"head\nVARIABLES\ny\n", ErrorKind::IOReadError, path("m.sol") + ":3: no value for the variable y"},
       {"head\nVARIABLES\ny one\n", ErrorKind::IOReadError,
        path("m.sol") + ":3: no value for the variable y"},
-      {"head\nVARIABLES\ny 1\nb -2147483649\n\nCONSTRAINTS\n", ErrorKind::OverflowError,
-       "number exceed"},
-      {"head\nVARIABLES\n\nCONSTRAINTS\n", ErrorKind::Warning, "solution is not available"},
   };
   for (const Case& c : cases) {
     expectError([&] { read(c.text); }, c.kind, c.message);
     EXPECT_EQ(y_->value(), -1) << c.text;
   }
+  const SolutionRead refused = read("head\nVARIABLES\ny 1\nb -2147483649\n\nCONSTRAINTS\n");
+  EXPECT_EQ(refused.outOfRange, b_);
+  EXPECT_EQ(y_->value(), -1);
+  EXPECT_EQ(read("head\nVARIABLES\n\nCONSTRAINTS\n").result->answer, SolveAnswer::Nothing);
 }
 
 TEST_F(SolutionReaderTest, TheInstanceChoosesTheReaderByTheLastWrite) {

@@ -65,3 +65,69 @@ def test_a_model_written_as_lp_is_solved_from_nl(workdir, standin_dir):
     model.solve()
     assert (model.getVariable("x").value, model.getVariable("y").value) == (1, 3)
     assert model.getObjective("z").result == "solved"
+
+
+NO_VALUES = "\nOptions\n3\n1\n1\n0\n1\n0\n2\n0\n"
+
+
+@pytest.mark.parametrize("head, objno, code, result, error", [
+    ("bonmin: Infeasible problem\n", "objno 0 220\n", 220, "infeasible", None),
+    ("bonmin: Unbounded\n", "objno 0 300\n", 300, "unbounded", None),
+    ("Maximum Number of Iterations Exceeded.\n", "objno 0 400\n", 400, "limit", None),
+    ("", "objno 0 0\n", 0, "failed", "Warning: solution is not available"),
+    ("odd\n", "", -1, "failed", "Warning: solution is not available"),
+], ids=["infeasible", "unbounded", "limit", "solved-without-values", "no-objno"])
+def test_a_verdict_without_values_is_told(probed, capfd, head, objno, code, result, error):
+    model, solve = probed
+    solve("optimal\n" + VALUES + "objno 0 0\n")
+    assert model.getVariable("x").value == 30
+    capfd.readouterr()
+    if error:
+        with pytest.raises(RuntimeError, match=error):
+            solve(head + NO_VALUES + objno)
+    else:
+        solve(head + NO_VALUES + objno)
+    message = head.rstrip("\n")
+    assert capfd.readouterr().err == (
+        f"Warning: solve result {result} (code {code}): {message}\n" if code >= 200 else "")
+    cost = model.getObjective("z")
+    assert (cost.exitcode, cost.message, cost.result) == (code, message, result)
+    # No value of the solve before passes for this one's.
+    assert model.getVariable("x").value == 0
+
+
+def test_integer_values_beyond_the_range_come_after_the_verdict(probed, capfd):
+    model, solve = probed
+    model.eval("var n integer >= 0;")
+    values = "\nOptions\n3\n1\n1\n0\n1\n1\n3\n3\n0\n1\n2\n2.8e22\n"
+    with pytest.raises(RuntimeError, match="OverflowError: number exceed: the value 2.8e"
+                                           r"\+22 of integer variable 'n'"):
+        solve("Iterates diverging\n" + values + "objno 0 300\n")
+    assert capfd.readouterr().err == "Warning: solve result unbounded (code 300): Iterates diverging\n"
+    cost = model.getObjective("z")
+    assert (cost.exitcode, cost.result) == (300, "unbounded")
+
+
+@pytest.mark.parametrize("setting, solution, error", [
+    (("QARN_PROBE_SIGNAL", "11"), VALUES, "terminated by signal 11"),
+    (("QARN_PROBE_EXIT", "3"), VALUES, "exited with status 3"),
+    (None, "\nOptions\n3\n1\nx\n", "an option value is not an integer"),
+], ids=["crash", "non-zero-exit", "malformed-file"])
+def test_a_failed_solve_after_a_good_one_says_so(probed, monkeypatch, setting, solution, error):
+    model, solve = probed
+    solve("optimal\n" + VALUES + "objno 0 0\n")
+    if setting:
+        monkeypatch.setenv(*setting)
+    with pytest.raises(RuntimeError, match=error) as raised:
+        solve(solution)
+    cost = model.getObjective("z")
+    assert (cost.exitcode, cost.result, cost.message) == (-1, "failed", str(raised.value))
+    assert model.getVariable("x").value == 0
+
+
+def test_a_message_that_is_no_utf8_reads_with_replacement_characters(probed, workdir, monkeypatch):
+    model, _ = probed
+    (workdir / "canned.sol").write_bytes(b"caf\xe9 infeasible\n" + VALUES.encode() + b"objno 0 200\n")
+    monkeypatch.setenv("QARN_PROBE_SOLUTION", str(workdir / "canned.sol"))
+    model.solve()
+    assert model.getObjective("z").message == "caf\ufffd infeasible"

@@ -56,6 +56,12 @@ class Cons {
   // No dual is known until a solution with duals is read.
   bool hasDual() const { return extra_ && extra_->hasDual; }
   double dual() const { return extra_ ? extra_->dual : kNoDual; }
+  void clearDual() {
+    if (extra_) {
+      extra_->dual = kNoDual;
+      extra_->hasDual = false;
+    }
+  }
   void setDual(double value) {
     extra().dual = value;
     extra().hasDual = true;

@@ -158,7 +158,7 @@ std::string Obj::stringSuffix(StringSuffix code) const {
       return solveResult_ ? solveResult_->message : "";
     case StringSuffix::Name: return name_;
     case StringSuffix::Result:
-      return solveResult_ ? solveResultWord(solveResult_->code) : "unsolved";
+      return solveResult_ ? solveResultWord(*solveResult_) : "unsolved";
     case StringSuffix::Sense: return sense_ == kMaximize ? "maximize" : "minimize";
     default: unsupported("unsupported string suffix for objective");
   }

@@ -1,4 +1,4 @@
-// The words of the solve result codes.
+// The words of the solve results.
 #include "algebra/SolveResult.h"
 
 namespace core {
@@ -8,6 +8,12 @@ const char* solveResultWord(int32_t code) {
                                            "unbounded", "limit",   "failure"};
   if (code < 0 || code >= 600) return "unknown";
   return kWords[code / 100];
+}
+
+const char* solveResultWord(const SolveResult& result) {
+  if (result.answer == SolveAnswer::Nothing && result.code < kFirstFailedSolveResult)
+    return "failed";
+  return solveResultWord(result.code);
 }
 
 }  // namespace core

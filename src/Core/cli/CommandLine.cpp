@@ -169,7 +169,10 @@ void runBatchModel(CommandLoop& loop, CommandLineState& state) {
                            quotedSolverOptions(state.solverOptionText));
       },
       [&] { commands.solve(); },
-      [&] { commands.display(""); },
+      [&] {
+        // A solve that ended on a verdict without values has nothing to list.
+        if (state.solutionAvailable) commands.display("");
+      },
   };
   for (const auto& step : steps) {
     const bool ended = loop.runStatement([&] {

@@ -191,7 +191,8 @@ void LoopCommands::solve() {
   state_.solutionAvailable = false;
   // The model was written just now, under the hold: the solver runs on that file.
   model().solveWrittenModel();
-  state_.solutionAvailable = true;
+  // A verdict without values, such as infeasible, leaves nothing to display.
+  state_.solutionAvailable = model().model().solutionLoaded() != 0;
 }
 
 void LoopCommands::display(const std::string& name) {

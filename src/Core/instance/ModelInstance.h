@@ -24,6 +24,7 @@
 #include "frontend/StatementSources.h"
 #include "instance/FolderLock.h"
 #include "instance/OutputFiles.h"
+#include "instance/SolutionReader.h"
 #include "interp/ConstraintRegistry.h"
 #include "interp/SymbolRegistry.h"
 
@@ -101,9 +102,14 @@ class ModelInstance {
   void solveWrittenModel();
   // The format a solve writes the model in: the last write's, or NL.
   int32_t solveFormat() const;
-  // Reads the solution file of the last write into the records; what the
-  // solver reported, or null when the last write's format has no solution
-  // to read.
+  // Reads the solution file of the last write into the records and tells
+  // what the solver said: its message when solver output is on, a warning
+  // on standard error for a result code from 200 on. Answers what the solver
+  // reported, shared with every objective, or null when the last write's
+  // format has no solution to read. Then OverflowError "number exceed: ..."
+  // naming an integer variable whose value could not be loaded (none was),
+  // and Warning "solution is not available" for a file that holds neither
+  // values nor iis marks and whose code gives no reason (below 200, or none).
   SolveResultPtr readSolution();
   // Until the returned hold ends, no other run writes, solves or reads a
   // solution in the folder that write(directory, ...) writes into; this
@@ -201,6 +207,11 @@ class ModelInstance {
   std::vector<std::string> solverPaths_;
   std::vector<std::string> solverOptions_;
   bool solverOutput_ = true;
+  // What the running or last solve read from its solver; null until then,
+  // and after a solve that failed before its solver answered.
+  SolveResultPtr solveResult_;
+  // The symbols the last solution made VarSolved, with the kinds they had.
+  std::vector<std::pair<SymbolPtr, int32_t>> solvedSymbols_;
   // The folder lock held while the model files are written and solved.
   std::unique_ptr<FolderLock> folderLock_;
   // Declared last, so it expires first when the instance is destroyed.
@@ -228,8 +239,20 @@ class ModelInstance {
   // Whether a solve writes the model as the last write did: there was one,
   // and the solution of its format can be read back.
   bool solvesAsLastWritten() const;
+  // Runs one solve: the answer of an earlier solve is forgotten first, and
+  // a solve that fails before its solver answered leaves every objective
+  // with a failed result whose message is the error's text.
+  void attemptSolve(const std::function<void()>& solve);
+  // Puts back what the variables were before a solution was loaded: values
+  // 0, no duals, their symbols' kinds; the model has no solution loaded.
+  void forgetSolution();
+  void shareSolveResult(const SolveResultPtr& result);
+  // Writes the model as solve() does and solves it.
+  void writeAndSolve();
   // Runs the solver program in the first directory that holds it.
   void runSolver(const std::vector<std::string>& optionWords);
+  // The solution file of the last write read into the records.
+  SolutionRead readSolutionFile();
   // Shows the solver's message when solver output is on, and warns of a
   // solve that found no solution the solver vouches for.
   void reportSolveResult(const SolveResult& result) const;

@@ -1,5 +1,7 @@
 // Solving the model of a model instance with an external solver program.
 #include <cstdio>
+#include <exception>
+#include <functional>
 #include <iostream>
 #include <string_view>
 
@@ -8,6 +10,7 @@
 #include "instance/ModelInstance.h"
 #include "instance/SolverRun.h"
 #include "values/Exception.h"
+#include "values/Symbol.h"
 
 namespace core {
 
@@ -48,6 +51,10 @@ int32_t ModelInstance::solveFormat() const {
 }
 
 void ModelInstance::solve() {
+  attemptSolve([this] { writeAndSolve(); });
+}
+
+void ModelInstance::writeAndSolve() {
   const std::vector<std::string> optionWords = prepareSolve();
   const bool asLastWritten = solvesAsLastWritten();
   const std::string directory = asLastWritten ? lastWriteDirectory_ : "";
@@ -59,14 +66,41 @@ void ModelInstance::solve() {
 }
 
 void ModelInstance::solveWrittenModel() {
-  if (modelFile_.empty() || !solvesAsLastWritten()) {
+  attemptSolve([this] {
+    if (modelFile_.empty() || !solvesAsLastWritten()) {
+      writeAndSolve();
+      return;
+    }
+    const std::vector<std::string> optionWords = prepareSolve();
+    // Nothing more is taken when the caller holds the folder since its write.
+    const FolderHold hold = holdModelFolder(lastWriteDirectory_);
+    runSolver(optionWords);
+  });
+}
+
+void ModelInstance::attemptSolve(const std::function<void()>& solve) {
+  forgetSolution();
+  try {
     solve();
-    return;
+  } catch (const std::exception& error) {
+    if (!solveResult_) shareSolveResult(std::make_shared<SolveResult>(SolveResult{kNoSolveResult, error.what(), SolveAnswer::Nothing}));
+    throw;
   }
-  const std::vector<std::string> optionWords = prepareSolve();
-  // Nothing more is taken when the caller holds the folder since its write.
-  const FolderHold hold = holdModelFolder(lastWriteDirectory_);
-  runSolver(optionWords);
+}
+
+void ModelInstance::forgetSolution() {
+  solveResult_.reset();
+  for (const auto& [symbol, kind] : solvedSymbols_)
+    if (symbol->isKind(SymbolKind::VarSolved)) symbol->setKind(kind);
+  solvedSymbols_.clear();
+  if (!model_.solutionLoaded()) return;
+  for (const auto& [name, var] : model_.variables()) var->setValue(0);
+  for (const auto& [name, cons] : model_.constraints()) cons->clearDual();
+  model_.setSolutionLoaded(0);
+}
+
+void ModelInstance::shareSolveResult(const SolveResultPtr& result) {
+  for (const auto& [name, objective] : model_.objectives()) objective->setSolveResult(result);
 }
 
 void ModelInstance::runSolver(const std::vector<std::string>& optionWords) {
@@ -93,8 +127,22 @@ void ModelInstance::runSolver(const std::vector<std::string>& optionWords) {
   // Only a solution read back completes a solve.
   if (!result)
     raise(ErrorKind::RuntimeError, "the solver's solution of {} cannot be read back", modelFile_);
-  reportSolveResult(*result);
-  if (solverOutput_) std::cout << "Completed." << std::endl;
+  if (solverOutput_ && result->answer == SolveAnswer::Values) std::cout << "Completed." << std::endl;
+}
+
+SolveResultPtr ModelInstance::readSolution() {
+  SolutionRead read = readSolutionFile();
+  if (!read.result) return nullptr;
+  solveResult_ = read.result;
+  solvedSymbols_ = std::move(read.solvedSymbols);
+  reportSolveResult(*read.result);
+  if (read.outOfRange)
+    raise(ErrorKind::OverflowError,
+          "number exceed: the value {} of integer variable '{}' is outside the integer range",
+          read.outOfRangeValue, read.outOfRange->displayName());
+  if (read.result->answer == SolveAnswer::Nothing && read.result->code < kFirstFailedSolveResult)
+    raise(ErrorKind::Warning, "solution is not available");
+  return read.result;
 }
 
 void ModelInstance::reportSolveResult(const SolveResult& result) const {

@@ -135,70 +135,87 @@ void applyIis(const SuffixBlock& block, const RecordTables& tables, FlatModel& m
   }
 }
 
-// A solution without values: its iis blocks, or Warning when it has none.
-void applyIisOnly(const SolutionSuffixes& suffixes, const RecordTables& tables, FlatModel& model) {
-  if (suffixes.iisBlocks.empty()) raise(ErrorKind::Warning, "solution is not available");
+// A solution without values: its iis blocks, if it has any.
+SolveAnswer applyIisOnly(const SolutionSuffixes& suffixes, const RecordTables& tables,
+                         FlatModel& model) {
   for (size_t position : suffixes.iisBlocks) applyIis(suffixes.blocks[position], tables, model);
+  return suffixes.iisBlocks.empty() ? SolveAnswer::Nothing : SolveAnswer::Iis;
 }
 
 // The solve's result, shared by every objective of the model: the code of
 // the last "objno" line, -1 without one, and the solver's message.
 SolveResultPtr shareResult(const SolutionSuffixes& suffixes, std::string message,
-                           const RecordTables& tables) {
+                           SolveAnswer answer, const RecordTables& tables) {
   auto result = std::make_shared<SolveResult>();
   if (!suffixes.results.empty()) result->code = static_cast<int32_t>(suffixes.results.back().code);
   result->message = std::move(message);
+  result->answer = answer;
   for (const ObjPtr& objective : tables.objectives) objective->setSolveResult(result);
   return result;
 }
 
-// The symbol of a solved variable (its name up to the first '@') becomes VarSolved.
-void markSolved(const SymbolRegistry& symbols, const Var& var) {
+// The symbol of a solved variable (its name up to the first '@') becomes
+// VarSolved; `solved` keeps the kind it had.
+void markSolved(const SymbolRegistry& symbols, const Var& var,
+                std::vector<std::pair<SymbolPtr, int32_t>>& solved) {
   const std::string& name = var.name();
   SymbolPtr symbol = symbols.find(std::string_view(name).substr(0, name.find('@')));
   if (symbol && (symbol->isKind(SymbolKind::Var) || symbol->isKind(SymbolKind::MatrixVar) ||
-                 symbol->isKind(SymbolKind::MatrixVarSolved)))
+                 symbol->isKind(SymbolKind::MatrixVarSolved))) {
+    solved.emplace_back(symbol, symbol->kind());
     symbol->setKind(SymbolKind::VarSolved);
+  }
+}
+
+// Notes an integer or binary variable whose value cannot be loaded.
+void refuseOutOfRange(SolutionRead& read, const VarPtr& var, double value) {
+  if (!isDiscrete(*var) || fitsInt(value)) return;
+  read.outOfRange = var;
+  read.outOfRangeValue = value;
 }
 
 }  // namespace
 
-SolveResultPtr readAmplSolution(const std::string& path, FlatModel& model,
-                                const SymbolRegistry& symbols) {
+SolutionRead readAmplSolution(const std::string& path, FlatModel& model,
+                              const SymbolRegistry& symbols) {
   const RecordTables tables = nlTables(model);
   AmplSolution solution = parseAmplSolution(path, {static_cast<int64_t>(tables.rows.size()),
                                                    static_cast<int64_t>(tables.columns.size())});
   checkSuffixes(path, solution.suffixes, tables);
+  SolutionRead read;
   if (solution.primals.empty()) {
-    applyIisOnly(solution.suffixes, tables, model);
-    return shareResult(solution.suffixes, std::move(solution.message), tables);
+    const SolveAnswer answer = applyIisOnly(solution.suffixes, tables, model);
+    read.result = shareResult(solution.suffixes, std::move(solution.message), answer, tables);
+    return read;
   }
-  for (size_t i = 0; i < tables.columns.size(); ++i) {
-    const VarPtr& var = tables.columns[i];
-    if (var && isDiscrete(*var) && !fitsInt(solution.primals[i]))
-      raise(ErrorKind::OverflowError, "number exceed");
+  for (size_t i = 0; i < tables.columns.size() && !read.outOfRange; ++i)
+    if (tables.columns[i]) refuseOutOfRange(read, tables.columns[i], solution.primals[i]);
+  if (!read.outOfRange) {
+    for (size_t i = 0; i < tables.columns.size(); ++i) {
+      if (!tables.columns[i]) continue;
+      tables.columns[i]->setValue(solution.primals[i]);
+      markSolved(symbols, *tables.columns[i], read.solvedSymbols);
+    }
+    for (size_t i = 0; i < solution.duals.size(); ++i)
+      if (tables.rows[i]) tables.rows[i]->setDual(solution.duals[i]);
+    model.setSolutionLoaded(1);
   }
-
-  for (size_t i = 0; i < tables.columns.size(); ++i) {
-    if (!tables.columns[i]) continue;
-    tables.columns[i]->setValue(solution.primals[i]);
-    markSolved(symbols, *tables.columns[i]);
-  }
-  for (size_t i = 0; i < solution.duals.size(); ++i)
-    if (tables.rows[i]) tables.rows[i]->setDual(solution.duals[i]);
-  model.setSolutionLoaded(1);
-  return shareResult(solution.suffixes, std::move(solution.message), tables);
+  read.result =
+      shareResult(solution.suffixes, std::move(solution.message), SolveAnswer::Values, tables);
+  return read;
 }
 
-SolveResultPtr readTextSolution(const std::string& path, FlatModel& model,
-                                const SymbolRegistry& symbols,
-                                const std::vector<std::pair<std::string, VarPtr>>& columns) {
+SolutionRead readTextSolution(const std::string& path, FlatModel& model,
+                              const SymbolRegistry& symbols,
+                              const std::vector<std::pair<std::string, VarPtr>>& columns) {
   const TextSolution solution = parseTextSolution(path);
   const RecordTables tables = modelIndexTables(model);
   checkSuffixes(path, solution.suffixes, tables);
+  SolutionRead read;
   if (solution.values.empty()) {
-    applyIisOnly(solution.suffixes, tables, model);
-    return shareResult(solution.suffixes, "", tables);
+    const SolveAnswer answer = applyIisOnly(solution.suffixes, tables, model);
+    read.result = shareResult(solution.suffixes, "", answer, tables);
+    return read;
   }
   std::unordered_map<std::string, VarPtr> columnsByName;
   for (const auto& [name, var] : columns) columnsByName.emplace(name, var);
@@ -209,20 +226,25 @@ SolveResultPtr readTextSolution(const std::string& path, FlatModel& model,
     if (found != columnsByName.end()) values[found->second.get()] = value;
   }
   // A value that is not a number is stored, as the solver gave it.
-  for (const auto& [var, value] : values)
-    if (isDiscrete(*var) && (value > kIntMax || value < kIntMin))
-      raise(ErrorKind::OverflowError, "number exceed");
-
   for (const auto& [name, var] : model.variables()) {
+    if (read.outOfRange) break;
     auto found = values.find(var.get());
-    if (found != values.end()) var->setValue(found->second);
-    markSolved(symbols, *var);
+    if (found != values.end() && !std::isnan(found->second))
+      refuseOutOfRange(read, var, found->second);
   }
-  model.setSolutionLoaded(1);
-  return shareResult(solution.suffixes, "", tables);
+  if (!read.outOfRange) {
+    for (const auto& [name, var] : model.variables()) {
+      auto found = values.find(var.get());
+      if (found != values.end()) var->setValue(found->second);
+      markSolved(symbols, *var, read.solvedSymbols);
+    }
+    model.setSolutionLoaded(1);
+  }
+  read.result = shareResult(solution.suffixes, "", SolveAnswer::Values, tables);
+  return read;
 }
 
-SolveResultPtr ModelInstance::readSolution() {
+SolutionRead ModelInstance::readSolutionFile() {
   if (solutionFile_.empty()) raise(ErrorKind::RuntimeError, "solution file is not available");
   if (writeFormat_ == kWriteMps) {
     if (solver_ != kDefaultSolver)
@@ -230,7 +252,7 @@ SolveResultPtr ModelInstance::readSolution() {
     return readTextSolution(solutionFile_, model_, symbols_, mpsColumnNames(model_));
   }
   if (writeFormat_ == kWriteNl) return readAmplSolution(solutionFile_, model_, symbols_);
-  return nullptr;
+  return {};
 }
 
 }  // namespace core

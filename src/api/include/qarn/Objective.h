@@ -39,11 +39,13 @@ class Objective : public EntityHandle<Objective, core::Obj> {
   bool isScalar() const;
   bool minimization() const;
   // What the last solve of the model reported: its solve result code (-1
-  // before a solve, and after one whose solver gave no code), the solver's
-  // message ("" before a solve) and the word for the code: "solved" (0-99),
-  // "solved?" (100-199), "infeasible" (200-299), "unbounded" (300-399),
-  // "limit" (400-499), "failure" (500-599), "unknown" for any other code,
-  // "unsolved" before a solve.
+  // before a solve, after one whose solver gave no code and after one that
+  // failed before its solver answered), the solver's message ("" before a
+  // solve; the error's text after a failed one) and the word for the code:
+  // "solved" (0-99), "solved?" (100-199), "infeasible" (200-299),
+  // "unbounded" (300-399), "limit" (400-499), "failure" (500-599), "unknown"
+  // for any other code, "unsolved" before a solve, "failed" for a solve that
+  // gave no values and no code from 200 on.
   int exitcode() const;
   std::string message() const;
   std::string result() const;
