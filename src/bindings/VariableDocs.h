@@ -78,6 +78,9 @@ inline constexpr const char* VARIABLE_INIT_DOC = R"doc(
     Returns:
         float: Initial value.
 
+    Raises:
+        RuntimeError: ValueError when the value set is NaN.
+
     >>> var = m.getVariable("Make")[1]
     >>> var.init = 600
     >>> var.init

@@ -107,7 +107,7 @@ TEST_F(VariableTest, ANanBoundOrFixedValueIsRefusedAndChangesNothing) {
       {[&] { y2.ub(nan); }, "upper bound of variable 'y[2]' is NaN"},
       {[&] { y2.fix(nan); }, "bound of variable 'y[2]' is NaN"},
       {[&] { x.fix(nan); }, "bound of variable 'x' is NaN"},
-      {[&] { x.init(nan).fix(); }, "bound of variable 'x' is NaN"},
+      {[&] { x.init(nan).fix(); }, "start value of variable 'x' is NaN"},
   };
   for (const auto& [action, message] : cases) {
     SCOPED_TRACE(message);

@@ -51,6 +51,8 @@ TEST(NanRefusal, EveryPlaceOfTheModelRefusesANanUnderItsName) {
       {"maximize o: x * y + nan * y * y;", "coefficient of 'y' in objective 'o' is NaN", {}},
       {"var z >= nan;", "lower bound of variable 'z' is NaN", {}},
       {"var z{k in K} >= 0 <= dem[k];", "upper bound of variable 'z' is NaN", {}},
+      {"var z >= 0 <= 10 := nan;", "start value of variable 'z' is NaN", {}},
+      {"var z{k in K} >= 0 := dem[k];", "start value of variable 'z' is NaN", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
@@ -72,6 +74,34 @@ TEST(NanRefusal, EveryPlaceOfTheModelRefusesANanUnderItsName) {
     EXPECT_EQ(x.upper(), 10);
     EXPECT_EQ(model.variables().find("y")->boundKind(), kNoFiniteBound) << "y stays free";
   }
+}
+
+// A declaration refused before it made anything leaves its name free, for a
+// NaN as for a division by zero; one that made rows keeps it with them.
+TEST_F(NanRefusalTest, ARefusedDeclarationLeavesItsNameFree) {
+  const struct {
+    const char* refused;
+    const char* corrected;
+  } cases[] = {
+      {"minimize o: x + y + nan;", "minimize o: x + y;"},
+      {"minimize o: x + y + 1/0;", "minimize o: x + y;"},
+      {"subto c: x + y <= nan;", "subto c: x + y <= 1;"},
+      {"subto c: x + y <= 1/0;", "subto c: x + y <= 1;"},
+      {"var z >= nan;", "var z >= 0;"},
+      {"var z := nan;", "var z := 1;"},
+      {"var z{k in K} := 1/(k - 1);", "var z{k in K};"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refused);
+    ModelInstance instance;
+    instance.eval(kData);
+    EXPECT_THROW(instance.eval(c.refused), Exception);
+    instance.eval(c.corrected);
+  }
+  // The rows of earlier members stay, and so does the name.
+  EXPECT_THROW(run("subto d: forall {k in K} x + y >= dem[k];"), Exception);
+  EXPECT_EQ(rowNames(), std::vector<std::string>{"d_1"});
+  EXPECT_THROW(run("subto d: x + y <= 1;"), Exception);
 }
 
 TEST_F(NanRefusalTest, NanDataAndInfiniteBoundsStayAllowed) {

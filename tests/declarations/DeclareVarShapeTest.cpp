@@ -56,7 +56,8 @@ TEST_F(DeclareVarTest, ShapedBoundsMustHaveOneCellPerVariable) {
   expectFailure("var u(2, 3) <= [1, 2, 3, 4, 5, 6, 7];", ErrorKind::ShapeError,
                 "variable shape size is not equal to the upper bound size");
   EXPECT_TRUE(model().variables().empty());
-  EXPECT_TRUE(symbol("w")->entries().empty());
+  // A refused declaration leaves its name free.
+  EXPECT_FALSE(instance_.symbols().find("w"));
 }
 
 TEST_F(DeclareVarTest, IndexedShapedDeclarationNamesMemberThenCell) {
@@ -137,7 +138,7 @@ TEST_F(DeclareVarTest, ShapedBoundsNeedAScalarModeShapedDeclaration) {
                 "shaped lower bound given for tensor variable 't'");
   EXPECT_TRUE(model().variables().empty());
   EXPECT_TRUE(model().tensorVariables().empty());
-  EXPECT_TRUE(symbol("y")->entries().empty());
+  EXPECT_FALSE(instance_.symbols().find("y"));
 }
 
 }  // namespace

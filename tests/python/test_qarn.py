@@ -56,6 +56,19 @@ def test_a_missing_pandas_value_is_data_but_no_bound_of_a_row(statement, row, ca
     assert model.getVariable("x")[1].lb == 0.0
 
 
+def test_a_nan_start_value_is_refused_and_the_name_stays_free():
+    model = qp.QARN()
+    model.eval("var x >= 0 <= 10 := 2;")
+    x = model.getVariable("x")
+    with pytest.raises(RuntimeError, match=r"ValueError: start value of variable 'x' is NaN$"):
+        x.init = float("nan")
+    assert x.init == 2.0
+    with pytest.raises(RuntimeError, match=r"ValueError: start value of variable 'y' is NaN$"):
+        model.eval("param a := sqrt(-1); var y >= 0 <= 10 := a;")
+    model.eval("var y >= 0 <= 10 := 1;")
+    assert model.getVariable("y").init == 1.0
+
+
 def test_data_table_loads_as_a_set_and_parameters(workdir, capfd):
     table = qp.DataFrame().addRow("x", 1.5).addRow("y", 2.5)
     table.headers, table.index_columns = ["K", "w"], [0]

@@ -95,8 +95,9 @@ void rejectNanConstant(const Term& objective, const std::string& name) {
     raiseNan("constant", "objective", name);
 }
 
-void rejectNanBound(const Bound& bound, const char* what, const std::string& name) {
-  if (std::isnan(bound.value)) [[unlikely]]
+// A number a variable keeps (a bound, the start value) must be one.
+void rejectNanOfVariable(double value, const char* what, const std::string& name) {
+  if (std::isnan(value)) [[unlikely]]
     raiseNan(what, "variable", name.substr(0, name.find("@@")));
 }
 
@@ -180,8 +181,9 @@ bool FlatModel::enterVariable(const VarPtr& var) {
 VarPtr FlatModel::addVariable(const std::string& name, int32_t varClass, const Bound& lower,
                               const Bound& upper, double priority, double init) {
   // Refused before the record is made, so the store keeps no half-declared variable.
-  rejectNanBound(lower, "lower bound", name);
-  rejectNanBound(upper, "upper bound", name);
+  rejectNanOfVariable(lower.value, "lower bound", name);
+  rejectNanOfVariable(upper.value, "upper bound", name);
+  rejectNanOfVariable(init, "start value", name);
   VarPtr var = newVar(name);
   var->setVarClass(varClass);
   var->tightenLowerBound(lower, false);

@@ -130,14 +130,14 @@ void Var::markUsed() {
   }
 }
 
-void Var::rejectNanBound(double value, const char* what) const {
+void Var::rejectNan(double value, const char* what) const {
   if (std::isnan(value)) [[unlikely]]
     raiseNan(what, "variable", displayName());
 }
 
 void Var::tightenLowerBound(const Bound& bound, bool force) {
   const double b = boundAsNumber(bound);
-  rejectNanBound(b, "lower bound");
+  rejectNan(b, "lower bound");
   if (lower_ == -kInfinity || force || lower_ < b) {
     lower_ = std::max(b, -kInfinity);
     meetIfCrossedByRounding();
@@ -147,7 +147,7 @@ void Var::tightenLowerBound(const Bound& bound, bool force) {
 
 void Var::tightenUpperBound(const Bound& bound, bool force) {
   const double b = boundAsNumber(bound);
-  rejectNanBound(b, "upper bound");
+  rejectNan(b, "upper bound");
   if (upper_ == kInfinity || force || upper_ > b) {
     upper_ = std::min(b, kInfinity);
     meetIfCrossedByRounding();
@@ -156,7 +156,7 @@ void Var::tightenUpperBound(const Bound& bound, bool force) {
 }
 
 void Var::fixAt(double value) {
-  rejectNanBound(value, "bound");
+  rejectNan(value, "bound");
   if (!fixed_) {
     extra().savedLower = lower_;
     extra().savedUpper = upper_;
@@ -167,12 +167,13 @@ void Var::fixAt(double value) {
 }
 
 void Var::changeInit(double value) {
+  rejectNan(value, "start value");
   if (!extra().declaredInit) extra_->declaredInit = init_;
   init_ = value;
 }
 
 void Var::refixAt(double value) {
-  rejectNanBound(value, "bound");
+  rejectNan(value, "bound");
   fixed_ = false;
   fixAt(value);
 }

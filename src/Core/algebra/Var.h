@@ -174,7 +174,7 @@ class Var {
 
   void updateBoundKind();
   void meetIfCrossedByRounding();
-  void rejectNanBound(double value, const char* what) const;
+  void rejectNan(double value, const char* what) const;
   // Back to a fresh declaration (the store reuses a record entered twice);
   // identity, index, column lists, solution value and index tuple stay.
   void resetDeclaration();

@@ -158,6 +158,7 @@ std::string quotedSolverOptions(const std::string& text) {
 void runBatchModel(CommandLoop& loop, CommandLineState& state) {
   LoopCommands& commands = loop.commands();
   const std::string modelFile = state.modelFileName;
+  bool solved = false;
   const std::vector<std::function<void()>> steps = {
       [&] { commands.setOption("filepath", state.baseDir); },
       [&] { commands.loadModel(modelFile); },
@@ -168,10 +169,14 @@ void runBatchModel(CommandLoop& loop, CommandLineState& state) {
         commands.setOption(state.selectedSolver + "_options",
                            quotedSolverOptions(state.solverOptionText));
       },
-      [&] { commands.solve(); },
+      [&] {
+        commands.solve();
+        solved = true;
+      },
       [&] {
         // A solve that ended on a verdict without values has nothing to list.
-        if (state.solutionAvailable) commands.display("");
+        if (solved && !state.solutionAvailable) return;
+        commands.display("");
       },
   };
   for (const auto& step : steps) {

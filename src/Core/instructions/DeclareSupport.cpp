@@ -27,6 +27,22 @@ SymbolPtr declareSymbol(const NodePtr& node, const std::string& name, int32_t ki
   return modelInstanceOf(node).symbols().add(name, kind, indexSet, bounded, defaultEntry);
 }
 
+SymbolPtr symbolNamed(ModelInstance& instance, const std::string& name) {
+  return instance.symbols().find(name);
+}
+
+void withdrawEmptySymbol(ModelInstance& instance, const std::string& name,
+                         const SymbolPtr& previous) {
+  const SymbolPtr made = instance.symbols().find(name);
+  if (!made || made == previous || made->entryCount() > 0) return;
+  // A tensor variable lives in the tensor model, not in the symbol's entries.
+  if (made->isKind(SymbolKind::MatrixVar)) return;
+  if (previous)
+    instance.symbols().add(previous);
+  else
+    instance.symbols().remove(name);
+}
+
 void addCellEntry(Symbol& symbol, const TuplePtr& key, const CellTable& cells, size_t cell) {
   if (cells.isText(cell))
     symbol.addEntry(makeEntry(key, cells.text(cell)));

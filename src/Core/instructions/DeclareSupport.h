@@ -27,6 +27,13 @@ std::string declaredName(const NodePtr& node, int32_t index);
 SymbolPtr declareSymbol(const NodePtr& node, const std::string& name, int32_t kind,
                         const SetPtr& indexSet, int64_t capacity, const EntryPtr& defaultEntry);
 
+// Runs `declare`, which registers a symbol under `name`. When it fails
+// before storing an entry under that symbol, the name goes back to the
+// symbol it named before, or to none, so that a corrected declaration can
+// take it.
+template <typename Declare>
+void freeNameOnFailure(ModelInstance& instance, const std::string& name, Declare&& declare);
+
 // Adds the number or text of cell `cell` under `key`: numbers by value, so
 // that the symbol keeps no entry object for them.
 void addCellEntry(Symbol& symbol, const TuplePtr& key, const CellTable& cells, size_t cell);
@@ -63,6 +70,23 @@ void forEachBoundMember(const NodePtr& node, const Set& set, const TuplePtr& pat
     LocalFrame frame(node->parser(), *pattern, *member);
     visit(member);
   });
+}
+
+// Puts `previous` (may be null) back under `name` when the symbol there now
+// holds no entry.
+void withdrawEmptySymbol(ModelInstance& instance, const std::string& name,
+                         const SymbolPtr& previous);
+SymbolPtr symbolNamed(ModelInstance& instance, const std::string& name);
+
+template <typename Declare>
+void freeNameOnFailure(ModelInstance& instance, const std::string& name, Declare&& declare) {
+  const SymbolPtr previous = symbolNamed(instance, name);
+  try {
+    declare();
+  } catch (...) {
+    withdrawEmptySymbol(instance, name, previous);
+    throw;
+  }
 }
 
 template <typename Declare>

@@ -176,7 +176,9 @@ void declareVariables(const NodePtr& node) {
 
 const NodePtr& i_newsym_var(const NodePtr& node) {
   // Errors of the value helpers reach the user located at the statement.
-  declareLocated(node, "variable", kName, [&] { declareVariables(node); });
+  freeNameOnFailure(*node->parser()->instance(), std::string(node->childName(kName)), [&] {
+    declareLocated(node, "variable", kName, [&] { declareVariables(node); });
+  });
   node->setVoid();
   return node;
 }

@@ -62,11 +62,12 @@ void addObjectiveStatement(const NodePtr& node, bool minimize) {
   const int32_t sense = minimize ? Obj::kMinimize : Obj::kMaximize;
   TermPtr term = objectiveTerm(node, node->evalChild(1), name, sense);
   if (!term) return;
-  SymbolPtr symbol = parser.instance()->symbols().add(
-      name, static_cast<int32_t>(SymbolKind::Objective), std::make_shared<SetPseudo>(), 1, nullptr);
+  // The name is taken only once the store has taken the objective.
   ObjPtr objective;
   locateErrors(node, [&] { objective = model.addObjective(name, term); });
   objective->setSense(sense);
+  SymbolPtr symbol = parser.instance()->symbols().add(
+      name, static_cast<int32_t>(SymbolKind::Objective), std::make_shared<SetPseudo>(), 1, nullptr);
   symbol->addEntry(makeEntry(std::make_shared<Tuple>(), objective));
 }
 

@@ -62,11 +62,14 @@ const NodePtr& i_subto(const NodePtr& node) {
     node->raise(ErrorKind::NameError,
                 "duplicate constraint name, same name found in objective list '{}'", name);
   if (name == "_") name = parser.baseName();
-  SymbolPtr symbol = parser.instance()->symbols().add(
-      name, static_cast<int32_t>(SymbolKind::Constraint), std::make_shared<SetPseudo>(), 1, nullptr);
-  declareLocated(node, "constraint", 0, [&] {
-    StatementEnd end(parser, symbol);
-    node->evalChild(1);
+  ModelInstance& instance = *parser.instance();
+  freeNameOnFailure(instance, name, [&] {
+    SymbolPtr symbol = instance.symbols().add(name, static_cast<int32_t>(SymbolKind::Constraint),
+                                              std::make_shared<SetPseudo>(), 1, nullptr);
+    declareLocated(node, "constraint", 0, [&] {
+      StatementEnd end(parser, symbol);
+      node->evalChild(1);
+    });
   });
   node->setVoid();
   return node;

@@ -27,6 +27,13 @@ SymbolPtr SymbolRegistry::find(std::string_view name) const {
   return lastFound_;
 }
 
+void SymbolRegistry::remove(std::string_view name) {
+  auto it = symbols_.find(name);
+  if (it == symbols_.end()) return;
+  symbols_.erase(it);
+  lastFound_.reset();
+}
+
 std::string SymbolRegistry::displayAll() const {
   TextSink sink;
   writeAll(sink);

@@ -34,6 +34,8 @@ class SymbolRegistry {
   void add(const SymbolPtr& symbol);
   // The symbol of that name, or an empty pointer.
   SymbolPtr find(std::string_view name) const;
+  // Drops the symbol stored under `name`, if any.
+  void remove(std::string_view name);
   // The mode-1 descriptions of all symbols, in name order.
   std::string displayAll() const;
   void writeAll(TextSink& sink) const;

@@ -37,7 +37,8 @@ class Variable : public EntityHandle<Variable, core::Var> {
   double value() const;
   Variable& setValue(double value);
   double init() const;
-  // The start value; the declared one (init0) stays.
+  // The start value; the declared one (init0) stays. ValueError "start value
+  // of variable '<name>' is NaN" for a NaN.
   Variable& init(double value);
   double init0() const;
   double lb() const;
