@@ -40,7 +40,7 @@ class Run:
     the statements piped in, the pipe left open. `script` is all of its
     input, or, for `-f` from a named pipe, the part written before the wait."""
 
-    def __init__(self, workdir, home, route, script, env=None):
+    def __init__(self, workdir, home, route, script, env=None, preexec=None):
         self.workdir = workdir
         self.out = workdir / "out.txt"
         self.fifo_writer = None
@@ -56,10 +56,15 @@ class Run:
             args = ["-m", "model.qrn"]
         else:
             args, stdin = [], subprocess.PIPE
+        def prepare_child():
+            no_core_files()
+            if preexec:
+                preexec()
+
         with open(self.out, "wb") as out:
             self.process = subprocess.Popen(
                 [qarn_binary(), *args], cwd=workdir, env=env or base_environment(home),
-                stdin=stdin, stdout=out, stderr=subprocess.PIPE, preexec_fn=no_core_files)
+                stdin=stdin, stdout=out, stderr=subprocess.PIPE, preexec_fn=prepare_child)
         if route == "-f from a named pipe":
             # Held open: the script goes on past what is written.
             self.fifo_writer = open(workdir / "script.run", "wb", buffering=0)
@@ -170,9 +175,25 @@ def test_a_signal_keeps_what_finished_statements_printed(workdir, home, route, m
         assert run.out.read_bytes() == printed
 
 
-def test_a_long_statement_finds_what_came_before_it_in_the_file(workdir, home):
+def block_clock_signal():
+    signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGRTMAX})
+
+
+def ignore_clock_signal():
+    signal.signal(signal.SIGRTMAX, signal.SIG_IGN)
+
+
+# The timer's signal as a parent may hand it on: a child inherits its
+# parent's signal mask and the signals it ignores.
+CLOCK_SIGNAL_FROM_PARENT = {"default": None, "ignored": ignore_clock_signal,
+                            "blocked": block_clock_signal}
+
+
+@pytest.mark.parametrize("clock_signal", CLOCK_SIGNAL_FROM_PARENT)
+def test_a_long_statement_finds_what_came_before_it_in_the_file(workdir, home, clock_signal):
     """As `tail -f` follows the file of a batch run."""
-    run = Run(workdir, home, "-f", b'print "one";\n' + LONG_STATEMENT + AFTER)
+    run = Run(workdir, home, "-f", b'print "one";\n' + LONG_STATEMENT + AFTER,
+              preexec=CLOCK_SIGNAL_FROM_PARENT[clock_signal])
     try:
         run.wait_for_output(b"one\n", "the line did not reach the file")
         assert run.process.poll() is None
