@@ -258,10 +258,7 @@ int terminalColumns(int inputFd, int outputFd) {
   return columns;
 }
 
-void ringBell() {
-  std::fputc('\a', stderr);
-  std::fflush(stderr);
-}
+void ringBell() { writeToStderr("\a"); }
 
 int readUtf8Char(int fd, char bytes[4], char32_t& code) {
   bool refused = false;

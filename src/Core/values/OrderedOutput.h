@@ -12,7 +12,9 @@ namespace core {
 
 // Flushes std::cout and the C stream stdout.
 void flushStandardOutput();
-// Flushes standard output, then writes `text` to standard error and flushes it.
+// Flushes standard output, then writes `text` to standard error and flushes
+// it: the one way to standard error besides std::cerr, which flushes
+// std::cout itself before each write (it is tied to it).
 void writeToStderr(std::string_view text);
 // Flushes standard output unless input is there to be read from `fd` (or
 // its end): before a read that would wait for it.
