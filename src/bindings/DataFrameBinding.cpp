@@ -125,7 +125,7 @@ void bind_dataframe(py::module_& m) {
 
     >>> md.addRow("Dora", 25, "F", 170).shape
     (3, 4)
-    >>> print(md)
+    >>> print(md)  # doctest: +NORMALIZE_WHITESPACE
     name  age sex height
     Alice 30 F 165
     Bruno 41 M 180

@@ -39,7 +39,7 @@ inline constexpr const char* DATAFRAME_CLASS_DOC = R"doc(
     ...                     "sex": ["F", "M"], "height": [165, 180]})
     >>> pdf = pdf.set_index(["name", "age"])
     >>> md = qp.DataFrame(pdf)
-    >>> print(md)
+    >>> print(md)  # doctest: +NORMALIZE_WHITESPACE
     name  age sex height
     Alice 30 F 165
     Bruno 41 M 180
@@ -79,7 +79,7 @@ inline constexpr const char* DATAFRAME_STR_DOC = R"doc(
     Returns:
         str: Text of the table.
 
-    >>> print(md)
+    >>> print(md)  # doctest: +NORMALIZE_WHITESPACE
     name  age sex height
     Alice 30 F 165
     Bruno 41 M 180

@@ -1,8 +1,9 @@
 """A run ended from outside (a scheduler's time limit, timeout, a closed
 session) by SIGTERM, SIGHUP or SIGINT: what the finished statements printed
 is in the file that standard output goes to, whatever the run was doing, and
-the run ends as it always has. While a long statement runs, what the
-statements before it printed is already there."""
+the run ends as it always has. While a long statement runs, or the run waits
+for the rest of a line, what the statements before it printed is already
+there."""
 import os
 import signal
 import subprocess
@@ -39,7 +40,7 @@ class Run:
     the statements piped in, the pipe left open. `script` is all of its
     input, or, for `-f` from a named pipe, the part written before the wait."""
 
-    def __init__(self, workdir, home, route, script, env=None):
+    def __init__(self, workdir, home, route, script, env=None, preexec=None):
         self.workdir = workdir
         self.out = workdir / "out.txt"
         self.fifo_writer = None
@@ -55,10 +56,15 @@ class Run:
             args = ["-m", "model.qrn"]
         else:
             args, stdin = [], subprocess.PIPE
+        def prepare_child():
+            no_core_files()
+            if preexec:
+                preexec()
+
         with open(self.out, "wb") as out:
             self.process = subprocess.Popen(
                 [qarn_binary(), *args], cwd=workdir, env=env or base_environment(home),
-                stdin=stdin, stdout=out, stderr=subprocess.PIPE, preexec_fn=no_core_files)
+                stdin=stdin, stdout=out, stderr=subprocess.PIPE, preexec_fn=prepare_child)
         if route == "-f from a named pipe":
             # Held open: the script goes on past what is written.
             self.fifo_writer = open(workdir / "script.run", "wb", buffering=0)
@@ -66,6 +72,21 @@ class Run:
         elif route == "piped":
             self.process.stdin.write(script)
             self.process.stdin.flush()
+
+    def send(self, text):
+        """More of the script, on a route that reads it from a pipe."""
+        writer = self.fifo_writer or self.process.stdin
+        writer.write(text)
+        writer.flush()
+
+    def end_named_pipe(self):
+        """The end of a script read from a named pipe (piped input ends in finish)."""
+        if self.fifo_writer:
+            self.fifo_writer.close()
+            self.fifo_writer = None
+
+    def wait_for_output(self, expected, what):
+        poll_until(lambda: self.out.read_bytes() == expected, what)
 
     def wait_for_marker(self):
         poll_until(lambda: (self.workdir / "marker.txt").exists()
@@ -154,11 +175,43 @@ def test_a_signal_keeps_what_finished_statements_printed(workdir, home, route, m
         assert run.out.read_bytes() == printed
 
 
-def test_a_long_statement_finds_what_came_before_it_in_the_file(workdir, home):
+def block_clock_signal():
+    signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGRTMAX})
+
+
+def ignore_clock_signal():
+    signal.signal(signal.SIGRTMAX, signal.SIG_IGN)
+
+
+# The timer's signal as a parent may hand it on: a child inherits its
+# parent's signal mask and the signals it ignores.
+CLOCK_SIGNAL_FROM_PARENT = {"default": None, "ignored": ignore_clock_signal,
+                            "blocked": block_clock_signal}
+
+
+@pytest.mark.parametrize("clock_signal", CLOCK_SIGNAL_FROM_PARENT)
+def test_a_long_statement_finds_what_came_before_it_in_the_file(workdir, home, clock_signal):
     """As `tail -f` follows the file of a batch run."""
-    run = Run(workdir, home, "-f", b'print "one";\n' + LONG_STATEMENT + AFTER)
+    run = Run(workdir, home, "-f", b'print "one";\n' + LONG_STATEMENT + AFTER,
+              preexec=CLOCK_SIGNAL_FROM_PARENT[clock_signal])
     try:
-        poll_until(lambda: run.out.read_bytes() == b"one\n", "the line did not reach the file")
+        run.wait_for_output(b"one\n", "the line did not reach the file")
         assert run.process.poll() is None
     finally:
         run.close()
+
+
+@pytest.mark.parametrize("route", ["piped", "-f from a named pipe"])
+def test_a_partly_received_line_holds_back_no_output_before_it(workdir, home, route):
+    """A program that drives the run through pipes waits for the answer to a
+    statement before it sends the rest of the next line."""
+    run = Run(workdir, home, route, b'print "a";\nprint "b')
+    printed = START if route == "piped" else b""
+    try:
+        run.wait_for_output(printed + b"a\n", "the output waits for the rest of the line")
+        run.send(b'";\n')
+        run.end_named_pipe()
+        assert run.finish() == (0, b"")
+    finally:
+        run.close()
+    assert run.out.read_bytes() == printed + b"a\nb\n"

@@ -1,6 +1,7 @@
 """The module under a host locale whose case rules are not ASCII's: a Turkish
 locale lower-cases a capital I to a dotless i, so names compared without
-case must fold ASCII letters only."""
+case must fold ASCII letters only; and it writes a decimal comma, which no
+number the module reads or writes takes."""
 import locale
 import os
 import shutil
@@ -57,3 +58,11 @@ def test_numbers_read_with_a_point(workdir, capfd):
                    "param q := 1.5d3; print q;\n"
                    'R = random(shape = (1, 2), l = "2.5", u = "2.5"); print R;\n')
     assert capfd.readouterr().out == "2.5\n1e-310\n2.5\n1500\n[[2.50000, 2.50000]]\n"
+
+
+def test_hexadecimal_floats_are_written_with_a_point(workdir, capfd):
+    # The locale writes 0x1,8p+0 through printf's %a.
+    qp.QARN().eval('print "{:a} {:A} {:.2a}" % 0.1, 1.5, -2.75;\n'
+                   'print "{:a}" % 0.1 : "hex.txt";\n')
+    assert capfd.readouterr().out == "0x1.999999999999ap-4 0X1.8P+0 -0x1.60p+1\n"
+    assert (workdir / "hex.txt").read_text() == "0x1.999999999999ap-4\n"

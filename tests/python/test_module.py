@@ -291,19 +291,19 @@ def printed_text():
             printed["text"] = python.getvalue() + sink.read().decode()
 
 
-class LineEndBlanksIgnored(doctest.OutputChecker):
-    """doctest's comparison, blind to blanks at line ends (a DataFrame pads
-    its last cell too), which a docstring cannot show."""
-
-    def check_output(self, want, got, optionflags):
-        trimmed = [re.sub(r"[ \t]+$", "", text, flags=re.M) for text in (want, got)]
-        return super().check_output(*trimmed, optionflags)
+def example_flags(example):
+    """The option flags doctest compares an example's output with: its
+    default ones, changed by the example's own directives."""
+    flags = 0
+    for flag, wanted in example.options.items():
+        flags = flags | flag if wanted else flags & ~flag
+    return flags
 
 
 def run_example(example, namespace, standin_dir):
-    """Runs one example as doctest does; a text that tells how its output
-    differs from the shown one, else None. The solver directory that the
-    examples name is the stand-in's."""
+    """Runs one example as doctest does, with its default comparison; a text
+    that tells how its output differs from the shown one, else None. The
+    solver directory that the examples name is the stand-in's."""
     source = example.source.replace("/usr/local/bin;/usr/bin", standin_dir)
     raised = None
     with printed_text() as printed:
@@ -311,12 +311,13 @@ def run_example(example, namespace, standin_dir):
             exec(compile(source, "<example>", "single"), namespace)
         except Exception as error:  # noqa: BLE001 - the example may show it
             raised = "".join(traceback.format_exception_only(type(error), error))
-    checker = LineEndBlanksIgnored()
+    checker = doctest.OutputChecker()
+    flags = example_flags(example)
     want = example.want if example.exc_msg is None else example.exc_msg
     got = printed["text"] if raised is None else raised
-    if (raised is None) == (example.exc_msg is None) and checker.check_output(want, got, 0):
+    if (raised is None) == (example.exc_msg is None) and checker.check_output(want, got, flags):
         return None
-    return checker.output_difference(example, got, 0)
+    return checker.output_difference(example, got, flags)
 
 
 @pytest.mark.parametrize("name, doc", list(documented()), ids=lambda v: v if "\n" not in v else "")

@@ -1,6 +1,5 @@
 // Expansion of tensor variables, monomials and expressions into term
 // matrices over the scalar element variables.
-#include <cstdio>
 #include <string>
 
 #include "algebra/FlatModel.h"
@@ -12,6 +11,7 @@
 #include "algebra/Var.h"
 #include "interp/TermMatrixOps.h"
 #include "values/Exception.h"
+#include "values/OrderedOutput.h"
 
 namespace core {
 
@@ -64,8 +64,7 @@ TermMatrixPtr applyFunction(const TermMatrix& p, const std::string& base, int32_
 
 TermMatrixPtr elementwiseProduct(const TermMatrix& coefficient, const TermMatrix& p) {
   if (coefficient.cellCount() != p.cellCount()) {
-    std::fputs("Error: shapes of two operand are not matched when call .* \n", stderr);
-    std::fflush(stderr);
+    writeToStderr("Error: shapes of two operand are not matched when call .* \n");
     return {};
   }
   TermMatrixPtr product = std::make_shared<TermMatrix>(p.shape());

@@ -12,6 +12,7 @@
 
 #include "values/Exception.h"
 #include "values/InterruptScope.h"
+#include "values/OrderedOutput.h"
 #include "values/StandardStreams.h"
 
 namespace core {
@@ -31,7 +32,9 @@ bool setBlocking(int fd, bool blocking) {
 }
 
 // Until `fd` has input, its writer has gone, or the statement is interrupted.
+// What was printed is out before the wait: the writer may wait for it.
 void waitForInput(int fd) {
+  flushStandardOutputBeforeWaiting(fd);
   for (;;) {
     checkStatementInterrupt();
     pollfd watched{fd, POLLIN, 0};

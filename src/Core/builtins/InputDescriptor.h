@@ -1,7 +1,8 @@
 // core::InputDescriptor: an open file descriptor that input is read from,
 // whatever it names: a regular file, a FIFO, a pipe or a terminal. Opening
-// never waits for a writer, and a read that has to wait for data looks at
-// the statement interrupt meanwhile, so a Ctrl-C stops it.
+// never waits for a writer, and a read that has to wait for data writes out
+// standard output first and looks at the statement interrupt meanwhile, so
+// a Ctrl-C stops it.
 //
 //   InputDescriptor input = InputDescriptor::open("ff");  // a FIFO opens at once
 //   if (!input.isOpen()) fail(errno);

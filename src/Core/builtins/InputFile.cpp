@@ -18,6 +18,7 @@
 #include "instance/TextSplit.h"
 #include "values/Exception.h"
 #include "values/LineEnds.h"
+#include "values/OrderedOutput.h"
 #include "values/PollPause.h"
 #include "values/StandardStreams.h"
 #include "values/WorkLimits.h"
@@ -105,6 +106,7 @@ void InputFile::openFile(const std::string& name, const std::string& defaultExte
   if (input.isDirectory()) failOpening(EISDIR, name_);
   if (endsInGz(name_)) {
     // zlib reads by itself: a gzip FIFO is read blocking.
+    gzipMayWait_ = input.regularSize() < 0;
     const int fd = input.releaseBlocking();
     errno = 0;
     gzip_ = gzdopen(fd, "rb");
@@ -183,6 +185,7 @@ size_t InputFile::readSome(char* into, size_t capacity) {
       return static_cast<size_t>(count);
     }
     case Kind::Gzip: {
+      if (gzipMayWait_) flushStandardOutput();
       const int count = gzread(asGzip(gzip_), into, static_cast<unsigned>(capacity));
       if (count <= 0) {
         // A truncated or damaged stream shows here, not as a short read.

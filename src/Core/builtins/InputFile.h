@@ -79,6 +79,8 @@ class InputFile {
   // A plain file's or a command's output; a gzip file has its own handle.
   InputDescriptor input_;
   void* gzip_ = nullptr;
+  // The gzip input is no regular file: a read of zlib's may wait for it.
+  bool gzipMayWait_ = false;
   pid_t child_ = -1;
   std::vector<char> buffer_;
   size_t position_ = 0;

@@ -1,6 +1,7 @@
 // Taking the qarn program's standard output into a buffer of its own.
 #include "cli/ProgramOutput.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -88,6 +89,8 @@ ProgramOutput::~ProgramOutput() {
 
 // A timer of the process, not a thread: a second thread would make every
 // shared pointer's count and every allocation of the interpreter take locks.
+// The signal is the program's own: an action and a blocked mask inherited
+// from the parent are replaced.
 void ProgramOutput::startClock() {
   struct sigaction onTimer {};
   onTimer.sa_handler = onClock;
@@ -103,6 +106,10 @@ void ProgramOutput::startClock() {
     ::sigaction(clockSignal(), &before, nullptr);
     return;
   }
+  sigset_t clock;
+  sigemptyset(&clock);
+  sigaddset(&clock, clockSignal());
+  ::pthread_sigmask(SIG_UNBLOCK, &clock, nullptr);
   buffer_->whenTextWaits(setClock);
 }
 

@@ -4,11 +4,11 @@
 // out when full, before standard error is written to, before input is
 // waited for, and otherwise within about a second while statements run:
 // half a second after text comes into the empty buffer, a timer's signal
-// (SIGRTMAX, the program's own) asks the statements for it between their
-// steps (see requestDeferredWork). A signal that ends the run writes the
-// whole lines held first (with EndingSignals::catchForWholeRun). Standard
-// output on a terminal is left to the C library, which writes each line as
-// it ends.
+// (SIGRTMAX, the program's own, even where the parent ignores or blocks it)
+// asks the statements for it between their steps (see requestDeferredWork).
+// A signal that ends the run writes the whole lines held first (with
+// EndingSignals::catchForWholeRun). Standard output on a terminal is left to
+// the C library, which writes each line as it ends.
 //
 //   EndingSignals::catchForWholeRun();
 //   const ProgramOutput output;

@@ -114,15 +114,24 @@ void enlargeStandardInputBuffer() {
 #endif
 }
 
-// What was printed reaches its reader before a wait for input, which may be
-// long: a pipe whose writer has nothing more yet. Only when the C library
-// holds no more input, so that a script piped in costs a write for a
-// buffer's worth of input, not one for each line.
-void flushBeforeWaitingForInput() {
+// Whether the C library holds no more bytes of standard input, so that the
+// next one is read from the descriptor; always, without its buffer in view.
+bool standardInputBufferEmpty() {
 #ifdef __GLIBC__
-  if (stdin->_IO_read_ptr < stdin->_IO_read_end) return;
+  return stdin->_IO_read_ptr >= stdin->_IO_read_end;
+#else
+  return true;
 #endif
-  flushStandardOutput();
+}
+
+// The next byte of standard input. What was printed reaches its reader
+// before a wait for input, which may be long: a pipe whose writer waits for
+// that output before it sends the rest of a line. Only when the C library
+// holds no more input and none is there to be read, so that a script piped
+// in costs no write for each line.
+int nextInputByte() {
+  if (standardInputBufferEmpty()) flushStandardOutputBeforeWaiting(STDIN_FILENO);
+  return getc_unlocked(stdin);
 }
 
 // Line `number` of standard input without its line end: a line feed, a
@@ -136,12 +145,11 @@ bool readPlainLine(std::string& line, int64_t number) {
   // reads it, so the stream is not locked for every byte. The cap is looked
   // at every few kilobytes and at the end of the line.
   enlargeStandardInputBuffer();
-  flushBeforeWaitingForInput();
   line.clear();
-  int next = getc_unlocked(stdin);
+  int next = nextInputByte();
   // The line feed is not waited for after a carriage return, but passed over here.
-  if (std::exchange(lineFeedEndsLastLine, false) && next == '\n') next = getc_unlocked(stdin);
-  for (; next != EOF && next != '\n' && next != '\r'; next = getc_unlocked(stdin)) {
+  if (std::exchange(lineFeedEndsLastLine, false) && next == '\n') next = nextInputByte();
+  for (; next != EOF && next != '\n' && next != '\r'; next = nextInputByte()) {
     const char byte = static_cast<char>(next);
     appendInputBytes(line, std::string_view(&byte, 1), number);
     if (number == 1 && line == kUtf8ByteOrderMark) line.clear();
@@ -250,10 +258,7 @@ int terminalColumns(int inputFd, int outputFd) {
   return columns;
 }
 
-void ringBell() {
-  std::fputc('\a', stderr);
-  std::fflush(stderr);
-}
+void ringBell() { writeToStderr("\a"); }
 
 int readUtf8Char(int fd, char bytes[4], char32_t& code) {
   bool refused = false;

@@ -1,6 +1,6 @@
 #include "instance/ModelInstance.h"
 
-#include <cstdio>
+#include <fmt/format.h>
 
 #include "frontend/Stmt.h"
 #include "instance/Console.h"
@@ -32,11 +32,11 @@ void ModelInstance::resetMessageCounts() { messageCounts_.fill(0); }
 void ModelInstance::reportSuppressed() const {
   const int32_t level = verbosityLevel();
   if (level != 1 && level != 2) return;
-  flushStandardOutput();
   for (int32_t number = 0; number < kWarningNumbers; ++number) {
     int32_t count = messageCounts_[static_cast<size_t>(number)];
     if (count < 2) continue;
-    std::fprintf(stderr, "Warning:  %3d suppressed %d further message(s)\n", number, count - 1);
+    writeToStderr(
+        fmt::format("Warning:  {:3d} suppressed {} further message(s)\n", number, count - 1));
   }
 }
 

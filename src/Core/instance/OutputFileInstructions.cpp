@@ -18,6 +18,7 @@
 #include "instance/OutputFiles.h"
 #include "interp/CodeNode.h"
 #include "sets/Set.h"
+#include "values/CLocale.h"
 #include "values/Elem.h"
 #include "values/Entry.h"
 #include "values/Exception.h"
@@ -134,6 +135,8 @@ std::string formattedText(const NodePtr& node, bool toFile) {
     for (const std::shared_ptr<HIRNode>& object : *objects)
       pushFormatArgument(args, *object->code()->eval(), toFile);
   }
+  // The format library writes hexadecimal floats ("{:a}") through snprintf.
+  const CLocaleOnThread pointed;
   return fmt::vformat(format, args);
 }
 

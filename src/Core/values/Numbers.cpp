@@ -1,6 +1,5 @@
 #include "values/Numbers.h"
 
-#include <locale.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -8,6 +7,8 @@
 #include <cmath>
 
 #include <fmt/format.h>
+
+#include "values/CLocale.h"
 
 namespace core {
 
@@ -87,8 +88,8 @@ std::string numberText(double x) {
 std::string sixDecimalsText(double x) { return fmt::format("{:f}", x); }
 
 double strtodInCLocale(const char* text, char** end) {
-  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
-  return cLocale ? strtod_l(text, end, cLocale) : std::strtod(text, end);
+  const locale_t c = cLocale();
+  return c ? strtod_l(text, end, c) : std::strtod(text, end);
 }
 
 std::string signedNumberText(double x) {

@@ -3,10 +3,10 @@
 
 #include <fmt/format.h>
 
-#include <cstdio>
 #include <string>
 
 #include "algebra/FlatModel.h"
+#include "values/OrderedOutput.h"
 
 namespace core {
 
@@ -17,13 +17,12 @@ std::string_view formatName(FileFormat format) { return format == FileFormat::Lp
 }  // namespace
 
 void warnDroppedPart(FileFormat format, bool objective, std::string_view name, int32_t degree) {
-  fmt::print(stderr,
+  writeToStderr(fmt::format(
              "--- Warning 600: File format can only handle {} {}\n"
              "                 {} {} with degree {} ignored\n",
              format == FileFormat::Lp ? "linear and quadratic" : "linear",
              objective ? "objectives" : "constraints", objective ? "Objective" : "Constraint", name,
-             degree);
-  std::fflush(stderr);
+             degree));
 }
 
 const Obj* writtenObjective(FileFormat format, const FlatModel& model) {
@@ -35,11 +34,10 @@ const Obj* writtenObjective(FileFormat format, const FlatModel& model) {
     if (!leftOut.empty()) leftOut += ", ";
     leftOut += obj->name();
   }
-  fmt::print(stderr,
+  writeToStderr(fmt::format(
              "Warning: the {} file holds one objective, {}, the one a solve optimises; left out: "
              "{}.\n",
-             formatName(format), kept->name(), leftOut);
-  std::fflush(stderr);
+             formatName(format), kept->name(), leftOut));
   return kept.get();
 }
 

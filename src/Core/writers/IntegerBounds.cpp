@@ -5,10 +5,10 @@
 #include <fmt/format.h>
 
 #include <cmath>
-#include <cstdio>
 
 #include "algebra/Var.h"
 #include "values/Numbers.h"
+#include "values/OrderedOutput.h"
 
 namespace core {
 
@@ -39,21 +39,20 @@ ColumnBounds writtenBounds(int32_t varClass, BoundKind kind, double lower, doubl
 void warnEmptyColumn(std::string_view name, int32_t varClass, BoundKind kind, double lower,
                      double upper) {
   if (!isIntegerColumnClass(varClass))
-    fmt::print(stderr,
+    writeToStderr(fmt::format(
                "Warning: var {} has a lower bound {:.12g} above its upper bound {:.12g}; the "
                "model written is infeasible.\n",
-               name, lower, upper);
+               name, lower, upper));
   else if (kind == kEqualBounds)
-    fmt::print(stderr,
+    writeToStderr(fmt::format(
                "Warning: var value is fixed to {:.12g}(non-integral) but declared as "
                "integer/binary.\n",
-               lower);
+               lower));
   else
-    fmt::print(stderr,
+    writeToStderr(fmt::format(
                "Warning: var {} has no integral value in [{:.12g}, {:.12g}] but is declared as "
                "integer/binary; the model written is infeasible.\n",
-               name, lower, upper);
-  std::fflush(stderr);
+               name, lower, upper));
 }
 
 bool hasCrossedBounds(const Var& var) {

@@ -1,14 +1,16 @@
 // The spelling of model names in MPS and LP files.
 #include "writers/SolverNames.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdio>
 
 #include "algebra/Cons.h"
 #include "algebra/Var.h"
 #include "values/Exception.h"
+#include "values/OrderedOutput.h"
 
 namespace core {
 
@@ -102,8 +104,8 @@ void solverName(std::string& out, int32_t width, std::string_view name, int32_t 
   if (name.size() < static_cast<size_t>(std::max(width, 0))) {
     copyNameChars(out, name, name.size());
     if (out.empty()) {
-      std::fprintf(stderr, "Error: mps writer error when generate name, related name: %.*s.\n",
-                   static_cast<int>(name.size()), name.data());
+      writeToStderr(
+          fmt::format("Error: mps writer error when generate name, related name: {}.\n", name));
       return;
     }
   } else {
