@@ -179,10 +179,10 @@ TEST_F(SolveResultTest, AVerdictWithoutValuesIsToldAndNoEarlierValueStays) {
     const Solve run = failingSolve(c.head + noValues + c.objno, true);
     EXPECT_EQ(run.error, c.error);
     EXPECT_EQ(run.out, "Running cbc\nprobe output\n" + (message.empty() ? "" : message + "\n"));
-    EXPECT_EQ(run.err, "probe error\n" + (c.code >= 200 ? fmt::format(
-                                                                "Warning: solve result {} (code {}): {}\n",
-                                                                c.result, c.code, message)
-                                                          : ""));
+    EXPECT_EQ(run.err, "probe error\n" +
+                           (c.code >= 200 ? fmt::format("Warning: solve result {} (code {}): {}\n",
+                                                        c.result, c.code, message)
+                                          : ""));
     EXPECT_EQ(told(), std::make_tuple(c.code, std::string(c.result), message));
     EXPECT_EQ(model_.getVariable("x").value(), 0);
     EXPECT_EQ(printed("print x;").substr(0, 4), "real");  // a variable again, not a value
@@ -205,7 +205,7 @@ TEST_F(SolveResultTest, IntegerValuesBeyondTheRangeComeAfterTheVerdict) {
             "OverflowError: number exceed: the value 2.8e+22 of integer variable 'n' is outside "
             "the integer range");
   EXPECT_EQ(told(), std::make_tuple(300, std::string("unbounded"),
-                                     std::string("Iterates diverging; problem might be unbounded")));
+                                    std::string("Iterates diverging; problem might be unbounded")));
   EXPECT_EQ(model_.getVariable("n").value(), 0);
 }
 

@@ -51,7 +51,8 @@ TEST_F(SolvedVariablesTest, ARelationWithoutVariablesLeftIsAnsweredAsAtTopLevel)
       {"exp(x - 2) + y^2 >= 10.5", violated},
       {"3 / y + x / y >= 2", violated},
       {"sum {i in 1..2} i * x <= 6", ""},
-      {"1 <= x * y <= 5", "BoundError: empty term with nonempty LHS/RHS, constraint trivially violated"},
+      {"1 <= x * y <= 5",
+       "BoundError: empty term with nonempty LHS/RHS, constraint trivially violated"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.relation);

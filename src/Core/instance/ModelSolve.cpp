@@ -83,7 +83,9 @@ void ModelInstance::attemptSolve(const std::function<void()>& solve) {
   try {
     solve();
   } catch (const std::exception& error) {
-    if (!solveResult_) shareSolveResult(std::make_shared<SolveResult>(SolveResult{kNoSolveResult, error.what(), SolveAnswer::Nothing}));
+    if (!solveResult_)
+      shareSolveResult(std::make_shared<SolveResult>(
+          SolveResult{kNoSolveResult, error.what(), SolveAnswer::Nothing}));
     throw;
   }
 }
@@ -127,7 +129,8 @@ void ModelInstance::runSolver(const std::vector<std::string>& optionWords) {
   // Only a solution read back completes a solve.
   if (!result)
     raise(ErrorKind::RuntimeError, "the solver's solution of {} cannot be read back", modelFile_);
-  if (solverOutput_ && result->answer == SolveAnswer::Values) std::cout << "Completed." << std::endl;
+  if (solverOutput_ && result->answer == SolveAnswer::Values)
+    std::cout << "Completed." << std::endl;
 }
 
 SolveResultPtr ModelInstance::readSolution() {
