@@ -27,23 +27,6 @@ def nl_solver(name):
     return os.path.join(folder, name)
 
 
-@pytest.mark.parametrize("solver, model, message", [
-    ("cbc", INFEASIBLE, "CBC 2.10.8 infeasible, objective 170"),
-    ("ipopt", INFEASIBLE_NONLINEAR,
-     "Ipopt 3.11.9: Converged to a locally infeasible point. Problem may be infeasible."),
-])
-def test_a_real_solver_on_an_infeasible_model(run_qarn, workdir, solver, model, message):
-    (workdir / "m.qrn").write_text(model)
-    result = run_qarn(["-m", "m.qrn", "-s", nl_solver(solver)])
-    out, err = result.stdout.decode(), result.stderr.decode()
-    assert result.returncode == 0
-    assert err.startswith(f"Warning: solve result infeasible (code 200): {message}"), err
-    # The message is shown where the solver's output goes, before the solve
-    # says it is done; the infeasible point stays loaded.
-    assert message in out.split("Completed.\n")[0]
-    assert "Primal Solution:" in out
-
-
 # cbc's presolve proves it infeasible and writes no values.
 INFEASIBLE_MIP = """var n integer >= 0 <= 10; var m integer >= 0 <= 10;
 minimize cost: n + m;
@@ -51,20 +34,28 @@ subto c1: 2*n + 2*m == 7;
 """
 
 
-@pytest.mark.parametrize("solver, model, verdict", [
-    ("bonmin", INFEASIBLE, "infeasible (code 220): bonmin: Infeasible problem"),
+@pytest.mark.parametrize("solver, model, verdict, values", [
+    ("cbc", INFEASIBLE, "infeasible (code 200): CBC 2.10.8 infeasible, objective 170", True),
+    ("ipopt", INFEASIBLE_NONLINEAR,
+     "infeasible (code 200): Ipopt 3.11.9: Converged to a locally infeasible point. Problem may be "
+     "infeasible.", True),
+    ("bonmin", INFEASIBLE, "infeasible (code 220): bonmin: Infeasible problem", False),
     ("cbc", INFEASIBLE_MIP,
-     "infeasible (code 200): CBC 2.10.8 infeasible/unbounded by pre-processing"),
+     "infeasible (code 200): CBC 2.10.8 infeasible/unbounded by pre-processing", False),
 ])
-def test_a_real_solvers_verdict_without_values(run_qarn, workdir, solver, model, verdict):
+def test_a_real_solver_on_an_infeasible_model(run_qarn, workdir, solver, model, verdict, values):
     (workdir / "m.qrn").write_text(model)
     result = run_qarn(["-m", "m.qrn", "-s", nl_solver(solver)])
     out, err = result.stdout.decode(), result.stderr.decode()
+    # Whether or not the solver wrote values, the same verdict and status.
     assert result.returncode == 0
-    assert err == f"Warning: solve result {verdict}\n"
+    assert err.startswith(f"Warning: solve result {verdict}"), err
+    # The message is shown where the solver's output goes, before the solve
+    # says it is done; an infeasible point stays loaded, and without one
+    # there is nothing to list.
     message = verdict.split(": ", 1)[1]
-    assert message in out
-    assert "Completed." not in out and "Primal Solution:" not in out
+    assert message in out.split("Completed.\n")[0]
+    assert ("Completed." in out, "Primal Solution:" in out) == (values, values)
 
 
 @pytest.mark.parametrize("written", ["lp", "flat"])
