@@ -91,13 +91,7 @@ void rejectNanBounds(const std::string& name, int32_t boundKind, double lower, d
 }
 
 void rejectNanConstant(const Term& objective, const std::string& name) {
-  if (std::isnan(objective.constant())) [[unlikely]]
-    raiseNan("constant", "objective", name);
-}
-
-void rejectNanBound(const Bound& bound, const char* what, const std::string& name) {
-  if (std::isnan(bound.value)) [[unlikely]]
-    raiseNan(what, "variable", name.substr(0, name.find("@@")));
+  rejectNan(objective.constant(), "constant", "objective", [&] { return std::string_view(name); });
 }
 
 uint32_t nextStoreId() {
@@ -180,8 +174,9 @@ bool FlatModel::enterVariable(const VarPtr& var) {
 VarPtr FlatModel::addVariable(const std::string& name, int32_t varClass, const Bound& lower,
                               const Bound& upper, double priority, double init) {
   // Refused before the record is made, so the store keeps no half-declared variable.
-  rejectNanBound(lower, "lower bound", name);
-  rejectNanBound(upper, "upper bound", name);
+  const auto shownName = [&] { return name.substr(0, name.find("@@")); };
+  rejectNan(lower.value, "lower bound", "variable", shownName);
+  rejectNan(upper.value, "upper bound", "variable", shownName);
   VarPtr var = newVar(name);
   var->setVarClass(varClass);
   var->tightenLowerBound(lower, false);
@@ -212,7 +207,7 @@ bool FlatModel::addConstraint(ModelInstance* instance, const std::string& name, 
       plainLinear ? TermPtr{} : term ? term->simplify(presolveLevel_) : std::make_shared<Term>();
   // A NaN coefficient times 0 leaves a NaN constant, which the bounds take
   // over: the coefficient is the one to name.
-  if (simplified) rejectNanCoefficients(*simplified, "constraint", name);
+  if (simplified) nanCheck_.rejectCoefficients(*simplified, "constraint", name);
   rejectNanBounds(name, boundKind, lower, upper);
 
   ConsPtr cons = newCons(name);
@@ -258,7 +253,7 @@ ObjPtr FlatModel::addObjective(const std::string& name, const TermPtr& term) {
   }
   const TermPtr simplified = term ? term->simplify(presolveLevel_) : std::make_shared<Term>();
   const Term& s = *simplified;
-  rejectNanCoefficients(s, "objective", name);
+  nanCheck_.rejectCoefficients(s, "objective", name);
   if (term) rejectNanConstant(*term, name);
   const bool polynomial = s.degree() <= 2 && s.isPolynomial();
   if (polynomial && std::any_of(s.monos().begin(), s.monos().end(),

@@ -3,9 +3,13 @@
 // there reaches the written files, where solvers drop the row or misread it.
 #pragma once
 
+#include <cmath>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "Forward.h"
+#include "algebra/SeenVars.h"
 
 namespace core {
 
@@ -13,11 +17,47 @@ namespace core {
 // "lower bound of constraint 'c_1' is NaN".
 [[noreturn]] void raiseNan(std::string_view what, std::string_view record, std::string_view name);
 
-// ValueError "coefficient of '<factors>' in <record> '<name>' is NaN" for the
-// first monomial of `term` with a NaN coefficient. The definitions of its
-// auxiliary variables that no row or objective uses yet are looked into as
-// well (a product with a NaN factor is one), their constants too; those in
-// use were looked into when they came in.
-void rejectNanCoefficients(const Term& term, std::string_view record, std::string_view name);
+// The same error when `value` is NaN; `name()` makes the name only then. The
+// check itself is one comparison at the caller's site.
+//
+//   rejectNan(lower, "lower bound", "variable", [&] { return var.displayName(); });
+template <typename Name>
+[[gnu::always_inline]] inline void rejectNan(double value, const char* what, const char* record,
+                                             Name&& name) {
+  if (std::isnan(value)) [[unlikely]]
+    raiseNan(what, record, std::forward<Name>(name)());
+}
+
+// The check of a term's coefficients before the term becomes a row or an
+// objective. The definitions of its auxiliary variables that no row or
+// objective uses yet are looked into as well (a product with a NaN factor is
+// one), their constants too; those in use were looked into when they came in.
+// The check keeps its work space from term to term, so that a term without a
+// NaN allocates nothing once the space has grown to the term's size.
+//
+//   NanCheck check;
+//   check.rejectCoefficients(term, "constraint", "c_1");  // ValueError on a NaN
+class NanCheck {
+ public:
+  // ValueError "coefficient of '<factors>' in <record> '<name>' is NaN" for
+  // the first monomial with a NaN coefficient, or "constant of <record>
+  // '<name>' is NaN" for a definition's NaN constant: the term's monomials in
+  // order first, then the definitions.
+  void rejectCoefficients(const Term& term, std::string_view record, std::string_view name);
+  // Whether rejectCoefficients would raise for `term`.
+  bool holdsNan(const Term& term);
+
+ private:
+  // The first NaN in the order rejectCoefficients names it.
+  struct Found {
+    const Mono* mono = nullptr;       // the monomial of a NaN coefficient
+    bool definitionConstant = false;  // else a definition's NaN constant
+    bool any() const { return mono || definitionConstant; }
+  };
+  Found find(const Term& term);
+
+  std::vector<const Term*> pending_;
+  SeenVars seen_;
+};
 
 }  // namespace core

@@ -28,6 +28,11 @@ double boundAsNumber(const Bound& bound) {
 
 double clampToModel(double x) { return std::min(std::max(x, -kInfinity), kInfinity); }
 
+// Inline, as every bound a store gives a variable passes here.
+[[gnu::always_inline]] inline void rejectNanBound(const Var& var, double value, const char* what) {
+  rejectNan(value, what, "variable", [&] { return var.displayName(); });
+}
+
 const char* classWord(int32_t varClass) {
   switch (varClass) {
     case kContinuous: return "real";
@@ -91,10 +96,7 @@ Var::Extra& Var::extra() {
   return *extra_;
 }
 
-const TermPtr& Var::definition() const {
-  static const TermPtr kNone;
-  return extra_ ? extra_->definition : kNone;
-}
+const TermPtr Var::kNoDefinition;
 
 void Var::setDefinition(TermPtr term) {
   if (term || extra_) extra().definition = std::move(term);
@@ -130,14 +132,9 @@ void Var::markUsed() {
   }
 }
 
-void Var::rejectNanBound(double value, const char* what) const {
-  if (std::isnan(value)) [[unlikely]]
-    raiseNan(what, "variable", displayName());
-}
-
 void Var::tightenLowerBound(const Bound& bound, bool force) {
   const double b = boundAsNumber(bound);
-  rejectNanBound(b, "lower bound");
+  rejectNanBound(*this, b, "lower bound");
   if (lower_ == -kInfinity || force || lower_ < b) {
     lower_ = std::max(b, -kInfinity);
     meetIfCrossedByRounding();
@@ -147,7 +144,7 @@ void Var::tightenLowerBound(const Bound& bound, bool force) {
 
 void Var::tightenUpperBound(const Bound& bound, bool force) {
   const double b = boundAsNumber(bound);
-  rejectNanBound(b, "upper bound");
+  rejectNanBound(*this, b, "upper bound");
   if (upper_ == kInfinity || force || upper_ > b) {
     upper_ = std::min(b, kInfinity);
     meetIfCrossedByRounding();
@@ -156,7 +153,7 @@ void Var::tightenUpperBound(const Bound& bound, bool force) {
 }
 
 void Var::fixAt(double value) {
-  rejectNanBound(value, "bound");
+  rejectNanBound(*this, value, "bound");
   if (!fixed_) {
     extra().savedLower = lower_;
     extra().savedUpper = upper_;
@@ -172,7 +169,7 @@ void Var::changeInit(double value) {
 }
 
 void Var::refixAt(double value) {
-  rejectNanBound(value, "bound");
+  rejectNanBound(*this, value, "bound");
   fixed_ = false;
   fixAt(value);
 }
