@@ -68,16 +68,16 @@ void renumberMap(const std::map<std::string, std::shared_ptr<Record>>& map) {
   renumberRecords(records);
 }
 
-// A term whose monomials all are a finite coefficient times one variable
-// other than an auxiliary: stored without a simplified copy and without a
-// NaN check. The simplified route, which stores it alike, checks the rest:
-// opposite infinities of one variable sum to NaN there, and the definition
-// of an auxiliary variable may hold a NaN.
-bool isPlainLinear(const Term& term) {
-  return std::all_of(term.monos().begin(), term.monos().end(), [](const MonoPtr& mono) {
-    return mono->size() == 1 && mono->type() == kProduct && std::isfinite(mono->coef()) &&
-           !mono->factors()[0]->isAuxiliary();
-  });
+// A term whose monomials all are a finite coefficient times one variable;
+// `auxiliaries` tells whether one of the variables is an auxiliary.
+bool isPlainLinear(const Term& term, bool& auxiliaries) {
+  auxiliaries = false;
+  for (const MonoPtr& mono : term.monos()) {
+    if (mono->size() != 1 || mono->type() != kProduct || !std::isfinite(mono->coef()))
+      return false;
+    auxiliaries = auxiliaries || mono->factors()[0]->isAuxiliary();
+  }
+  return true;
 }
 
 // The bounds a row of `boundKind` keeps must be numbers.
@@ -196,13 +196,21 @@ void FlatModel::tightenBounds(Var& var, const Bound& lower, const Bound& upper) 
   if (var.lower() != lowerBefore || var.upper() != upperBefore) ++boundChanges_;
 }
 
+// A plain linear term is stored as it is, without a simplified copy. Its
+// coefficients are numbers; the simplified route, which stores it alike,
+// looks into a term whose new definitions hold a NaN and names the NaN
+// (opposite infinities of one variable, which sum to NaN, take that route too).
+bool FlatModel::storableAsItIs(const Term& term) {
+  bool auxiliaries = false;
+  return isPlainLinear(term, auxiliaries) && !(auxiliaries && nanCheck_.holdsNan(term));
+}
+
 bool FlatModel::addConstraint(ModelInstance* instance, const std::string& name, int32_t boundKind,
                               uint32_t flags, const TermPtr& term, double lower, double upper,
                               ConsPtr* stored) {
   if (boundKind < kLowerOnly || boundKind > kEqualBounds)
     raise(ErrorKind::ValueError, "unsupported bound kind {} for constraint {}", boundKind, name);
-  // A linear term is stored as it is, without a simplified copy.
-  const bool plainLinear = term && isPlainLinear(*term);
+  const bool plainLinear = term && storableAsItIs(*term);
   const TermPtr simplified =
       plainLinear ? TermPtr{} : term ? term->simplify(presolveLevel_) : std::make_shared<Term>();
   // A NaN coefficient times 0 leaves a NaN constant, which the bounds take
@@ -244,7 +252,7 @@ bool FlatModel::addConstraint(ModelInstance* instance, const std::string& name, 
 }
 
 ObjPtr FlatModel::addObjective(const std::string& name, const TermPtr& term) {
-  if (term && isPlainLinear(*term)) {
+  if (term && storableAsItIs(*term)) {
     rejectNanConstant(*term, name);
     ObjPtr obj = newObj(name);
     if (term->constant() != 0) obj->setConstant(term->constant());

@@ -189,6 +189,8 @@ class FlatModel : public TensorModel {
   // A linear term of one-variable monomials into a fresh row, as its
   // simplification at the presolve level and the row merge would store it.
   void storeLinearRow(Cons& cons, const Term& term);
+  // Whether `term` goes to storeLinearRow or storeLinearObjective as it is.
+  bool storableAsItIs(const Term& term);
   void storeLinearObjective(Obj& obj, const Term& term);
   template <typename Row, typename Add>
   void storeSummedRow(Row& row, const Term& term, Add&& add);
