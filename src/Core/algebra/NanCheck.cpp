@@ -13,6 +13,10 @@ namespace core {
 
 namespace {
 
+// The work space kept between terms, in records: enough for a row of some
+// thousand nonlinear parts.
+constexpr size_t kKeptRoom = 4096;
+
 [[noreturn]] void raiseNanCoefficient(const Mono& mono, std::string_view record,
                                       std::string_view name) {
   std::string factors;
@@ -40,9 +44,16 @@ void NanCheck::rejectCoefficients(const Term& term, std::string_view record,
 
 bool NanCheck::holdsNan(const Term& term) { return find(term).any(); }
 
+NanCheck::Found NanCheck::find(const Term& term) {
+  const Found found = scan(term);
+  if (seen_.room() > kKeptRoom) seen_ = SeenVars();
+  if (pending_.capacity() > kKeptRoom) pending_ = std::vector<const Term*>();
+  return found;
+}
+
 // The term, then the definitions new to the model, each once: an explicit
 // stack, as chains of definitions may be long.
-NanCheck::Found NanCheck::find(const Term& term) {
+NanCheck::Found NanCheck::scan(const Term& term) {
   pending_.assign(1, &term);
   seen_.clear();
   seen_.reserve(2 * term.monos().size());

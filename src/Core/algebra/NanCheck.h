@@ -33,7 +33,8 @@ template <typename Name>
 // objective uses yet are looked into as well (a product with a NaN factor is
 // one), their constants too; those in use were looked into when they came in.
 // The check keeps its work space from term to term, so that a term without a
-// NaN allocates nothing once the space has grown to the term's size.
+// NaN allocates nothing once the space has grown to the term's size; the
+// space a large term needs goes with it.
 //
 //   NanCheck check;
 //   check.rejectCoefficients(term, "constraint", "c_1");  // ValueError on a NaN
@@ -55,6 +56,7 @@ class NanCheck {
     bool any() const { return mono || definitionConstant; }
   };
   Found find(const Term& term);
+  Found scan(const Term& term);
 
   std::vector<const Term*> pending_;
   SeenVars seen_;

@@ -23,6 +23,8 @@ class SeenVars {
     if (++walk_ == 0) restart();
   }
 
+  // Records the set holds room for without growing.
+  size_t room() const { return slots_.size() / 2; }
   // Room for `count` records of a walk without growing.
   void reserve(size_t count) {
     if (2 * count > slots_.size()) grow(2 * count);
