@@ -54,12 +54,6 @@ instructions() {
   awk '/Collected :/ { print $NF }' "$work/valgrind.log"
 }
 
-median_of() {
-  local -a figures
-  read -ra figures <<<"$1"
-  median "${figures[@]}"
-}
-
 row() {
   printf '%-14s %15s %15s %7s\n' "$@"
 }
@@ -68,7 +62,8 @@ echo "$rows nonlinear rows built and written as NL by qarn -f"
 row "" qarn reference ratio
 q_ir=$(instructions "$qarn")
 r_ir=$(instructions "$reference")
-row instructions "$q_ir" "$r_ir" "$([ "$q_ir" = - ] && echo - || ratio "$q_ir" "$r_ir")"
+row instructions "$q_ir" "$r_ir" \
+  "$([ "$q_ir" = - ] && echo - || awk "BEGIN { printf \"%.3f\", $q_ir / $r_ir }")"
 
 # The two programs alternate; each keeps its NL file under its own name.
 q_s="" r_s="" q_kib="" r_kib=""

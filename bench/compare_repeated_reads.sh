@@ -82,11 +82,9 @@ brk_calls() {
   awk '$NF == "brk" { print $4 }' "$work/strace.txt"
 }
 
-# The median of field `field` (1-4) of the lines of $1.
+# The median of field $2 (1-4) of the lines of $1.
 median_field() {
-  local -a figures
-  read -ra figures <<<"$(awk -v f="$2" '{ printf "%s ", $f }' <<<"$1")"
-  median "${figures[@]}"
+  median_of "$(awk -v f="$2" '{ printf "%s ", $f }' <<<"$1")"
 }
 
 row() {
