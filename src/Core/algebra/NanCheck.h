@@ -55,6 +55,7 @@ class NanCheck {
     bool definitionConstant = false;  // else a definition's NaN constant
     bool any() const { return mono || definitionConstant; }
   };
+  // scan, then the work space of a large term let go.
   Found find(const Term& term);
   Found scan(const Term& term);
 
