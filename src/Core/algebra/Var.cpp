@@ -12,6 +12,7 @@
 #include "algebra/NanCheck.h"
 #include "algebra/Term.h"
 #include "values/Exception.h"
+#include "values/InlineStack.h"
 #include "values/KeyColumn.h"
 #include "values/StackGuard.h"
 #include "values/Tuple.h"
@@ -117,17 +118,18 @@ void Var::resetDeclaration() {
 void Var::markUsed() {
   if (usedFlag_) return;
   usedFlag_ = true;
-  // An explicit stack: chains of definitions may be long.
-  std::vector<const Var*> pending{this};
+  // An explicit stack: chains of definitions may be long. Those of ordinary
+  // length, met for every nonlinear row, are walked without allocating.
+  InlineStack<const Var*, 32> pending;
+  pending.push(this);
   while (!pending.empty()) {
-    const Var* var = pending.back();
-    pending.pop_back();
+    const Var* var = pending.pop();
     if (var->class_ != kAuxiliary || !var->extra_ || !var->extra_->definition) continue;
     for (const MonoPtr& mono : var->extra_->definition->monos())
       for (const VarPtr& factor : mono->factors()) {
         if (factor->usedFlag_) continue;
         factor->usedFlag_ = true;
-        pending.push_back(factor.get());
+        pending.push(factor.get());
       }
   }
 }
