@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "Forward.h"
@@ -17,15 +16,24 @@ namespace core {
 // "lower bound of constraint 'c_1' is NaN".
 [[noreturn]] void raiseNan(std::string_view what, std::string_view record, std::string_view name);
 
+namespace nan_check {
+// raiseNan with the name `name()` makes, out of the callers' way.
+template <typename Name>
+[[noreturn, gnu::cold, gnu::noinline]] void raiseNamed(const char* what, const char* record,
+                                                        const Name& name) {
+  raiseNan(what, record, name());
+}
+}  // namespace nan_check
+
 // The same error when `value` is NaN; `name()` makes the name only then. The
 // check itself is one comparison at the caller's site.
 //
 //   rejectNan(lower, "lower bound", "variable", [&] { return var.displayName(); });
 template <typename Name>
 [[gnu::always_inline]] inline void rejectNan(double value, const char* what, const char* record,
-                                             Name&& name) {
+                                             const Name& name) {
   if (std::isnan(value)) [[unlikely]]
-    raiseNan(what, record, std::forward<Name>(name)());
+    nan_check::raiseNamed(what, record, name);
 }
 
 // The check of a term's coefficients before the term becomes a row or an
