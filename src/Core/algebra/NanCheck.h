@@ -20,7 +20,7 @@ namespace nan_check {
 // raiseNan with the name `name()` makes, out of the callers' way.
 template <typename Name>
 [[noreturn, gnu::cold, gnu::noinline]] void raiseNamed(const char* what, const char* record,
-                                                        const Name& name) {
+                                                       const Name& name) {
   raiseNan(what, record, name());
 }
 }  // namespace nan_check
