@@ -36,7 +36,8 @@ for arg in "$@"; do
   esac
 done
 [ -x "$qarn" ] || { echo "compare_nonlinear_rows.sh: $qarn not found" >&2; exit 2; }
-[ -x "$reference" ] || { echo "compare_nonlinear_rows.sh: give reference=<a qarn to compare with>" >&2; exit 2; }
+[ -x "$reference" ] ||
+  { echo "compare_nonlinear_rows.sh: give reference=<a qarn to compare with>" >&2; exit 2; }
 
 cat >"$work/model.run" <<EOF
 set I := {1..$rows};

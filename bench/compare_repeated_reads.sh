@@ -36,7 +36,8 @@ for arg in "$@"; do
 done
 for side in "$build" "$reference"; do
   [ -x "$side/src/cli/qarn" ] && [ -d "$side/python/qarnpy" ] ||
-    { echo "compare_repeated_reads.sh: give reference=<a build folder>; $side holds no qarn and qarnpy" >&2; exit 2; }
+    { echo "compare_repeated_reads.sh: $side holds no qarn and qarnpy; give reference=<a build>" >&2
+      exit 2; }
 done
 
 printf 'k,v\n1,0.5\n2,1.5\n3,2.5\n' >"$work/small.csv"

@@ -73,8 +73,7 @@ void renumberMap(const std::map<std::string, std::shared_ptr<Record>>& map) {
 bool isPlainLinear(const Term& term, bool& auxiliaries) {
   auxiliaries = false;
   for (const MonoPtr& mono : term.monos()) {
-    if (mono->size() != 1 || mono->type() != kProduct || !std::isfinite(mono->coef()))
-      return false;
+    if (mono->size() != 1 || mono->type() != kProduct || !std::isfinite(mono->coef())) return false;
     auxiliaries = auxiliaries || mono->factors()[0]->isAuxiliary();
   }
   return true;
