@@ -72,13 +72,6 @@ for ((r = 0; r < runs; ++r)); do
     seconds_of[$name]+=" $seconds"; kib_of[$name]+=" $kib"
   done
 done
-# The median of the figures in the words of $1.
-median_of() {
-  local -a figures
-  read -ra figures <<<"$1"
-  median "${figures[@]}"
-}
-
 base_s=$(median_of "${seconds_of[written]}"); base_kb=$(median_of "${kib_of[written]}")
 base_sum=$(tail -n 1 "$work/written.log")
 for name in "${cases[@]}"; do

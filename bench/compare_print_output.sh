@@ -60,12 +60,6 @@ write_calls() {
   awk '$NF == "write" { print $4 }' "$work/strace.txt"
 }
 
-median_of() {
-  local -a figures
-  read -ra figures <<<"$1"
-  median "${figures[@]}"
-}
-
 echo "$lines one-line print statements, standard output to a file: median of $runs alternating runs"
 printf '%-7s | %9s %9s %6s | %12s %12s\n' route "qarn s" "ref s" ratio "qarn writes" "ref writes"
 for route in -f piped; do

@@ -12,6 +12,12 @@ median() {  # the median of the arguments
   printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
 
+median_of() {  # the median of the figures in the words of $1
+  local -a figures
+  read -ra figures <<<"$1"
+  median "${figures[@]}"
+}
+
 same_number() {  # whether two printed numbers agree to 1e-9 of the larger (at least 1)
   awk -v a="$1" -v b="$2" 'function abs(x) { return x < 0 ? -x : x }
     BEGIN { m = abs(a) > abs(b) ? abs(a) : abs(b); if (m < 1) m = 1; exit !(abs(a - b) <= 1e-9 * m) }'

@@ -162,14 +162,18 @@ class FailingBuffer : public std::stringbuf {
 };
 
 TEST_F(CSVReadingTest, LinesAcrossBufferEndsAndFailedReads) {
-  // Files are read 64 KiB a time: the block may end anywhere in a line, at
-  // its line feed, or after it.
+  // Files and other streams are read 64 KiB a time (a file's in place, in
+  // its own buffer): the block may end anywhere in a line, at its line feed,
+  // or after it.
   for (size_t pad = 65536 - 9; pad <= 65536 + 1; ++pad) {
     SCOPED_TRACE(pad);
+    const std::string text = std::string(pad, 'x') + ",1\r\n22,33\n44,55";
+    const Rows expected{"'" + std::string(pad, 'x') + "' 1", "22 33", "44 55"};
     CSVReader table;
-    table.setFileName(write("cut.csv", std::string(pad, 'x') + ",1\r\n22,33\n44,55"));
+    table.setFileName(write("cut.csv", text));
     table.readFile();
-    EXPECT_EQ(cellsOf(table), (Rows{"'" + std::string(pad, 'x') + "' 1", "22 33", "44 55"}));
+    EXPECT_EQ(cellsOf(table), expected);
+    EXPECT_EQ(cellsOf(readText(text)), expected);
   }
 
   // A stream that fails ends the read with an error at the line it was

@@ -68,16 +68,15 @@ void renumberMap(const std::map<std::string, std::shared_ptr<Record>>& map) {
   renumberRecords(records);
 }
 
-// A term whose monomials all are a finite coefficient times one variable
-// other than an auxiliary: stored without a simplified copy and without a
-// NaN check. The simplified route, which stores it alike, checks the rest:
-// opposite infinities of one variable sum to NaN there, and the definition
-// of an auxiliary variable may hold a NaN.
-bool isPlainLinear(const Term& term) {
-  return std::all_of(term.monos().begin(), term.monos().end(), [](const MonoPtr& mono) {
-    return mono->size() == 1 && mono->type() == kProduct && std::isfinite(mono->coef()) &&
-           !mono->factors()[0]->isAuxiliary();
-  });
+// A term whose monomials all are a finite coefficient times one variable;
+// `auxiliaries` tells whether one of the variables is an auxiliary.
+bool isPlainLinear(const Term& term, bool& auxiliaries) {
+  auxiliaries = false;
+  for (const MonoPtr& mono : term.monos()) {
+    if (mono->size() != 1 || mono->type() != kProduct || !std::isfinite(mono->coef())) return false;
+    auxiliaries = auxiliaries || mono->factors()[0]->isAuxiliary();
+  }
+  return true;
 }
 
 // The bounds a row of `boundKind` keeps must be numbers.
@@ -91,14 +90,7 @@ void rejectNanBounds(const std::string& name, int32_t boundKind, double lower, d
 }
 
 void rejectNanConstant(const Term& objective, const std::string& name) {
-  if (std::isnan(objective.constant())) [[unlikely]]
-    raiseNan("constant", "objective", name);
-}
-
-// A number a variable keeps (a bound, the start value) must be one.
-void rejectNanOfVariable(double value, const char* what, const std::string& name) {
-  if (std::isnan(value)) [[unlikely]]
-    raiseNan(what, "variable", name.substr(0, name.find("@@")));
+  rejectNan(objective.constant(), "constant", "objective", [&] { return std::string_view(name); });
 }
 
 uint32_t nextStoreId() {
@@ -181,9 +173,10 @@ bool FlatModel::enterVariable(const VarPtr& var) {
 VarPtr FlatModel::addVariable(const std::string& name, int32_t varClass, const Bound& lower,
                               const Bound& upper, double priority, double init) {
   // Refused before the record is made, so the store keeps no half-declared variable.
-  rejectNanOfVariable(lower.value, "lower bound", name);
-  rejectNanOfVariable(upper.value, "upper bound", name);
-  rejectNanOfVariable(init, "start value", name);
+  const auto shownName = [&] { return name.substr(0, name.find("@@")); };
+  rejectNan(lower.value, "lower bound", "variable", shownName);
+  rejectNan(upper.value, "upper bound", "variable", shownName);
+  rejectNan(init, "start value", "variable", shownName);
   VarPtr var = newVar(name);
   var->setVarClass(varClass);
   var->tightenLowerBound(lower, false);
@@ -203,18 +196,26 @@ void FlatModel::tightenBounds(Var& var, const Bound& lower, const Bound& upper) 
   if (var.lower() != lowerBefore || var.upper() != upperBefore) ++boundChanges_;
 }
 
+// A plain linear term is stored as it is, without a simplified copy. Its
+// coefficients are numbers; the simplified route, which stores it alike,
+// looks into a term whose new definitions hold a NaN and names the NaN
+// (opposite infinities of one variable, which sum to NaN, take that route too).
+bool FlatModel::storableAsItIs(const Term& term) {
+  bool auxiliaries = false;
+  return isPlainLinear(term, auxiliaries) && !(auxiliaries && nanCheck_.holdsNan(term));
+}
+
 bool FlatModel::addConstraint(ModelInstance* instance, const std::string& name, int32_t boundKind,
                               uint32_t flags, const TermPtr& term, double lower, double upper,
                               ConsPtr* stored) {
   if (boundKind < kLowerOnly || boundKind > kEqualBounds)
     raise(ErrorKind::ValueError, "unsupported bound kind {} for constraint {}", boundKind, name);
-  // A linear term is stored as it is, without a simplified copy.
-  const bool plainLinear = term && isPlainLinear(*term);
+  const bool plainLinear = term && storableAsItIs(*term);
   const TermPtr simplified =
       plainLinear ? TermPtr{} : term ? term->simplify(presolveLevel_) : std::make_shared<Term>();
   // A NaN coefficient times 0 leaves a NaN constant, which the bounds take
   // over: the coefficient is the one to name.
-  if (simplified) rejectNanCoefficients(*simplified, "constraint", name);
+  if (simplified) nanCheck_.rejectCoefficients(*simplified, "constraint", name);
   rejectNanBounds(name, boundKind, lower, upper);
 
   ConsPtr cons = newCons(name);
@@ -251,7 +252,7 @@ bool FlatModel::addConstraint(ModelInstance* instance, const std::string& name, 
 }
 
 ObjPtr FlatModel::addObjective(const std::string& name, const TermPtr& term) {
-  if (term && isPlainLinear(*term)) {
+  if (term && storableAsItIs(*term)) {
     rejectNanConstant(*term, name);
     ObjPtr obj = newObj(name);
     if (term->constant() != 0) obj->setConstant(term->constant());
@@ -260,7 +261,7 @@ ObjPtr FlatModel::addObjective(const std::string& name, const TermPtr& term) {
   }
   const TermPtr simplified = term ? term->simplify(presolveLevel_) : std::make_shared<Term>();
   const Term& s = *simplified;
-  rejectNanCoefficients(s, "objective", name);
+  nanCheck_.rejectCoefficients(s, "objective", name);
   if (term) rejectNanConstant(*term, name);
   const bool polynomial = s.degree() <= 2 && s.isPolynomial();
   if (polynomial && std::any_of(s.monos().begin(), s.monos().end(),

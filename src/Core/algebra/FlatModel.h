@@ -18,6 +18,7 @@
 #include "Forward.h"
 #include "algebra/BoundKind.h"
 #include "algebra/Cons.h"
+#include "algebra/NanCheck.h"
 #include "algebra/Nonzero.h"
 #include "algebra/Obj.h"
 #include "algebra/RecordMap.h"
@@ -97,7 +98,7 @@ class FlatModel : public TensorModel {
   // Stores the simplified term as row, quadratic entries and indicator (degree
   // at most 2, polynomial) or with a nonlinear part; the term's constant is
   // not kept. A bound kind other than 1-4, a NaN bound the kind keeps and a NaN
-  // coefficient (rejectNanCoefficients) raise ValueError before anything is
+  // coefficient (NanCheck::rejectCoefficients) raise ValueError before anything is
   // made. Answers whether the start-value check reported a violation;
   // `stored`, when given, receives the row's record.
   bool addConstraint(ModelInstance* instance, const std::string& name, int32_t boundKind,
@@ -188,6 +189,8 @@ class FlatModel : public TensorModel {
   // A linear term of one-variable monomials into a fresh row, as its
   // simplification at the presolve level and the row merge would store it.
   void storeLinearRow(Cons& cons, const Term& term);
+  // Whether `term` goes to storeLinearRow or storeLinearObjective as it is.
+  bool storableAsItIs(const Term& term);
   void storeLinearObjective(Obj& obj, const Term& term);
   template <typename Row, typename Add>
   void storeSummedRow(Row& row, const Term& term, Add&& add);
@@ -212,6 +215,7 @@ class FlatModel : public TensorModel {
   int32_t nameWidthSetting_ = 0;
   uint64_t boundChanges_ = 0;
   std::vector<VarPtr> heldVariables_;
+  NanCheck nanCheck_;
   bool foreignColumns_ = false;
 };
 

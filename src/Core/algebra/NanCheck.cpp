@@ -3,8 +3,6 @@
 
 #include <cmath>
 #include <string>
-#include <unordered_set>
-#include <vector>
 
 #include "algebra/Mono.h"
 #include "algebra/Term.h"
@@ -14,6 +12,10 @@
 namespace core {
 
 namespace {
+
+// The work space kept between terms, in records: enough for a row of some
+// thousand nonlinear parts.
+constexpr size_t kKeptRoom = 4096;
 
 [[noreturn]] void raiseNanCoefficient(const Mono& mono, std::string_view record,
                                       std::string_view name) {
@@ -25,49 +27,53 @@ namespace {
   raise(ErrorKind::ValueError, "coefficient of '{}' in {} '{}' is NaN", factors, record, name);
 }
 
-// The definitions of auxiliary variables new to the model, each once: an
-// explicit stack, as chains of definitions may be long.
-class NewDefinitions {
- public:
-  void collect(const Mono& mono) {
-    for (const VarPtr& var : mono.factors())
-      if (var->isAuxiliary() && var->definition() && !var->used() && seen_.insert(var.get()).second)
-        pending_.push_back(var->definition().get());
-  }
-  const Term* next() {
-    if (pending_.empty()) return nullptr;
-    const Term* definition = pending_.back();
-    pending_.pop_back();
-    return definition;
-  }
-
- private:
-  std::vector<const Term*> pending_;
-  std::unordered_set<const Var*> seen_;
-};
-
-void rejectInTerm(const Term& term, NewDefinitions& definitions, std::string_view record,
-                  std::string_view name) {
-  for (const MonoPtr& mono : term.monos()) {
-    if (std::isnan(mono->coef())) [[unlikely]]
-      raiseNanCoefficient(*mono, record, name);
-    definitions.collect(*mono);
-  }
-}
-
 }  // namespace
 
 void raiseNan(std::string_view what, std::string_view record, std::string_view name) {
   raise(ErrorKind::ValueError, "{} of {} '{}' is NaN", what, record, name);
 }
 
-void rejectNanCoefficients(const Term& term, std::string_view record, std::string_view name) {
-  NewDefinitions definitions;
-  rejectInTerm(term, definitions, record, name);
-  while (const Term* definition = definitions.next()) {
-    rejectInTerm(*definition, definitions, record, name);
-    if (std::isnan(definition->constant())) raiseNan("constant", record, name);
+void NanCheck::rejectCoefficients(const Term& term, std::string_view record,
+                                  std::string_view name) {
+  const Found found = find(term);
+  if (found.mono) [[unlikely]]
+    raiseNanCoefficient(*found.mono, record, name);
+  if (found.definitionConstant) [[unlikely]]
+    raiseNan("constant", record, name);
+}
+
+bool NanCheck::holdsNan(const Term& term) { return find(term).any(); }
+
+NanCheck::Found NanCheck::find(const Term& term) {
+  const Found found = scan(term);
+  if (seen_.room() > kKeptRoom) seen_ = SeenVars();
+  if (pending_.capacity() > kKeptRoom) pending_ = std::vector<const Term*>();
+  return found;
+}
+
+// The term, then the definitions new to the model, each once: an explicit
+// stack, as chains of definitions may be long.
+NanCheck::Found NanCheck::scan(const Term& term) {
+  pending_.assign(1, &term);
+  seen_.clear();
+  seen_.reserve(2 * term.monos().size());
+  // The term comes first; its own constant is not the check's to look at.
+  for (bool definition = false; !pending_.empty(); definition = true) {
+    const Term* next = pending_.back();
+    pending_.pop_back();
+    for (const MonoPtr& mono : next->monos()) {
+      if (std::isnan(mono->coef())) [[unlikely]]
+        return Found{mono.get(), false};
+      for (const VarPtr& var : mono->factors()) {
+        if (!var->isAuxiliary() || var->used()) continue;
+        if (const TermPtr& defining = var->definition(); defining && seen_.insert(var.get()))
+          pending_.push_back(defining.get());
+      }
+    }
+    if (definition && std::isnan(next->constant())) [[unlikely]]
+      return Found{nullptr, true};
   }
+  return Found{};
 }
 
 }  // namespace core

@@ -144,10 +144,12 @@ void FlatModel::mergeIntoObjective(Obj& obj, const VarPtr& var, double coef) {
 // A linear term whose monomials all have coefficient x one variable, stored
 // as a fresh row with the result simplification (modes 0 and 1) would give:
 // equal variables summed in their order of first appearance, sums of exactly
-// 0 dropped. No simplified copy of the term is made.
+// 0 dropped. No simplified copy of the term is made. An auxiliary variable
+// whose coefficients sum to 0 is dropped unused, as simplification drops it.
 template <typename Row, typename Add>
 void FlatModel::storeSummedRow(Row& row, const Term& term, Add&& add) {
   bool zeros = false;
+  bool auxiliaries = false;
   for (const MonoPtr& mono : term.monos()) {
     const VarPtr& var = mono->factor(0);
     const double coef = mono->coef();
@@ -158,13 +160,18 @@ void FlatModel::storeSummedRow(Row& row, const Term& term, Add&& add) {
       add(row, var, coef);
       zeros = zeros || coef == 0;
     }
-    if (var->isAuxiliary()) var->markUsed();
+    auxiliaries = auxiliaries || var->isAuxiliary();
   }
-  if (!zeros) return;
-  if constexpr (std::is_same_v<Row, Cons>)
-    matrix::removeZeros(nonzeros_, row);
-  else
-    matrix::removeZeros(objNonzeros_, row);
+  if (zeros) {
+    if constexpr (std::is_same_v<Row, Cons>)
+      matrix::removeZeros(nonzeros_, row);
+    else
+      matrix::removeZeros(objNonzeros_, row);
+  }
+  if (!auxiliaries) return;
+  using Entry = SparseEntry<Row>;
+  for (Entry* e = Entry::at(matrix::Links<Row>::rowHead(row)); e; e = e->nextInRow())
+    if (e->var->isAuxiliary()) e->var->markUsed();
 }
 
 void FlatModel::storeLinearRow(Cons& cons, const Term& term) {

@@ -12,6 +12,7 @@
 #include "algebra/NanCheck.h"
 #include "algebra/Term.h"
 #include "values/Exception.h"
+#include "values/InlineStack.h"
 #include "values/KeyColumn.h"
 #include "values/StackGuard.h"
 #include "values/Tuple.h"
@@ -27,6 +28,11 @@ double boundAsNumber(const Bound& bound) {
 }
 
 double clampToModel(double x) { return std::min(std::max(x, -kInfinity), kInfinity); }
+
+// Inline, as every bound a store gives a variable passes here.
+[[gnu::always_inline]] inline void rejectNanBound(const Var& var, double value, const char* what) {
+  rejectNan(value, what, "variable", [&] { return var.displayName(); });
+}
 
 const char* classWord(int32_t varClass) {
   switch (varClass) {
@@ -91,10 +97,7 @@ Var::Extra& Var::extra() {
   return *extra_;
 }
 
-const TermPtr& Var::definition() const {
-  static const TermPtr kNone;
-  return extra_ ? extra_->definition : kNone;
-}
+const TermPtr Var::kNoDefinition;
 
 void Var::setDefinition(TermPtr term) {
   if (term || extra_) extra().definition = std::move(term);
@@ -115,29 +118,25 @@ void Var::resetDeclaration() {
 void Var::markUsed() {
   if (usedFlag_) return;
   usedFlag_ = true;
-  // An explicit stack: chains of definitions may be long.
-  std::vector<const Var*> pending{this};
+  // An explicit stack: chains of definitions may be long. Those of ordinary
+  // length, met for every nonlinear row, are walked without allocating.
+  InlineStack<const Var*, 32> pending;
+  pending.push(this);
   while (!pending.empty()) {
-    const Var* var = pending.back();
-    pending.pop_back();
+    const Var* var = pending.pop();
     if (var->class_ != kAuxiliary || !var->extra_ || !var->extra_->definition) continue;
     for (const MonoPtr& mono : var->extra_->definition->monos())
       for (const VarPtr& factor : mono->factors()) {
         if (factor->usedFlag_) continue;
         factor->usedFlag_ = true;
-        pending.push_back(factor.get());
+        pending.push(factor.get());
       }
   }
 }
 
-void Var::rejectNan(double value, const char* what) const {
-  if (std::isnan(value)) [[unlikely]]
-    raiseNan(what, "variable", displayName());
-}
-
 void Var::tightenLowerBound(const Bound& bound, bool force) {
   const double b = boundAsNumber(bound);
-  rejectNan(b, "lower bound");
+  rejectNanBound(*this, b, "lower bound");
   if (lower_ == -kInfinity || force || lower_ < b) {
     lower_ = std::max(b, -kInfinity);
     meetIfCrossedByRounding();
@@ -147,7 +146,7 @@ void Var::tightenLowerBound(const Bound& bound, bool force) {
 
 void Var::tightenUpperBound(const Bound& bound, bool force) {
   const double b = boundAsNumber(bound);
-  rejectNan(b, "upper bound");
+  rejectNanBound(*this, b, "upper bound");
   if (upper_ == kInfinity || force || upper_ > b) {
     upper_ = std::min(b, kInfinity);
     meetIfCrossedByRounding();
@@ -156,7 +155,7 @@ void Var::tightenUpperBound(const Bound& bound, bool force) {
 }
 
 void Var::fixAt(double value) {
-  rejectNan(value, "bound");
+  rejectNanBound(*this, value, "bound");
   if (!fixed_) {
     extra().savedLower = lower_;
     extra().savedUpper = upper_;
@@ -167,13 +166,13 @@ void Var::fixAt(double value) {
 }
 
 void Var::changeInit(double value) {
-  rejectNan(value, "start value");
+  rejectNan(value, "start value", "variable", [&] { return displayName(); });
   if (!extra().declaredInit) extra_->declaredInit = init_;
   init_ = value;
 }
 
 void Var::refixAt(double value) {
-  rejectNan(value, "bound");
+  rejectNanBound(*this, value, "bound");
   fixed_ = false;
   fixAt(value);
 }

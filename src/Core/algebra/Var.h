@@ -87,7 +87,7 @@ class Var {
   int32_t objColumnLength() const { return objColumnLength_; }
   ColumnList<NonzeroObj> objColumn() const { return ColumnList<NonzeroObj>(objColumnHead_); }
 
-  const TermPtr& definition() const;
+  const TermPtr& definition() const { return extra_ ? extra_->definition : kNoDefinition; }
   void setDefinition(TermPtr term);
   // A shared pointer to this record (matrix entries hold plain pointers);
   // empty for a record that no shared pointer has been made known for.
@@ -171,10 +171,10 @@ class Var {
     int32_t iis = 0;
   };
   Extra& extra();
+  static const TermPtr kNoDefinition;
 
   void updateBoundKind();
   void meetIfCrossedByRounding();
-  void rejectNan(double value, const char* what) const;
   // Back to a fresh declaration (the store reuses a record entered twice);
   // identity, index, column lists, solution value and index tuple stay.
   void resetDeclaration();

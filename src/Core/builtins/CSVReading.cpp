@@ -25,37 +25,39 @@ bool isBlankText(std::string_view line) {
   return line.find_first_not_of(" \t\r\v\f") == std::string_view::npos;
 }
 
-// The lines of a stream, taken from its buffer a block at a time. A line
-// ends at a line feed, which it does not hold; a last line without one
-// counts when it is not empty. A line longer than the cap on line bytes is
-// an IOReadError as soon as the cap is passed.
+// The lines of a stream, taken from its buffer a block at a time: in place
+// from the buffer of a file (InputDescriptorBuf), copied out of any other.
+// A line ends at a line feed, which it does not hold; a last line without
+// one counts when it is not empty. A line longer than the cap on line bytes
+// is an IOReadError as soon as the cap is passed.
 class StreamLines {
  public:
-  StreamLines(std::istream& input, std::string_view file) : input_(input), file_(file) {}
+  StreamLines(std::istream& input, std::string_view file)
+      : input_(input), file_(file), inPlace_(dynamic_cast<InputDescriptorBuf*>(input.rdbuf())) {}
 
   // The next line, line `number` of the stream, in `line` (valid until the
   // next call); false at the end or after a failed read.
   bool next(std::string_view& line, int64_t number) {
     joined_.clear();
     for (;;) {
-      if (at_ == size_ && !fill()) {
+      if (rest_.empty() && !fill()) {
         line = joined_;
         return !joined_.empty() && !input_.bad();
       }
-      const std::string_view rest(block_.get() + at_, size_ - at_);
-      const size_t end = rest.find('\n');
-      const size_t length = end == std::string_view::npos ? rest.size() : end;
+      const size_t end = rest_.find('\n');
+      const size_t length = end == std::string_view::npos ? rest_.size() : end;
       checkLineBytes(joined_.size() + length, file_, number);
       if (end == std::string_view::npos) {
-        joined_.append(rest);
-        at_ = size_;
+        joined_.append(rest_);
+        rest_ = {};
         continue;
       }
-      at_ += end + 1;
+      const std::string_view taken = rest_.substr(0, end);
+      rest_.remove_prefix(end + 1);
       if (joined_.empty()) {
-        line = rest.substr(0, end);
+        line = taken;
       } else {
-        joined_.append(rest.substr(0, end));
+        joined_.append(taken);
         line = joined_;
       }
       return true;
@@ -70,32 +72,44 @@ class StreamLines {
     std::streambuf* buffer = input_.rdbuf();
     if (!input_.good() || !buffer) return false;
     try {
-      std::streamsize ready = buffer->in_avail();
-      if (ready <= 0) {
-        if (std::char_traits<char>::eq_int_type(buffer->sgetc(), std::char_traits<char>::eof())) {
-          input_.setstate(std::ios::eofbit);
-          return false;
-        }
-        ready = std::max<std::streamsize>(buffer->in_avail(), 1);
-      }
-      const auto wanted = std::min(ready, static_cast<std::streamsize>(kBlockSize));
-      size_ = static_cast<size_t>(buffer->sgetn(block_.get(), wanted));
+      rest_ = inPlace_ ? takeInPlace(*inPlace_) : copyOut(*buffer);
     } catch (...) {
       if (input_.exceptions() & std::ios::badbit) throw;
       input_.setstate(std::ios::badbit);
       return false;
     }
-    at_ = 0;
-    return size_ > 0;
+    return !rest_.empty();
+  }
+
+  std::string_view takeInPlace(InputDescriptorBuf& buffer) {
+    const std::string_view bytes = buffer.unread();
+    if (bytes.empty()) input_.setstate(std::ios::eofbit);
+    buffer.take(bytes.size());
+    return bytes;
+  }
+
+  std::string_view copyOut(std::streambuf& buffer) {
+    std::streamsize ready = buffer.in_avail();
+    if (ready <= 0) {
+      if (std::char_traits<char>::eq_int_type(buffer.sgetc(), std::char_traits<char>::eof())) {
+        input_.setstate(std::ios::eofbit);
+        return {};
+      }
+      ready = std::max<std::streamsize>(buffer.in_avail(), 1);
+    }
+    if (!block_) block_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
+    const auto wanted = std::min(ready, static_cast<std::streamsize>(kBlockSize));
+    return std::string_view(block_.get(), static_cast<size_t>(buffer.sgetn(block_.get(), wanted)));
   }
 
   static constexpr size_t kBlockSize = 1 << 16;
 
   std::istream& input_;
   std::string_view file_;
-  std::unique_ptr<char[]> block_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
-  size_t at_ = 0;
-  size_t size_ = 0;
+  InputDescriptorBuf* inPlace_;
+  // The bytes taken from the stream and not yet handed out.
+  std::string_view rest_;
+  std::unique_ptr<char[]> block_;
   // A line that runs over the end of a block.
   std::string joined_;
 };

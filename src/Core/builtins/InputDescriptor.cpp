@@ -97,15 +97,23 @@ int InputDescriptor::releaseBlocking() {
   return std::exchange(fd_, -1);
 }
 
+// The buffer is left as it comes: only the bytes read into it are looked at.
 InputDescriptorBuf::InputDescriptorBuf(InputDescriptor& input, std::string name)
-    : input_(input), name_(std::move(name)), buffer_(kStreamBufferSize) {}
+    : input_(input),
+      name_(std::move(name)),
+      buffer_(std::make_unique_for_overwrite<char[]>(kStreamBufferSize)) {}
+
+std::string_view InputDescriptorBuf::unread() {
+  if (gptr() == egptr() && traits_type::eq_int_type(underflow(), traits_type::eof())) return {};
+  return std::string_view(gptr(), static_cast<size_t>(egptr() - gptr()));
+}
 
 InputDescriptorBuf::int_type InputDescriptorBuf::underflow() {
   if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-  const ssize_t count = input_.read(buffer_.data(), buffer_.size());
+  const ssize_t count = input_.read(buffer_.get(), kStreamBufferSize);
   if (count < 0) raise(ErrorKind::IOReadError, "{}: {}", std::strerror(errno), name_);
   if (count == 0) return traits_type::eof();
-  setg(buffer_.data(), buffer_.data(), buffer_.data() + count);
+  setg(buffer_.get(), buffer_.get(), buffer_.get() + count);
   return traits_type::to_int_type(*gptr());
 }
 

@@ -13,9 +13,10 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <streambuf>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace core {
 
@@ -53,10 +54,22 @@ class InputDescriptor {
 
 // A stream buffer over an input descriptor, for readers of streams. A read
 // error is an IOReadError naming `name`; it and an interrupt pass through
-// a stream whose exceptions include badbit.
+// a stream whose exceptions include badbit. A reader that knows the buffer
+// may take its bytes in place rather than copy them out:
+//
+//   for (std::string_view bytes; !(bytes = buffer.unread()).empty();) {
+//     buffer.take(bytes.size());  // valid until the next unread()
+//     use(bytes);
+//   }
 class InputDescriptorBuf : public std::streambuf {
  public:
   InputDescriptorBuf(InputDescriptor& input, std::string name);
+
+  // The bytes read and not taken yet, read anew when none are left (waiting
+  // as underflow does); empty at the end of the input.
+  std::string_view unread();
+  // Takes the first `count` bytes of unread().
+  void take(size_t count) { gbump(static_cast<int>(count)); }
 
  protected:
   int_type underflow() override;
@@ -64,7 +77,7 @@ class InputDescriptorBuf : public std::streambuf {
  private:
   InputDescriptor& input_;
   std::string name_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
 };
 
 }  // namespace core

@@ -7,11 +7,11 @@
 #include "algebra/Term.h"
 #include "algebra/TermMatrix.h"
 #include "frontend/BaseParser.h"
-#include "instructions/InlineStack.h"
 #include "instructions/InstrSupport.h"
 #include "instructions/TermValues.h"
 #include "interp/CodeNode.h"
 #include "interp/TermMatrixOps.h"
+#include "values/InlineStack.h"
 
 namespace core {
 
