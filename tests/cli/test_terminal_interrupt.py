@@ -242,7 +242,8 @@ def write_big_data_section(workdir):
 
 
 def write_big_csv(workdir):
-    rows = b"".join(b"k%d,%d.5\n" % (i, i) for i in range(2000000))
+    # Several seconds of reading even in a Release build on a quiet machine.
+    rows = b"".join(b"k%d,%d.5\n" % (i, i) for i in range(6000000))
     (workdir / "big.csv").write_bytes(b"K,v\n" + rows)
 
 
