@@ -238,7 +238,7 @@ def write_big_data_file(workdir):
 
 
 def write_big_data_section(workdir):
-    write_repeated_gzip(workdir / "data.qrn.gz", b"param : I : p :=\n", 10, b";\n")
+    write_repeated_gzip(workdir / "data.qrn.gz", b"param : I : p :=\n", 30, b";\n")
 
 
 def write_big_csv(workdir):

@@ -136,7 +136,7 @@ def test_ctrl_c_stops_eval(model, workdir, capfd, case):
 
 
 def test_ctrl_c_stops_read_of_a_model_file(model, workdir, capfd):
-    write_repeated_gzip(workdir / "data.qrn.gz", b"param : I : p :=\n", 10)
+    write_repeated_gzip(workdir / "data.qrn.gz", b"param : I : p :=\n", 30)
     interrupted(lambda: model.read(str(workdir / "data.qrn.gz")))
     assert output_of(model, capfd, "set I := {3}; print card(I); print a;") == "1\n5\n"
 
