@@ -21,13 +21,7 @@ use_build_and_scratch
 
 entries=1000000
 runs=3
-for arg in "$@"; do
-  case $arg in
-    entries=*) entries=${arg#entries=} ;;
-    runs=*) runs=${arg#runs=} ;;
-    *) echo "usage: $0 [entries=N] [runs=N]" >&2; exit 2 ;;
-  esac
-done
+take_settings "entries runs" "[entries=N] [runs=N]" "$@"
 [ -x "$qarn" ] || { echo "compare_entry_lists.sh: $qarn not found" >&2; exit 2; }
 cases=(written first middle several)
 

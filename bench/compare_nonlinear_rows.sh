@@ -27,14 +27,7 @@ use_build_and_scratch
 reference=""
 rows=10000
 runs=5
-for arg in "$@"; do
-  case $arg in
-    reference=*) reference=${arg#reference=} ;;
-    rows=*) rows=${arg#rows=} ;;
-    runs=*) runs=${arg#runs=} ;;
-    *) echo "usage: $0 reference=QARN [rows=N] [runs=N]" >&2; exit 2 ;;
-  esac
-done
+take_settings "reference rows runs" "reference=QARN [rows=N] [runs=N]" "$@"
 [ -x "$qarn" ] || { echo "compare_nonlinear_rows.sh: $qarn not found" >&2; exit 2; }
 [ -x "$reference" ] ||
   { echo "compare_nonlinear_rows.sh: give reference=<a qarn to compare with>" >&2; exit 2; }

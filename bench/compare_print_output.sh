@@ -19,14 +19,7 @@ use_build_and_scratch
 reference=""
 lines=100000
 runs=5
-for arg in "$@"; do
-  case $arg in
-    reference=*) reference=${arg#reference=} ;;
-    lines=*) lines=${arg#lines=} ;;
-    runs=*) runs=${arg#runs=} ;;
-    *) echo "usage: $0 reference=QARN [lines=N] [runs=N]" >&2; exit 2 ;;
-  esac
-done
+take_settings "reference lines runs" "reference=QARN [lines=N] [runs=N]" "$@"
 [ -x "$qarn" ] || { echo "compare_print_output.sh: $qarn not found" >&2; exit 2; }
 [ -x "$reference" ] || { echo "compare_print_output.sh: give reference=<a qarn to compare with>" >&2; exit 2; }
 

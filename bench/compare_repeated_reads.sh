@@ -26,14 +26,7 @@ use_build_and_scratch
 reference=""
 reads=10000
 runs=5
-for arg in "$@"; do
-  case $arg in
-    reference=*) reference=${arg#reference=} ;;
-    reads=*) reads=${arg#reads=} ;;
-    runs=*) runs=${arg#runs=} ;;
-    *) echo "usage: $0 reference=BUILD [reads=N] [runs=N]" >&2; exit 2 ;;
-  esac
-done
+take_settings "reference reads runs" "reference=BUILD [reads=N] [runs=N]" "$@"
 for side in "$build" "$reference"; do
   [ -x "$side/src/cli/qarn" ] && [ -d "$side/python/qarnpy" ] ||
     { echo "compare_repeated_reads.sh: $side holds no qarn and qarnpy; give reference=<a build>" >&2

@@ -18,6 +18,23 @@ median_of() {  # the median of the figures in the words of $1
   median "${figures[@]}"
 }
 
+# Sets each argument key=value as the variable `key`, for the keys among the
+# words of $1 (their defaults set before); any other argument prints
+# "usage: <script> $2" and ends the script.
+#
+#   take_settings "reference runs" "reference=QARN [runs=N]" "$@"
+take_settings() {
+  local keys=" $1 " usage=$2 arg
+  shift 2
+  for arg in "$@"; do
+    if [[ $arg != *=* || $keys != *" ${arg%%=*} "* ]]; then
+      echo "usage: $0 $usage" >&2
+      exit 2
+    fi
+    printf -v "${arg%%=*}" '%s' "${arg#*=}"
+  done
+}
+
 same_number() {  # whether two printed numbers agree to 1e-9 of the larger (at least 1)
   awk -v a="$1" -v b="$2" 'function abs(x) { return x < 0 ? -x : x }
     BEGIN { m = abs(a) > abs(b) ? abs(a) : abs(b); if (m < 1) m = 1; exit !(abs(a - b) <= 1e-9 * m) }'
