@@ -29,8 +29,10 @@ double boundAsNumber(const Bound& bound) {
 
 double clampToModel(double x) { return std::min(std::max(x, -kInfinity), kInfinity); }
 
-// Inline, as every bound a store gives a variable passes here.
-[[gnu::always_inline]] inline void rejectNanBound(const Var& var, double value, const char* what) {
+// A number a variable keeps (a bound, the start value) must be one. Inline,
+// as every bound a store gives a variable passes here.
+[[gnu::always_inline]] inline void rejectNanOfVariable(const Var& var, double value,
+                                                      const char* what) {
   rejectNan(value, what, "variable", [&] { return var.displayName(); });
 }
 
@@ -136,7 +138,7 @@ void Var::markUsed() {
 
 void Var::tightenLowerBound(const Bound& bound, bool force) {
   const double b = boundAsNumber(bound);
-  rejectNanBound(*this, b, "lower bound");
+  rejectNanOfVariable(*this, b, "lower bound");
   if (lower_ == -kInfinity || force || lower_ < b) {
     lower_ = std::max(b, -kInfinity);
     meetIfCrossedByRounding();
@@ -146,7 +148,7 @@ void Var::tightenLowerBound(const Bound& bound, bool force) {
 
 void Var::tightenUpperBound(const Bound& bound, bool force) {
   const double b = boundAsNumber(bound);
-  rejectNanBound(*this, b, "upper bound");
+  rejectNanOfVariable(*this, b, "upper bound");
   if (upper_ == kInfinity || force || upper_ > b) {
     upper_ = std::min(b, kInfinity);
     meetIfCrossedByRounding();
@@ -155,7 +157,7 @@ void Var::tightenUpperBound(const Bound& bound, bool force) {
 }
 
 void Var::fixAt(double value) {
-  rejectNanBound(*this, value, "bound");
+  rejectNanOfVariable(*this, value, "bound");
   if (!fixed_) {
     extra().savedLower = lower_;
     extra().savedUpper = upper_;
@@ -166,13 +168,13 @@ void Var::fixAt(double value) {
 }
 
 void Var::changeInit(double value) {
-  rejectNan(value, "start value", "variable", [&] { return displayName(); });
+  rejectNanOfVariable(*this, value, "start value");
   if (!extra().declaredInit) extra_->declaredInit = init_;
   init_ = value;
 }
 
 void Var::refixAt(double value) {
-  rejectNanBound(*this, value, "bound");
+  rejectNanOfVariable(*this, value, "bound");
   fixed_ = false;
   fixAt(value);
 }
