@@ -144,3 +144,51 @@ def test_a_message_that_is_no_utf8_reads_with_replacement_characters(probed, wor
     monkeypatch.setenv("QARN_PROBE_SOLUTION", str(workdir / "canned.sol"))
     model.solve()
     assert model.getObjective("z").message == "caf\ufffd infeasible"
+
+
+IIS = ("infeasible\n" + NO_VALUES + "objno 0 200\n"
+       "suffix 0 1 4 0 0\niis\n0 1\nsuffix 1 1 4 0 0\niis\n0 1\n")
+
+
+def solve_with(monkeypatch, solve, setting, solution):
+    """Solves with the probe told `setting`, a failure it makes expected; without
+    a setting, a plain solve."""
+    if setting is None:
+        solve(solution)
+        return
+    monkeypatch.setenv(*setting)
+    with pytest.raises(RuntimeError):
+        solve(solution)
+
+
+@pytest.mark.parametrize("setting, solution", [
+    (None, "optimal\n" + VALUES + "objno 0 0\n"),
+    (("QARN_PROBE_SIGNAL", "11"), VALUES),
+], ids=["values", "crash"])
+def test_iis_marks_go_with_the_next_solve(probed, capfd, monkeypatch, setting, solution):
+    model, solve = probed
+    solve(IIS)
+    capfd.readouterr()
+    model.eval("print x.iis; print y.iis; print c.iis;")
+    assert capfd.readouterr().out == "1\n0\n1\n"
+    solve_with(monkeypatch, solve, setting, solution)
+    model.eval("print x.iis; print y.iis; print c.iis;")
+    assert capfd.readouterr().out == "0\n0\n0\n"
+
+
+@pytest.mark.parametrize("after_values", [False, True], ids=["first-solve", "after-values"])
+@pytest.mark.parametrize("setting, solution", [
+    (("QARN_PROBE_SIGNAL", "11"), VALUES),
+    (None, "infeasible\n" + NO_VALUES + "objno 0 200\n"),
+], ids=["crash", "verdict-without-values"])
+def test_a_value_the_host_set_goes_with_the_next_solve(probed, monkeypatch, after_values,
+                                                       setting, solution):
+    """Every solve sets each value to 0 first, whether or not one before it
+    loaded values."""
+    model, solve = probed
+    if after_values:
+        solve("optimal\n" + VALUES + "objno 0 0\n")
+    x = model.getVariable("x")
+    assert x.setValue(7).value == 7
+    solve_with(monkeypatch, solve, setting, solution)
+    assert x.value == 0
