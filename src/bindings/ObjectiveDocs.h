@@ -119,8 +119,8 @@ inline constexpr const char* OBJECTIVE_RESULT_DOC = R"doc(
         str: ``solved`` (codes 0-99), ``solved?`` (100-199), ``infeasible`` (200-299),
         ``unbounded`` (300-399), ``limit`` (400-499), ``failure`` (500-599), ``unknown``
         for any other code, ``unsolved`` before a solve, and ``failed`` for a solve that
-        gave no values and no code from 200 on (a crash, an error, a solver that says
-        solved and gives no values).
+        loaded no values and gave no code from 200 on (a crash, an error, a solver that says
+        solved and gives no values or values that cannot be loaded).
 
     >>> m.solve()
     >>> m.getObjective("Total_Profit").result

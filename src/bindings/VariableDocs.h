@@ -113,7 +113,8 @@ inline constexpr const char* VARIABLE_VALUE_DOC = R"doc(
     When the decision variable entity is a specific decision variable, returns the value of the decision variable at the current variable values.
 
     Returns:
-        float: Value of the decision variable.
+        float: Value of the decision variable: the last solve's (0 where it loaded none),
+        or one set since with ``setValue``.
 
     >>> m.solve()
     >>> m.getVariable("Make")[1].value
@@ -241,6 +242,9 @@ inline constexpr const char* VARIABLE_UNFIX_DOC = R"doc(
 
 inline constexpr const char* VARIABLE_SET_VALUE_DOC = R"doc(
     Sets the current value of the decision variable.
+
+    The value holds until the next solve, which first sets every value to 0 again,
+    whether it then loads values or fails.
 
     Args:
         value (float): The new value.

@@ -24,6 +24,8 @@ namespace fs = std::filesystem;
 constexpr const char* kModel =
     "var x >= 0 <= 10; var y >= 0 <= 10; minimize z: x + y; subto c: x + y >= 50;";
 constexpr const char* kValues = "\nOptions\n3\n1\n1\n0\n1\n1\n2\n2\n0\n30\n30\n";
+// The same counts without values.
+constexpr const char* kNoValues = "\nOptions\n3\n1\n1\n0\n1\n0\n2\n0\n";
 
 class SolveResultTest : public ::testing::Test {
  protected:
@@ -62,6 +64,18 @@ class SolveResultTest : public ::testing::Test {
       });
     });
     return run;
+  }
+  // A solve that the probe ends as told: `probeVariable` set to `value`
+  // while it hands back `solution`.
+  struct Ending {
+    const char* name;
+    const char* probeVariable;
+    const char* value;
+    std::string solution;
+  };
+  Solve endAs(const Ending& ending) {
+    qarn_test::EnvironmentGuard told(ending.probeVariable, ending.value);
+    return failingSolve(ending.solution, false);
   }
   // exitcode, result and message of the objective z through the language
   // and through the handle, which must agree.
@@ -155,7 +169,6 @@ TEST_F(SolveResultTest, EveryObjectiveTellsTheLastSolveAndANewOneNone) {
 // code below 200 without values is no solution, and a solve without values
 // leaves no value of the solve before.
 TEST_F(SolveResultTest, AVerdictWithoutValuesIsToldAndNoEarlierValueStays) {
-  const std::string noValues = "\nOptions\n3\n1\n1\n0\n1\n0\n2\n0\n";
   const struct {
     const char* name;
     std::string head;
@@ -176,7 +189,7 @@ TEST_F(SolveResultTest, AVerdictWithoutValuesIsToldAndNoEarlierValueStays) {
     solve(std::string("optimal\n") + kValues + "objno 0 0\n", false);
     ASSERT_EQ(model_.getVariable("x").value(), 30);
     const std::string message = c.head.empty() ? "" : c.head.substr(0, c.head.size() - 1);
-    const Solve run = failingSolve(c.head + noValues + c.objno, true);
+    const Solve run = failingSolve(c.head + kNoValues + c.objno, true);
     EXPECT_EQ(run.error, c.error);
     EXPECT_EQ(run.out, "Running cbc\nprobe output\n" + (message.empty() ? "" : message + "\n"));
     EXPECT_EQ(run.err, "probe error\n" +
@@ -192,21 +205,84 @@ TEST_F(SolveResultTest, AVerdictWithoutValuesIsToldAndNoEarlierValueStays) {
 }
 
 // Integer values beyond the integer range load no value; the verdict comes
-// first, then the error names the variable.
-TEST_F(SolveResultTest, IntegerValuesBeyondTheRangeComeAfterTheVerdict) {
+// first, then the error names the variable. Without a value loaded, a code
+// below 200 is no solution: the solve failed, and its code stays.
+TEST_F(SolveResultTest, IntegerValuesBeyondTheRangeLoadNone) {
   model_.eval("var n integer >= 0;");
+  const struct {
+    const char* name;
+    const char* message;
+    const char* value;
+    const char* objno;
+    int code;
+    const char* result;
+    const char* shown;  // the value in the error
+  } cases[] = {
+      {"unbounded", "Iterates diverging; problem might be unbounded", "2.8e22", "objno 0 300\n",
+       300, "unbounded", "2.8e+22"},
+      {"said solved", "optimal", "1e10", "objno 0 0\n", 0, "failed", "10000000000"},
+      {"without code", "done", "-3e9", "", -1, "failed", "-3000000000"},
+  };
   const std::string values = "\nOptions\n3\n1\n1\n0\n1\n1\n3\n3\n0\n1\n2\n";
-  const Solve run = failingSolve(
-      "Iterates diverging; problem might be unbounded\n" + values + "2.8e22\nobjno 0 300\n", false);
-  EXPECT_EQ(run.err,
-            "Warning: solve result unbounded (code 300): Iterates diverging; problem might be "
-            "unbounded\n");
-  EXPECT_EQ(run.error,
-            "OverflowError: number exceed: the value 2.8e+22 of integer variable 'n' is outside "
-            "the integer range");
-  EXPECT_EQ(told(), std::make_tuple(300, std::string("unbounded"),
-                                    std::string("Iterates diverging; problem might be unbounded")));
-  EXPECT_EQ(model_.getVariable("n").value(), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    solve(std::string("optimal\n") + values + "7\nobjno 0 0\n", false);
+    ASSERT_EQ(model_.getVariable("n").value(), 7);
+    const Solve run =
+        failingSolve(std::string(c.message) + "\n" + values + c.value + "\n" + c.objno, false);
+    EXPECT_EQ(run.err, c.code >= 200 ? fmt::format("Warning: solve result {} (code {}): {}\n",
+                                                   c.result, c.code, c.message)
+                                     : "");
+    EXPECT_EQ(run.error, fmt::format("OverflowError: number exceed: the value {} of integer "
+                                     "variable 'n' is outside the integer range",
+                                     c.shown));
+    EXPECT_EQ(told(), std::make_tuple(c.code, std::string(c.result), std::string(c.message)));
+    EXPECT_EQ(model_.getVariable("n").value(), 0);
+    EXPECT_EQ(model_.getVariable("x").value(), 0);
+    EXPECT_EQ(printed("print z.val;"), "0\n");
+    expectError([&] { model_.display(""); }, core::ErrorKind::RuntimeError,
+                "solution is not available");
+  }
+}
+
+// Iis marks are the answer of the solve that read them: the next solve
+// forgets them, whatever it ends with.
+TEST_F(SolveResultTest, IisMarksGoWithTheNextSolve) {
+  const std::string iis = "infeasible\n" + std::string(kNoValues) +
+                          "objno 0 200\nsuffix 0 1 4 0 0\niis\n0 1\nsuffix 1 1 4 0 0\niis\n0 1\n";
+  const Ending cases[] = {
+      {"values", "QARN_PROBE_EXIT", "0", "optimal\n" + std::string(kValues) + "objno 0 0\n"},
+      {"crash", "QARN_PROBE_SIGNAL", "11", kValues},
+      {"infeasible without marks", "QARN_PROBE_EXIT", "0",
+       "infeasible\n" + std::string(kNoValues) + "objno 0 200\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    solve(iis, false);
+    ASSERT_EQ(printed("print x.iis; print y.iis; print c.iis;"), "1\n0\n1\n");
+    endAs(c);
+    EXPECT_EQ(printed("print x.iis; print y.iis; print c.iis;"), "0\n0\n0\n");
+  }
+}
+
+// A value the host set holds until the next solve, which sets every value
+// to 0 first, whether or not a solve loaded values before it.
+TEST_F(SolveResultTest, AValueTheHostSetGoesWithTheNextSolve) {
+  const Ending endings[] = {
+      {"crash", "QARN_PROBE_SIGNAL", "11", kValues},
+      {"verdict without values", "QARN_PROBE_EXIT", "0",
+       "infeasible\n" + std::string(kNoValues) + "objno 0 200\n"},
+  };
+  // The endings load no values: in the first round no solve has loaded any.
+  for (const bool afterValues : {false, true}) {
+    for (const auto& c : endings) {
+      SCOPED_TRACE(fmt::format("{}{}", c.name, afterValues ? " after values" : ""));
+      if (afterValues) solve("optimal\n" + std::string(kValues) + "objno 0 0\n", false);
+      model_.getVariable("x").setValue(7);
+      endAs(c);
+      EXPECT_EQ(model_.getVariable("x").value(), 0);
+    }
+  }
 }
 
 // A solve that ends before its solver answers leaves no earlier answer: the

@@ -5,6 +5,8 @@ import os
 
 import pytest
 
+from qarn_terminal import base_environment
+
 INFEASIBLE = """set I := {1..3};
 param c{I} := 1: 2, 2: 3, 3: 4;
 var x{I} >= 0 <= 10;
@@ -69,3 +71,41 @@ def test_the_loop_solves_a_model_last_written_as_lp_from_nl(run_qarn, workdir, w
     assert result.stderr == b""
     assert result.stdout.endswith(b"Primal Solution:\nx = 1.000000000e+00\ny = 3.000000000e+00\n")
     assert (workdir / "m.nl").is_file()
+
+
+# x alone, solved at 2; then two SOS sets sharing z1, which no NL file can hold.
+UNWRITABLE_AFTER_A_SOLVE = """option solver cbc;
+option solver_path bin;
+option solver_output 0;
+var x >= 0 <= 4;
+maximize o: x;
+solve;
+print x;
+var z1 >= 0 <= 1; var z2 >= 0 <= 1;
+sos s1: type1: z1 + 2*z2; sos s2: type1: z1 + 3*z2;
+solve;
+print x;
+print o.exitcode; print o.result; print o.message;
+display;
+print "end";
+"""
+
+
+@pytest.mark.parametrize("piped", [False, True], ids=["script", "piped"])
+def test_the_loops_solve_of_a_model_that_cannot_be_written_forgets_the_last_answer(
+        run_qarn, workdir, home, piped):
+    (workdir / "bin").mkdir()
+    os.symlink(os.path.join(os.environ["QARN_STANDIN_DIR"], "solverprobe"), workdir / "bin" / "cbc")
+    (workdir / "canned.sol").write_text("optimal\n\nOptions\n3\n1\n1\n0\n0\n0\n1\n1\n2\nobjno 0 0\n")
+    (workdir / "run.qrn").write_text(UNWRITABLE_AFTER_A_SOLVE)
+    env = base_environment(home)
+    env["QARN_PROBE_SOLUTION"] = str(workdir / "canned.sol")
+    if piped:
+        result = run_qarn(stdin=UNWRITABLE_AFTER_A_SOLVE.encode(), env=env)
+    else:
+        result = run_qarn(["-f", "run.qrn"], env=env)
+    error = ("IOWriteError: cannot write SOS set 's2_1' as NL: variable 'z1' is already in SOS "
+             "set 's1_1'")
+    assert result.stdout.decode().endswith(
+        f"2\nreal [lb, ub, val] = [0.000000, 4.000000, 0.000000]\n-1\nfailed\n{error}\nend\n")
+    assert result.stderr.decode() == f"{error}\nCommandError: solution is not available\n"

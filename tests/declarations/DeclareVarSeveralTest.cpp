@@ -45,30 +45,41 @@ TEST_F(DeclareVarTest, IntegralClassesRoundScalarAndCellBoundsInward) {
   for (const char* name : {"c@@1", "d@@1"}) EXPECT_EQ(var(name).lower(), -1);
 }
 
-TEST_F(DeclareVarTest, ShapedBoundsOfSeveralNames) {
-  expectFailure("var u, w(2, 3) >= [1, 2, 3, 4, 5];", ErrorKind::ShapeError,
-                "variable's shape is not match to the lower bound's shape");
-  ASSERT_TRUE(symbol("w"));
-  EXPECT_EQ(*symbol("w")->shape(), (Shape{2, 3}));
-  EXPECT_TRUE(symbol("w")->entries().empty());
-  EXPECT_FALSE(symbol("u"));
-
-  expectFailure("var g, h(2) <= [1, 2, 3];", ErrorKind::ShapeError,
-                "variable's shape is not match to upper bound's shape");
-
-  // An unshaped name has nowhere to put a shaped bound; earlier names stay.
-  expectFailure("var a, b(2) >= [1, 2];", ErrorKind::ShapeError,
-                "shaped lower bound given for unshaped variable 'a'");
-  EXPECT_EQ(namesInOrder(), (Names{"b@@0", "b@@1"}));
-  EXPECT_EQ(var("b@@1").lower(), 2);
-  EXPECT_FALSE(symbol("a"));
-}
-
-TEST_F(DeclareVarTest, RefusedShapesOfSeveralNames) {
-  expectFailure("var a, b(2, -1);", ErrorKind::ShapeError,
-                "variable 'b' has a negative extent in its shape (2,-1)");
-  EXPECT_FALSE(symbol("b"));
-  EXPECT_FALSE(symbol("a"));
+// A statement refused for one name, or for a value all of them share,
+// declares none of its names, and each can be declared afresh. A value all
+// names share is refused under the first name written.
+TEST(DeclareVarSeveral, ARefusedStatementLeavesEveryNameFree) {
+  const struct {
+    const char* statement;
+    ErrorKind kind;
+    const char* message;
+  } cases[] = {
+      {"var a, b := sqrt(-1);", ErrorKind::ValueError, "start value of variable 'a' is NaN"},
+      {"var a, b >= sqrt(-1);", ErrorKind::ValueError, "lower bound of variable 'a' is NaN"},
+      {"var a(2), b(2) <= [1, sqrt(-1)];", ErrorKind::ValueError,
+       "upper bound of variable 'a' is NaN"},
+      {"var a, b(2, 3) >= [1, 2, 3, 4, 5];", ErrorKind::ShapeError,
+       "variable's shape is not match to the lower bound's shape"},
+      {"var a, b(2) <= [1, 2, 3];", ErrorKind::ShapeError,
+       "variable's shape is not match to upper bound's shape"},
+      // b comes before a in the list: a is refused after b has passed.
+      {"var a, b(2) >= [1, 2];", ErrorKind::ShapeError,
+       "shaped lower bound given for unshaped variable 'a'"},
+      {"var a(2, -1), b;", ErrorKind::ShapeError,
+       "variable 'a' has a negative extent in its shape (2,-1)"},
+      {"var a, b(2, -1);", ErrorKind::ShapeError,
+       "variable 'b' has a negative extent in its shape (2,-1)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statement);
+    ModelInstance instance;
+    qarn_test::expectLocatedError([&] { instance.eval(c.statement); }, c.kind, c.message);
+    EXPECT_FALSE(instance.symbols().find("a"));
+    EXPECT_FALSE(instance.symbols().find("b"));
+    EXPECT_TRUE(instance.model().variables().empty());
+    instance.eval("var a >= 0; var b >= 0;");
+    EXPECT_EQ(instance.model().variables().size(), 2u);
+  }
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST_F(SolutionReaderTest, IntegerValuesOutsideTheRangeLoadNoValue) {
     EXPECT_EQ(fmt::format("{}", read.outOfRangeValue), c.value);
     EXPECT_EQ(read.result->code, 300);
     EXPECT_EQ(read.result->message, "solver says hello");
-    EXPECT_EQ(read.result->answer, SolveAnswer::Values);
+    EXPECT_EQ(read.result->answer, SolveAnswer::Nothing);
     EXPECT_EQ(model().getObjective("z")->solveResult(), read.result);
     EXPECT_EQ(values(), (std::vector<double>{-1, -1, -1, -1, -1}));
     EXPECT_EQ(model().solutionLoaded(), 0);
@@ -245,8 +245,12 @@ TEST_F(SolutionReaderTest, TextSolutionsMapMpsNamesBack) {
   }
   const SolutionRead refused = read("head\nVARIABLES\ny 1\nb -2147483649\n\nCONSTRAINTS\n");
   EXPECT_EQ(refused.outOfRange, b_);
+  EXPECT_EQ(refused.result->answer, SolveAnswer::Nothing);
   EXPECT_EQ(y_->value(), -1);
-  EXPECT_EQ(read("head\nVARIABLES\n\nCONSTRAINTS\n").result->answer, SolveAnswer::Nothing);
+  // No value loaded, for want of values or of names the model has.
+  for (const char* text :
+       {"head\nVARIABLES\n\nCONSTRAINTS\n", "head\nVARIABLES\nother 4\n\nCONSTRAINTS\n"})
+    EXPECT_EQ(read(text).result->answer, SolveAnswer::Nothing) << text;
 }
 
 TEST_F(SolutionReaderTest, TheInstanceChoosesTheReaderByTheLastWrite) {

@@ -210,8 +210,8 @@ TEST_F(SolveTest, EachSolveWritesTheModelOnce) {
   EXPECT_EQ(writes.count("m.nl"), 1);
   qarn_test::captureOutput([&] { instance_.eval("solve;"); });
   EXPECT_EQ(writes.count("m.nl"), 2);
-  instance_.write("", "nl");
-  qarn_test::captureOutput([&] { instance_.solveWrittenModel(); });
+  qarn_test::captureOutput(
+      [&] { instance_.solveWrittenBy("", [&] { instance_.write("", "nl"); }); });
   EXPECT_EQ(writes.count("m.nl"), 3);
   EXPECT_EQ(y_->value(), 3);
 }

@@ -96,16 +96,29 @@ def test_a_verdict_without_values_is_told(probed, capfd, head, objno, code, resu
     assert model.getVariable("x").value == 0
 
 
-def test_integer_values_beyond_the_range_come_after_the_verdict(probed, capfd):
+@pytest.mark.parametrize("head, value, objno, code, result, shown", [
+    ("Iterates diverging\n", "2.8e22", "objno 0 300\n", 300, "unbounded", r"2.8e\+22"),
+    ("optimal\n", "1e10", "objno 0 0\n", 0, "failed", "10000000000"),
+], ids=["unbounded", "said-solved"])
+def test_integer_values_beyond_the_range_load_none(probed, capfd, head, value, objno, code,
+                                                  result, shown):
+    """The verdict comes first, then the error; without a value loaded a code
+    below 200 is no solution, and the code stays."""
     model, solve = probed
     model.eval("var n integer >= 0;")
-    values = "\nOptions\n3\n1\n1\n0\n1\n1\n3\n3\n0\n1\n2\n2.8e22\n"
-    with pytest.raises(RuntimeError, match="OverflowError: number exceed: the value 2.8e"
-                                           r"\+22 of integer variable 'n'"):
-        solve("Iterates diverging\n" + values + "objno 0 300\n")
-    assert capfd.readouterr().err == "Warning: solve result unbounded (code 300): Iterates diverging\n"
+    values = "\nOptions\n3\n1\n1\n0\n1\n1\n3\n3\n0\n1\n2\n"
+    solve("optimal\n" + values + "7\nobjno 0 0\n")
+    assert model.getVariable("n").value == 7
+    capfd.readouterr()
+    with pytest.raises(RuntimeError, match=f"OverflowError: number exceed: the value {shown} of "
+                                           "integer variable 'n'"):
+        solve(head + values + value + "\n" + objno)
+    message = head.rstrip("\n")
+    assert capfd.readouterr().err == (
+        f"Warning: solve result {result} (code {code}): {message}\n" if code >= 200 else "")
     cost = model.getObjective("z")
-    assert (cost.exitcode, cost.result) == (300, "unbounded")
+    assert (cost.exitcode, cost.result, cost.message) == (code, result, message)
+    assert (model.getVariable("n").value, model.getVariable("x").value) == (0, 0)
 
 
 @pytest.mark.parametrize("setting, solution, error", [
@@ -131,3 +144,51 @@ def test_a_message_that_is_no_utf8_reads_with_replacement_characters(probed, wor
     monkeypatch.setenv("QARN_PROBE_SOLUTION", str(workdir / "canned.sol"))
     model.solve()
     assert model.getObjective("z").message == "caf\ufffd infeasible"
+
+
+IIS = ("infeasible\n" + NO_VALUES + "objno 0 200\n"
+       "suffix 0 1 4 0 0\niis\n0 1\nsuffix 1 1 4 0 0\niis\n0 1\n")
+
+
+def solve_with(monkeypatch, solve, setting, solution):
+    """Solves with the probe told `setting`, a failure it makes expected; without
+    a setting, a plain solve."""
+    if setting is None:
+        solve(solution)
+        return
+    monkeypatch.setenv(*setting)
+    with pytest.raises(RuntimeError):
+        solve(solution)
+
+
+@pytest.mark.parametrize("setting, solution", [
+    (None, "optimal\n" + VALUES + "objno 0 0\n"),
+    (("QARN_PROBE_SIGNAL", "11"), VALUES),
+], ids=["values", "crash"])
+def test_iis_marks_go_with_the_next_solve(probed, capfd, monkeypatch, setting, solution):
+    model, solve = probed
+    solve(IIS)
+    capfd.readouterr()
+    model.eval("print x.iis; print y.iis; print c.iis;")
+    assert capfd.readouterr().out == "1\n0\n1\n"
+    solve_with(monkeypatch, solve, setting, solution)
+    model.eval("print x.iis; print y.iis; print c.iis;")
+    assert capfd.readouterr().out == "0\n0\n0\n"
+
+
+@pytest.mark.parametrize("after_values", [False, True], ids=["first-solve", "after-values"])
+@pytest.mark.parametrize("setting, solution", [
+    (("QARN_PROBE_SIGNAL", "11"), VALUES),
+    (None, "infeasible\n" + NO_VALUES + "objno 0 200\n"),
+], ids=["crash", "verdict-without-values"])
+def test_a_value_the_host_set_goes_with_the_next_solve(probed, monkeypatch, after_values,
+                                                       setting, solution):
+    """Every solve sets each value to 0 first, whether or not one before it
+    loaded values."""
+    model, solve = probed
+    if after_values:
+        solve("optimal\n" + VALUES + "objno 0 0\n")
+    x = model.getVariable("x")
+    assert x.setValue(7).value == 7
+    solve_with(monkeypatch, solve, setting, solution)
+    assert x.value == 0

@@ -174,9 +174,7 @@ VarPtr FlatModel::addVariable(const std::string& name, int32_t varClass, const B
                               const Bound& upper, double priority, double init) {
   // Refused before the record is made, so the store keeps no half-declared variable.
   const auto shownName = [&] { return name.substr(0, name.find("@@")); };
-  rejectNan(lower.value, "lower bound", "variable", shownName);
-  rejectNan(upper.value, "upper bound", "variable", shownName);
-  rejectNan(init, "start value", "variable", shownName);
+  rejectNanDeclared(lower.value, upper.value, init, shownName);
   VarPtr var = newVar(name);
   var->setVarClass(varClass);
   var->tightenLowerBound(lower, false);

@@ -36,6 +36,16 @@ template <typename Name>
     nan_check::raiseNamed(what, record, name);
 }
 
+// The numbers a variable is declared with, refused in this order when NaN:
+// "lower bound", "upper bound", "start value" of variable '<name()>'.
+template <typename Name>
+[[gnu::always_inline]] inline void rejectNanDeclared(double lower, double upper, double start,
+                                                     const Name& name) {
+  rejectNan(lower, "lower bound", "variable", name);
+  rejectNan(upper, "upper bound", "variable", name);
+  rejectNan(start, "start value", "variable", name);
+}
+
 // The check of a term's coefficients before the term becomes a row or an
 // objective. The definitions of its auxiliary variables that no row or
 // objective uses yet are looked into as well (a product with a NaN factor is

@@ -19,7 +19,7 @@ constexpr int32_t kNoSolveResult = -1;
 
 // What a solver's file held besides its verdict.
 enum class SolveAnswer : int8_t {
-  Nothing,  // no values: the solver found none, or the solve failed
+  Nothing,  // no values: the solver found none, they could not be loaded, or the solve failed
   Values,   // values, read into the variables
   Iis,      // an irreducible infeasible subsystem, read into the iis marks
 };
@@ -43,7 +43,7 @@ constexpr int32_t kFirstFailedSolveResult = 200;
 const char* solveResultWord(int32_t code);
 // The word for a result: its code's word, or "failed" when the solve gave
 // nothing to tell of but a code below 200 (or none): a crash, an error, a
-// file that says solved and holds no values.
+// file that says solved and holds no values or values that cannot be loaded.
 const char* solveResultWord(const SolveResult& result);
 
 }  // namespace core

@@ -181,16 +181,16 @@ void LoopCommands::solve() {
   const std::string extension = modelExtension(model().solveFormat());
   const std::string directory = joinPath(state_.baseDir, state_.subDir);
   const std::string modelPath = directory + name + extension;
-  // The old files go too while no other run works in the folder.
-  const FolderHold hold = model().holdModelFolder(directory);
-  removeIfPresent(modelPath);
-  removeIfPresent(directory + name + ".sol");
-  model().write(directory, extension);
-  name += extension;
-  if (!pathExists(modelPath)) raise(ErrorKind::IOWriteError, modelPath + " write failed");
   state_.solutionAvailable = false;
-  // The model was written just now, under the hold: the solver runs on that file.
-  model().solveWrittenModel();
+  // Writing the model is part of the solve: a failed write fails it as any other failure does.
+  model().solveWrittenBy(directory, [&] {
+    // The old files go while no other run works in the folder.
+    removeIfPresent(modelPath);
+    removeIfPresent(directory + name + ".sol");
+    model().write(directory, extension);
+    name += extension;
+    if (!pathExists(modelPath)) raise(ErrorKind::IOWriteError, modelPath + " write failed");
+  });
   // A verdict without values, such as infeasible, leaves nothing to display.
   state_.solutionAvailable = model().model().solutionLoaded() != 0;
 }

@@ -93,13 +93,17 @@ class ModelInstance {
   // solver's solution of that format can be read back (NL, and MPS for the
   // default solver); else, and when nothing was written, as NL into
   // modelDir(). The solver's message is shown when solver output is on, and
-  // a result code from 200 on is a warning on standard error.
+  // a result code from 200 on is a warning on standard error. Each solve
+  // first forgets the one before: every variable's value is 0 again (one a
+  // host set too), duals and iis marks are gone, and so is the result. A
+  // solve that fails, its write included, leaves every objective with a
+  // failed result whose message is the error's text.
   void solve();
-  // As solve(), on the model file the last write made, without writing it
-  // again: for a caller that has just written the model in solveFormat()
-  // and holds its folder since (holdModelFolder). A model file of another
-  // format is solved as solve() does.
-  void solveWrittenModel();
+  // As solve(), with the model written by `writeModel` in place of solve()'s
+  // own write: for a caller that writes it in solveFormat() into `directory`
+  // (write(directory, ...)). The folder is held from that write to the
+  // solution's read. A model file of another format is solved as solve() does.
+  void solveWrittenBy(const std::string& directory, const std::function<void()>& writeModel);
   // The format a solve writes the model in: the last write's, or NL.
   int32_t solveFormat() const;
   // Reads the solution file of the last write into the records and tells
@@ -239,12 +243,14 @@ class ModelInstance {
   // Whether a solve writes the model as the last write did: there was one,
   // and the solution of its format can be read back.
   bool solvesAsLastWritten() const;
-  // Runs one solve: the answer of an earlier solve is forgotten first, and
-  // a solve that fails before its solver answered leaves every objective
-  // with a failed result whose message is the error's text.
+  // Runs one solve, the path of every solve: the answer of an earlier solve
+  // is forgotten first, and a solve that fails before its solver answered
+  // leaves every objective with a failed result whose message is the
+  // error's text.
   void attemptSolve(const std::function<void()>& solve);
-  // Puts back what the variables were before a solution was loaded: values
-  // 0, no duals, their symbols' kinds; the model has no solution loaded.
+  // Puts the records back as before any solve: values 0, no duals, no iis
+  // marks, the variables' symbols of their kinds before; the model has no
+  // solution loaded.
   void forgetSolution();
   void shareSolveResult(const SolveResultPtr& result);
   // Writes the model as solve() does and solves it.

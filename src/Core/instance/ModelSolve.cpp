@@ -65,16 +65,17 @@ void ModelInstance::writeAndSolve() {
   runSolver(optionWords);
 }
 
-void ModelInstance::solveWrittenModel() {
-  attemptSolve([this] {
+void ModelInstance::solveWrittenBy(const std::string& directory,
+                                   const std::function<void()>& writeModel) {
+  attemptSolve([&] {
+    // No other run works in the folder from the model's write to its solution's read.
+    const FolderHold hold = holdModelFolder(directory);
+    writeModel();
     if (modelFile_.empty() || !solvesAsLastWritten()) {
       writeAndSolve();
       return;
     }
-    const std::vector<std::string> optionWords = prepareSolve();
-    // Nothing more is taken when the caller holds the folder since its write.
-    const FolderHold hold = holdModelFolder(lastWriteDirectory_);
-    runSolver(optionWords);
+    runSolver(prepareSolve());
   });
 }
 
@@ -95,9 +96,15 @@ void ModelInstance::forgetSolution() {
   for (const auto& [symbol, kind] : solvedSymbols_)
     if (symbol->isKind(SymbolKind::VarSolved)) symbol->setKind(kind);
   solvedSymbols_.clear();
-  if (!model_.solutionLoaded()) return;
-  for (const auto& [name, var] : model_.variables()) var->setValue(0);
-  for (const auto& [name, cons] : model_.constraints()) cons->clearDual();
+  // Every value goes, a host's own too: what a solve leaves is its own answer.
+  for (const auto& [name, var] : model_.variables()) {
+    var->setValue(0);
+    var->setIis(0);
+  }
+  for (const auto& [name, cons] : model_.constraints()) {
+    cons->clearDual();
+    cons->setIis(0);
+  }
   model_.setSolutionLoaded(0);
 }
 

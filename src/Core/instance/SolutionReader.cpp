@@ -174,6 +174,25 @@ void refuseOutOfRange(SolutionRead& read, const VarPtr& var, double value) {
   read.outOfRangeValue = value;
 }
 
+// A file with values answers with them unless they could not be loaded.
+SolveAnswer answerOf(const SolutionRead& read) {
+  return read.outOfRange ? SolveAnswer::Nothing : SolveAnswer::Values;
+}
+
+// The values of a text solution by the variables of the MPS names
+// `columns`; a name that comes twice keeps its last value.
+std::unordered_map<Var*, double> valuesOfColumns(
+    const TextSolution& solution, const std::vector<std::pair<std::string, VarPtr>>& columns) {
+  std::unordered_map<std::string, VarPtr> columnsByName;
+  for (const auto& [name, var] : columns) columnsByName.emplace(name, var);
+  std::unordered_map<Var*, double> values;
+  for (const auto& [name, value] : solution.values) {
+    auto found = columnsByName.find(name);
+    if (found != columnsByName.end()) values[found->second.get()] = value;
+  }
+  return values;
+}
+
 }  // namespace
 
 SolutionRead readAmplSolution(const std::string& path, FlatModel& model,
@@ -200,8 +219,7 @@ SolutionRead readAmplSolution(const std::string& path, FlatModel& model,
       if (tables.rows[i]) tables.rows[i]->setDual(solution.duals[i]);
     model.setSolutionLoaded(1);
   }
-  read.result =
-      shareResult(solution.suffixes, std::move(solution.message), SolveAnswer::Values, tables);
+  read.result = shareResult(solution.suffixes, std::move(solution.message), answerOf(read), tables);
   return read;
 }
 
@@ -212,18 +230,12 @@ SolutionRead readTextSolution(const std::string& path, FlatModel& model,
   const RecordTables tables = modelIndexTables(model);
   checkSuffixes(path, solution.suffixes, tables);
   SolutionRead read;
-  if (solution.values.empty()) {
+  const std::unordered_map<Var*, double> values = valuesOfColumns(solution, columns);
+  // Values only under names the model does not have load nothing either.
+  if (values.empty()) {
     const SolveAnswer answer = applyIisOnly(solution.suffixes, tables, model);
     read.result = shareResult(solution.suffixes, "", answer, tables);
     return read;
-  }
-  std::unordered_map<std::string, VarPtr> columnsByName;
-  for (const auto& [name, var] : columns) columnsByName.emplace(name, var);
-  // A name that comes twice keeps its last value.
-  std::unordered_map<Var*, double> values;
-  for (const auto& [name, value] : solution.values) {
-    auto found = columnsByName.find(name);
-    if (found != columnsByName.end()) values[found->second.get()] = value;
   }
   // A value that is not a number is stored, as the solver gave it.
   for (const auto& [name, var] : model.variables()) {
@@ -240,7 +252,7 @@ SolutionRead readTextSolution(const std::string& path, FlatModel& model,
     }
     model.setSolutionLoaded(1);
   }
-  read.result = shareResult(solution.suffixes, "", SolveAnswer::Values, tables);
+  read.result = shareResult(solution.suffixes, "", answerOf(read), tables);
   return read;
 }
 

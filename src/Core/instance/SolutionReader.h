@@ -17,8 +17,8 @@ class SymbolRegistry;
 // What a solution file gave: the solve's result, shared with every
 // objective of the model; and when its values could not be loaded, the
 // first integer or binary variable whose value lies outside the 32-bit range
-// or is not a number (no value was loaded then, and the result's answer
-// still says the file held values).
+// or is not a number (no value was loaded then, and the result's answer is
+// Nothing, as for a file without values).
 struct SolutionRead {
   SolveResultPtr result;
   VarPtr outOfRange;

@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "algebra/FlatModel.h"
+#include "algebra/NanCheck.h"
 #include "algebra/Var.h"
 #include "frontend/BaseParser.h"
 #include "frontend/VarProperties.h"
 #include "instance/ModelInstance.h"
+#include "instructions/DeclareSupport.h"
 #include "instructions/InstrSupport.h"
 #include "instructions/VarDeclaration.h"
 #include "interp/CodeNode.h"
@@ -57,24 +60,69 @@ SharedProperties evalProperties(const NodePtr& node) {
   return p;
 }
 
+// The number that stands for a bound in the NaN check: a scalar bound's
+// value, or NaN when a cell of a shaped one is NaN.
+double checkedNumber(const std::shared_ptr<Bound>& bound, const std::shared_ptr<NdBound>& cells) {
+  if (bound) return bound->value;
+  const bool cellNan =
+      cells && std::any_of(cells->cells.begin(), cells->cells.end(),
+                           [](const Bound& cell) { return std::isnan(cell.value); });
+  return cellNan ? std::nan("") : 0;
+}
+
+// The values belong to every name of the statement: a NaN among them is
+// refused under the first name written.
+void rejectNanProperties(const SharedProperties& p, const std::string& firstName) {
+  rejectNanDeclared(checkedNumber(p.lower, p.lowerCells), checkedNumber(p.upper, p.upperCells),
+                    p.start, [&] { return firstName; });
+}
+
 void roundIntegralBounds(SharedProperties& p) {
   if (p.varClass == 0) return;
   if (p.lower && p.lower->isFinite()) p.lower->value = std::ceil(p.lower->value);
   if (p.upper && p.upper->isFinite()) p.upper->value = std::floor(p.upper->value);
 }
 
+// One name of the statement with what it declares, worked out and checked
+// before any name is declared.
+struct Declarator {
+  std::string name;
+  std::shared_ptr<Shape> shape;
+  SetPtr members;  // the built index set; null for a name without one
+};
+
+Declarator prepare(const NodePtr& node, const VarIdentifier& identifier,
+                   const SharedProperties& p) {
+  Declarator d;
+  if (identifier.name) d.name = std::string(identifier.name->eval()->asName());
+  if (identifier.shape) d.shape = declaredShape(node, d.name, *identifier.shape->eval()->asList());
+  if (!d.shape && p.lowerCells) rejectShapedBound(node, d.name, "lower", "unshaped");
+  if (!d.shape && p.upperCells) rejectShapedBound(node, d.name, "upper", "unshaped");
+  if (d.shape) {
+    const int64_t count = d.shape->cellCount();
+    if (p.lowerCells && static_cast<int64_t>(p.lowerCells->cells.size()) != count)
+      node->raise(ErrorKind::ShapeError,
+                  "variable's shape is not match to the lower bound's shape");
+    if (p.upperCells && static_cast<int64_t>(p.upperCells->cells.size()) != count)
+      node->raise(ErrorKind::ShapeError, "variable's shape is not match to upper bound's shape");
+  }
+  if (identifier.indexSet) {
+    NodePtr evaluated = identifier.indexSet->eval();
+    d.members = buildIndexSet(node->parser()->instance(), *evaluated->asIdxSet());
+  }
+  return d;
+}
+
 // The declarator's symbol: indexed by its built index set, or by the pseudo set.
-SymbolPtr addSymbol(ModelInstance& instance, const std::string& name, const NodePtr& indexSetNode) {
+SymbolPtr addSymbol(ModelInstance& instance, const Declarator& d) {
   const auto kind = static_cast<int32_t>(SymbolKind::Var);
-  if (!indexSetNode) {
-    return instance.symbols().add(name, kind, std::make_shared<SetPseudo>(), kUnindexedCapacity,
+  if (!d.members) {
+    return instance.symbols().add(d.name, kind, std::make_shared<SetPseudo>(), kUnindexedCapacity,
                                   nullptr);
   }
-  NodePtr evaluated = indexSetNode->eval();
-  SetPtr members = buildIndexSet(&instance, *evaluated->asIdxSet());
   return instance.symbols().add(
-      name, kind, members, static_cast<int32_t>(std::min<int64_t>(members->count(), INT32_MAX)),
-      nullptr);
+      d.name, kind, d.members,
+      static_cast<int32_t>(std::min<int64_t>(d.members->count(), INT32_MAX)), nullptr);
 }
 
 void declareUnshaped(FlatModel& model, Symbol& symbol, const std::string& name,
@@ -83,14 +131,9 @@ void declareUnshaped(FlatModel& model, Symbol& symbol, const std::string& name,
   symbol.addVariable(std::make_shared<Tuple>(), var);
 }
 
-void declareShaped(const NodePtr& node, FlatModel& model, Symbol& symbol, const std::string& name,
-                   const std::shared_ptr<Shape>& shape, const SharedProperties& p) {
-  symbol.setShape(shape);
-  const int64_t count = shape->cellCount();
-  if (p.lowerCells && static_cast<int64_t>(p.lowerCells->cells.size()) != count)
-    node->raise(ErrorKind::ShapeError, "variable's shape is not match to the lower bound's shape");
-  if (p.upperCells && static_cast<int64_t>(p.upperCells->cells.size()) != count)
-    node->raise(ErrorKind::ShapeError, "variable's shape is not match to upper bound's shape");
+void declareShaped(FlatModel& model, Symbol& symbol, const Declarator& d,
+                   const SharedProperties& p) {
+  symbol.setShape(d.shape);
   CellProperties cells{p.varClass,
                        p.lower ? *p.lower : Bound{},
                        p.upper ? *p.upper : Bound{},
@@ -98,26 +141,34 @@ void declareShaped(const NodePtr& node, FlatModel& model, Symbol& symbol, const 
                        p.upperCells.get(),
                        p.priority,
                        p.start};
-  addCellVariables(model, symbol, name, Tuple(), *shape, cells);
+  addCellVariables(model, symbol, d.name, Tuple(), *d.shape, cells);
 }
 
-void declare(const NodePtr& node, const VarIdentifier& declarator, SharedProperties& p) {
+void declare(const NodePtr& node, const Declarator& d, const SharedProperties& p) {
   BaseParser* parser = node->parser();
   ModelInstance& instance = *parser->instance();
-  const std::string name =
-      declarator.name ? std::string(declarator.name->eval()->asName()) : std::string();
-  std::shared_ptr<Shape> shape;
-  if (declarator.shape) shape = declaredShape(node, name, *declarator.shape->eval()->asList());
-  if (!shape && p.lowerCells) rejectShapedBound(node, name, "lower", "unshaped");
-  if (!shape && p.upperCells) rejectShapedBound(node, name, "upper", "unshaped");
+  freeNameOnFailure(instance, d.name, [&] {
+    SymbolPtr symbol = addSymbol(instance, d);
+    if (d.shape) {
+      declareShaped(*parser->model(), *symbol, d, p);
+    } else {
+      declareUnshaped(*parser->model(), *symbol, d.name, p);
+    }
+  });
+}
 
-  SymbolPtr symbol = addSymbol(instance, name, declarator.indexSet);
-  roundIntegralBounds(p);
-  if (shape) {
-    declareShaped(node, *parser->model(), *symbol, name, shape, p);
-  } else {
-    declareUnshaped(*parser->model(), *symbol, name, p);
-  }
+// Everything that can refuse the statement is checked before the first
+// name is declared, so that a refused statement leaves every name free.
+void declareAll(const NodePtr& node, const VarIdentifierList& identifiers) {
+  SharedProperties properties = evalProperties(node);
+  roundIntegralBounds(properties);
+  std::vector<Declarator> declarators;
+  declarators.reserve(identifiers.size());
+  for (const VarIdentifierPtr& identifier : identifiers)
+    declarators.push_back(prepare(node, *identifier, properties));
+  // The first name written comes last in the list.
+  if (!declarators.empty()) rejectNanProperties(properties, declarators.back().name);
+  for (const Declarator& d : declarators) declare(node, d, properties);
 }
 
 }  // namespace
@@ -126,10 +177,7 @@ const NodePtr& i_newsym_ndvar(const NodePtr& node) {
   auto declarators = std::dynamic_pointer_cast<VarIdentifierList>(node->child(kNdNames)->hirNode());
   if (!declarators) node->raise(ErrorKind::TypeError, "variable declaration without its names");
   // Errors of the value helpers reach the user located at the statement.
-  locateErrors(node, [&] {
-    SharedProperties properties = evalProperties(node);
-    for (const VarIdentifierPtr& declarator : *declarators) declare(node, *declarator, properties);
-  });
+  locateErrors(node, [&] { declareAll(node, *declarators); });
   node->setVoid();
   return node;
 }

@@ -45,7 +45,7 @@ class Objective : public EntityHandle<Objective, core::Obj> {
   // "solved" (0-99), "solved?" (100-199), "infeasible" (200-299),
   // "unbounded" (300-399), "limit" (400-499), "failure" (500-599), "unknown"
   // for any other code, "unsolved" before a solve, "failed" for a solve that
-  // gave no values and no code from 200 on.
+  // loaded no values and gave no code from 200 on.
   int exitcode() const;
   std::string message() const;
   std::string result() const;

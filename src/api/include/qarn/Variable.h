@@ -34,7 +34,10 @@ class Variable : public EntityHandle<Variable, core::Var> {
   // ValueError "object must be a variable entity" without a record.
   void _check_var_inner_valid() const;
 
+  // The value: the last solve's (0 where it loaded none), or one set since.
   double value() const;
+  // A value set here holds until the next solve, which first sets every
+  // value to 0 again, whether it then loads values or fails.
   Variable& setValue(double value);
   double init() const;
   // The start value; the declared one (init0) stays. ValueError "start value
