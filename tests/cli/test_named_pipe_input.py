@@ -1,5 +1,6 @@
 """A data file on a named pipe, plain or gzip: its writer is waited for,
 however late it opens, the data is read whole, and a Ctrl-C stops the wait."""
+import contextlib
 import gzip
 import os
 import signal
@@ -9,6 +10,7 @@ import time
 import pytest
 
 from open_files import holds_open
+from process_state import process_state
 from qarn_terminal import base_environment, qarn_binary
 
 # Generous for a loaded machine: nothing here waits this long when it works.
@@ -24,53 +26,48 @@ def waiting_for(process, fifo):
     deadline = time.monotonic() + DEADLINE
     while True:
         assert process.poll() is None, "the run ended without waiting for the writer"
-        if holds_open(process.pid, fifo):
-            with open(f"/proc/{process.pid}/stat") as stat:
-                if stat.read().rsplit(")", 1)[1].split()[0] == "S":
-                    return
+        if holds_open(process.pid, fifo) and process_state(process.pid) == "S":
+            return
         assert time.monotonic() < deadline, "the run did not open the named pipe"
         time.sleep(0.01)
 
 
-def start_reading(workdir, home, name):
+@contextlib.contextmanager
+def waiting_run(workdir, home, name):
+    """A run that reads the named pipe `name`, once it waits for the writer;
+    ended at the close of the block if it still runs."""
     os.mkfifo(workdir / name)
     (workdir / "read.run").write_text(
         f'param h[{{"a","b"}}] := read "{name}" as "<1s> 2n";\nprint h["b"];\n')
-    return subprocess.Popen([qarn_binary(), "-f", "read.run"], cwd=workdir,
-                            env=base_environment(home), stdin=subprocess.DEVNULL,
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    process = subprocess.Popen([qarn_binary(), "-f", "read.run"], cwd=workdir,
+                               env=base_environment(home), stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    try:
+        waiting_for(process, workdir / name)
+        yield process
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.communicate()
 
 
 @pytest.mark.parametrize("kind", PACKED)
 def test_a_writer_that_opens_late_is_waited_for(workdir, home, kind):
     name, content = PACKED[kind]
-    process = start_reading(workdir, home, name)
-    try:
-        waiting_for(process, workdir / name)
+    with waiting_run(workdir, home, name) as process:
         # Opened without waiting: a reader that has gone is an error here.
         writer = os.open(workdir / name, os.O_WRONLY | os.O_NONBLOCK)
         os.set_blocking(writer, True)
         os.write(writer, content)
         os.close(writer)
         stdout, stderr = process.communicate(timeout=DEADLINE)
-    finally:
-        if process.poll() is None:
-            process.kill()
-            process.communicate()
     assert (process.returncode, stdout, stderr) == (0, b"20\n", b"")
 
 
 @pytest.mark.parametrize("kind", PACKED)
 def test_a_ctrl_c_stops_the_wait_for_the_writer(workdir, home, kind):
-    name, _ = PACKED[kind]
-    process = start_reading(workdir, home, name)
-    try:
-        waiting_for(process, workdir / name)
+    with waiting_run(workdir, home, PACKED[kind][0]) as process:
         process.send_signal(signal.SIGINT)
         stdout, stderr = process.communicate(timeout=DEADLINE)
-    finally:
-        if process.poll() is None:
-            process.kill()
-            process.communicate()
     assert (process.returncode, stdout) == (130, b"")
     assert stderr.endswith(b"\nInterruptedError: statement interrupted\n")

@@ -13,6 +13,7 @@ import time
 import pytest
 
 from core_files import no_core_files
+from process_state import process_state
 from qarn_terminal import START, base_environment, qarn_binary
 
 # Generous for a loaded machine: nothing here waits this long when it works.
@@ -230,12 +231,6 @@ ENDINGS = [signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGALRM, signal
 TRIALS = {"file": 40, "pipe": 10}
 
 
-def sleeping(pid):
-    """Whether the process waits, as for the reader of a full pipe."""
-    with open(f"/proc/{pid}/stat") as stat:
-        return stat.read().rsplit(")", 1)[1].split()[0] == "S"
-
-
 def assert_whole_lines(printed, trial):
     """Lines 1 to k, each once and whole."""
     lines = printed.split(b"\n")
@@ -271,7 +266,8 @@ def test_an_ending_at_any_moment_leaves_whole_lines(workdir, home, destination):
                 printed = b""
                 while len(printed) < amount:
                     printed += os.read(process.stdout.fileno(), 1 << 16)
-                poll_until(lambda: sleeping(process.pid), trial)
+                # Sleeping: waiting for the reader of the full pipe.
+                poll_until(lambda: process_state(process.pid) == "S", trial)
                 process.send_signal(ending)
                 printed += process.stdout.read()
                 process.wait(timeout=DEADLINE)
