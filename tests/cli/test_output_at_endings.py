@@ -265,7 +265,9 @@ def test_an_ending_at_any_moment_leaves_whole_lines(workdir, home, destination):
             else:
                 printed = b""
                 while len(printed) < amount:
-                    printed += os.read(process.stdout.fileno(), 1 << 16)
+                    chunk = os.read(process.stdout.fileno(), 1 << 16)
+                    assert chunk, f"{trial}: the run ended before the signal"
+                    printed += chunk
                 # Sleeping: waiting for the reader of the full pipe.
                 poll_until(lambda: process_state(process.pid) == "S", trial)
                 process.send_signal(ending)
