@@ -46,18 +46,25 @@ inline constexpr const char* DATAFRAME_CLASS_DOC = R"doc(
     >>> m = qp.QARN()
     >>> m.setData(pdf)
     >>> m.display("nameage")
-    Name  : nameage
-    Type  : Set
-    Index : Pseudo: |0|{}
-    Entries:
-        Multi: |2|{["Alice", 30], ["Bruno", 41]}
+
+    It prints on the process's standard output (not ``sys.stdout``)::
+
+        Name  : nameage
+        Type  : Set
+        Index : Pseudo: |0|{}
+        Entries:
+            Multi: |2|{["Alice", 30], ["Bruno", 41]}
+
     >>> m.display("height")
-    Name  : height
-    Type  : Numb
-    Index : Multi: |2|{["Alice", 30], ["Bruno", 41]}
-    Entries:
-        ["Alice", 30] -> 165
-        ["Bruno", 41] -> 180
+
+    It prints on the process's standard output (not ``sys.stdout``)::
+
+        Name  : height
+        Type  : Numb
+        Index : Multi: |2|{["Alice", 30], ["Bruno", 41]}
+        Entries:
+            ["Alice", 30] -> 165
+            ["Bruno", 41] -> 180
 )doc";
 
 inline constexpr const char* DATAFRAME_INIT_OBJECT_DOC = R"doc(

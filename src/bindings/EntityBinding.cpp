@@ -6,18 +6,11 @@
 
 namespace qarnpy {
 
-namespace {
-
-// The printed type of the module's Tuple when it is loaded as qarnpy.qarnpy.
-constexpr const char* kTupleTypeText = "<class 'qarnpy.qarnpy.Tuple'>";
-
-}  // namespace
-
 qarn::Tuple keyFromArgs(const py::args& args) {
   if (args.empty()) throw std::runtime_error("invalid number of indices");
   const py::object first = args[0];
-  if (py::str(first.get_type()).cast<std::string>() == kTupleTypeText)
-    return first.cast<qarn::Tuple>();
+  // The module's own Tuple, not a class made from it.
+  if (first.get_type().is(py::type::of<qarn::Tuple>())) return first.cast<qarn::Tuple>();
 
   qarn::Tuple key(args.size());
   for (std::size_t i = 0; i < args.size(); ++i) {

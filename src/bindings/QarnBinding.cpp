@@ -115,12 +115,15 @@ void bind_qarn(py::module_& m) {
     >>> pdf = pd.DataFrame({"PEOPLE": ["Alice", "Bruno"], "height": [165, 180]})
     >>> m.setData(pdf.set_index("PEOPLE"))
     >>> m.display("height")
-    Name  : height
-    Type  : Numb
-    Index : List: |1|{"Alice", "Bruno"}
-    Entries:
-        ["Alice"] -> 165
-        ["Bruno"] -> 180
+
+    It prints on the process's standard output (not ``sys.stdout``)::
+
+        Name  : height
+        Type  : Numb
+        Index : List: |1|{"Alice", "Bruno"}
+        Entries:
+            ["Alice"] -> 165
+            ["Bruno"] -> 180
 )doc")
       .def("setOption", py::overload_cast<const qarn::IntOption&, int>(&QARN::setOption),
            py::arg("option"), py::arg("value"), QARN_SETOPTION_INTOPTION_DOC)

@@ -18,16 +18,20 @@ inline constexpr const char* QARN_CLASS_DOC = R"doc(
     >>> m = qp.QARN("steel")
     >>> m.read("steel4.qrn")
     >>> m.display("rate")
-    Name  : rate
-    Type  : Numb
-    Index : Product: |2|{["bands", "reheat"], ["bands", "roll"], ["coils", "reheat"], ["coils", "roll"], ["plate", "reheat"], ["plate", "roll"]}
-    Entries:
-        ["bands", "reheat"] -> 200
-        ["bands", "roll"] -> 200
-        ["coils", "reheat"] -> 200
-        ["coils", "roll"] -> 140
-        ["plate", "reheat"] -> 200
-        ["plate", "roll"] -> 160
+
+    It prints on the process's standard output (not ``sys.stdout``)::
+
+        Name  : rate
+        Type  : Numb
+        Index : Product: |2|{["bands", "reheat"], ["bands", "roll"], ["coils", "reheat"], ["coils", "roll"], ["plate", "reheat"], ["plate", "roll"]}
+        Entries:
+            ["bands", "reheat"] -> 200
+            ["bands", "roll"] -> 200
+            ["coils", "reheat"] -> 200
+            ["coils", "roll"] -> 140
+            ["plate", "reheat"] -> 200
+            ["plate", "roll"] -> 160
+
     >>> m.getConstraint("Time")
     <Symbol Time with 2 Constraints>
     >>> m.getConstraints()
@@ -146,7 +150,10 @@ inline constexpr const char* QARN_EVAL_DOC = R"doc(
         text (str): Modeling instructions
 
     >>> m.eval('print card(PROD);')
-    3
+
+    It prints on the process's standard output (not ``sys.stdout``)::
+
+        3
 )doc";
 
 inline constexpr const char* QARN_SETDATA_MD_DOC = R"doc(
@@ -161,12 +168,15 @@ inline constexpr const char* QARN_SETDATA_MD_DOC = R"doc(
     >>> md = md.addRow("Alice", 165).addRow("Bruno", 180)
     >>> m.setData(md)
     >>> m.display("height")
-    Name  : height
-    Type  : Numb
-    Index : List: |1|{"Alice", "Bruno"}
-    Entries:
-        ["Alice"] -> 165
-        ["Bruno"] -> 180
+
+    It prints on the process's standard output (not ``sys.stdout``)::
+
+        Name  : height
+        Type  : Numb
+        Index : List: |1|{"Alice", "Bruno"}
+        Entries:
+            ["Alice"] -> 165
+            ["Bruno"] -> 180
 )doc";
 
 inline constexpr const char* QARN_SETOPTION_INTOPTION_DOC = R"doc(
@@ -217,16 +227,19 @@ inline constexpr const char* QARN_DISPLAY_DOC = R"doc(
         name (str): Output name.
 
     >>> m.display("rate")
-    Name  : rate
-    Type  : Numb
-    Index : Product: |2|{["bands", "reheat"], ["bands", "roll"], ["coils", "reheat"], ["coils", "roll"], ["plate", "reheat"], ["plate", "roll"]}
-    Entries:
-        ["bands", "reheat"] -> 200
-        ["bands", "roll"] -> 200
-        ["coils", "reheat"] -> 200
-        ["coils", "roll"] -> 140
-        ["plate", "reheat"] -> 200
-        ["plate", "roll"] -> 160
+
+    It prints on the process's standard output (not ``sys.stdout``)::
+
+        Name  : rate
+        Type  : Numb
+        Index : Product: |2|{["bands", "reheat"], ["bands", "roll"], ["coils", "reheat"], ["coils", "roll"], ["plate", "reheat"], ["plate", "roll"]}
+        Entries:
+            ["bands", "reheat"] -> 200
+            ["bands", "roll"] -> 200
+            ["coils", "reheat"] -> 200
+            ["coils", "roll"] -> 140
+            ["plate", "reheat"] -> 200
+            ["plate", "roll"] -> 160
 )doc";
 
 }  // namespace qarnpy

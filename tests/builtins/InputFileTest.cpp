@@ -129,6 +129,32 @@ TEST_F(InputFileTest, ScriptLinesEndAtEveryKindOfLineEnd) {
   }
 }
 
+TEST_F(InputFileTest, GzipMembersFollowOneAnotherAndOtherBytesAreReadAsTheyAre) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"one member", gzipped("a\nb\n"), {"a\n", "b\n"}},
+      {"two members", gzipped("a\n") + gzipped("b"), {"a\n", "b"}},
+      {"an empty member", gzipped("") + gzipped("a\n"), {"a\n"}},
+      {"bytes after the last member", gzipped("a\n") + "not gzip\n", {"a\n"}},
+      {"one byte after the last member", gzipped("a\n") + "\x1f", {"a\n"}},
+      {"no gzip data", "plain\ntext", {"plain\n", "text"}},
+      {"one byte", "x", {"x"}},
+      {"nothing", "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write("data.gz", c.bytes);
+    EXPECT_EQ(allLines(path("data.gz"), Commands::Refused), c.lines);
+  }
+  write("data.gz", gzipped("a\n") + "\x1f\x8b");
+  qarn_test::expectError([&] { allLines(path("data.gz"), Commands::Refused); },
+                         ErrorKind::IOReadError,
+                         "unexpected end of file: " + path("data.gz") + " line 2");
+}
+
 TEST_F(InputFileTest, DamagedGzipIsAReadErrorNotAShortFile) {
   for (const char* name : {"truncated.gz", "corrupt.gz"}) {
     SCOPED_TRACE(name);

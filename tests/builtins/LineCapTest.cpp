@@ -1,8 +1,6 @@
 // The cap on line bytes: every reader of data and model input (the read
 // statement, CSV tables, model files and their data sections) stops as soon
 // as a line passes it, with an IOReadError naming the file, the line and the cap.
-#include <zlib.h>
-
 #include <string>
 
 #include "BuiltinsFixture.h"
@@ -22,16 +20,6 @@ class LineCapTest : public BuiltinsTest {
 
   static std::string tooLong(const std::string& file, int64_t line) {
     return "line longer than 1048576 bytes in file: " + file + " line " + std::to_string(line);
-  }
-
-  // A gzip file whose text is `text`.
-  std::string writeGzip(const std::string& name, const std::string& text) {
-    gzFile file = gzopen(path(name).c_str(), "wb");
-    EXPECT_NE(file, nullptr);
-    EXPECT_EQ(gzwrite(file, text.data(), static_cast<unsigned>(text.size())),
-              static_cast<int>(text.size()));
-    EXPECT_EQ(gzclose(file), Z_OK);
-    return path(name);
   }
 };
 
@@ -57,7 +45,8 @@ TEST_F(LineCapTest, LinesUpToTheCapAreReadWhole) {
 TEST_F(LineCapTest, ReadStatementStopsAtTheCap) {
   const std::string nuls = write("nul.dat", std::string(2 * kCap, '\0'));
   const std::string late = write("late.dat", "1\n2\n" + std::string(2 * kCap, '7'));
-  const std::string packed = writeGzip("packed.dat.gz", "1 2\n" + std::string(kCap, ' ') + "3\n");
+  const std::string packed =
+      write("packed.dat.gz", gzipped("1 2\n" + std::string(kCap, ' ') + "3\n"));
   const struct {
     std::string file;
     int64_t line;

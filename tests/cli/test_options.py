@@ -64,6 +64,18 @@ def test_a_write_after_output_nl_ends_the_run(run_qarn, workdir, write):
     assert (workdir / f"qarn_default_name{extension}").is_file()
 
 
+QUOTIENT_MODEL = "var x >= 1 <= 2; var y >= 1 <= 3; minimize o: x + y; subto c: x / y >= 0.5;\n"
+
+
+@pytest.mark.parametrize("kind", ["lp", "mps", "nl"])
+def test_a_write_prints_nothing(run_qarn, workdir, kind):
+    """The row's quotient is a defined variable that the LP text expands."""
+    (workdir / "m.run").write_text(f"{QUOTIENT_MODEL}write {kind};\n")
+    result = run_qarn(["-f", "m.run"])
+    assert (result.returncode, result.stdout) == (0, b"")
+    assert (workdir / f"qarn_default_name.{kind}").is_file()
+
+
 def test_solver_options_are_settings_not_statements(run_qarn):
     result = run_qarn(["-m", "missing.qrn", "-x", "a=1;\ncd /injected;"])
     errors = result.stderr.decode().splitlines()

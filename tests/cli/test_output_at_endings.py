@@ -5,6 +5,7 @@ the run ends as it always has. While a long statement runs, or the run waits
 for the rest of a line, what the statements before it printed is already
 there."""
 import os
+import random
 import signal
 import subprocess
 import time
@@ -12,6 +13,7 @@ import time
 import pytest
 
 from core_files import no_core_files
+from process_state import process_state
 from qarn_terminal import START, base_environment, qarn_binary
 
 # Generous for a loaded machine: nothing here waits this long when it works.
@@ -215,3 +217,67 @@ def test_a_partly_received_line_holds_back_no_output_before_it(workdir, home, ro
     finally:
         run.close()
     assert run.out.read_bytes() == printed + b"a\nb\n"
+
+
+# Long lines printed as fast as the loop runs, numbered so that a line lost,
+# doubled or cut shows.
+LINE_TEXT = b"x" * 150
+LONG_LINES = b'for {i in 1..2000000} { print i, "' + LINE_TEXT + b'"; }\n'
+# Every signal that ends the process by default and that qarn catches.
+ENDINGS = [signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGALRM, signal.SIGPROF,
+           signal.SIGUSR1, signal.SIGUSR2, signal.SIGXCPU, signal.SIGVTALRM, signal.SIGPIPE]
+# A file catches the moments just after a full buffer was written, a pipe
+# the wait for its reader: few of the trials meet either.
+TRIALS = {"file": 40, "pipe": 10}
+
+
+def assert_whole_lines(printed, trial):
+    """Lines 1 to k, each once and whole."""
+    lines = printed.split(b"\n")
+    assert lines[-1] == b"", f"{trial}: the output ends in a cut line {lines[-1][:30]!r}"
+    for number, line in enumerate(lines[:-1], 1):
+        assert line == b"%d" % number + LINE_TEXT, f"{trial}: line {number} is {line[:30]!r}"
+
+
+@pytest.mark.parametrize("destination", TRIALS)
+def test_an_ending_at_any_moment_leaves_whole_lines(workdir, home, destination):
+    """The signal comes once a random amount has been printed; through a
+    pipe, once the reader has stopped and the run waits for it."""
+    (workdir / "lines.run").write_bytes(LONG_LINES)
+    seed = random.randrange(1 << 32)
+    chance = random.Random(seed)
+    for attempt in range(TRIALS[destination]):
+        ending = chance.choice(ENDINGS)
+        amount = chance.randrange(1 << 22)
+        trial = f"seed {seed}, trial {attempt}, {ending.name} after {amount} bytes"
+        out_path = workdir / "out.txt"
+        with open(out_path, "wb") as out_file:
+            process = subprocess.Popen(
+                [qarn_binary(), "-f", "lines.run"], cwd=workdir, env=base_environment(home),
+                stdin=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=no_core_files,
+                stdout=out_file if destination == "file" else subprocess.PIPE)
+        try:
+            if destination == "file":
+                poll_until(lambda: out_path.stat().st_size >= amount, trial)
+                process.send_signal(ending)
+                process.wait(timeout=DEADLINE)
+                printed = out_path.read_bytes()
+            else:
+                printed = b""
+                while len(printed) < amount:
+                    chunk = os.read(process.stdout.fileno(), 1 << 16)
+                    assert chunk, f"{trial}: the run ended before the signal"
+                    printed += chunk
+                # Sleeping: waiting for the reader of the full pipe.
+                poll_until(lambda: process_state(process.pid) == "S", trial)
+                process.send_signal(ending)
+                printed += process.stdout.read()
+                process.wait(timeout=DEADLINE)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+            if process.stdout:
+                process.stdout.close()
+        assert process.returncode == -ending, trial
+        assert_whole_lines(printed, trial)

@@ -1,7 +1,7 @@
-// Standard output held in memory: written when the buffer fills or is
-// flushed, with a notice as text comes into it empty, failures reported
-// with their reason, and the whole lines held written out by an ending,
-// never twice and never waiting for ever.
+// Standard output held in memory: written in whole lines when the buffer
+// fills, all of it when flushed, with a notice as text comes in, failures
+// reported with their reason, and the whole lines held written out by an
+// ending, never twice and never waiting for ever.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -41,7 +41,7 @@ class OutputFile {
 
 int gTextWaits = 0;
 
-TEST(StandardOutputBufferTest, TextIsWrittenWhenTheBufferFillsOrIsFlushed) {
+TEST(StandardOutputBufferTest, TextIsWrittenInWholeLinesWhenTheBufferFillsAndAllWhenFlushed) {
   qarn_test::ScratchDir dir;
   const auto path = dir / "out.txt";
   OutputFile file(path);
@@ -52,13 +52,23 @@ TEST(StandardOutputBufferTest, TextIsWrittenWhenTheBufferFillsOrIsFlushed) {
   EXPECT_EQ(readText(path), "");
   EXPECT_EQ(gTextWaits, 1);
   out << "defgh";
-  EXPECT_EQ(readText(path), "abc\ndefg");
+  EXPECT_EQ(readText(path), "abc\n");
   EXPECT_EQ(gTextWaits, 2);
   out << "ij" << std::flush;
   EXPECT_EQ(readText(path), "abc\ndefghij");
   EXPECT_EQ(gTextWaits, 2);
+  // Asked for its whole lines, the buffer keeps the line begun, and text
+  // that comes after is noticed again.
+  out << "kl\nmn";
+  EXPECT_EQ(gTextWaits, 3);
+  buffer.writeOutWholeLines();
+  EXPECT_EQ(readText(path), "abc\ndefghijkl\n");
+  out << "o";
+  EXPECT_EQ(gTextWaits, 4);
+  buffer.writeOutWholeLines();
+  EXPECT_EQ(readText(path), "abc\ndefghijkl\n");
   buffer.writeOutAtEnding();
-  EXPECT_EQ(readText(path), "abc\ndefghij");
+  EXPECT_EQ(readText(path), "abc\ndefghijkl\n");
   EXPECT_TRUE(out.good());
 }
 
@@ -69,6 +79,8 @@ TEST(StandardOutputBufferTest, AnEndingWritesTheWholeLinesHeldAndNothingWrittenB
     const char* written;
   } cases[] = {
       {"lines after a full buffer", "abcdefghij\nkl\nmn", "abcdefghij\nkl\n"},
+      {"a line begun as the buffer fills", "ab\ncdefghij", "ab\n"},
+      {"a line end first in a full buffer", "\nabcdefghi\n", "\nabcdefghi\n"},
       {"no line end held", "abcdefghijkl", "abcdefgh"},
       {"a line end last", "ab\n", "ab\n"},
   };

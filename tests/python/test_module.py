@@ -1,15 +1,9 @@
 """The module as a whole: its attributes, enumerations, exception translation
 and docstrings."""
-import contextlib
-import ctypes
 import doctest
-import io
 import os
 import pydoc
 import re
-import sys
-import tempfile
-import traceback
 
 import pandas as pd
 import pytest
@@ -22,7 +16,8 @@ def test_version_and_banner():
     assert qp.version == "2.6.0"
     assert qp.banner.startswith("Palvion Evra 2.6.0 | (")
     assert qp.qarnpy.__name__ == "qarnpy.qarnpy"
-    assert str(qp.Tuple) == "<class 'qarnpy.qarnpy.Tuple'>"
+    # The classes name the package they are used through.
+    assert str(qp.Tuple) == "<class 'qarnpy.Tuple'>"
 
 
 def test_enumerations_compare_as_their_underlying_enums_do():
@@ -255,82 +250,68 @@ def test_docstrings_open_with_their_description(target, description):
 
 
 def documented():
-    """Every docstring of the module that holds >>> examples, by name."""
+    """Every docstring of the module that holds >>> examples, by the name
+    doctest gives it."""
     yield "qarnpy", qp.qarnpy.__doc__
     for cls in (qp.Tuple, qp.QARN, qp.QarnModel, qp.Variable, qp.Constraint, qp.Objective,
                 qp.DataFrame, qp.IntOption, qp.StrOption, qp.Integrality, qp.Encode):
         if ">>>" in (cls.__doc__ or ""):
-            yield cls.__name__, cls.__doc__
+            yield f"qarnpy.{cls.__name__}", cls.__doc__
         for name, member in vars(cls).items():
             doc = getattr(member, "__doc__", None)
             wrapped = callable(member) or isinstance(member, property)
             if wrapped and isinstance(doc, str) and ">>>" in doc:
-                yield f"{cls.__name__}.{name}", doc
+                yield f"qarnpy.{cls.__name__}.{name}", doc
 
 
-LIBC = ctypes.CDLL(None)
+def doctests():
+    """The docstrings with examples that doctest.testmod finds in the package, by name."""
+    return {test.name: test for test in doctest.DocTestFinder().find(qp) if test.examples}
 
 
-@contextlib.contextmanager
-def printed_text():
-    """What the block prints, through Python's sys.stdout and through the
-    library's C++ standard output alike, as the key "text" of the result."""
-    printed = {}
-    sys.stdout.flush()
-    LIBC.fflush(None)
-    saved = os.dup(1)
-    with tempfile.TemporaryFile() as sink, contextlib.redirect_stdout(io.StringIO()) as python:
-        os.dup2(sink.fileno(), 1)
-        try:
-            yield printed
-        finally:
-            LIBC.fflush(None)
-            os.dup2(saved, 1)
-            os.close(saved)
-            sink.seek(0)
-            printed["text"] = python.getvalue() + sink.read().decode()
+def test_doctest_finds_the_classes_and_their_members_in_the_package():
+    assert all(cls.__module__ == "qarnpy" for cls in (qp.QARN, qp.Tuple, qp.Encode))
+    found = doctests()
+    for name, doc in documented():
+        assert name in found and found[name].docstring == doc, name
 
 
-def example_flags(example):
-    """The option flags doctest compares an example's output with: its
-    default ones, changed by the example's own directives."""
-    flags = 0
-    for flag, wanted in example.options.items():
-        flags = flags | flag if wanted else flags & ~flag
-    return flags
+# The solver directory that the examples name.
+DOCUMENTED_SOLVER_PATH = "/usr/local/bin;/usr/bin"
+# What an example prints on the process's standard output, which doctest does
+# not see, is shown after it as a literal block of text.
+PRINTED_BLOCK = re.compile(
+    r"^    It prints on the process's standard output \(not ``sys.stdout``\)::\n\n"
+    r"((?:        .*\n)+)", re.MULTILINE)
 
 
-def run_example(example, namespace, standin_dir):
-    """Runs one example as doctest does, with its default comparison; a text
-    that tells how its output differs from the shown one, else None. The
-    solver directory that the examples name is the stand-in's."""
-    source = example.source.replace("/usr/local/bin;/usr/bin", standin_dir)
-    raised = None
-    with printed_text() as printed:
-        try:
-            exec(compile(source, "<example>", "single"), namespace)
-        except Exception as error:  # noqa: BLE001 - the example may show it
-            raised = "".join(traceback.format_exception_only(type(error), error))
-    checker = doctest.OutputChecker()
-    flags = example_flags(example)
-    want = example.want if example.exc_msg is None else example.exc_msg
-    got = printed["text"] if raised is None else raised
-    if (raised is None) == (example.exc_msg is None) and checker.check_output(want, got, flags):
-        return None
-    return checker.output_difference(example, got, flags)
+def printed_blocks(doc):
+    return [re.sub(r"^        ", "", block, flags=re.MULTILINE)
+            for block in PRINTED_BLOCK.findall(doc)]
 
 
-@pytest.mark.parametrize("name, doc", list(documented()), ids=lambda v: v if "\n" not in v else "")
-def test_docstring_examples_show_what_they_give(steel, standin_dir, workdir, name, doc):
-    """Each docstring's examples, run with doctest's rules on the model of
-    the module docstring in a directory of their own, print or raise exactly
-    what they show; the DataFrame members start from their class's example."""
-    namespace = {"qp": qp, "m": steel}
+@pytest.mark.parametrize("name", sorted(doctests()))
+def test_docstring_examples_pass_doctest(steel, standin_dir, workdir, capfd, name):
+    """Each docstring's examples pass as doctest.testmod runs them, with its
+    default flags, in the set-up that the docstrings assume: the model of the
+    module docstring in m, in a directory of its own, solved by the stand-in
+    from the directory the examples name; the DataFrame members after their
+    class's example. What the library prints is the text shown for it."""
+    test = doctests()[name]
     use_standin(steel, standin_dir, workdir / "steel")
-    setup = example_sources(qp.DataFrame.__doc__) if name.startswith("DataFrame.") else []
-    for example in [*setup, *example_sources(doc)]:
-        difference = run_example(example, namespace, standin_dir)
-        assert difference is None, f"{name}:\n>>> {example.source}{difference}"
+    if name.startswith("qarnpy.DataFrame."):
+        test.examples[:0] = example_sources(qp.DataFrame.__doc__)
+    for example in test.examples:
+        example.source = example.source.replace(DOCUMENTED_SOLVER_PATH, standin_dir)
+    test.globs.update(qp=qp, m=steel)
+    report = []
+    capfd.readouterr()
+    runner = doctest.DocTestRunner()
+    runner.run(test, out=report.append)
+    assert runner.failures == 0, "".join(report)
+    printed = capfd.readouterr().out
+    for block in printed_blocks(test.docstring):
+        assert block in printed
 
 
 def test_member_examples_use_their_member():
@@ -338,6 +319,7 @@ def test_member_examples_use_their_member():
     # docstring it shares.
     for name, doc in documented():
         owner, _, member = name.rpartition(".")
-        if owner and not member.startswith("__"):
+        # Members only: the owner of a class is the module.
+        if "." in owner and not member.startswith("__"):
             sources = "".join(example.source for example in example_sources(doc))
             assert f".{member}" in sources, name

@@ -87,6 +87,15 @@ def test_model_name_is_positional_and_names_the_written_file(workdir):
         assert (workdir / file).is_file()
 
 
+def test_write_prints_nothing(workdir, capfd):
+    model = qp.QARN()
+    model.eval("var x >= 1 <= 2; var y >= 1 <= 3; minimize o: x + y; subto c: x / y >= 0.5;")
+    capfd.readouterr()
+    model.write(str(workdir), "lp")
+    assert capfd.readouterr().out == ""
+    assert (workdir / "qarn_default_name.lp").is_file()
+
+
 def test_new_model_lists_nothing_and_options_check_their_types():
     model = qp.QARN()
     assert (model.getConstraints(), model.getObjectives(), model.getVariables()) == ([], [], [])

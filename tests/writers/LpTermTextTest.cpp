@@ -25,7 +25,7 @@ class LpTermTextTest : public ::testing::Test {
 
   std::string text(const Term& term) {
     std::string result;
-    trace = qarn_test::captureStdout([&] {
+    printed = qarn_test::captureStdout([&] {
       result = writtenText([&](core::AtomicFile& file) {
         OutputBuffer out(file);
         LpText(out, names, RecordOrder(model).variables, "").printTermImpl(term, true, 0);
@@ -43,7 +43,7 @@ class LpTermTextTest : public ::testing::Test {
   FlatModel model{"m"};
   VarPtr x, y;
   SolverNameTable names;
-  std::string trace;
+  std::string printed;  // what writing put on standard output
 };
 
 TEST_F(LpTermTextTest, MonomialTable) {
@@ -78,17 +78,14 @@ TEST_F(LpTermTextTest, SeventhMonomialStartsANewCommentLine) {
   EXPECT_EQ(text(*term), " + x@@0 +2 x@@0 +3 x@@0 +4 x@@0 +5 x@@0 +6 x@@0\n\\  +7 x@@0");
 }
 
-TEST_F(LpTermTextTest, DefinedVariablesAreExpandedWithTraceLines) {
+TEST_F(LpTermTextTest, DefinedVariablesAreExpandedSilently) {
   auto t = addVar(model, "t", kAuxiliary);
   t->setDefinition(linearTerm({{1, x}, {2, y}}));
   auto r = addVar(model, "r", kAuxiliary);
   r->setDefinition(mono(kSqrt, 1, {t}));
   names = solverNameTable(model, 17);
   EXPECT_EQ(text(*mono(kProduct, 3, {r, y})), " +3 (sqrt(( + x@@0 +2 y@@1)) ) * y@@1");
-  EXPECT_EQ(trace.substr(0, trace.find(" term=")), "var name=r");
-  EXPECT_NE(trace.find("Start: Calling printTermImpl name=t level=2\n"), std::string::npos);
-  EXPECT_NE(trace.find("Done: Calling printTermImpl name=t level=2 \n\n"), std::string::npos);
-  EXPECT_NE(trace.find("var name=y term=(nil) var->vclass=0\n"), std::string::npos) << trace;
+  EXPECT_EQ(printed, "");
 
   // A definition that refers to itself prints the variable's name.
   auto self = addVar(model, "s", kAuxiliary);

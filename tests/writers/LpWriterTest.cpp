@@ -20,8 +20,7 @@ class LpWriterTest : public ::testing::Test {
   std::string write(const std::string& file = "model.lp") {
     path = dir + file;
     std::string text;
-    // The term printer traces on standard output; keep it out of the test log.
-    trace = qarn_test::captureStdout([&] { text = writeModel(model, kWriteLp, path); });
+    printed = qarn_test::captureStdout([&] { text = writeModel(model, kWriteLp, path); });
     return text;
   }
 
@@ -29,7 +28,7 @@ class LpWriterTest : public ::testing::Test {
   qarn_test::ScratchDir scratch{"mpslp"};
   std::string dir = withSlash(scratch);
   std::string path;
-  std::string trace;
+  std::string printed;  // what writing put on standard output
 };
 
 // var x >= 0 <= 10; var y; minimize o: 2*x + y - 3; subto c1: x + y >= 1;
@@ -191,9 +190,7 @@ TEST_F(LpWriterTest, DroppedPartsGoOnCommentLinesAndWarnAtVerbosityZero) {
             "--- Warning 600: File format can only handle linear and quadratic constraints\n"
             "                 Constraint c with degree 1 ignored\n");
   expectGolden("lp-dropped-parts", "model.lp", text);
-  EXPECT_NE(trace.find("var name=@@c_t_0 term="), std::string::npos) << trace;
-  EXPECT_NE(trace.find("Start: Calling printTermImpl name=@@c_t_0 level=2\n"), std::string::npos)
-      << trace;
+  EXPECT_EQ(printed, "");  // the defined variable's expansion leaves no trace
 
   // x + y >= 2, minimise x + y.
   for (Peer peer : readersOf(path)) {

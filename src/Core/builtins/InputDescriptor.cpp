@@ -24,11 +24,9 @@ namespace {
 constexpr int kWaitSliceMs = 100;
 constexpr size_t kStreamBufferSize = 1 << 16;
 
-bool setBlocking(int fd, bool blocking) {
+void setNonBlocking(int fd) {
   const int flags = fcntl(fd, F_GETFL);
-  if (flags < 0) return false;
-  const int wanted = blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK;
-  return wanted == flags || fcntl(fd, F_SETFL, wanted) == 0;
+  if (flags >= 0 && (flags & O_NONBLOCK) == 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
 }
 
 // Until `fd` has input, its writer has gone, or the statement is interrupted.
@@ -51,7 +49,7 @@ InputDescriptor::InputDescriptor(int fd) : fd_(fd) {
     directory_ = S_ISDIR(status.st_mode);
     if (S_ISREG(status.st_mode)) regularSize_ = static_cast<int64_t>(status.st_size);
   }
-  setBlocking(fd_, false);
+  setNonBlocking(fd_);
 }
 
 // Without O_NONBLOCK, opening a FIFO would wait for a writer, deaf to Ctrl-C.
@@ -90,11 +88,6 @@ ssize_t InputDescriptor::read(char* into, size_t capacity) {
     const ssize_t count = ::read(fd_, into, capacity);
     if (count >= 0 || (errno != EINTR && errno != EAGAIN)) return count;
   }
-}
-
-int InputDescriptor::releaseBlocking() {
-  setBlocking(fd_, true);
-  return std::exchange(fd_, -1);
 }
 
 // The buffer is left as it comes: only the bytes read into it are looked at.

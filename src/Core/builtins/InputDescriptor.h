@@ -41,9 +41,6 @@ class InputDescriptor {
   // waiting ends the statement (InterruptedError).
   ssize_t read(char* into, size_t capacity);
 
-  // Gives the descriptor up, blocking again, to a reader of its own.
-  int releaseBlocking();
-
  private:
   void close();
 

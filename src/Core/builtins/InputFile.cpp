@@ -6,7 +6,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cerrno>
 #include <chrono>
@@ -15,10 +14,10 @@
 #include <utility>
 
 #include "builtins/ByteOrderMark.h"
+#include "builtins/GzipInput.h"
 #include "instance/TextSplit.h"
 #include "values/Exception.h"
 #include "values/LineEnds.h"
-#include "values/OrderedOutput.h"
 #include "values/PollPause.h"
 #include "values/StandardStreams.h"
 #include "values/WorkLimits.h"
@@ -30,7 +29,6 @@ namespace core {
 namespace {
 
 constexpr size_t kBufferSize = 1 << 16;
-constexpr unsigned kGzipBufferSize = 1 << 17;
 
 bool readable(const std::string& name) { return access(name.c_str(), R_OK) == 0; }
 
@@ -41,8 +39,6 @@ bool endsInGz(const std::string& name) {
 [[noreturn]] void failOpening(int error, const std::string& name) {
   raise(ErrorKind::IOReadError, "{}: {}", std::strerror(error), name);
 }
-
-gzFile asGzip(void* handle) { return static_cast<gzFile>(handle); }
 
 // Ends a command whose output is not wanted any more: SIGTERM, then SIGKILL
 // for one that is still there after a moment. The command is reaped.
@@ -90,7 +86,6 @@ InputFile::InputFile(const std::string& name, const std::string& defaultExtensio
 }
 
 InputFile::~InputFile() {
-  if (kind_ == Kind::Gzip) gzclose(asGzip(gzip_));
   if (kind_ == Kind::Command) {
     input_ = InputDescriptor();
     // The reader stopped before the end: the command is not wanted any more.
@@ -104,23 +99,10 @@ void InputFile::openFile(const std::string& name, const std::string& defaultExte
   InputDescriptor input = InputDescriptor::open(name_);
   if (!input.isOpen()) failOpening(errno, name_);
   if (input.isDirectory()) failOpening(EISDIR, name_);
-  if (endsInGz(name_)) {
-    // zlib reads by itself: a gzip FIFO is read blocking.
-    gzipMayWait_ = input.regularSize() < 0;
-    const int fd = input.releaseBlocking();
-    errno = 0;
-    gzip_ = gzdopen(fd, "rb");
-    if (!gzip_) {
-      const int error = errno ? errno : ENOMEM;
-      close(fd);
-      failOpening(error, name_);
-    }
-    gzbuffer(asGzip(gzip_), kGzipBufferSize);
-    kind_ = Kind::Gzip;
-    return;
-  }
   input_ = std::move(input);
-  kind_ = Kind::Plain;
+  kind_ = endsInGz(name_) ? Kind::Gzip : Kind::Plain;
+  // Read through the same descriptor: a gzip FIFO is waited for as a plain one is.
+  if (kind_ == Kind::Gzip) gzip_ = std::make_unique<GzipInput>(input_);
 }
 
 int64_t InputFile::plainSize() const { return kind_ == Kind::Plain ? input_.regularSize() : -1; }
@@ -185,22 +167,10 @@ size_t InputFile::readSome(char* into, size_t capacity) {
       return static_cast<size_t>(count);
     }
     case Kind::Gzip: {
-      if (gzipMayWait_) flushStandardOutput();
-      const int count = gzread(asGzip(gzip_), into, static_cast<unsigned>(capacity));
-      if (count <= 0) {
-        // A truncated or damaged stream shows here, not as a short read.
-        int status = Z_OK;
-        const char* message = gzerror(asGzip(gzip_), &status);
-        if (status != Z_OK && status != Z_STREAM_END) {
-          // zlib puts "<fd:N>: ", the descriptor it reads, in front of its message.
-          std::string reason = status == Z_ERRNO ? std::strerror(errno) : message;
-          const size_t prefixEnd = reason.find(">: ");
-          if (reason.rfind("<fd:", 0) == 0 && prefixEnd != std::string::npos)
-            reason.erase(0, prefixEnd + 3);
-          failReading(reason);
-        }
-      }
-      return count > 0 ? static_cast<size_t>(count) : 0;
+      // A truncated or damaged stream shows here, not as a short read.
+      const ssize_t count = gzip_->read(into, capacity);
+      if (count < 0) failReading(gzip_->failure());
+      return static_cast<size_t>(count);
     }
     case Kind::Command: {
       const ssize_t count = input_.read(into, capacity);

@@ -13,12 +13,15 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "builtins/InputDescriptor.h"
 
 namespace core {
+
+class GzipInput;
 
 class InputFile {
  public:
@@ -76,11 +79,9 @@ class InputFile {
 
   Kind kind_ = Kind::None;
   std::string name_;
-  // A plain file's or a command's output; a gzip file has its own handle.
+  // A file's or a command's output; a gzip file's is decompressed by gzip_.
   InputDescriptor input_;
-  void* gzip_ = nullptr;
-  // The gzip input is no regular file: a read of zlib's may wait for it.
-  bool gzipMayWait_ = false;
+  std::unique_ptr<GzipInput> gzip_;
   pid_t child_ = -1;
   std::vector<char> buffer_;
   size_t position_ = 0;

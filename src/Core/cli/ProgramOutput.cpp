@@ -40,9 +40,10 @@ void setClock() noexcept {
   gClockSet = ::timer_settime(gClock, 0, &once, nullptr) == 0;
 }
 
+// A statement may be in the middle of a line: it keeps the line until its end.
 void writeOutTakenOutput() noexcept {
   gClockSet = false;
-  if (StandardOutputBuffer* const buffer = gTakenOutput.load()) buffer->writeOut();
+  if (StandardOutputBuffer* const buffer = gTakenOutput.load()) buffer->writeOutWholeLines();
 }
 
 void writeOutTakenOutputAtEnding() noexcept {

@@ -1,11 +1,12 @@
 // The standard output of the qarn program, for as long as a ProgramOutput
 // lives: std::cout and the C stream stdout write, in the order of their
 // calls, into one StandardOutputBuffer that the program owns. It is written
-// out when full, before standard error is written to, before input is
-// waited for, and otherwise within about a second while statements run:
-// half a second after text comes into the empty buffer, a timer's signal
-// (SIGRTMAX, the program's own, even where the parent ignores or blocks it)
-// asks the statements for it between their steps (see requestDeferredWork).
+// out before standard error is written to and before input is waited for;
+// its whole lines when full, and otherwise within about a second while
+// statements run: half a second after text comes into the buffer, a timer's
+// signal (SIGRTMAX, the program's own, even where the parent ignores or
+// blocks it) asks the statements for them between their steps (see
+// requestDeferredWork).
 // A signal that ends the run writes the whole lines held first (with
 // EndingSignals::catchForWholeRun). Standard output on a terminal is left to
 // the C library, which writes each line as it ends.

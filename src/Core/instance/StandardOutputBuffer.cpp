@@ -1,5 +1,5 @@
-// Standard output held in memory and written in blocks, and the whole lines
-// held written out as a signal ends the process.
+// Standard output held in memory and written in blocks of whole lines, and
+// the whole lines held written out as a signal ends the process.
 #include "instance/StandardOutputBuffer.h"
 
 #include <poll.h>
@@ -53,14 +53,30 @@ StandardOutputBuffer::StandardOutputBuffer(int fd, size_t capacity)
   pipeLike_ = ::fstat(fd, &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
 }
 
+int StandardOutputBuffer::writeOut() noexcept {
+  return writeUpTo(end_.load(std::memory_order_relaxed));
+}
+
+int StandardOutputBuffer::writeOutWholeLines() noexcept {
+  const size_t written = written_.load(std::memory_order_relaxed);
+  const size_t end = end_.load(std::memory_order_relaxed);
+  const void* const lastLineEnd = ::memrchr(bytes_.get() + written, '\n', end - written);
+  if (!lastLineEnd) {
+    noticeGiven_ = false;
+    // A line that fills the whole buffer cannot wait for its end.
+    return end == capacity_ ? writeOut() : 0;
+  }
+  return writeUpTo(static_cast<size_t>(static_cast<const char*>(lastLineEnd) - bytes_.get()) + 1);
+}
+
 // Each write, and the step that notes how far the text has gone, happen with
 // the ending signals held back: an ending writes from exactly there.
-int StandardOutputBuffer::writeOut() noexcept {
+int StandardOutputBuffer::writeUpTo(size_t stop) noexcept {
+  noticeGiven_ = false;
   int error = 0;
   size_t written = written_.load(std::memory_order_relaxed);
-  const size_t end = end_.load(std::memory_order_relaxed);
-  while (written < end) {
-    const size_t piece = nextPiece(fd_, pipeLike_, end - written, -1);
+  while (written < stop) {
+    const size_t piece = nextPiece(fd_, pipeLike_, stop - written, -1);
     const EndingSignals::Held held;
     const ssize_t count = writeOnce(fd_, bytes_.get() + written, piece);
     if (count > 0) {
@@ -68,14 +84,18 @@ int StandardOutputBuffer::writeOut() noexcept {
     } else {
       error = count < 0 ? errno : EIO;
       if (failure_ == 0) failure_ = error;
-      written = end;
+      written = stop;
     }
-    if (written < end) {
+    if (written < stop) {
       written_.store(written, std::memory_order_release);
       continue;
     }
-    // All of it is out: the buffer starts again from its beginning.
-    end_.store(0, std::memory_order_release);
+    // The text up to `stop` is out: the buffer starts again from its
+    // beginning, with the rest (a line only begun, which an ending leaves
+    // alone).
+    const size_t end = end_.load(std::memory_order_relaxed);
+    std::memmove(bytes_.get(), bytes_.get() + stop, end - stop);
+    end_.store(end - stop, std::memory_order_release);
     written_.store(0, std::memory_order_release);
   }
   return error;
@@ -101,9 +121,12 @@ std::streamsize StandardOutputBuffer::xsputn(const char* text, std::streamsize c
   int error = 0;
   for (size_t left = static_cast<size_t>(count); left > 0;) {
     if (end_.load(std::memory_order_relaxed) == capacity_)
-      if (const int failed = writeOut()) error = failed;
+      if (const int failed = writeOutWholeLines()) error = failed;
     const size_t end = end_.load(std::memory_order_relaxed);
-    if (end == written_.load(std::memory_order_relaxed) && textWaits_) textWaits_();
+    if (!noticeGiven_ && textWaits_) {
+      noticeGiven_ = true;
+      textWaits_();
+    }
     const size_t taken = std::min(left, capacity_ - end);
     std::memcpy(bytes_.get() + end, text, taken);
     // The text is in place before the handler of an ending can see it.

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -289,19 +288,15 @@ void LpText::printTermImpl(const Term& term, bool commentLines, int32_t level) {
 
 void LpText::factorText(const Var& var, const Term& current, bool commentLines, int32_t level) {
   const TermPtr& definition = var.definition();
-  std::printf("var name=%s term=%p var->vclass=%d\n", var.name().c_str(),
-              static_cast<const void*>(definition.get()), var.varClass());
   if (!definition || definition.get() == &current || level > kMaxExpansionLevel ||
       expansions_ >= kMaxExpansions) {
     out_.put(varName(var));
     return;
   }
   ++expansions_;
-  std::printf("Start: Calling printTermImpl name=%s level=%d\n", var.name().c_str(), level);
   out_.put('(');
   printTermImpl(*definition, commentLines, level);
   out_.put(')');
-  std::printf("Done: Calling printTermImpl name=%s level=%d \n\n", var.name().c_str(), level);
 }
 
 }  // namespace core
