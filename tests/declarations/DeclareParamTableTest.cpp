@@ -14,12 +14,12 @@ TEST_F(DeclareParamTableTest, GroupFormDeclaresTheKeySetAndTheParameters) {
   EXPECT_EQ(indexMembers("cost"), "[x] [y]");
 
   // Two key cells; a row whose values stop early leaves the later parameters
-  // without an entry; a repeated key stays twice in the set.
+  // without an entry; a repeated key is dropped with its row's values.
   run("param : E : w v :=\n1 a 2.5, 7\n1 b -3\n\n1 a +4 \"t\"\n;");
-  EXPECT_EQ(entries("E"), "Multi: |2|{[1, \"a\"], [1, \"a\"], [1, \"b\"]}");
+  EXPECT_EQ(entries("E"), "Multi: |2|{[1, \"a\"], [1, \"b\"]}");
   EXPECT_EQ(symbol("w")->indexSet(), symbol("E")->entries()[0]->asSet());
-  EXPECT_EQ(entries("w"), "[1, \"a\"] -> 2.5; [1, \"b\"] -> -3; [1, \"a\"] -> 4");
-  EXPECT_EQ(entries("v"), "[1, \"a\"] -> 7; [1, \"a\"] -> \"t\"");
+  EXPECT_EQ(entries("w"), "[1, \"a\"] -> 2.5; [1, \"b\"] -> -3");
+  EXPECT_EQ(entries("v"), "[1, \"a\"] -> 7");
   EXPECT_EQ(symbol("v")->kind(), static_cast<int32_t>(SymbolKind::Numb));
 }
 
