@@ -44,16 +44,12 @@ KeySetBuilder::~KeySetBuilder() = default;
 TuplePtr KeySetBuilder::add(std::span<const ElemPtr> components, size_t row) {
   auto key = makePooled<Tuple>();
   if (single_) {
-    // A one-column set takes the first component of every key. Keys in
-    // rising order, the usual order of large tables, need no lookup.
+    // A one-column set takes the first component of every key.
     const ElemPtr& component = firstKeyComponent(components);
-    const int64_t count = single_->count();
-    const bool follows = inOrder_ && (count == 0 || comesAfter(*single_->item(count - 1), *component));
-    if (!follows && single_->findOfKind(*component) >= 0) {
+    if (!risesAboveMembers(*component) && repeatsMember(*component)) {
       dropRepeat(*component, row);
       return {};
     }
-    inOrder_ = follows;
     key->push_back(single_->item(single_->addShared(instance_, component, kKeepDuplicates)));
     return key;
   }
@@ -64,6 +60,25 @@ TuplePtr KeySetBuilder::add(std::span<const ElemPtr> components, size_t row) {
     return {};
   }
   return key;
+}
+
+// Keys in rising order, the usual order of large tables, need no lookup.
+bool KeySetBuilder::risesAboveMembers(const Elem& component) const {
+  const int64_t count = single_->count();
+  return seen_.empty() && (count == 0 || comesAfter(*single_->item(count - 1), component));
+}
+
+// Once a key comes out of order, a table of the members tells keys apart.
+// Elements of different kinds are different keys.
+bool KeySetBuilder::repeatsMember(const Elem& component) {
+  const int64_t count = single_->count();
+  const auto memberHash = [&](int64_t m) { return hashElem(*single_->item(m)); };
+  const auto equalsNew = [&](int64_t m) {
+    const Elem& member = *single_->item(m);
+    return member.kind() == component.kind() && compareElems(member, component) == 0;
+  };
+  const auto expected = static_cast<size_t>(single_->capacity());
+  return seen_.findOrAdd(count, hashElem(component), expected, memberHash, equalsNew) >= 0;
 }
 
 TuplePtr KeySetBuilder::add(const CellTable& cells, size_t cell, size_t size, size_t row) {
@@ -92,6 +107,7 @@ SetPtr KeySetBuilder::build() {
     writeToStderr(
         fmt::format("Warning: {} more duplicate key(s) discarded; the values given first are kept.\n",
                     dropped_.size() - reported_));
+  seen_.release();
   if (single_) return single_;
   multi_->finish();
   return multi_;

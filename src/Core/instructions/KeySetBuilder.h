@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Forward.h"
+#include "sets/MemberTable.h"
 
 namespace core {
 
@@ -53,6 +54,10 @@ class KeySetBuilder {
   SetPtr build();
 
  private:
+  // Whether the component of a one-component key is new without a lookup.
+  bool risesAboveMembers(const Elem& component) const;
+  // Whether the component of a one-component key equals a member added before.
+  bool repeatsMember(const Elem& component);
   // Drops row `row`, whose key (an element or a tuple) repeats one added
   // before, with the warning.
   template <typename Member>
@@ -62,7 +67,7 @@ class KeySetBuilder {
   RowPlace place_;
   std::shared_ptr<SetList> single_;
   std::shared_ptr<SetMulti> multi_;
-  bool inOrder_ = true;  // the list set's members rise (see add)
+  MemberTable seen_;  // the list set's members, once needed (see repeatsMember)
   std::vector<ElemPtr> components_;
   std::vector<size_t> dropped_;
   size_t reported_ = 0;  // the dropped rows whose warning was printed

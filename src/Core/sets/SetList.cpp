@@ -87,18 +87,6 @@ SetList::SetList(ModelInstance* instance, const List& list, int32_t policy)
 
 SetList::~SetList() = default;
 
-int64_t SetList::findOfKind(const Elem& elem) const {
-  if (index_) {
-    syncIndex();
-    return index_->findElemOfKind(elem);
-  }
-  for (int64_t p = 0; p < count_; ++p) {
-    const Elem& member = *items_[static_cast<size_t>(p)];
-    if (member.kind() == elem.kind() && compareElems(member, elem) == 0) return p;
-  }
-  return -1;
-}
-
 int64_t SetList::find(const Elem& elem) const {
   if (index_) {
     syncIndex();

@@ -48,8 +48,6 @@ class SetList final : public Set {
   // The position of the member equal to `elem`, or -1. A scan (small sets)
   // raises TypeError on a member of another element kind.
   int64_t find(const Elem& elem) const;
-  // find, with a member of another element kind taken as different.
-  int64_t findOfKind(const Elem& elem) const;
   // Gives back the room reserved for members that were not added.
   void shrinkToFit();
 

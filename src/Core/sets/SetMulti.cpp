@@ -157,7 +157,7 @@ bool SetMulti::add(ModelInstance* instance, const Tuple& tuple, int32_t policy) 
 }
 
 void SetMulti::finish() {
-  std::vector<int64_t>().swap(seen_);
+  seen_.release();
   for (auto& column : columns_) column->shrinkToFit();
   sortMembers();
   buildColumnIndexes();
@@ -184,35 +184,11 @@ bool SetMulti::risesAbovePrevious() const {
 }
 
 bool SetMulti::isNewMember() {
-  const int64_t member = count_;
-  // At most half the slots in use; the first test takes room for the
-  // capacity reserved.
-  if (seen_.size() < 2 * static_cast<size_t>(member + 1)) {
-    size_t slots = 16;
-    const size_t wanted = 2 * std::max(static_cast<size_t>(member + 1), positions_.capacity() /
-                                                                             static_cast<size_t>(dim_));
-    while (slots < wanted) slots *= 2;
-    rehashSeen(slots);
-  }
-  const int64_t* mine = positions_.data() + member * dim_;
-  const size_t mask = seen_.size() - 1;
-  for (size_t slot = static_cast<size_t>(memberHash(member)) & mask;; slot = (slot + 1) & mask) {
-    if (seen_[slot] < 0) {
-      seen_[slot] = member;
-      return true;
-    }
-    if (std::equal(mine, mine + dim_, positions_.data() + seen_[slot] * dim_)) return false;
-  }
-}
-
-void SetMulti::rehashSeen(size_t slots) {
-  seen_.assign(slots, -1);
-  const size_t mask = slots - 1;
-  for (int64_t member = 0; member < count_; ++member) {
-    size_t slot = static_cast<size_t>(memberHash(member)) & mask;
-    while (seen_[slot] >= 0) slot = (slot + 1) & mask;
-    seen_[slot] = member;
-  }
+  const int64_t* mine = positions_.data() + count_ * dim_;
+  const size_t expected = positions_.capacity() / static_cast<size_t>(dim_);
+  return seen_.findOrAdd(
+             count_, memberHash(count_), expected, [&](int64_t m) { return memberHash(m); },
+             [&](int64_t m) { return std::equal(mine, mine + dim_, positions_.data() + m * dim_); }) < 0;
 }
 
 // Orders the members lexicographically by their position vectors (a stable

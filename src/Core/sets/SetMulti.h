@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "sets/MemberTable.h"
 #include "sets/Set.h"
 
 namespace core {
@@ -58,9 +59,6 @@ class SetMulti final : public Set {
   // Whether the last member added differs from every member before it; it
   // then joins the table of members seen, made when missing.
   bool isNewMember();
-  // The table of members seen, rebuilt with `slots` slots over the members
-  // before the last one.
-  void rehashSeen(size_t slots);
   uint64_t memberHash(int64_t member) const;
   void sortMembers();
   void buildColumnIndexes();
@@ -80,9 +78,9 @@ class SetMulti final : public Set {
   // columnStart_[i][v]: where the members with position v in column i begin
   // in columnOrder_[i] (in the member order for column 0); one extra end mark.
   std::vector<std::vector<int64_t>> columnStart_;
-  // While building, once a duplicate test is made: member numbers by the
-  // hash of their column positions (open addressing, -1 for a free slot).
-  std::vector<int64_t> seen_;
+  // While building, once a duplicate test is made: the members by the hash
+  // of their column positions.
+  MemberTable seen_;
 };
 
 }  // namespace core

@@ -196,14 +196,6 @@ int64_t HashIndex::findElem(const Elem& elem) const {
   return found ? found->position : -1;
 }
 
-int64_t HashIndex::findElemOfKind(const Elem& elem) const {
-  const PositionedElem* found =
-      elems_.find(bucketOf(hashElem(elem)), [&](const PositionedElem& stored) {
-        return stored.elem->kind() == elem.kind() && compareElems(*stored.elem, elem) == 0;
-      });
-  return found ? found->position : -1;
-}
-
 bool HashIndex::containsNumber(double value) const {
   return numbers_.find(bucketOf(hashDouble(value)),
                        [&](double stored) { return nearlyEqual(stored, value); }) != nullptr;

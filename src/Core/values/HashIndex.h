@@ -140,8 +140,6 @@ class HashIndex {
   // The position stored with the first equal element, or -1.
   int64_t findElem(const Elem& elem) const;
   int64_t findElem(const ElemPtr& elem) const { return findElem(*elem); }
-  // findElem, with an element of another kind taken as different.
-  int64_t findElemOfKind(const Elem& elem) const;
   // Equal: both zero, or neither zero and closer than 1e-15.
   bool containsNumber(double value) const;
   // The first stored monomial with the same factors, or an empty pointer.
