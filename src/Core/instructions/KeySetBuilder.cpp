@@ -18,12 +18,19 @@ namespace core {
 
 namespace {
 
-// Whether `next` differs from `last` and from every element before it, when
-// those come before `last` in the same order: numbers rising by at least the
-// tolerance of number equality, texts in byte order.
+// Keys are told apart exactly: numbers by value (-0 is 0), texts byte for
+// byte, elements of different kinds always.
+bool sameKeyElem(const Elem& a, const Elem& b) {
+  if (a.kind() != b.kind()) return false;
+  if (a.isNumber()) return a.asNumber() == b.asNumber();
+  return compareElems(a, b) == 0;
+}
+
+// Whether `next` comes after `last` in the order keys rise in: numbers by
+// value, texts in byte order.
 bool comesAfter(const Elem& last, const Elem& next) {
   if (last.kind() != next.kind()) return false;
-  if (next.isNumber()) return next.asNumber() - last.asNumber() >= kElemNumberTolerance;
+  if (next.isNumber()) return next.asNumber() > last.asNumber();
   if (next.isString()) return std::string_view(last.asString()) < std::string_view(next.asString());
   return false;
 }
@@ -69,14 +76,10 @@ bool KeySetBuilder::risesAboveMembers(const Elem& component) const {
 }
 
 // Once a key comes out of order, a table of the members tells keys apart.
-// Elements of different kinds are different keys.
 bool KeySetBuilder::repeatsMember(const Elem& component) {
   const int64_t count = single_->count();
   const auto memberHash = [&](int64_t m) { return hashElem(*single_->item(m)); };
-  const auto equalsNew = [&](int64_t m) {
-    const Elem& member = *single_->item(m);
-    return member.kind() == component.kind() && compareElems(member, component) == 0;
-  };
+  const auto equalsNew = [&](int64_t m) { return sameKeyElem(*single_->item(m), component); };
   const auto expected = static_cast<size_t>(single_->capacity());
   return seen_.findOrAdd(count, hashElem(component), expected, memberHash, equalsNew) >= 0;
 }

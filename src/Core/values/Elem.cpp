@@ -95,7 +95,7 @@ namespace {
 int compareNumbers(double x, double y) {
   if (x == 0) return y == 0 ? 0 : 1;
   if (y == 0) return 1;
-  return std::fabs(x - y) < kElemNumberTolerance ? 0 : 1;
+  return std::fabs(x - y) < 1e-15 ? 0 : 1;
 }
 
 int compareTexts(std::string_view a, std::string_view b) {

@@ -73,9 +73,6 @@ ElemPtr makeBoolElem(bool value);
 // Guard against the string-literal overloads picking `bool` or the view.
 ElemPtr makeElem(const char*) = delete;
 
-// Two numbers, neither of them 0, are equal elements when closer than this.
-inline constexpr double kElemNumberTolerance = 1e-15;
-
 // 0 when the elements count as equal; TypeError for different alternatives.
 int compareElems(const Elem& a, const Elem& b);
 // Elements that compare equal hash alike as far as a hash can tell them:
