@@ -145,7 +145,8 @@ TEST_F(DeclareParamExprTest, SumsTheTablesCannotTakeFallBackToThePlainPath) {
   // A summation set that repeats a member counts it each time. No statement
   // makes one, so the set is built here.
   auto repeating = std::make_shared<SetList>(3, 0);
-  for (double k : {1.0, 1.0, 2.0}) repeating->addShared(nullptr, sharedNumberElem(k), kKeepDuplicates);
+  for (double k : {1.0, 1.0, 2.0})
+    repeating->addShared(nullptr, sharedNumberElem(k), kKeepDuplicates);
   instance_.symbols()
       .add("R", static_cast<int32_t>(SymbolKind::Set), std::make_shared<SetPseudo>(), 1, nullptr)
       ->addEntry(makeEntry(std::make_shared<Tuple>(), SetPtr(repeating)));

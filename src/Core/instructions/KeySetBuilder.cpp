@@ -107,9 +107,9 @@ void KeySetBuilder::dropRepeat(const Member& key, size_t row) {
 
 SetPtr KeySetBuilder::build() {
   if (instance_ && dropped_.size() > reported_)
-    writeToStderr(
-        fmt::format("Warning: {} more duplicate key(s) discarded; the values given first are kept.\n",
-                    dropped_.size() - reported_));
+    writeToStderr(fmt::format(
+        "Warning: {} more duplicate key(s) discarded; the values given first are kept.\n",
+        dropped_.size() - reported_));
   seen_.release();
   if (single_) return single_;
   multi_->finish();

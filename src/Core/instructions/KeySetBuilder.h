@@ -5,7 +5,8 @@
 // (the values given first stay). Keys of one component go straight into a
 // list set and each key shares the set's element.
 //
-//   KeySetBuilder keys(instance, 1, rows.rowCount(), [](size_t r) { return fmt::format("row {}", r + 1); });
+//   KeySetBuilder keys(instance, 1, rows.rowCount(),
+//                      [](size_t r) { return fmt::format("row {}", r + 1); });
 //   for (size_t r = 0; r < rows.rowCount(); ++r)
 //     if (TuplePtr key = keys.add(rows, rows.rowStart(r), 1, r)) addValues(key, r);
 //   SetPtr set = keys.build();
@@ -90,7 +91,8 @@ template <typename KeyOf>
 EntryKeys entryKeys(ModelInstance* instance, size_t count, KeyOf&& keyOf,
                     KeySetBuilder::RowPlace place) {
   KeySetBuilder keys(instance, count == 0 ? 0 : keyOf(0).size(), count, std::move(place));
-  for (size_t position = 0; position < count; ++position) keys.add(keyOf(position).elems(), position);
+  for (size_t position = 0; position < count; ++position)
+    keys.add(keyOf(position).elems(), position);
   SetPtr set = keys.build();
   return {std::move(set), keys.droppedRows()};
 }

@@ -86,10 +86,11 @@ void declareSetsByEntries(const NodePtr& node) {
   EntryKeys keys;
   if (indexSet->dim() == 0) {
     locateErrors(node, [&] {
-      keys = entryKeys(
-          &modelInstanceOf(node), entries->size(),
-          [&](size_t position) -> const Tuple& { return setEntryAt(node, *entries, position)->key(); },
-          statementRows(node, "entry", "the sets"));
+      const auto keyOf = [&](size_t position) -> const Tuple& {
+        return setEntryAt(node, *entries, position)->key();
+      };
+      keys = entryKeys(&modelInstanceOf(node), entries->size(), keyOf,
+                       statementRows(node, "entry", "the sets"));
     });
     indexSet = keys.set;
   }

@@ -186,9 +186,11 @@ bool SetMulti::risesAbovePrevious() const {
 bool SetMulti::isNewMember() {
   const int64_t* mine = positions_.data() + count_ * dim_;
   const size_t expected = positions_.capacity() / static_cast<size_t>(dim_);
-  return seen_.findOrAdd(
-             count_, memberHash(count_), expected, [&](int64_t m) { return memberHash(m); },
-             [&](int64_t m) { return std::equal(mine, mine + dim_, positions_.data() + m * dim_); }) < 0;
+  const auto hashOf = [&](int64_t m) { return memberHash(m); };
+  const auto equalsNew = [&](int64_t m) {
+    return std::equal(mine, mine + dim_, positions_.data() + m * dim_);
+  };
+  return seen_.findOrAdd(count_, memberHash(count_), expected, hashOf, equalsNew) < 0;
 }
 
 // Orders the members lexicographically by their position vectors (a stable
