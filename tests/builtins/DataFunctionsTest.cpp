@@ -204,22 +204,22 @@ TEST_F(DataFunctionsTest, ColumnModeKeysAndValues) {
   EXPECT_EQ(entries("u"), "[1] -> 10 [2] -> 20");
 }
 
-// Every row is an entry, in row order: a key given twice stays twice in the
-// set and a lookup finds its first value; a column keeps numbers and texts as
-// they come, its first value fixing the parameter's kind.
-TEST_F(DataFunctionsTest, RowsKeepTheirOrderAndRepeatedKeys) {
+// Every row is an entry, in row order, but a row whose key was given before
+// is dropped with its values: the first value stays; a column keeps numbers
+// and texts as they come, its first value fixing the parameter's kind.
+TEST_F(DataFunctionsTest, RowsKeepTheirOrderAndARepeatedKeyIsDropped) {
   load("I", {"a", "b"}, table("2,5,x\n1,-6,7\n2,7.5,z\n"));
   EXPECT_EQ(model().symbols().find("I")->entries().front()->asSet()->toString(1),
-            "List: |1|{2, 1, 2}");
-  EXPECT_EQ(entries("a"), "[2] -> 5 [1] -> -6 [2] -> 7.5");
-  EXPECT_EQ(entries("b"), R"([2] -> "x" [1] -> 7 [2] -> "z")");
+            "List: |1|{2, 1}");
+  EXPECT_EQ(entries("a"), "[2] -> 5 [1] -> -6");
+  EXPECT_EQ(entries("b"), R"([2] -> "x" [1] -> 7)");
   EXPECT_EQ(model().symbols().find("b")->kind(), static_cast<int32_t>(SymbolKind::Strg));
   EXPECT_EQ(model().symbols().find("a")->findEntry(Tuple(std::vector<int>{2}))->asNumber(), 5);
 
   load("M", {"d"}, table("1,a,5\n1,a,6\n2,b,7\n", CSVReader().setUseColumns({0, 1, 2})));
   EXPECT_EQ(model().symbols().find("M")->entries().front()->asSet()->toString(1),
-            R"(Multi: |2|{[1, "a"], [1, "a"], [2, "b"]})");
-  EXPECT_EQ(entries("d"), R"([1, "a"] -> 5 [1, "a"] -> 6 [2, "b"] -> 7)");
+            R"(Multi: |2|{[1, "a"], [2, "b"]})");
+  EXPECT_EQ(entries("d"), R"([1, "a"] -> 5 [2, "b"] -> 7)");
 }
 
 TEST_F(DataFunctionsTest, MatrixMode) {

@@ -7,6 +7,9 @@
 #include "instructions/SumProductPath.h"
 #include "interp/IndexSetInstructions.h"
 #include "sets/IdxSet.h"
+#include "sets/SetList.h"
+#include "sets/SimpleSets.h"
+#include "values/Elem.h"
 
 namespace core {
 namespace {
@@ -139,9 +142,15 @@ TEST_F(DeclareParamExprTest, TablesGiveThePlainPathsValues) {
 }
 
 TEST_F(DeclareParamExprTest, SumsTheTablesCannotTakeFallBackToThePlainPath) {
-  // A summation set that repeats a member counts it each time.
-  run("param : R : r :=\n1 0\n1 0\n2 0\n;"
-      "param P{i in 1..2, j in 1..2} := sum {k in R} A[i, k] * B[k, j];");
+  // A summation set that repeats a member counts it each time. No statement
+  // makes one, so the set is built here.
+  auto repeating = std::make_shared<SetList>(3, 0);
+  for (double k : {1.0, 1.0, 2.0})
+    repeating->addShared(nullptr, sharedNumberElem(k), kKeepDuplicates);
+  instance_.symbols()
+      .add("R", static_cast<int32_t>(SymbolKind::Set), std::make_shared<SetPseudo>(), 1, nullptr)
+      ->addEntry(makeEntry(std::make_shared<Tuple>(), SetPtr(repeating)));
+  run("param P{i in 1..2, j in 1..2} := sum {k in R} A[i, k] * B[k, j];");
   EXPECT_EQ(run("print P[2, 2];"), "28\n");  // A[2, 1] * B[1, 2] twice, then A[2, 2] * B[2, 2]
   // A summation over the one empty member of a pseudo set.
   run("set T := {1};"

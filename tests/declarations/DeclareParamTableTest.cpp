@@ -14,12 +14,12 @@ TEST_F(DeclareParamTableTest, GroupFormDeclaresTheKeySetAndTheParameters) {
   EXPECT_EQ(indexMembers("cost"), "[x] [y]");
 
   // Two key cells; a row whose values stop early leaves the later parameters
-  // without an entry; a repeated key stays twice in the set.
+  // without an entry; a repeated key is dropped with its row's values.
   run("param : E : w v :=\n1 a 2.5, 7\n1 b -3\n\n1 a +4 \"t\"\n;");
-  EXPECT_EQ(entries("E"), "Multi: |2|{[1, \"a\"], [1, \"a\"], [1, \"b\"]}");
+  EXPECT_EQ(entries("E"), "Multi: |2|{[1, \"a\"], [1, \"b\"]}");
   EXPECT_EQ(symbol("w")->indexSet(), symbol("E")->entries()[0]->asSet());
-  EXPECT_EQ(entries("w"), "[1, \"a\"] -> 2.5; [1, \"b\"] -> -3; [1, \"a\"] -> 4");
-  EXPECT_EQ(entries("v"), "[1, \"a\"] -> 7; [1, \"a\"] -> \"t\"");
+  EXPECT_EQ(entries("w"), "[1, \"a\"] -> 2.5; [1, \"b\"] -> -3");
+  EXPECT_EQ(entries("v"), "[1, \"a\"] -> 7");
   EXPECT_EQ(symbol("v")->kind(), static_cast<int32_t>(SymbolKind::Numb));
 }
 
@@ -38,6 +38,38 @@ TEST_F(DeclareParamTableTest, ADataSectionInALoopIsReadEachTime) {
   run("forall {k in 1..2} param : I : c :=\nx 1\ny 2\n;\nforall {k in 1..3} param : d :=\n7\n;");
   EXPECT_EQ(entries("c"), "[\"x\"] -> 1; [\"y\"] -> 2");
   EXPECT_EQ(entries("d"), "[0] -> 7");
+}
+
+// Keys are told apart exactly and in any order: -0 is 0, a number and a text
+// are different keys, and so are numbers one step of precision apart, at
+// every magnitude. A repeat keeps the value given first.
+TEST_F(DeclareParamTableTest, RepeatedKeysAreFoundInAnyOrder) {
+  const struct {
+    const char* rows;
+    int64_t members;
+    double sum;
+  } cases[] = {
+      {"1 1\n2 2\n3 3\n1 4\n", 3, 6},
+      {"3 1\n1 2\n2 3\n1 4\n3 5\n", 3, 6},
+      {"b 1\na 2\nb 3\nc 4\n", 3, 7},
+      {"0 1\n-0 2\n", 1, 1},
+      {"-0 1\n0 2\n", 1, 1},
+      {"1 5\n\"1\" 6\n1 7\n", 2, 11},
+      {"1 1\n1.0000000000000002 2\n1 4\n", 2, 3},
+      {"1e10 1\n10000000000.000002 2\n10000000000 4\n", 2, 3},
+      {"1e15 1\n1000000000000000.125 2\n1000000000000000 4\n", 2, 3},
+      {"2 1 1\n1 1 2\n2 1 3\n1 2 4\n", 3, 7},
+  };
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows);
+    const std::string set = "K" + std::to_string(++round), parameter = "v" + std::to_string(round);
+    runForWarnings("param : " + set + " : " + parameter + " :=\n" + c.rows + ";");
+    EXPECT_EQ(symbol(set)->entries()[0]->asSet()->count(), c.members);
+    double sum = 0;
+    for (const EntryPtr& entry : symbol(parameter)->entries()) sum += entry->asNumber();
+    EXPECT_EQ(sum, c.sum);
+  }
 }
 
 TEST_F(DeclareParamTableTest, RowsThatDoNotFitTheHeadDeclareNothing) {

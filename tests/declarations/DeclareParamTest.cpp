@@ -49,8 +49,8 @@ TEST_F(DeclareParamTest, KeyedEntriesWithDefault) {
 
 TEST_F(DeclareParamTest, UnindexedDeclarationsTakeTheKeysAsIndexSet) {
   run("param p := <1> 5, <2> 6, <1> 7;");
-  EXPECT_EQ(indexMembers("p"), "[1] [2] [1]");  // repeated keys are kept
-  EXPECT_EQ(entries("p"), "[1] -> 5; [2] -> 6; [1] -> 7");
+  EXPECT_EQ(indexMembers("p"), "[1] [2]");  // a repeated key is dropped with its value
+  EXPECT_EQ(entries("p"), "[1] -> 5; [2] -> 6");
   run("param q := <> 5;");
   EXPECT_EQ(indexMembers("q"), "");
   EXPECT_EQ(entries("q"), "5");
@@ -82,7 +82,7 @@ TEST_F(DeclareParamTest, KeyedErrors) {
 // Entries written out in full (numbers, negated numbers, strings) are read
 // from the rows the parser keeps for them; computed entries are evaluated
 // wherever they stand among them. Either way the parameter is the same:
-// entries in order, repeated keys kept (a lookup finds the first), keys and
+// entries in order, a repeated key dropped with its value, keys and
 // values of every kind, the same errors with the entries added before them.
 TEST_F(DeclareParamTest, ComputedEntriesAnywhereGiveWhatWrittenOnesGive) {
   run("param first := \"b\"; param two := 2;");
@@ -121,8 +121,7 @@ TEST_F(DeclareParamTest, ComputedEntriesAnywhereGiveWhatWrittenOnesGive) {
       EXPECT_EQ(symbol(rows)->kind(), symbol(nodes)->kind());
     }
   }
-  EXPECT_EQ(entries("rows1"),
-            "[3] -> 5; [1] -> -0.5; [3] -> 7; [4] -> 1e+300; [-1] -> 2; [0] -> 3");
+  EXPECT_EQ(entries("rows1"), "[3] -> 5; [1] -> -0.5; [4] -> 1e+300; [-1] -> 2; [0] -> 3");
   EXPECT_EQ(run("print rows1[3]; print nodes1_1[3]; print nodes2_3[\"b\"];"
                 "print nodes3_2[3, \"c\"];"),
             "5\n5\nx\n8\n");
@@ -195,9 +194,9 @@ TEST_F(DeclareParamTest, ComputedEntriesReportTheirOwnErrors) {
 // each entry its value; the entries of one list do not change another's.
 TEST_F(DeclareParamTest, ComputedValueUsedTwice) {
   run("param k := 2; param w := \"v\";");
-  run("param a := k: 1, 3: k, k + 1: k, k: k * 1;");
+  run("param a := k: 1, 3: k, k + 2: k, k + 3: k * 1;");
   run("param b := 1: w, k: \"x\", 3: w;");
-  EXPECT_EQ(entries("a"), "[2] -> 1; [3] -> 2; [3] -> 2; [2] -> 2");
+  EXPECT_EQ(entries("a"), "[2] -> 1; [3] -> 2; [4] -> 2; [5] -> 2");
   EXPECT_EQ(entries("b"), "[1] -> \"v\"; [2] -> \"x\"; [3] -> \"v\"");
   EXPECT_EQ(run("print a[2]; print a[3]; print b[3];"), "1\n2\nv\n");
 }

@@ -58,7 +58,7 @@ TEST_F(DeclareSetTest, UnindexedEntryFormTakesTheKeysAsIndexSet) {
   std::string warnings = runForWarnings("set T := <1> {1}, <2> {2}, <1> {3};");
   EXPECT_NE(warnings.find("Warning: duplicate element 1"), std::string::npos) << warnings;
   EXPECT_EQ(indexMembers("T"), "[1] [2]");
-  EXPECT_EQ(entries("T"), "[1] -> List: |1|{1}; [2] -> List: |1|{2}; [1] -> List: |1|{3}");
+  EXPECT_EQ(entries("T"), "[1] -> List: |1|{1}; [2] -> List: |1|{2}");  // the first set stays
 }
 
 TEST_F(DeclareSetTest, EmptyIndexSet) {

@@ -72,6 +72,13 @@ void addValue(Symbol& parameter, const TuplePtr& key, CellValue&& value) {
     parameter.addEntry(makeEntry(key, std::get<std::string>(std::move(value))));
 }
 
+// Names data row `row` (counted from 0) of the table for the warning about a
+// repeated key.
+std::string dataRowPlace(const CSVReader& reader, size_t row) {
+  if (reader.fileName.empty()) return fmt::format("data row {} of the table", row + 1);
+  return fmt::format("data row {} in file: {}", row + 1, reader.fileName);
+}
+
 // The position in the table of cell `column` of row `row`.
 size_t cellAt(const CSVRows& rows, size_t row, size_t column) {
   if (column >= rows.rowSize(row))
@@ -152,7 +159,8 @@ void fillColumns(std::string_view setName, const std::vector<std::string>& names
   std::vector<SymbolPtr> parameters;
   for (const std::string& name : names)
     parameters.push_back(std::make_shared<Symbol>(name, 0, nullptr, capacityOf(rows.size()), nullptr));
-  KeySetBuilder keys(instance, std::max<size_t>(keyColumns.size(), 1), rows.size());
+  KeySetBuilder keys(instance, std::max<size_t>(keyColumns.size(), 1), rows.size(),
+                     [&reader](size_t row) { return dataRowPlace(reader, row); });
   std::vector<ElemPtr> components;
   std::vector<bool> allNumbers(n, true);
   size_t used = 0;
@@ -173,7 +181,9 @@ void fillColumns(std::string_view setName, const std::vector<std::string>& names
           convertCell(rows.cells(), cell, parseColumnPattern(reader.pattern, j), kKeyReplacement)));
     }
     if (keyColumns.empty()) components.push_back(sharedNumberElem(static_cast<double>(used)));
-    const TuplePtr key = keys.add(components);
+    const TuplePtr key = keys.add(components, r);
+    ++used;
+    if (!key) continue;
     for (size_t m = 0; m < n; ++m) {
       const size_t cell = cellAt(rows, r, dataColumns[m]);
       CellValue value =
@@ -182,7 +192,6 @@ void fillColumns(std::string_view setName, const std::vector<std::string>& names
       if (!std::holds_alternative<double>(value)) allNumbers[m] = false;
       addValue(*parameters[m], key, std::move(value));
     }
-    ++used;
   }
   if (used == 0)
     raise(ErrorKind::ValueError, "read_csv() format error: no row has the {} selected columns.",
@@ -195,12 +204,12 @@ void fillColumns(std::string_view setName, const std::vector<std::string>& names
     SymbolPtr indexSet = symbols.add(std::string(setName), static_cast<int32_t>(SymbolKind::Set),
                                      std::make_shared<SetPseudo>(), 1, nullptr);
     indexSet->addEntry(makeEntry(std::make_shared<Tuple>(), set));
-    setSymbolShape(indexSet, {static_cast<int64_t>(used), 1});
+    setSymbolShape(indexSet, {set->count(), 1});
   }
   for (size_t m = 0; m < n; ++m) {
     parameters[m]->setIndexSet(set);
     symbols.add(parameters[m]);
-    if (keyColumns.empty() && allNumbers[m]) setSymbolShape(parameters[m], {static_cast<int64_t>(used), 1});
+    if (keyColumns.empty() && allNumbers[m]) setSymbolShape(parameters[m], {set->count(), 1});
   }
 }
 

@@ -8,10 +8,6 @@
 
 namespace core {
 
-// The set of the entries' keys (repeated keys kept), or an empty pointer when
-// the first entry has an empty key.
-SetPtr paramEntryKeySet(ModelInstance* instance, const ListPtr& entries);
-
 // Declares `name` over the members of `description`'s index set (or over
 // 0 .. n - 1 without one) and gives the members the list's values in order; a
 // list of lists contributes its first list. A list whose size differs from

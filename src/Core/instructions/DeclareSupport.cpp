@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "frontend/Stmt.h"
 #include "instance/ModelInstance.h"
 #include "values/CellTable.h"
 #include "values/Entry.h"
@@ -41,6 +42,17 @@ void withdrawEmptySymbol(ModelInstance& instance, const std::string& name,
     instance.symbols().add(previous);
   else
     instance.symbols().remove(name);
+}
+
+std::function<std::string(size_t row)> statementRows(const NodePtr& node, std::string_view item,
+                                                     std::string_view part) {
+  return [node, item, part](size_t row) {
+    std::string place = fmt::format("{} {} of {} of the statement", item, row + 1, part);
+    if (const StmtPtr& statement = node->placeStmt())
+      place += fmt::format(" in file: {} line {}", statement->name(),
+                           statement->location().begin.line);
+    return place;
+  };
 }
 
 void addCellEntry(Symbol& symbol, const TuplePtr& key, const CellTable& cells, size_t cell) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,12 @@ void freeNameOnFailure(ModelInstance& instance, const std::string& name, Declare
 // Adds the number or text of cell `cell` under `key`: numbers by value, so
 // that the symbol keeps no entry object for them.
 void addCellEntry(Symbol& symbol, const TuplePtr& key, const CellTable& cells, size_t cell);
+
+// Names row `row` (counted from 0) of the data the statement at `node`
+// gives, for the warning about a repeated key: "entry 3 of the values of the
+// statement in file: m.qrn line 2" for `item` "entry" and `part` "the values".
+std::function<std::string(size_t row)> statementRows(const NodePtr& node, std::string_view item,
+                                                     std::string_view part);
 
 // Visits the members of `set` that match `pattern`, in the set's order, each
 // inside a local frame that binds the pattern's names to the member.

@@ -145,13 +145,14 @@ class TableEntries {
 // set's first member needs no further check.
 template <typename Entries>
 void assignByKey(const NodePtr& node, Symbol& symbol, Entries& entries, const Set& indexSet,
-                 bool keysFromList) {
+                 bool keysFromList, const EntryKeys& keys) {
   const TuplePtr reference = indexTupleReference(indexSet);
   const bool pseudo = indexSet.kind() == SetKind::Pseudo;
   const auto dim = static_cast<size_t>(indexSet.dim());
-  symbol.reserveEntries(entries.size());
+  symbol.reserveEntries(entries.size() - keys.droppedPositions.size());
   for (size_t position = 0; position < entries.size(); ++position) {
     entries.moveTo(position);
+    if (keys.isDropped(position)) continue;
     const Tuple& key = entries.key();
     const bool checked = keysFromList && keyMatchesReference(key, reference.get());
     if (!checked) checkIndexTuple(node, key, indexSet, reference.get());
@@ -209,13 +210,6 @@ void addListValue(const NodePtr& node, Symbol& symbol, const TuplePtr& member,
 
 }  // namespace
 
-SetPtr paramEntryKeySet(ModelInstance* instance, const ListPtr& entries) {
-  if (entries->empty()) return {};
-  const auto* first = std::get_if<EntryPtr>(&(*entries)[0]);
-  if (!first || !*first || (*first)->key().empty()) return {};
-  return makeSetFromList(instance, entries, kKeepDuplicates);
-}
-
 const NodePtr& initParamFromList(const NodePtr& node, const std::string& name, const ListPtr& list,
                           const IdxSetPtr& description) {
   if (!list) node->raise(ErrorKind::TypeError, "values of parameter '{}' are missing", name);
@@ -245,17 +239,31 @@ const NodePtr& initParamFromList(const NodePtr& node, const std::string& name, c
 
 namespace {
 
-// The set of the keys of a table's entries, as paramEntryKeySet makes it of
-// the entries' list.
-SetPtr tableKeySet(ModelInstance* instance, const EntryTableValues& table) {
+KeySetBuilder::RowPlace entryPlace(const NodePtr& node) {
+  return statementRows(node, "entry", "the values");
+}
+
+// The keys of a list's entries; no set when the first entry has no key.
+EntryKeys listKeySet(const NodePtr& node, const List& list) {
+  if (entryItem(node, list, 0)->key().empty()) return {};
+  return entryKeys(
+      &modelInstanceOf(node), list.size(),
+      [&](size_t position) -> const Tuple& { return entryItem(node, list, position)->key(); },
+      entryPlace(node));
+}
+
+// The keys of a table's entries, the rows' keys read from their cells.
+EntryKeys tableKeySet(const NodePtr& node, const EntryTableValues& table) {
   const EntryRows& rows = *table.rows;
   const size_t firstKeySize =
       table.isComputed(0, 0) ? table.computed[0]->key().size() : entryKeySize(rows, 0);
-  KeySetBuilder keys(instance, firstKeySize, table.size());
+  KeySetBuilder keys(&modelInstanceOf(node), firstKeySize, table.size(), entryPlace(node));
+  size_t position = 0;
   forEachTableEntry(
-      table, [&](const EntryPtr& entry) { keys.add(entry->key().elems()); },
-      [&](size_t row) { keys.add(rows, rows.rowStart(row), entryKeySize(rows, row)); });
-  return keys.build();
+      table, [&](const EntryPtr& entry) { keys.add(entry->key().elems(), position++); },
+      [&](size_t row) { keys.add(rows, rows.rowStart(row), entryKeySize(rows, row), position++); });
+  SetPtr set = keys.build();
+  return {std::move(set), keys.droppedRows()};
 }
 
 // The entries of the declaration's data when it is an entry table, with the
@@ -296,13 +304,11 @@ const NodePtr& declareByEntries(const NodePtr& node) {
   if (!table && (!list->isEntryList() || list->empty()))
     node->raise(ErrorKind::ValueError, "values in parameter list missing, probably wrong read template");
   bool keysFromList = false;
+  EntryKeys keys;
   if (indexSet->kind() == SetKind::Pseudo) {
-    SetPtr keys;
-    locateErrors(node, [&] {
-      keys = table ? tableKeySet(instance, *table) : paramEntryKeySet(instance, list);
-    });
-    if (keys) {
-      indexSet = keys;
+    locateErrors(node, [&] { keys = table ? tableKeySet(node, *table) : listKeySet(node, *list); });
+    if (keys.set) {
+      indexSet = keys.set;
       keysFromList = true;
     }
   }
@@ -319,12 +325,12 @@ const NodePtr& declareByEntries(const NodePtr& node) {
   SymbolPtr symbol = declareSymbol(node, name, 0, indexSet, static_cast<int64_t>(count), defaultEntry);
   if (table) {
     TableEntries entries(*table);
-    assignByKey(node, *symbol, entries, *indexSet, keysFromList);
+    assignByKey(node, *symbol, entries, *indexSet, keysFromList, keys);
   } else if (list->size() >= 2 && first->key().empty() && indexSet->dim() >= 1) {
     assignInOrder(node, *symbol, *list, *indexSet, description->pattern);
   } else {
     ListedEntries entries(node, *list);
-    assignByKey(node, *symbol, entries, *indexSet, keysFromList);
+    assignByKey(node, *symbol, entries, *indexSet, keysFromList, keys);
   }
   node->setVoid();
   return node;

@@ -7,6 +7,7 @@
 #include "instance/ModelInstance.h"
 #include "instructions/DeclareSupport.h"
 #include "instructions/InstrSupport.h"
+#include "instructions/KeySetBuilder.h"
 #include "interp/ControlInstructions.h"
 #include "interp/IndexSetInstructions.h"
 #include "sets/IdxSet.h"
@@ -28,6 +29,13 @@ SetPtr memberSet(const NodePtr& node, const IdxSet& description) {
 
 [[noreturn]] void raiseEmptyIndexSet(const NodePtr& node) {
   node->raise(ErrorKind::IndexError, "empty index set for set");
+}
+
+// Item `position` of a declaration's set entries; TypeError when it is none.
+const EntryPtr& setEntryAt(const NodePtr& node, const List& entries, size_t position) {
+  const auto* entry = std::get_if<EntryPtr>(&entries[position]);
+  if (!entry || !*entry) node->raise(ErrorKind::TypeError, "set entries must be keyed sets");
+  return *entry;
 }
 
 // Tuples as hash keys by value.
@@ -75,17 +83,22 @@ void declareSetsByEntries(const NodePtr& node) {
   SetPtr indexSet = memberSet(node, *description);
   ListPtr entries = requireList(node, 2, "entries of a set");
   if (indexSet->count() == 0) raiseEmptyIndexSet(node);
+  EntryKeys keys;
   if (indexSet->dim() == 0) {
     locateErrors(node, [&] {
-      indexSet = makeSetFromList(&modelInstanceOf(node), entries, kReportDuplicates);
+      const auto keyOf = [&](size_t position) -> const Tuple& {
+        return setEntryAt(node, *entries, position)->key();
+      };
+      keys = entryKeys(&modelInstanceOf(node), entries->size(), keyOf,
+                       statementRows(node, "entry", "the sets"));
     });
+    indexSet = keys.set;
   }
   SymbolPtr symbol =
       declareSymbol(node, name, kSetKind, indexSet, static_cast<int64_t>(entries->size()), nullptr);
-  size_t cursor = 0;
-  while (cursor < entries->size()) {
-    EntryPtr entry = entries->nextEntry(cursor);
-    if (!entry) node->raise(ErrorKind::TypeError, "set entries must be keyed sets");
+  for (size_t position = 0; position < entries->size(); ++position) {
+    if (keys.isDropped(position)) continue;
+    const EntryPtr& entry = setEntryAt(node, *entries, position);
     const Tuple& key = entry->key();
     checkIndexTuple(node, key, *indexSet);
     int64_t found = -1;

@@ -108,9 +108,11 @@ const NodePtr& i_newsym_parm_group(const NodePtr& node) {
   SymbolPtr set = declareSymbol(node, setName, static_cast<int32_t>(SymbolKind::Set),
                                 std::make_shared<SetPseudo>(), 1, nullptr);
   std::vector<SymbolPtr> parameters = declareParameters(node, names, nullptr, rows.rowCount());
-  KeySetBuilder keys(&modelInstanceOf(node), keyCells, rows.rowCount());
+  KeySetBuilder keys(&modelInstanceOf(node), keyCells, rows.rowCount(),
+                     statementRows(node, "row", "the data section"));
   for (size_t r = 0; r < rows.rowCount(); ++r) {
-    const TuplePtr key = keys.add(rows, rows.rowStart(r), keyCells);
+    const TuplePtr key = keys.add(rows, rows.rowStart(r), keyCells, r);
+    if (!key) continue;
     for (size_t j = keyCells; j < rows.rowSize(r); ++j)
       addCellEntry(*parameters[j - keyCells], key, rows, rows.rowStart(r) + j);
   }

@@ -66,6 +66,15 @@ const ElemPtr& firstComponent(const ListItem& item) {
 
 }  // namespace
 
+std::string duplicateMemberWarning(const Elem& member) {
+  return fmt::format("Warning: duplicate element {}when add it into set. discard.",
+                     member.toString(true));
+}
+
+std::string duplicateMemberWarning(const Tuple& member) {
+  return fmt::format("Warning: duplicate element {} for set rejected.", member.toString(0, false));
+}
+
 const ElemPtr& firstKeyComponent(std::span<const ElemPtr> key) {
   if (key.empty()) raise(ErrorKind::ValueError, "set member without components");
   return key[0];
@@ -104,8 +113,7 @@ int64_t SetList::add(ModelInstance* instance, const Elem& elem, const ElemPtr* s
     int64_t found = find(elem);
     if (found >= 0) {
       if (policy == kReportDuplicates && instance && instance->shouldReport(164)) {
-        writeToStderr(fmt::format("Warning: duplicate element {}when add it into set. discard.\n",
-                                  elem.toString(true)));
+        writeToStderr(duplicateMemberWarning(elem) + "\n");
       }
       return found;
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "sets/Set.h"
@@ -16,6 +17,11 @@ namespace core {
 inline constexpr int32_t kKeepDuplicates = 0;
 inline constexpr int32_t kDropDuplicates = 1;
 inline constexpr int32_t kReportDuplicates = 2;
+
+// The line of warning 164 (without its line end) for a repeated member
+// dropped from a set: an element of a list set, a tuple of a multi-column set.
+std::string duplicateMemberWarning(const Elem& member);
+std::string duplicateMemberWarning(const Tuple& member);
 
 // The element a key contributes to a one-column set, its first component;
 // ValueError "set member without components" for an empty key.

@@ -27,12 +27,15 @@ const Tuple& memberTuple(const ListItem& item) {
   raise(ErrorKind::TypeError, "multi-column set members must be tuples or entries");
 }
 
-int32_t dimensionOf(const List& list) {
-  if (list.empty()) raise(ErrorKind::ValueError, "multi-column set without members");
-  const size_t size = memberTuple(list.front()).size();
+int32_t checkedDimension(size_t size) {
   if (size < 2 || size > static_cast<size_t>(INT32_MAX))
     raise(ErrorKind::ValueError, "multi-column set needs tuples of two or more components");
   return static_cast<int32_t>(size);
+}
+
+size_t dimensionOf(const List& list) {
+  if (list.empty()) raise(ErrorKind::ValueError, "multi-column set without members");
+  return memberTuple(list.front()).size();
 }
 
 // Stable counting sort of `members` by their position in one column.
@@ -123,62 +126,71 @@ class SetMulti::SetMultiIterator final : public SetIterator {
 // Building
 
 SetMulti::SetMulti(ModelInstance* instance, const List& list, int32_t policy)
-    : Set(dimensionOf(list), 0, SetKind::Multi) {
-  addMembers(instance, list, policy);
-  sortMembers();
-  buildColumnIndexes();
+    : SetMulti(dimensionOf(list), static_cast<int64_t>(list.size())) {
+  for (const ListItem& item : list) add(instance, memberTuple(item), policy);
+  finish();
+}
+
+SetMulti::SetMulti(size_t dim, int64_t capacity) : Set(checkedDimension(dim), 0, SetKind::Multi) {
+  for (int32_t i = 0; i < dim_; ++i) columns_.push_back(std::make_unique<SetList>(capacity, 0));
+  positions_.reserve(static_cast<size_t>(capacity) * static_cast<size_t>(dim_));
 }
 
 SetMulti::~SetMulti() = default;
 
-void SetMulti::addMembers(ModelInstance* instance, const List& list, int32_t policy) {
-  const auto items = static_cast<int64_t>(list.size());
+bool SetMulti::add(ModelInstance* instance, const Tuple& tuple, int32_t policy) {
   const auto dim = static_cast<size_t>(dim_);
-  for (int32_t i = 0; i < dim_; ++i) columns_.push_back(std::make_unique<SetList>(items, 0));
-  positions_.reserve(static_cast<size_t>(items) * dim);
-
-  // Equal tuples have equal column positions, so duplicates are found by
-  // their position vectors: an open-addressing table of member numbers.
-  std::vector<int64_t> seen;
-  if (policy != kKeepDuplicates) {
-    size_t slots = 16;
-    while (slots < 2 * static_cast<size_t>(items)) slots *= 2;
-    seen.assign(slots, -1);
+  if (tuple.size() != dim)
+    raise(ErrorKind::ValueError, "different dimension tuples in set initialisation, {} vs. {}",
+          dim_, tuple.size());
+  for (size_t i = 0; i < dim; ++i)
+    positions_.push_back(columns_[i]->add(instance, *tuple[i], kDropDuplicates));
+  if (policy != kKeepDuplicates && !risesAbovePrevious() && !isNewMember()) {
+    positions_.resize(positions_.size() - dim);
+    if (policy == kReportDuplicates && instance && instance->shouldReport(164))
+      writeToStderr(duplicateMemberWarning(tuple) + "\n");
+    return false;
   }
-  auto isNewMember = [&](int64_t member) {
-    const int64_t* mine = positions_.data() + member * dim_;
-    uint64_t h = 0;
-    for (size_t i = 0; i < dim; ++i)
-      h = (h ^ static_cast<uint64_t>(mine[i])) * 0x9e3779b97f4a7c15ULL;
-    const size_t mask = seen.size() - 1;
-    for (size_t slot = static_cast<size_t>(h ^ (h >> 32)) & mask;; slot = (slot + 1) & mask) {
-      if (seen[slot] < 0) {
-        seen[slot] = member;
-        return true;
-      }
-      if (std::equal(mine, mine + dim_, positions_.data() + seen[slot] * dim_)) return false;
-    }
-  };
+  ++count_;
+  checkSetMembers(count_);
+  return true;
+}
 
-  for (const ListItem& item : list) {
-    const Tuple& tuple = memberTuple(item);
-    if (tuple.size() != dim)
-      raise(ErrorKind::ValueError, "different dimension tuples in set initialisation, {} vs. {}",
-            dim_, tuple.size());
-    for (size_t i = 0; i < dim; ++i)
-      positions_.push_back(columns_[i]->add(instance, *tuple[i], kDropDuplicates));
-    if (policy != kKeepDuplicates && !isNewMember(count_)) {
-      positions_.resize(positions_.size() - dim);
-      if (policy == kReportDuplicates && instance && instance->shouldReport(164)) {
-        writeToStderr(fmt::format("Warning: duplicate element {} for set rejected.\n",
-                                  tuple.toString(0, false)));
-      }
-      continue;
-    }
-    ++count_;
-    checkSetMembers(count_);
-  }
+void SetMulti::finish() {
+  seen_.release();
   for (auto& column : columns_) column->shrinkToFit();
+  sortMembers();
+  buildColumnIndexes();
+}
+
+// Equal tuples have equal column positions, so duplicates are found by their
+// position vectors.
+uint64_t SetMulti::memberHash(int64_t member) const {
+  const int64_t* mine = positions_.data() + member * dim_;
+  uint64_t h = 0;
+  for (int32_t i = 0; i < dim_; ++i)
+    h = (h ^ static_cast<uint64_t>(mine[i])) * 0x9e3779b97f4a7c15ULL;
+  return h ^ (h >> 32);
+}
+
+// While every member has risen above the one before in the order of their
+// column positions, as the rows of a sorted table do, a member that rises
+// too is new: no table of members is needed.
+bool SetMulti::risesAbovePrevious() const {
+  if (!seen_.empty()) return false;
+  if (count_ == 0) return true;
+  const int64_t* mine = positions_.data() + count_ * dim_;
+  return std::lexicographical_compare(mine - dim_, mine, mine, mine + dim_);
+}
+
+bool SetMulti::isNewMember() {
+  const int64_t* mine = positions_.data() + count_ * dim_;
+  const size_t expected = positions_.capacity() / static_cast<size_t>(dim_);
+  const auto hashOf = [&](int64_t m) { return memberHash(m); };
+  const auto equalsNew = [&](int64_t m) {
+    return std::equal(mine, mine + dim_, positions_.data() + m * dim_);
+  };
+  return seen_.findOrAdd(count_, memberHash(count_), expected, hashOf, equalsNew) < 0;
 }
 
 // Orders the members lexicographically by their position vectors (a stable

@@ -3,11 +3,13 @@
 // column positions, sorted, with a per-column order for pattern lookups.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "sets/MemberTable.h"
 #include "sets/Set.h"
 
 namespace core {
@@ -19,7 +21,17 @@ class SetMulti final : public Set {
   // The tuples of a tuple list, or the keys of an entry list; all of the
   // first one's size (at least 2). Duplicate policy as for SetList.
   SetMulti(ModelInstance* instance, const List& list, int32_t policy);
+  // An empty set of tuples of `dim` components, with room for `capacity`,
+  // to be filled by add and made ready by finish; ValueError for fewer than 2.
+  SetMulti(size_t dim, int64_t capacity);
   ~SetMulti() override;
+
+  // Before finish: adds the tuple unless `policy` finds an equal member;
+  // answers whether it was added. A tuple of another size raises ValueError.
+  // Every add to one set takes the same policy.
+  bool add(ModelInstance* instance, const Tuple& tuple, int32_t policy);
+  // Orders the members added; the set can be read from then on.
+  void finish();
 
   int64_t indexOf(const Tuple& tuple, int32_t offset) const override;
   using Set::indexOf;
@@ -41,7 +53,13 @@ class SetMulti final : public Set {
  private:
   struct Selection;
 
-  void addMembers(ModelInstance* instance, const List& list, int32_t policy);
+  // Whether the last member added rises above the one before while no table
+  // of members seen is kept.
+  bool risesAbovePrevious() const;
+  // Whether the last member added differs from every member before it; it
+  // then joins the table of members seen, made when missing.
+  bool isNewMember();
+  uint64_t memberHash(int64_t member) const;
   void sortMembers();
   void buildColumnIndexes();
   bool matches(int64_t member, const std::vector<std::pair<int32_t, int64_t>>& fixed) const;
@@ -60,6 +78,9 @@ class SetMulti final : public Set {
   // columnStart_[i][v]: where the members with position v in column i begin
   // in columnOrder_[i] (in the member order for column 0); one extra end mark.
   std::vector<std::vector<int64_t>> columnStart_;
+  // While building, once a duplicate test is made: the members by the hash
+  // of their column positions.
+  MemberTable seen_;
 };
 
 }  // namespace core
