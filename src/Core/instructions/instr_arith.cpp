@@ -138,6 +138,30 @@ void subValues(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
 // ---------------------------------------------------------------------------
 // * / ./ .* and chains of binary operators
 
+void divideValues(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
+  locateErrors(node, [&] {
+    if (isNumber(left) && isNumber(right)) {
+      if (right->asNumber() == 0.0)
+        node->raise(ErrorKind::ZeroDivisionError, "Error: Division by zero");
+      node->setNumber(left->asNumber() / right->asNumber());
+    } else if (isNdNumber(left) && isNumber(right)) {
+      NumericMatrixPtr copy = copyNumericMatrix(*left->asNdNumber());
+      for (double& x : copy->data()) x = ieeeQuotient(x, right->asNumber());
+      node->setNdNumber(std::move(copy));
+    } else if (isList(left) && isList(right)) {
+      node->raise(ErrorKind::ArithmeticError,
+                  "matrix division is not supported in this version, if you need element-wise "
+                  "division, please use operator './'");
+    } else if (isList(left) && isNumber(right)) {
+      node->setList(listScalarOp(*left->asList(), elemDiv, right->asNumber()));
+    } else {
+      node->raise(ErrorKind::ArithmeticError,
+                  "tensor division is not defined in this version, if you need element-wise "
+                  "division, please use operator './'");
+    }
+  });
+}
+
 namespace {
 
 using BinaryStep = void (*)(const NodePtr& node, const NodePtr& left, const NodePtr& right);
@@ -172,30 +196,6 @@ void mulStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
     }
   });
   simplifyTensorResult(node);
-}
-
-void divStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
-  locateErrors(node, [&] {
-    if (isNumber(left) && isNumber(right)) {
-      if (right->asNumber() == 0.0)
-        node->raise(ErrorKind::ZeroDivisionError, "Error: Division by zero");
-      node->setNumber(left->asNumber() / right->asNumber());
-    } else if (isNdNumber(left) && isNumber(right)) {
-      NumericMatrixPtr copy = copyNumericMatrix(*left->asNdNumber());
-      for (double& x : copy->data()) x = ieeeQuotient(x, right->asNumber());
-      node->setNdNumber(std::move(copy));
-    } else if (isList(left) && isList(right)) {
-      node->raise(ErrorKind::ArithmeticError,
-                  "matrix division is not supported in this version, if you need element-wise "
-                  "division, please use operator './'");
-    } else if (isList(left) && isNumber(right)) {
-      node->setList(listScalarOp(*left->asList(), elemDiv, right->asNumber()));
-    } else {
-      node->raise(ErrorKind::ArithmeticError,
-                  "tensor division is not defined in this version, if you need element-wise "
-                  "division, please use operator './'");
-    }
-  });
 }
 
 void edivStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
@@ -246,7 +246,7 @@ BinaryStep stepOf(Instruction instruction) {
   if (instruction == i_expr_add) return addValues;
   if (instruction == i_expr_sub) return subStep;
   if (instruction == i_expr_mul) return mulStep;
-  if (instruction == i_expr_div) return divStep;
+  if (instruction == i_expr_div) return divideValues;
   if (instruction == i_expr_ediv) return edivStep;
   if (instruction == i_expr_emul) return emulStep;
   return nullptr;
@@ -359,7 +359,7 @@ const NodePtr* evalSumOnto(const NodePtr& sum, const NodePtr& binding) {
 const NodePtr& i_expr_add(const NodePtr& node) { return evalBinaryChain(node, addValues); }
 const NodePtr& i_expr_sub(const NodePtr& node) { return evalBinaryChain(node, subStep); }
 const NodePtr& i_expr_mul(const NodePtr& node) { return evalBinaryChain(node, mulStep); }
-const NodePtr& i_expr_div(const NodePtr& node) { return evalBinaryChain(node, divStep); }
+const NodePtr& i_expr_div(const NodePtr& node) { return evalBinaryChain(node, divideValues); }
 const NodePtr& i_expr_ediv(const NodePtr& node) { return evalBinaryChain(node, edivStep); }
 const NodePtr& i_expr_emul(const NodePtr& node) { return evalBinaryChain(node, emulStep); }
 
