@@ -44,7 +44,8 @@ TermMatrixPtr expandTensor(const NodePtr& node, const NDExpr& expression);
 
 // --- the term operations on evaluated operands -----------------------------------
 // What the term instructions make of their evaluated operands, into
-// `result`.
+// `result`. Number instructions whose operands came out over variables use
+// them too (TermHandover.h).
 
 // left + right and left - right: terms in place where the operands allow it,
 // term matrices cell by cell, tensor expressions as expressions (result with

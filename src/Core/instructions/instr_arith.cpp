@@ -11,6 +11,7 @@
 #include "instructions/Arithmetic.h"
 #include "instructions/InstrSupport.h"
 #include "instructions/ListArith.h"
+#include "instructions/TermHandover.h"
 #include "interp/TermMatrixOps.h"
 #include "values/InlineStack.h"
 #include "values/List.h"
@@ -260,6 +261,12 @@ struct ChainLevel {
 };
 using ChainNodes = InlineStack<ChainLevel, 32>;
 
+// A level's step, or the term operation it stands for when an operand holds
+// variables (see TermHandover.h).
+void applyStep(BinaryStep step, const NodePtr& node, const NodePtr& left, const NodePtr& right) {
+  if (!handOverToTerms(node, left, right)) step(node, left, right);
+}
+
 // The levels of the chain topped by `node`, whose step is `step`.
 void collectChain(const NodePtr& node, BinaryStep step, ChainNodes& chain) {
   chain.push({&node, step});
@@ -277,7 +284,7 @@ void collectChain(const NodePtr& node, BinaryStep step, ChainNodes& chain) {
 // result, not one per level (a chain of string additions would otherwise
 // hold a text of every length).
 void stepLevel(const ChainNodes& chain, size_t i, const NodePtr& left, const NodePtr& right) {
-  chain[i].step(*chain[i].node, left, right);
+  applyStep(chain[i].step, *chain[i].node, left, right);
   if (i + 1 < chain.size()) left->setVoid();
 }
 
@@ -302,7 +309,7 @@ const NodePtr& evalBinaryChain(const NodePtr& node, BinaryStep step) {
   if (!first || !stepOf(first->instruction())) {
     // One operator: no chain to walk.
     const NodePtr& left = node->evalChild(0);
-    step(node, left, node->evalChild(1));
+    applyStep(step, node, left, node->evalChild(1));
     return node;
   }
   ChainNodes chain;
@@ -405,12 +412,14 @@ const NodePtr& i_expr_mod(const NodePtr& node) {
 }
 
 const NodePtr& i_expr_pow(const NodePtr& node) {
-  double exponent = requireNumber(node, 1, "exponent");
+  const NodePtr& exponentNode = evalChildOf(node, 1, ValueKind::Number, "exponent");
+  const double exponent = exponentNode->asNumber();
   const NodePtr& base = node->evalChild(0);
   if (isNumber(base)) {
     node->setNumber(std::pow(base->asNumber(), exponent));
     return node;
   }
+  if (handOverToTerms(node, base, exponentNode)) return node;
   locateErrors(node, [&] {
     TermMatrixPtr matrix = toTermMatrix(base);
     NumericMatrixPtr tensor = matrix ? termMatrixToNumericMatrix(*matrix) : NumericMatrixPtr{};
@@ -427,6 +436,8 @@ const NodePtr& i_expr_neg(const NodePtr& node) {
   const NodePtr& operand = node->evalChild(0);
   if (isNumber(operand)) {
     node->setNumber(-operand->asNumber());
+  } else if (handOverToTerms(node, operand)) {
+    return node;
   } else if (operand->kind() == ValueKind::NmTerm && operand->asNmTerm()) {
     negateTermMatrix(node, operand);
   } else if (isNdNumber(operand)) {

@@ -1,9 +1,11 @@
 // i_hir_eval: the value of a high-level expression, a call of a builtin with
-// constant arguments.
+// constant arguments. A maths function whose argument comes out over
+// variables gives the function of that expression (see TermHandover.h).
 #include <limits>
 #include <variant>
 
 #include "frontend/HIRNode.h"
+#include "instructions/TermHandover.h"
 #include "interp/CodeNode.h"
 
 namespace core {
@@ -28,7 +30,8 @@ const NodePtr& i_hir_eval(const NodePtr& node) {
   if (hir->kind() == HIRNode::kFunctionCall) {
     const auto& call = static_cast<const FunctionCall&>(*hir);
     if (const FunctionCall::SoleArgument sole = call.evaluateSoleArgument(); sole.value) {
-      setHirValue(node, call.apply(sole.function, *sole.value));
+      if (!handOverToTerms(node, *sole.value))
+        setHirValue(node, call.apply(sole.function, *sole.value));
       return node;
     }
   }

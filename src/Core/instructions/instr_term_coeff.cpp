@@ -140,6 +140,11 @@ const NodePtr& i_term_sum(const NodePtr& node) {
 const NodePtr& i_term_expr(const NodePtr& node) {
   const NodePtr& operand = node->evalChild(0);
   switch (operand->kind()) {
+    // A constant expression that came out over variables (see TermHandover.h)
+    // stands as it is, as an expression over variables would.
+    case ValueKind::Term:
+    case ValueKind::NdExpr:
+      return operand;
     case ValueKind::Number: {
       TermPtr term = makeTerm();
       term->setConstant(operand->asNumber());
