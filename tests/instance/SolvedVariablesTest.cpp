@@ -1,39 +1,67 @@
 // After a solve the model's variables stand for their values, in a statement
-// parsed before the solve (a loop's body) as in one parsed after it. The
-// stand-in solver really solves the model: x = 2 and y = 3.
+// parsed before the solve (a loop's body) as in one parsed after it; after a
+// solve that loads no values they are variables again, in both as well. The
+// stand-in solver answers each solve as told, and solves the model (x = 2
+// and y = 3) unless told otherwise.
 #include "InstanceFixture.h"
 
 namespace core {
 namespace {
 
 struct Outcome {
+  std::string output;
   std::string error;  // the kind's name and the message, without the location
   size_t rows = 0;
   bool operator==(const Outcome&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Outcome& o) {
-  return out << "{\"" << o.error << "\", " << o.rows << " rows}";
+  return out << "{\"" << o.output << "\", \"" << o.error << "\", " << o.rows << " rows}";
 }
 
 class SolvedVariablesTest : public qarn_test::TempDirTest {
  protected:
-  // The model solved, then `relation` stated, through `statements` ("{}"
-  // stands for the relation).
-  Outcome run(const std::string& statements, const std::string& relation) {
+  // `model`, then `script`, whose solves the stand-in answers in turn with
+  // the lines of `outcomes` before it goes back to solving.
+  Outcome run(const std::string& model, const std::string& script,
+              const std::string& outcomes = "") {
     ModelInstance instance(path("m"));
     instance.setOption("solver_path", QARN_STANDIN_DIR);
     instance.setOption("solver", "palvion");
     instance.setOption("solver_output", "0");
-    instance.eval("var x >= 0 <= 2; var y >= 0 <= 3; maximize o: x + y;");
+    instance.setOption("solver_options", "outcomes=" + writeFile("outcomes", outcomes));
+    instance.eval(model);
     Outcome outcome;
+    testing::internal::CaptureStdout();
     try {
-      instance.eval(fmt::format(fmt::runtime(statements), relation));
+      instance.eval(script);
     } catch (const Exception& e) {
       outcome.error = fmt::format("{}: {}", e.kindName(), e.message());
     }
+    outcome.output = testing::internal::GetCapturedStdout();
     outcome.rows = instance.model().constraints().size();
     return outcome;
+  }
+
+  // The model solved, then `relation` stated, through `statements` ("{}"
+  // stands for the relation).
+  Outcome runRelation(const std::string& statements, const std::string& relation) {
+    return run("var x >= 0 <= 2; var y >= 0 <= 3; maximize o: x + y;",
+               fmt::format(fmt::runtime(statements), relation));
+  }
+
+  // `body` run `passes` times, each followed by a solve answered by the next
+  // of `outcomes`, all after a solve with values: read anew each time at top
+  // level, and read once as a loop's body. Both must give the same.
+  Outcome runBody(const std::string& body, int passes, const std::string& outcomes) {
+    const std::string model =
+        "var x >= 0 <= 4; var y >= 0 <= 3; maximize o: x + 2*y; subto c: x + y <= 5;";
+    std::string script = "solve;";
+    for (int pass = 0; pass < passes; ++pass) script += body + " solve;";
+    const Outcome atTopLevel = run(model, script, "solve\n" + outcomes);
+    const std::string loop = fmt::format("solve; forall {{k in 1..{}}} {{ {} solve; }}", passes, body);
+    EXPECT_EQ(run(model, loop, "solve\n" + outcomes), atTopLevel);
+    return atTopLevel;
   }
 };
 
@@ -51,17 +79,59 @@ TEST_F(SolvedVariablesTest, ARelationWithoutVariablesLeftIsAnsweredAsAtTopLevel)
       {"exp(x - 2) + y^2 >= 10.5", violated},
       {"3 / y + x / y >= 2", violated},
       {"sum {i in 1..2} i * x <= 6", ""},
-      {"1 <= x * y <= 5",
-       "BoundError: empty term with nonempty LHS/RHS, constraint trivially violated"},
+      {"1 <= x * y <= 5", "BoundError: empty term with nonempty LHS/RHS, constraint trivially violated"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.relation);
-    const Outcome atTopLevel = run("solve; subto {};", c.relation);
-    EXPECT_EQ(atTopLevel, (Outcome{c.error, 0}));
-    EXPECT_EQ(run("forall {{k in {{1..1}}}} {{ solve; subto {}; }}", c.relation), atTopLevel);
+    const Outcome atTopLevel = runRelation("solve; subto {};", c.relation);
+    EXPECT_EQ(atTopLevel, (Outcome{"", c.error, 0}));
+    EXPECT_EQ(runRelation("forall {{k in {{1..1}}}} {{ solve; subto {}; }}", c.relation), atTopLevel);
   }
-  EXPECT_EQ(run("forall {{k in {{1..1}}}} {{ solve; subto {}; }}", "x / (y - 3) <= 1").error,
+  EXPECT_EQ(runRelation("forall {{k in {{1..1}}}} {{ solve; subto {}; }}", "x / (y - 3) <= 1").error,
             "ZeroDivisionError: Error: Division by zero");
+}
+
+// The body's first pass reads x = 2 and y = 3; the solve after it loads no
+// values, and the second pass reads the variables.
+TEST_F(SolvedVariablesTest, AStatementReadWithValuesTakesTheVariablesOfASolveWithoutValues) {
+  const std::string noValues = "infeasible\ninfeasible\n";
+  const struct {
+    const char* body;
+    Outcome expected;
+  } cases[] = {
+      {"print x + y;", {"5\nx +y\n", "", 1}},
+      {"print x - y;", {"-1\nx -y\n", "", 1}},
+      {"print x + 1;", {"3\nx +1\n", "", 1}},
+      {"print -x;", {"-2\n-x\n", "", 1}},
+      {"print x^2;", {"4\n(x)^2\n", "", 1}},
+      {"print exp(x);", {"7.38906\ne^(x)\n", "", 1}},
+      {"print x / 2;", {"1\n0.5*x\n", "", 1}},
+      {"print x * y;", {"6\nx*y\n", "", 1}},
+      {"print 3 / x;", {"1.5\n3*1/(x)\n", "", 1}},
+      {"print x .* y;", {"6\nx*y\n", "", 1}},
+      {"print sum {i in 1..2} i * x;", {"6\nx +2*x\n", "", 1}},
+      {"print \"k=\", 2 * (x + 1) / 4 - y;", {"k=-1.5\nk=0.5*x -y +0.5\n", "", 1}},
+      {"subto x + y <= 6;", {"", "", 2}},
+      {"subto x * y <= 7;", {"", "", 2}},
+      {"subto exp(x) - sum {i in 1..2} i * y >= -2;", {"", "", 2}},
+      {"subto x <= y;", {"", "", 2}},
+      {"print floor(x);",
+       {"2\n", "TypeError: Input arguments of function \"floor\" should be constant expression.", 1}},
+      {"print [1, 2] / x;",
+       {"0.5 1\n", "TypeError: numerator of a fraction must be a number, not 'list'", 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    EXPECT_EQ(runBody(c.body, 2, noValues), c.expected);
+  }
+}
+
+// Values, none, then values again: the third pass reads numbers once more.
+TEST_F(SolvedVariablesTest, AStatementFollowsItsVariablesThroughSolvesWithAndWithoutValues) {
+  const std::string outcomes = "infeasible\nsolve\ninfeasible\n";
+  EXPECT_EQ(runBody("print x + y, \" \", sum {i in 1..2} i * y / 3;", 3, outcomes),
+            (Outcome{"5 3\nx +y 0.333333*y +0.666667*y\n5 3\n", "", 1}));
+  EXPECT_EQ(runBody("subto 2 * x - y >= 0;", 3, outcomes), (Outcome{"", "", 2}));
 }
 
 }  // namespace

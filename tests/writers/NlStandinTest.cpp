@@ -161,6 +161,22 @@ TEST(NlStandinTest, CannedOutcomesAndRecordedArguments) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(solBody(readText(sol)), "Options\n3\n1\n1\n0\n1\n0\n3\n0\nobjno 0 200\nsuffix 1 1 4 0 0\niis\n0 1\n");
 
+  run = runStandin({model, "outcome=infeasible"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(solBody(readText(sol)), "Options\n3\n1\n1\n0\n1\n0\n3\n0\nobjno 0 220\n");
+
+  // A sequence of runs takes one outcome each, then solves.
+  const std::string outcomes = (dir / "outcomes").string();
+  writeText(outcomes, "fail\ninfeasible\n");
+  EXPECT_EQ(runStandin({model, "outcomes=" + outcomes}).exitCode, 1);
+  EXPECT_EQ(readText(outcomes), "infeasible\n");
+  std::filesystem::remove(sol);
+  EXPECT_EQ(runStandin({model, "outcomes=" + outcomes}).exitCode, 0);
+  EXPECT_EQ(solBody(readText(sol)), "Options\n3\n1\n1\n0\n1\n0\n3\n0\nobjno 0 220\n");
+  EXPECT_EQ(readText(outcomes), "");
+  ASSERT_EQ(runStandin({model, "outcomes=" + outcomes}).exitCode, 0);
+  EXPECT_NE(solBody(readText(sol)).find("objno 0 0\n"), std::string::npos);
+
   EXPECT_EQ(runStandin({model, "outcome=maybe"}).exitCode, 2);
   EXPECT_EQ(runStandin({(dir / "missing.nl").string()}).exitCode, 2);
   EXPECT_EQ(runStandin({}).exitCode, 2);

@@ -1,5 +1,4 @@
-// Evaluation of high-level nodes: call arguments and constant function calls,
-// and the instruction i_hir_eval that turns their value into a node value.
+// Evaluation of high-level nodes: call arguments and constant function calls.
 #include "frontend/HIRNode.h"
 
 #include <cmath>
@@ -101,7 +100,10 @@ HIRNode::~HIRNode() = default;
 
 HirValue NameExpr::evaluate() {
   if (!code()) return value_;
-  const NodePtr& result = evalNode(code());
+  return valueOf(evalNode(code()));
+}
+
+HirValue NameExpr::valueOf(const NodePtr& result) {
   switch (result->kind()) {
     case ValueKind::Number:
       return result->asNumber();
@@ -128,21 +130,33 @@ FunctionCall::FunctionCall(std::string_view name, HirListPtr arguments)
 
 std::string FunctionCall::describe() const { return "name = " + std::string(name_); }
 
+FunctionCall::SoleArgument FunctionCall::evaluateSoleArgument() const {
+  if (!arguments_ || arguments_->size() != 1) return {};
+  const NodePtr& code = (*arguments_)[0]->code();
+  if (!code) return {};
+  const UnaryFunction function = findUnaryFunction(std::string(name_));
+  if (!function) return {};
+  return {function, &evalNode(code)};
+}
+
+HirValue FunctionCall::apply(UnaryFunction function, const NodePtr& argument) const {
+  HirValue value = NameExpr::valueOf(argument);
+  if (const double* number = std::get_if<double>(&value)) return function(*number);
+  auto* tensor = std::get_if<NumericMatrixPtr>(&value);
+  if (!tensor)
+    raise(ErrorKind::TypeError, "function '{}' takes a number or a numeric tensor", name_);
+  if (!*tensor) raise(ErrorKind::TypeError, "Math function cannot be applied due to error.");
+  for (double& element : (*tensor)->data()) element = function(element);
+  return *tensor;
+}
+
 HirValue FunctionCall::evaluate() {
+  if (const SoleArgument sole = evaluateSoleArgument(); sole.value)
+    return apply(sole.function, *sole.value);
   const std::string name(name_);
   const size_t count = arguments_ ? arguments_->size() : 0;
   UnaryFunction unary = findUnaryFunction(name);
   BinaryFunction binary = findBinaryFunction(name);
-  if (unary && count == 1) {
-    HirValue argument = (*arguments_)[0]->evaluate();
-    if (const double* number = std::get_if<double>(&argument)) return unary(*number);
-    auto* tensor = std::get_if<NumericMatrixPtr>(&argument);
-    if (!tensor)
-      raise(ErrorKind::TypeError, "function '{}' takes a number or a numeric tensor", name);
-    if (!*tensor) raise(ErrorKind::TypeError, "Math function cannot be applied due to error.");
-    for (double& element : (*tensor)->data()) element = unary(element);
-    return *tensor;
-  }
   if (binary && count == 2) {
     HirValue first = (*arguments_)[0]->evaluate();
     HirValue second = (*arguments_)[1]->evaluate();
@@ -183,22 +197,6 @@ HirValue FunctionCall::callGenerator() const {
     }
   }
   return generator(shape, parameters);
-}
-
-// --- i_hir_eval ------------------------------------------------------------------------
-
-const NodePtr& i_hir_eval(const NodePtr& node) {
-  const std::shared_ptr<HIRNode>& hir = node->hirNode();
-  if (!hir) return node;
-  HirValue value = hir->evaluate();
-  if (const double* number = std::get_if<double>(&value)) {
-    node->setNumber(*number);
-  } else if (auto* tensor = std::get_if<NumericMatrixPtr>(&value)) {
-    node->setNdNumber(std::move(*tensor));
-  } else {
-    node->setNumber(kQuietNaN);
-  }
-  return node;
 }
 
 }  // namespace core

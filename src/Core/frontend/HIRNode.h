@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Forward.h"
+#include "frontend/BuiltinLookup.h"
 #include "interp/CodeNode.h"
 #include "interp/TreeRelease.h"
 
@@ -88,6 +89,8 @@ class NameExpr : public CExpression {
   // Evaluates the expression: a number, a string, or a numeric tensor made
   // from a tuple, a constant term matrix or a numeric tensor (copied).
   HirValue evaluate() override;
+  // That value of an evaluated expression, `result` the node holding it.
+  static HirValue valueOf(const NodePtr& result);
 
  private:
   std::string_view name_;
@@ -110,6 +113,18 @@ class FunctionCall : public CExpression {
   std::string describe() const override;
   // The call's value; none when no builtin of that name takes these arguments.
   HirValue evaluate() override;
+
+  // A call of a maths function of one argument: the function, and the node
+  // holding the argument's value, evaluated now.
+  struct SoleArgument {
+    UnaryFunction function = nullptr;
+    const NodePtr* value = nullptr;
+  };
+  // None for any other call, whose argument is not evaluated.
+  SoleArgument evaluateSoleArgument() const;
+  // `function` of the evaluated argument: of a number, or of each element of
+  // a numeric tensor.
+  HirValue apply(UnaryFunction function, const NodePtr& argument) const;
   bool ownsParts() const override { return arguments_ || HIRNode::ownsParts(); }
   TreePart nextOwnedPart() override {
     if (const TreePart part = HIRNode::nextOwnedPart()) return part;

@@ -1,4 +1,4 @@
-// The + and - tables of the arithmetic instructions, for callers that already
+// The +, - and / tables of the arithmetic instructions, for callers that already
 // hold both evaluated operands, and the sum an assignment may append in place.
 #pragma once
 
@@ -10,6 +10,9 @@ namespace core {
 void addValues(const NodePtr& node, const NodePtr& left, const NodePtr& right);
 // Stores left - right in `node` (not demoted).
 void subValues(const NodePtr& node, const NodePtr& left, const NodePtr& right);
+// Stores left / right in `node`: numbers (ZeroDivisionError for 0), and
+// numeric tensors and lists by a number; ArithmeticError for other operands.
+void divideValues(const NodePtr& node, const NodePtr& left, const NodePtr& right);
 
 // Evaluates `sum`, an i_expr_add node assigned to the name now bound to
 // `binding`, and answers the node holding its value. When the leftmost

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "Forward.h"
 #include "algebra/ParamBase.h"
@@ -40,11 +42,37 @@ NDExprPtr tensorProduct(const NodePtr& node, const NDExprPtr& left, const NDExpr
 // its variables have no scalar elements yet.
 TermMatrixPtr expandTensor(const NodePtr& node, const NDExpr& expression);
 
-// left + right and left - right into `result`: terms in place where the
-// operands allow it, term matrices cell by cell, tensor expressions as
-// expressions (result with three children) or expanded.
+// --- the term operations on evaluated operands -----------------------------------
+// What the term instructions make of their evaluated operands, into
+// `result`. Number instructions whose operands came out over variables use
+// them too (TermHandover.h).
+
+// left + right and left - right: terms in place where the operands allow it,
+// term matrices cell by cell, tensor expressions as expressions (result with
+// three children) or expanded.
 void addTermValues(const NodePtr& result, const NodePtr& left, const NodePtr& right);
 void subtractTermValues(const NodePtr& result, const NodePtr& left, const NodePtr& right);
+// left * right, one of them a coefficient without variables (i_term_coeff).
+void scaleTermValues(const NodePtr& result, const NodePtr& left, const NodePtr& right);
+// left * right, both over variables (i_term_mul).
+void multiplyTermValues(const NodePtr& result, const NodePtr& left, const NodePtr& right);
+// left .* right (i_term_emul).
+void multiplyTermValuesElementwise(const NodePtr& result, const NodePtr& left,
+                                   const NodePtr& right);
+// numerator / denominator of two terms (i_term_div) and of a number by a
+// term (i_term_frac); TypeError naming the operand of another kind.
+void divideTermValues(const NodePtr& result, const NodePtr& numerator,
+                      const NodePtr& denominator);
+void divideNumberByTermValue(const NodePtr& result, const NodePtr& numerator,
+                             const NodePtr& denominator);
+// -operand (i_term_neg).
+void negateTermValue(const NodePtr& result, const NodePtr& operand);
+// base ^ exponent (i_term_power).
+void raiseTermValue(const NodePtr& result, const NodePtr& base, double exponent);
+// The maths function `name` of a term, term matrix or tensor expression
+// (i_vexpr_fun); `second` is the parameter of a function that takes one.
+void applyFunctionToValue(const NodePtr& result, std::string_view name, const NodePtr& operand,
+                          std::optional<double> second);
 
 // A new matrix a - b, cell by cell; ShapeError "terms involved in matrix
 // subtraction must have same shape" unless the dimensions are equal.

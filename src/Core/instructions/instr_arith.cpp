@@ -11,6 +11,7 @@
 #include "instructions/Arithmetic.h"
 #include "instructions/InstrSupport.h"
 #include "instructions/ListArith.h"
+#include "instructions/TermHandover.h"
 #include "interp/TermMatrixOps.h"
 #include "values/InlineStack.h"
 #include "values/List.h"
@@ -138,6 +139,30 @@ void subValues(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
 // ---------------------------------------------------------------------------
 // * / ./ .* and chains of binary operators
 
+void divideValues(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
+  locateErrors(node, [&] {
+    if (isNumber(left) && isNumber(right)) {
+      if (right->asNumber() == 0.0)
+        node->raise(ErrorKind::ZeroDivisionError, "Error: Division by zero");
+      node->setNumber(left->asNumber() / right->asNumber());
+    } else if (isNdNumber(left) && isNumber(right)) {
+      NumericMatrixPtr copy = copyNumericMatrix(*left->asNdNumber());
+      for (double& x : copy->data()) x = ieeeQuotient(x, right->asNumber());
+      node->setNdNumber(std::move(copy));
+    } else if (isList(left) && isList(right)) {
+      node->raise(ErrorKind::ArithmeticError,
+                  "matrix division is not supported in this version, if you need element-wise "
+                  "division, please use operator './'");
+    } else if (isList(left) && isNumber(right)) {
+      node->setList(listScalarOp(*left->asList(), elemDiv, right->asNumber()));
+    } else {
+      node->raise(ErrorKind::ArithmeticError,
+                  "tensor division is not defined in this version, if you need element-wise "
+                  "division, please use operator './'");
+    }
+  });
+}
+
 namespace {
 
 using BinaryStep = void (*)(const NodePtr& node, const NodePtr& left, const NodePtr& right);
@@ -172,30 +197,6 @@ void mulStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
     }
   });
   simplifyTensorResult(node);
-}
-
-void divStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
-  locateErrors(node, [&] {
-    if (isNumber(left) && isNumber(right)) {
-      if (right->asNumber() == 0.0)
-        node->raise(ErrorKind::ZeroDivisionError, "Error: Division by zero");
-      node->setNumber(left->asNumber() / right->asNumber());
-    } else if (isNdNumber(left) && isNumber(right)) {
-      NumericMatrixPtr copy = copyNumericMatrix(*left->asNdNumber());
-      for (double& x : copy->data()) x = ieeeQuotient(x, right->asNumber());
-      node->setNdNumber(std::move(copy));
-    } else if (isList(left) && isList(right)) {
-      node->raise(ErrorKind::ArithmeticError,
-                  "matrix division is not supported in this version, if you need element-wise "
-                  "division, please use operator './'");
-    } else if (isList(left) && isNumber(right)) {
-      node->setList(listScalarOp(*left->asList(), elemDiv, right->asNumber()));
-    } else {
-      node->raise(ErrorKind::ArithmeticError,
-                  "tensor division is not defined in this version, if you need element-wise "
-                  "division, please use operator './'");
-    }
-  });
 }
 
 void edivStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
@@ -246,7 +247,7 @@ BinaryStep stepOf(Instruction instruction) {
   if (instruction == i_expr_add) return addValues;
   if (instruction == i_expr_sub) return subStep;
   if (instruction == i_expr_mul) return mulStep;
-  if (instruction == i_expr_div) return divStep;
+  if (instruction == i_expr_div) return divideValues;
   if (instruction == i_expr_ediv) return edivStep;
   if (instruction == i_expr_emul) return emulStep;
   return nullptr;
@@ -259,6 +260,12 @@ struct ChainLevel {
   BinaryStep step;
 };
 using ChainNodes = InlineStack<ChainLevel, 32>;
+
+// A level's step, or the term operation it stands for when an operand holds
+// variables (see TermHandover.h).
+void applyStep(BinaryStep step, const NodePtr& node, const NodePtr& left, const NodePtr& right) {
+  if (!handOverToTerms(node, left, right)) step(node, left, right);
+}
 
 // The levels of the chain topped by `node`, whose step is `step`.
 void collectChain(const NodePtr& node, BinaryStep step, ChainNodes& chain) {
@@ -277,7 +284,7 @@ void collectChain(const NodePtr& node, BinaryStep step, ChainNodes& chain) {
 // result, not one per level (a chain of string additions would otherwise
 // hold a text of every length).
 void stepLevel(const ChainNodes& chain, size_t i, const NodePtr& left, const NodePtr& right) {
-  chain[i].step(*chain[i].node, left, right);
+  applyStep(chain[i].step, *chain[i].node, left, right);
   if (i + 1 < chain.size()) left->setVoid();
 }
 
@@ -302,7 +309,7 @@ const NodePtr& evalBinaryChain(const NodePtr& node, BinaryStep step) {
   if (!first || !stepOf(first->instruction())) {
     // One operator: no chain to walk.
     const NodePtr& left = node->evalChild(0);
-    step(node, left, node->evalChild(1));
+    applyStep(step, node, left, node->evalChild(1));
     return node;
   }
   ChainNodes chain;
@@ -359,7 +366,7 @@ const NodePtr* evalSumOnto(const NodePtr& sum, const NodePtr& binding) {
 const NodePtr& i_expr_add(const NodePtr& node) { return evalBinaryChain(node, addValues); }
 const NodePtr& i_expr_sub(const NodePtr& node) { return evalBinaryChain(node, subStep); }
 const NodePtr& i_expr_mul(const NodePtr& node) { return evalBinaryChain(node, mulStep); }
-const NodePtr& i_expr_div(const NodePtr& node) { return evalBinaryChain(node, divStep); }
+const NodePtr& i_expr_div(const NodePtr& node) { return evalBinaryChain(node, divideValues); }
 const NodePtr& i_expr_ediv(const NodePtr& node) { return evalBinaryChain(node, edivStep); }
 const NodePtr& i_expr_emul(const NodePtr& node) { return evalBinaryChain(node, emulStep); }
 
@@ -405,12 +412,14 @@ const NodePtr& i_expr_mod(const NodePtr& node) {
 }
 
 const NodePtr& i_expr_pow(const NodePtr& node) {
-  double exponent = requireNumber(node, 1, "exponent");
+  const NodePtr& exponentNode = evalChildOf(node, 1, ValueKind::Number, "exponent");
+  const double exponent = exponentNode->asNumber();
   const NodePtr& base = node->evalChild(0);
   if (isNumber(base)) {
     node->setNumber(std::pow(base->asNumber(), exponent));
     return node;
   }
+  if (handOverToTerms(node, base, exponentNode)) return node;
   locateErrors(node, [&] {
     TermMatrixPtr matrix = toTermMatrix(base);
     NumericMatrixPtr tensor = matrix ? termMatrixToNumericMatrix(*matrix) : NumericMatrixPtr{};
@@ -427,6 +436,8 @@ const NodePtr& i_expr_neg(const NodePtr& node) {
   const NodePtr& operand = node->evalChild(0);
   if (isNumber(operand)) {
     node->setNumber(-operand->asNumber());
+  } else if (handOverToTerms(node, operand)) {
+    return node;
   } else if (operand->kind() == ValueKind::NmTerm && operand->asNmTerm()) {
     negateTermMatrix(node, operand);
   } else if (isNdNumber(operand)) {

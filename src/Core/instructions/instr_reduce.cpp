@@ -1,6 +1,8 @@
 // Reductions over index sets (sum, prod, min, max), the smallest and largest
 // member of a one-dimensional set, and the smallest and largest list item.
 #include "instructions/IndexIteration.h"
+#include "instructions/InstrSupport.h"
+#include "instructions/TermHandover.h"
 #include "values/Elem.h"
 #include "values/List.h"
 
@@ -49,14 +51,25 @@ bool replacesExtreme(double value, double best, bool minimize) {
 
 }  // namespace
 
+// Once a body comes out over variables, the sum goes on as a term in `node`
+// (see TermHandover.h).
 const NodePtr& i_expr_sum(const NodePtr& node) {
   IdxSetPtr idx = reductionIndexSet(node, "index set of sum");
   double sum = 0;
+  bool overVariables = false;
   forEachQualifying(node, *idx, [&](const TuplePtr&) {
-    sum += requireNumber(node, 1, "body of sum");
+    const NodePtr& body = node->evalChild(1);
+    if (!overVariables && body->kind() == ValueKind::Number) [[likely]] {
+      sum += body->asNumber();
+      return true;
+    }
+    if (!overVariables) node->setNumber(sum);
+    overVariables = true;
+    if (!handOverToTerms(node, node, body))
+      raiseWrongKind(node, body, ValueKind::Number, "body of sum");
     return true;
   });
-  node->setNumber(sum);
+  if (!overVariables) node->setNumber(sum);
   return node;
 }
 

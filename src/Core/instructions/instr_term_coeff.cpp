@@ -52,12 +52,7 @@ void scaleTensor(const NodePtr& node, const NodePtr& tensor, const NodePtr& othe
 
 }  // namespace
 
-const NodePtr& i_term_coeff(const NodePtr& node) {
-  // The result of the previous run goes first, so that an operand's term
-  // that nothing else holds any more can be refilled in place.
-  if (node->kind() == ValueKind::Term) node->setUninitialized();
-  const NodePtr& left = node->evalChild(0);
-  const NodePtr& right = node->evalChild(1);
+void scaleTermValues(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
   const ValueKind a = left->kind();
   const ValueKind b = right->kind();
   if (a == ValueKind::NdExpr && b == ValueKind::NdExpr) {
@@ -84,11 +79,18 @@ const NodePtr& i_term_coeff(const NodePtr& node) {
       multiplyTermShapes(node, *ma, *mb);
     }
   }
+}
+
+const NodePtr& i_term_coeff(const NodePtr& node) {
+  // The result of the previous run goes first, so that an operand's term
+  // that nothing else holds any more can be refilled in place.
+  if (node->kind() == ValueKind::Term) node->setUninitialized();
+  const NodePtr& left = node->evalChild(0);
+  scaleTermValues(node, left, node->evalChild(1));
   return node;
 }
 
-const NodePtr& i_term_neg(const NodePtr& node) {
-  const NodePtr& operand = node->evalChild(0);
+void negateTermValue(const NodePtr& node, const NodePtr& operand) {
   switch (operand->kind()) {
     case ValueKind::NdExpr: {
       auto negated = std::make_shared<NDExpr>();
@@ -114,6 +116,10 @@ const NodePtr& i_term_neg(const NodePtr& node) {
       node->setNmTerm(std::move(matrix));
     }
   }
+}
+
+const NodePtr& i_term_neg(const NodePtr& node) {
+  negateTermValue(node, node->evalChild(0));
   return node;
 }
 
@@ -134,6 +140,11 @@ const NodePtr& i_term_sum(const NodePtr& node) {
 const NodePtr& i_term_expr(const NodePtr& node) {
   const NodePtr& operand = node->evalChild(0);
   switch (operand->kind()) {
+    // A constant expression that came out over variables (see TermHandover.h)
+    // stands as it is, as an expression over variables would.
+    case ValueKind::Term:
+    case ValueKind::NdExpr:
+      return operand;
     case ValueKind::Number: {
       TermPtr term = makeTerm();
       term->setConstant(operand->asNumber());

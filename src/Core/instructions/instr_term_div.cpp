@@ -2,6 +2,7 @@
 // (number / term), each through defined auxiliary variables unless the
 // denominator holds no variables.
 #include <optional>
+#include <string_view>
 
 #include "algebra/Term.h"
 #include "frontend/BaseParser.h"
@@ -23,37 +24,73 @@ std::optional<double> constantDenominator(const NodePtr& node, const Term& denom
   return denominator.constant();
 }
 
-}  // namespace
+constexpr std::string_view kQuotientNumerator = "numerator of a quotient";
+constexpr std::string_view kQuotientDenominator = "denominator of a quotient";
+constexpr std::string_view kFractionNumerator = "numerator of a fraction";
+constexpr std::string_view kFractionDenominator = "denominator of a fraction";
 
-const NodePtr& i_term_div(const NodePtr& node) {
-  TermPtr numerator = ownTerm(evalChildOf(node, 0, ValueKind::Term, "numerator of a quotient"));
-  TermPtr denominator = ownTerm(evalChildOf(node, 1, ValueKind::Term, "denominator of a quotient"));
+const NodePtr& operandOfKind(const NodePtr& node, const NodePtr& operand, ValueKind kind,
+                             std::string_view what) {
+  if (operand->kind() != kind) raiseWrongKind(node, operand, kind, what);
+  return operand;
+}
+
+// numerator / denominator, two terms the caller lets it change.
+void divideTerms(const NodePtr& node, TermPtr numerator, TermPtr denominator) {
   if (const std::optional<double> d = constantDenominator(node, *denominator)) {
     if (numerator->monoCount() == 0)
       numerator->setConstant(numerator->constant() / *d);
     else
       numerator->scale(1.0 / *d);
     node->setTerm(std::move(numerator));
-    return node;
+    return;
   }
   TermPtr quotient;
   locateErrors(node,
                [&] { quotient = reformulateQuotient(*node->parser(), numerator, denominator); });
   node->setTerm(std::move(quotient));
-  return node;
 }
 
-const NodePtr& i_term_frac(const NodePtr& node) {
-  const double numerator = requireNumber(node, 0, "numerator of a fraction");
-  TermPtr denominator = ownTerm(evalChildOf(node, 1, ValueKind::Term, "denominator of a fraction"));
+// number / term.
+void divideNumberByTerm(const NodePtr& node, double numerator, TermPtr denominator) {
   if (const std::optional<double> d = constantDenominator(node, *denominator)) {
     node->setTerm(constantTerm(numerator / *d));
-    return node;
+    return;
   }
   TermPtr fraction;
   locateErrors(node,
                [&] { fraction = reformulateReciprocal(*node->parser(), denominator, numerator); });
   node->setTerm(std::move(fraction));
+}
+
+}  // namespace
+
+void divideTermValues(const NodePtr& node, const NodePtr& numerator, const NodePtr& denominator) {
+  TermPtr dividend = ownTerm(operandOfKind(node, numerator, ValueKind::Term, kQuotientNumerator));
+  divideTerms(node, std::move(dividend),
+              ownTerm(operandOfKind(node, denominator, ValueKind::Term, kQuotientDenominator)));
+}
+
+void divideNumberByTermValue(const NodePtr& node, const NodePtr& numerator,
+                             const NodePtr& denominator) {
+  const double dividend =
+      operandOfKind(node, numerator, ValueKind::Number, kFractionNumerator)->asNumber();
+  divideNumberByTerm(
+      node, dividend,
+      ownTerm(operandOfKind(node, denominator, ValueKind::Term, kFractionDenominator)));
+}
+
+const NodePtr& i_term_div(const NodePtr& node) {
+  TermPtr numerator = ownTerm(evalChildOf(node, 0, ValueKind::Term, kQuotientNumerator));
+  divideTerms(node, std::move(numerator),
+              ownTerm(evalChildOf(node, 1, ValueKind::Term, kQuotientDenominator)));
+  return node;
+}
+
+const NodePtr& i_term_frac(const NodePtr& node) {
+  const double numerator = requireNumber(node, 0, kFractionNumerator);
+  divideNumberByTerm(node, numerator,
+                     ownTerm(evalChildOf(node, 1, ValueKind::Term, kFractionDenominator)));
   return node;
 }
 

@@ -69,9 +69,8 @@ TermMatrixPtr transposeTermMatrixCopy(const TermMatrix& m) {
   return copy;
 }
 
-const NodePtr& i_term_emul(const NodePtr& node) {
-  NodePtr left = node->evalChild(0);
-  NodePtr right = node->evalChild(1);
+void multiplyTermValuesElementwise(const NodePtr& node, const NodePtr& left,
+                                   const NodePtr& right) {
   const bool tensorLeft = left->kind() == ValueKind::NdExpr;
   const bool tensorRight = right->kind() == ValueKind::NdExpr;
   if (tensorLeft != tensorRight) {
@@ -81,6 +80,11 @@ const NodePtr& i_term_emul(const NodePtr& node) {
   } else {
     multiplyCells(node, left, right);
   }
+}
+
+const NodePtr& i_term_emul(const NodePtr& node) {
+  NodePtr left = node->evalChild(0);
+  multiplyTermValuesElementwise(node, left, node->evalChild(1));
   return node;
 }
 

@@ -51,9 +51,7 @@ void multiplyMatrices(const NodePtr& node, const NodePtr& left, const NodePtr& r
 
 }  // namespace
 
-const NodePtr& i_term_mul(const NodePtr& node) {
-  const NodePtr& left = node->evalChild(0);
-  const NodePtr& right = node->evalChild(1);
+void multiplyTermValues(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
   const ValueKind a = left->kind();
   const ValueKind b = right->kind();
   if (a == ValueKind::NdExpr && b == ValueKind::NdExpr) {
@@ -73,6 +71,11 @@ const NodePtr& i_term_mul(const NodePtr& node) {
   } else {
     multiplyMatrices(node, left, right);
   }
+}
+
+const NodePtr& i_term_mul(const NodePtr& node) {
+  const NodePtr& left = node->evalChild(0);
+  multiplyTermValues(node, left, node->evalChild(1));
   return node;
 }
 

@@ -56,19 +56,17 @@ TermMatrixPtr makePowerAuxMatrix(BaseParser& parser, const TermMatrix& m, double
   return result;
 }
 
-const NodePtr& i_term_power(const NodePtr& node) {
-  const double exponent = requireNumber(node, 1, "exponent of a power");
-  const NodePtr& base = node->evalChild(0);
+void raiseTermValue(const NodePtr& node, const NodePtr& base, double exponent) {
   BaseParser& parser = *node->parser();
   if (base->kind() == ValueKind::Term) {
     if (const Term& t = *base->asTerm(); t.monoCount() == 0) {
       node->setTerm(constantTerm(monoValue(kPower, exponent, t.constant())));
-      return node;
+      return;
     }
     TermPtr power;
     locateErrors(node, [&] { power = makePowerAux(parser, base->asTerm(), exponent); });
     node->setTerm(std::move(power));
-    return node;
+    return;
   }
   TermMatrixPtr matrix;
   if (base->kind() == ValueKind::NmTerm) {
@@ -83,6 +81,11 @@ const NodePtr& i_term_power(const NodePtr& node) {
   TermMatrixPtr powers;
   locateErrors(node, [&] { powers = makePowerAuxMatrix(parser, *matrix, exponent); });
   node->setNmTerm(std::move(powers));
+}
+
+const NodePtr& i_term_power(const NodePtr& node) {
+  const double exponent = requireNumber(node, 1, "exponent of a power");
+  raiseTermValue(node, node->evalChild(0), exponent);
   return node;
 }
 

@@ -6,6 +6,7 @@
 // tensor code.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "algebra/AuxVariable.h"
 #include "algebra/FlatModel.h"
@@ -55,17 +56,12 @@ Application applicationOf(int32_t code, std::optional<double> second) {
   return a;
 }
 
-std::string functionName(const NodePtr& node) { return std::string(node->child(0)->asName()); }
-
-int32_t scalarCode(const NodePtr& node) {
-  const NodePtr& function = node->child(0);
-  if (function->kind() == ValueKind::Number) return static_cast<int32_t>(function->asNumber());
-  if (function->kind() != ValueKind::Name) return 0;
-  const int32_t code = termFunctionCode(function->asName());
+// The monomial code of the function `name`; TypeError when terms do not take it.
+int32_t termCodeOf(const NodePtr& node, std::string_view name) {
+  const int32_t code = termFunctionCode(name);
   if (code == 0)
     node->raise(ErrorKind::TypeError,
-                "Input arguments of function \"{}\" should be constant expression.",
-                function->asName());
+                "Input arguments of function \"{}\" should be constant expression.", name);
   return code;
 }
 
@@ -84,9 +80,9 @@ TermPtr applyToScalar(FlatModel& model, const std::string& base, const Applicati
   return value;
 }
 
-void applyFunctionToTerm(const NodePtr& node, const NodePtr& operand,
+void applyFunctionToTerm(const NodePtr& node, std::string_view name, const NodePtr& operand,
                          std::optional<double> second) {
-  const Application a = applicationOf(scalarCode(node), second);
+  const Application a = applicationOf(termCodeOf(node, name), second);
   BaseParser& parser = *node->parser();
   TermPtr x = ownTerm(operand);
   if (x->monoCount() == 0) {
@@ -98,14 +94,9 @@ void applyFunctionToTerm(const NodePtr& node, const NodePtr& operand,
 }
 
 // Cell i's auxiliaries take the base followed by i.
-void applyFunctionToNmTerm(const NodePtr& node, const NodePtr& operand,
+void applyFunctionToNmTerm(const NodePtr& node, std::string_view name, const NodePtr& operand,
                            std::optional<double> second) {
-  const std::string name = functionName(node);
-  const int32_t code = termFunctionCode(name);
-  if (code == 0)
-    node->raise(ErrorKind::TypeError,
-                "Input arguments of function \"{}\" should be constant expression.", name);
-  const Application a = applicationOf(code, second);
+  const Application a = applicationOf(termCodeOf(node, name), second);
   BaseParser& parser = *node->parser();
   const std::string base = parser.currentName();
   const TermMatrix& source = *operand->asNmTerm();
@@ -117,8 +108,8 @@ void applyFunctionToNmTerm(const NodePtr& node, const NodePtr& operand,
   node->setNmTerm(std::move(result));
 }
 
-void applyFunctionToNdExpr(const NodePtr& node, const NDExprPtr& expression) {
-  const std::string name = functionName(node);
+void applyFunctionToNdExpr(const NodePtr& node, std::string_view name,
+                           const NDExprPtr& expression) {
   const int32_t code = ndFunctionCode(name);
   if (code == 0) node->raise(ErrorKind::TypeError, "Function \"{}\"  is not supported.", name);
   node->setNdExpr(tensorOperation(node, expression, code));
@@ -126,25 +117,31 @@ void applyFunctionToNdExpr(const NodePtr& node, const NDExprPtr& expression) {
 
 }  // namespace
 
+void applyFunctionToValue(const NodePtr& node, std::string_view name, const NodePtr& operand,
+                          std::optional<double> second) {
+  switch (operand->kind()) {
+    case ValueKind::Term:
+      applyFunctionToTerm(node, name, operand, second);
+      break;
+    case ValueKind::NmTerm:
+      applyFunctionToNmTerm(node, name, operand, second);
+      break;
+    case ValueKind::NdExpr:
+      applyFunctionToNdExpr(node, name, operand->asNdExpr());
+      break;
+    default:
+      node->raise(ErrorKind::TypeError, "unsupported operand type for function \"{}\": '{}'", name,
+                  operand->kindName(true));
+  }
+}
+
 const NodePtr& i_vexpr_fun(const NodePtr& node) {
   NodePtr operand = node->evalChild(1);
   std::optional<double> second;
   if (node->childCount() >= 3) second = node->childNumber(2);
-  switch (operand->kind()) {
-    case ValueKind::Term:
-      applyFunctionToTerm(node, operand, second);
-      break;
-    case ValueKind::NmTerm:
-      applyFunctionToNmTerm(node, operand, second);
-      break;
-    case ValueKind::NdExpr:
-      applyFunctionToNdExpr(node, operand->asNdExpr());
-      break;
-    default:
-      node->raise(ErrorKind::TypeError, "unsupported operand type for function \"{}\": '{}'",
-                  node->child(0)->kind() == ValueKind::Name ? functionName(node) : std::string(),
-                  operand->kindName(true));
-  }
+  const NodePtr& function = node->child(0);
+  applyFunctionToValue(node, function->kind() == ValueKind::Name ? function->asName() : "",
+                       operand, second);
   return node;
 }
 

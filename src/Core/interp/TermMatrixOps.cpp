@@ -41,11 +41,6 @@ bool sameShape(const TermMatrix& a, const TermMatrix& b) {
   return shapeOf(a) == shapeOf(b);
 }
 
-bool hasVariable(const TermMatrix& m) {
-  return std::any_of(m.cells().begin(), m.cells().end(),
-                     [](const TermPtr& cell) { return cell->monoCount() > 0; });
-}
-
 // The cell at (row, column) of a one- or two-dimensional matrix; a
 // one-dimensional matrix is one row.
 const TermPtr& cellAt(const TermMatrix& m, int64_t row, int64_t column) {
@@ -247,6 +242,11 @@ TermMatrixPtr oneCell(TermPtr term) {
 }
 
 }  // namespace
+
+bool hasVariable(const TermMatrix& m) {
+  return std::any_of(m.cells().begin(), m.cells().end(),
+                     [](const TermPtr& cell) { return cell->monoCount() > 0; });
+}
 
 TermMatrixPtr toTermMatrix(const NodePtr& operand) {
   switch (operand->kind()) {

@@ -49,6 +49,8 @@ TermMatrixPtr toTermMatrix(const NodePtr& operand);
 void simplifyTensorResult(const NodePtr& node);
 // Empty when any cell holds a variable.
 NumericMatrixPtr termMatrixToNumericMatrix(const TermMatrix& matrix);
+// Whether any cell holds a variable.
+bool hasVariable(const TermMatrix& m);
 
 void addTermMatrices(TermMatrix& a, const TermMatrix& b);
 void subTermMatrices(TermMatrix& a, const TermMatrix& b);

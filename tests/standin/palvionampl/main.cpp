@@ -11,7 +11,13 @@
 //   outcome=fail   exits 1 without a .sol
 //   outcome=iis    writes a .sol without values that marks every row in an
 //                  "iis" suffix block ("objno 0 200")
+//   outcome=infeasible
+//                  writes a .sol without values ("objno 0 220"), as an NL
+//                  solver reports an infeasible model
 //   outcome=nosol  exits 0 without a .sol
+//   outcomes=FILE  the outcome is the first line of FILE, which keeps the
+//                  lines after it: each run of a sequence of solves takes the
+//                  next one (solve once FILE is empty)
 //   check=1        only validates the file
 //   wait=SECONDS   waits that long before it reads MODEL.nl (a slow start)
 //   eval=FILE      each line of FILE is a point (one value per column); for
@@ -59,6 +65,23 @@ bool readFile(const std::string& path, std::string& text) {
   buffer << in.rdbuf();
   text = buffer.str();
   return true;
+}
+
+// The outcome of this run: the outcome= option, or the next line of the
+// outcomes= file, which is taken out of it.
+std::string outcomeOf(const std::map<std::string, std::string>& options) {
+  const auto sequence = options.find("outcomes");
+  if (sequence == options.end()) {
+    const auto outcome = options.find("outcome");
+    return outcome == options.end() ? "solve" : outcome->second;
+  }
+  std::string lines;
+  readFile(sequence->second, lines);
+  const size_t end = lines.find('\n');
+  const std::string first = lines.substr(0, end);
+  std::ofstream(sequence->second, std::ios::binary | std::ios::trunc)
+      << (end == std::string::npos ? std::string() : lines.substr(end + 1));
+  return first.empty() ? "solve" : first;
 }
 
 // The rows' bodies (expression plus linear part) and the objectives at each point.
@@ -154,8 +177,9 @@ int main(int argc, char** argv) {
     const size_t eq = word.find('=');
     if (eq != std::string::npos) options[word.substr(0, eq)] = word.substr(eq + 1);
   }
-  const std::string outcome = options.count("outcome") ? options["outcome"] : "solve";
-  if (outcome != "solve" && outcome != "fail" && outcome != "iis" && outcome != "nosol") {
+  const std::string outcome = outcomeOf(options);
+  if (outcome != "solve" && outcome != "fail" && outcome != "iis" && outcome != "infeasible" &&
+      outcome != "nosol") {
     std::fprintf(stderr, "palvionampl: unknown outcome '%s'\n", outcome.c_str());
     return kUsage;
   }
@@ -192,14 +216,19 @@ int main(int argc, char** argv) {
     return kCannedFailure;
   }
   if (outcome == "nosol") return kDone;
-  if (outcome == "iis") {
+  if (outcome == "iis" || outcome == "infeasible") {
     Solution solution;
-    solution.message = "palvionampl: infeasible; every row is in the IIS";
     solution.rows = model.cons;
     solution.columns = model.vars;
-    solution.code = 200;
-    solution.hasIis = true;
-    for (int32_t i = 0; i < model.cons; ++i) solution.iisRows.push_back(i);
+    if (outcome == "iis") {
+      solution.message = "palvionampl: infeasible; every row is in the IIS";
+      solution.code = 200;
+      solution.hasIis = true;
+      for (int32_t i = 0; i < model.cons; ++i) solution.iisRows.push_back(i);
+    } else {
+      solution.message = "palvionampl: infeasible";
+      solution.code = 220;
+    }
     if (!writeSol(solPath, solution)) return kSolverFailed;
     return kDone;
   }

@@ -1,0 +1,105 @@
+// The term operations that stand for the number instructions whose operands
+// come out over variables, in one table.
+#include "instructions/TermHandover.h"
+
+#include <optional>
+
+#include "algebra/Term.h"
+#include "algebra/TermMatrix.h"
+#include "frontend/HIRNode.h"
+#include "instructions/Arithmetic.h"
+#include "instructions/TermValues.h"
+#include "interp/TermMatrixOps.h"
+
+namespace core {
+
+namespace {
+
+using TermStep = void (*)(const NodePtr& node, const NodePtr& first, const NodePtr& second);
+
+// Two factors over variables make a product, a factor without them is a
+// coefficient: the parser's i_term_mul and i_term_coeff.
+void multiplyAsParsed(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
+  if (holdsVariables(left) && holdsVariables(right))
+    multiplyTermValues(node, left, right);
+  else
+    scaleTermValues(node, left, right);
+}
+
+// x / c is read as x times the number quotient 1 / c, c / x as a fraction
+// and x / y as a quotient of terms.
+void divideAsParsed(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
+  if (!holdsVariables(right)) {
+    NodePtr reciprocal = CodeNode::create(node->parser(), nullptr, 0);
+    reciprocal->setStmt(node->stmt());
+    divideValues(reciprocal, CodeNode::createNumber(node->parser(), 1), right);
+    scaleTermValues(node, left, reciprocal);
+  } else if (!holdsVariables(left)) {
+    divideNumberByTermValue(node, left, right);
+  } else {
+    divideTermValues(node, left, right);
+  }
+}
+
+void negateAsParsed(const NodePtr& node, const NodePtr& operand, const NodePtr& /*none*/) {
+  negateTermValue(node, operand);
+}
+
+void raiseAsParsed(const NodePtr& node, const NodePtr& base, const NodePtr& exponent) {
+  raiseTermValue(node, base, exponent->asNumber());
+}
+
+// A constant call of a maths function of one argument (i_hir_eval).
+void applyCalledFunction(const NodePtr& node, const NodePtr& argument, const NodePtr& /*none*/) {
+  const auto& call = static_cast<const FunctionCall&>(*node->hirNode());
+  applyFunctionToValue(node, call.name(), argument, std::nullopt);
+}
+
+struct Handover {
+  Instruction number;
+  TermStep term;
+};
+
+// Each number instruction a reference to a variable can reach, with what
+// stands for it: the term operation the parser gives the same expression
+// over variables (in the comment). The operands are the number
+// instruction's: i_expr_pow's the base and the exponent, i_expr_sum's its
+// running total and the next body. Operators that are never written over
+// variables (div, mod, ./, prod, min, max, comparisons) keep their errors.
+constexpr Handover kHandovers[] = {
+    {i_expr_add, addTermValues},                   // i_term_add
+    {i_expr_sub, subtractTermValues},              // i_term_sub
+    {i_expr_sum, addTermValues},                   // i_term_sum
+    {i_expr_mul, multiplyAsParsed},                // i_term_mul, i_term_coeff
+    {i_expr_div, divideAsParsed},                  // i_term_coeff, i_term_frac, i_term_div
+    {i_expr_emul, multiplyTermValuesElementwise},  // i_term_emul
+    {i_expr_neg, negateAsParsed},                  // i_term_neg
+    {i_expr_pow, raiseAsParsed},                   // i_term_power
+    {i_hir_eval, applyCalledFunction},             // i_vexpr_fun
+};
+
+}  // namespace
+
+bool holdsVariables(const NodePtr& value) {
+  switch (value->kind()) {
+    case ValueKind::Term:
+    case ValueKind::NdExpr:
+      return true;
+    case ValueKind::NmTerm:
+      return value->asNmTerm() && hasVariable(*value->asNmTerm());
+    default:
+      return false;
+  }
+}
+
+bool handOverValues(const NodePtr& node, const NodePtr& first, const NodePtr& second) {
+  if (!holdsVariables(first) && !(second && holdsVariables(second))) return false;
+  for (const Handover& handover : kHandovers) {
+    if (handover.number != node->instruction()) continue;
+    handover.term(node, first, second);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace core
