@@ -13,11 +13,13 @@ echo "== peers: Pyomo ${QARN_PEER_PYOMO:-not found (stand-in used)}; NL solvers 
 
 jobs=$(nproc 2>/dev/null || echo 2)
 export CTEST_OUTPUT_ON_FAILURE=1
+# Every test has a limit of its own that only catches a hang, several times
+# longer in a sanitized build (cmake/QarnTesting.cmake).
 
 echo "== build and test (Release)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQARN_BUILD_TESTS=ON -DQARN_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
-ctest --test-dir build -j "$jobs" --timeout 600
+ctest --test-dir build -j "$jobs"
 
 echo "== build and test under ASan + UBSan"
 # -g1 keeps function names and lines for sanitizer reports at a fraction of the build time.
@@ -27,7 +29,7 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -
   -DQARN_BUILD_TESTS=ON -DQARN_SANITIZE=ON -DQARN_TEST_WHOLE_SUITES=ON -DQARN_BUILD_BENCH=OFF -DQARN_WERROR=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan -j "$jobs" --timeout 1200
+  ctest --test-dir build-asan -j "$jobs"
 
 echo "== models on several threads under ThreadSanitizer"
 # Only the library and the suite of models on threads of their own (about two
@@ -46,7 +48,7 @@ cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWith
 cmake --build build-fuzz -j "$jobs" --target fuzz_targets
 # The harness's own tests first: no input may change a file outside its
 # scratch directory.
-ctest --test-dir build-fuzz -j "$jobs" --timeout 600
+ctest --test-dir build-fuzz -j "$jobs"
 fuzz_logs=$(mktemp -d)
 pids=()
 targets=()

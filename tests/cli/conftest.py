@@ -6,11 +6,11 @@ from pathlib import Path
 
 import pytest
 
-from qarn_terminal import Terminal, base_environment, qarn_binary
-
-
 # Helpers shared with the other suites.
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+
+from qarn_terminal import Terminal, base_environment, qarn_binary  # noqa: E402
+from waiting import hang_limit  # noqa: E402
 
 
 @pytest.fixture
@@ -49,5 +49,5 @@ def run_qarn(workdir, home):
     def run(args=(), stdin=b"", env=None):
         return subprocess.run(
             [qarn_binary(), *args], input=stdin, capture_output=True, cwd=workdir,
-            env=base_environment(home) if env is None else env, timeout=60)
+            env=base_environment(home) if env is None else env, timeout=hang_limit(60))
     return run

@@ -11,11 +11,14 @@ import time
 
 import pytest
 
+from waiting import hang_limit
+
 PROMPT = b"\x1b[32mQARN\x1b[0m: "
 CONTINUATION_PROMPT = b"\x1b[32m    \x1b[0m: "
 BANNER = b"Palvion Evra 2.6.0 | (1219d166, Apr  1 2025, 21:16:30) built on Darwin (x86_64)"
 START = BANNER + b'\nType "help;" for detailed instructions.\n'
-TIMEOUT = 10.0
+# How long a step on the terminal may take, only to catch a hang.
+TIMEOUT = hang_limit(10)
 
 
 def qarn_binary():

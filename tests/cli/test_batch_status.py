@@ -7,6 +7,7 @@ import subprocess
 import pytest
 
 from qarn_terminal import base_environment, qarn_binary
+from waiting import hang_limit
 
 MODEL = "var x >= 0;\nminimize z: x;\nsubto c: x >= 1;\n"
 
@@ -69,7 +70,7 @@ def test_a_batch_run_whose_output_is_lost_fails(workdir, home, route):
     with open("/dev/full", "wb") as full:
         result = subprocess.run([qarn_binary(), *args], input=stdin, stdout=full,
                                 stderr=subprocess.PIPE, cwd=workdir,
-                                env=base_environment(home), timeout=60)
+                                env=base_environment(home), timeout=hang_limit(60))
     assert result.stderr == (b"IOWriteError: File write error: standard output: "
                              b"No space left on device\n")
     assert result.returncode == 1

@@ -6,6 +6,7 @@ import subprocess
 import pytest
 
 from qarn_terminal import base_environment, qarn_binary
+from waiting import hang_limit
 
 SCRIPT = 'print "tofile" : "o.txt";\nprint 1/0;\nprint "more" : "o.txt";\n'
 
@@ -22,7 +23,7 @@ ROUTES = {
 def run_in_shell(workdir, home, command):
     return subprocess.run(["/bin/sh", "-c", "exec " + command, qarn_binary()],
                           capture_output=True, cwd=workdir, env=base_environment(home),
-                          timeout=60)
+                          timeout=hang_limit(60))
 
 
 @pytest.mark.parametrize("command, written", ROUTES.values(), ids=ROUTES.keys())

@@ -7,13 +7,14 @@ import subprocess
 import pytest
 
 from qarn_terminal import base_environment, qarn_binary
+from waiting import hang_limit
 
 
 def test_standard_input_that_cannot_be_read_fails_the_run(workdir, home):
     folder = os.open(workdir, os.O_RDONLY)
     try:
         result = subprocess.run([qarn_binary()], stdin=folder, capture_output=True, cwd=workdir,
-                                env=base_environment(home), timeout=60)
+                                env=base_environment(home), timeout=hang_limit(60))
     finally:
         os.close(folder)
     assert result.stderr == b"IOReadError: Is a directory: standard input line 1\n"
@@ -25,7 +26,7 @@ def test_a_pyomo_script_lost_on_standard_error_fails_the_run(workdir, home):
         result = subprocess.run(
             [qarn_binary()], input=b'option pygen "on";\nvar x >= 0;\nprint 1;\n',
             stdout=subprocess.PIPE, stderr=full, cwd=workdir, env=base_environment(home),
-            timeout=60)
+            timeout=hang_limit(60))
     assert result.stdout.endswith(b"\n1\n")
     assert result.returncode == 1
 

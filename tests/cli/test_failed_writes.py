@@ -8,6 +8,7 @@ import subprocess
 import pytest
 
 from qarn_terminal import base_environment, qarn_binary
+from waiting import hang_limit
 
 MODEL = b"var x >= 0;\nvar y >= 0;\nminimize cost: x + 2 * y;\nsubto c: x + y >= 1;\n"
 EARLIER = b"#" * 7640
@@ -25,7 +26,7 @@ def test_a_refused_write_keeps_the_earlier_file(workdir, home, word):
     target.write_bytes(EARLIER)
     result = subprocess.run(
         [qarn_binary()], input=MODEL + f"write {word};\nprint 7;\n".encode(),
-        capture_output=True, cwd=workdir, env=base_environment(home), timeout=60,
+        capture_output=True, cwd=workdir, env=base_environment(home), timeout=hang_limit(60),
         preexec_fn=limit_file_size)
     assert result.returncode == 1  # the failed write
     assert result.stdout.decode().splitlines()[-1] == "7"

@@ -5,16 +5,16 @@ import gzip
 import os
 import signal
 import subprocess
-import time
 
 import pytest
 
 from open_files import holds_open
 from process_state import process_state
 from qarn_terminal import base_environment, qarn_binary
+from waiting import hang_limit, wait_until
 
 # Generous for a loaded machine: nothing here waits this long when it works.
-DEADLINE = 60.0
+DEADLINE = 60
 
 DATA = b"a 10\nb 20\n"
 PACKED = {"plain": ("ff", DATA), "gzip": ("ff.gz", gzip.compress(DATA))}
@@ -23,13 +23,10 @@ PACKED = {"plain": ("ff", DATA), "gzip": ("ff.gz", gzip.compress(DATA))}
 def waiting_for(process, fifo):
     """Waits until the run has the named pipe open and sleeps, waiting for
     its writer; fails if the run ends first."""
-    deadline = time.monotonic() + DEADLINE
-    while True:
-        assert process.poll() is None, "the run ended without waiting for the writer"
-        if holds_open(process.pid, fifo) and process_state(process.pid) == "S":
-            return
-        assert time.monotonic() < deadline, "the run did not open the named pipe"
-        time.sleep(0.01)
+    wait_until(lambda: process.poll() is not None
+               or (holds_open(process.pid, fifo) and process_state(process.pid) == "S"),
+               "the run did not open the named pipe", DEADLINE)
+    assert process.poll() is None, "the run ended without waiting for the writer"
 
 
 @contextlib.contextmanager
@@ -60,7 +57,7 @@ def test_a_writer_that_opens_late_is_waited_for(workdir, home, kind):
         os.set_blocking(writer, True)
         os.write(writer, content)
         os.close(writer)
-        stdout, stderr = process.communicate(timeout=DEADLINE)
+        stdout, stderr = process.communicate(timeout=hang_limit(DEADLINE))
     assert (process.returncode, stdout, stderr) == (0, b"20\n", b"")
 
 
@@ -68,6 +65,6 @@ def test_a_writer_that_opens_late_is_waited_for(workdir, home, kind):
 def test_a_ctrl_c_stops_the_wait_for_the_writer(workdir, home, kind):
     with waiting_run(workdir, home, PACKED[kind][0]) as process:
         process.send_signal(signal.SIGINT)
-        stdout, stderr = process.communicate(timeout=DEADLINE)
+        stdout, stderr = process.communicate(timeout=hang_limit(DEADLINE))
     assert (process.returncode, stdout) == (130, b"")
     assert stderr.endswith(b"\nInterruptedError: statement interrupted\n")

@@ -5,6 +5,7 @@ import subprocess
 import pytest
 
 from qarn_terminal import BANNER, START
+from waiting import hang_limit
 
 
 def test_missing_script_file_gives_status_18(run_qarn):
@@ -158,7 +159,7 @@ def test_a_script_switches_pyomo_generation_on(run_qarn, workdir):
     script = (workdir / "gen.py").read_text()
     assert "model.c = pyo.ConstraintList()" in script
     subprocess.run(["/usr/bin/python3", "-m", "py_compile", str(workdir / "gen.py")], check=True,
-                   capture_output=True, timeout=60)
+                   capture_output=True, timeout=hang_limit(60))
 
 
 def test_the_source_text_a_script_writes_replays_its_includes(run_qarn, workdir):

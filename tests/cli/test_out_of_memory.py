@@ -8,6 +8,7 @@ import subprocess
 import pytest
 
 from qarn_terminal import base_environment, qarn_binary
+from waiting import hang_limit
 
 ADDRESS_SPACE = 600000 * 1024  # ulimit -v 600000
 
@@ -23,7 +24,7 @@ def limit_address_space():
 def run_limited(workdir, home, args=(), stdin=b""):
     return subprocess.run(
         [qarn_binary(), *args], input=stdin, capture_output=True, cwd=workdir,
-        env=base_environment(home), timeout=120, preexec_fn=limit_address_space)
+        env=base_environment(home), timeout=hang_limit(120), preexec_fn=limit_address_space)
 
 
 def last_error(result):

@@ -8,16 +8,16 @@ import os
 import random
 import signal
 import subprocess
-import time
 
 import pytest
 
 from core_files import no_core_files
-from process_state import process_state
+from process_state import process_state, worked_for
 from qarn_terminal import START, base_environment, qarn_binary
+from waiting import hang_limit, wait_until
 
 # Generous for a loaded machine: nothing here waits this long when it works.
-DEADLINE = 60.0
+DEADLINE = 60
 
 PRINTS = b'print "one";\nprint "two";\n'
 # Written by the statement just before the moment the signal is sent in.
@@ -28,13 +28,6 @@ SOLVE = b"option solver_path bin;\noption solver highs;\n" + MODEL + b"solve;\n"
 AFTER = b'print "after";\n'
 
 STATEMENT_STOPPED = b"InterruptedError: statement interrupted\n"
-
-
-def poll_until(condition, what):
-    deadline = time.monotonic() + DEADLINE
-    while not condition():
-        assert time.monotonic() < deadline, what
-        time.sleep(0.01)
 
 
 class Run:
@@ -88,12 +81,21 @@ class Run:
             self.fifo_writer = None
 
     def wait_for_output(self, expected, what):
-        poll_until(lambda: self.out.read_bytes() == expected, what)
+        wait_until(lambda: self.out.read_bytes() == expected, what, DEADLINE)
 
     def wait_for_marker(self):
-        poll_until(lambda: (self.workdir / "marker.txt").exists()
+        wait_until(lambda: (self.workdir / "marker.txt").exists()
                    and (self.workdir / "marker.txt").read_bytes() == b"ready\n",
-                   "the run did not reach the statement before the signal")
+                   "the run did not reach the statement before the signal", DEADLINE)
+
+    def wait_for_moment(self, moment):
+        """Past the marker, until the run has worked in the long statement
+        for a while, or waits for input."""
+        pid = self.process.pid
+        reached = (worked_for(0.5, pid) if moment == "a long statement"
+                   else lambda: process_state(pid) == "S")
+        wait_until(lambda: reached() or self.process.poll() is not None,
+                   f"the run did not come to {moment}", DEADLINE)
 
     def end(self, signal_number):
         """Sends the signal; the status and standard error of the end."""
@@ -103,7 +105,7 @@ class Run:
     def finish(self):
         try:
             # Piped input ends here, after the signal.
-            _, stderr = self.process.communicate(timeout=DEADLINE)
+            _, stderr = self.process.communicate(timeout=hang_limit(DEADLINE))
             return self.process.returncode, stderr
         finally:
             self.close()
@@ -155,9 +157,10 @@ def test_a_signal_keeps_what_finished_statements_printed(workdir, home, route, m
     printed = (START if route == "piped" else b"") + b"one\ntwo\n"
     try:
         if moment == "a solve":
-            poll_until((workdir / "solver.pid").exists, "the solver did not start")
+            wait_until((workdir / "solver.pid").exists, "the solver did not start", DEADLINE)
         else:
             run.wait_for_marker()
+            run.wait_for_moment(moment)
         if signal_number == signal.SIGINT and interrupt_ending == "statement stopped":
             run.process.send_signal(signal_number)
             run.process.stdin.write(AFTER)
@@ -258,9 +261,9 @@ def test_an_ending_at_any_moment_leaves_whole_lines(workdir, home, destination):
                 stdout=out_file if destination == "file" else subprocess.PIPE)
         try:
             if destination == "file":
-                poll_until(lambda: out_path.stat().st_size >= amount, trial)
+                wait_until(lambda: out_path.stat().st_size >= amount, trial, DEADLINE)
                 process.send_signal(ending)
-                process.wait(timeout=DEADLINE)
+                process.wait(timeout=hang_limit(DEADLINE))
                 printed = out_path.read_bytes()
             else:
                 printed = b""
@@ -269,10 +272,10 @@ def test_an_ending_at_any_moment_leaves_whole_lines(workdir, home, destination):
                     assert chunk, f"{trial}: the run ended before the signal"
                     printed += chunk
                 # Sleeping: waiting for the reader of the full pipe.
-                poll_until(lambda: process_state(process.pid) == "S", trial)
+                wait_until(lambda: process_state(process.pid) == "S", trial, DEADLINE)
                 process.send_signal(ending)
                 printed += process.stdout.read()
-                process.wait(timeout=DEADLINE)
+                process.wait(timeout=hang_limit(DEADLINE))
         finally:
             if process.poll() is None:
                 process.kill()

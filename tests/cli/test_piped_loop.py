@@ -8,6 +8,7 @@ import time
 import pytest
 
 from qarn_terminal import START, base_environment, qarn_binary
+from waiting import hang_limit
 
 MISSING_QUOTE = "CommandError: missing \"'\". eg: option palvion_options 'num_iters=10'"
 CD_USAGE = "CommandError: must be: cd <path>"
@@ -132,7 +133,7 @@ def test_piped_lines_are_read_as_from_a_file_wherever_they_are_cut(run_qarn, wor
     for start in range(0, len(text), 1021):
         process.stdin.write(text[start:start + 1021])
         process.stdin.flush()
-    out, err = process.communicate(timeout=60)
+    out, err = process.communicate(timeout=hang_limit(60))
     assert out == START + from_file.stdout
     assert from_file.stdout == b"10494\nafter\n"
     assert err == from_file.stderr.replace(b'"lines.qrn"', b'"<stdin>"')
@@ -150,7 +151,7 @@ def test_a_piped_statement_runs_once_its_line_ends_while_the_pipe_stays_open(wor
         process.stdin.write(b"print 1/0;" + line_end)
         process.stdin.flush()
         error = b""
-        deadline = time.monotonic() + 10
+        deadline = time.monotonic() + hang_limit(10)
         while b"ZeroDivisionError" not in error and time.monotonic() < deadline:
             if select.select([process.stderr], [], [], 0.1)[0]:
                 error += os.read(process.stderr.fileno(), 4096)

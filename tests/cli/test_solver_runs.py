@@ -10,7 +10,10 @@ import time
 
 import pytest
 
+from open_files import holds_open
+from process_state import process_state
 from qarn_terminal import base_environment, qarn_binary
+from waiting import hang_limit, wait_until
 
 SETUP = 'option solver palvion;\noption solver_output "0";\n'
 MODEL = "var x >= 0 <= {bound};\nmaximize o: x;\n"
@@ -65,12 +68,14 @@ def start_run(workdir, env, script):
 
 @pytest.mark.parametrize("included", [False, True], ids=["loop-solve", "statement-solve"])
 def test_runs_in_one_folder_each_read_their_own_solution(workdir, home, included):
-    """The first run's solver waits before it reads its model; the second run
-    starts meanwhile and solves a model of the same name in the same folder.
-    The solve is the loop's command, or the model language's statement in an
-    included file."""
+    """The first run's solver waits before it reads its model until the
+    second run, started meanwhile to solve a model of the same name in the
+    same folder, waits for the folder. The solve is the loop's command, or the
+    model language's statement in an included file."""
     started = workdir / "first-started"
-    wait = 'option solver_options "wait=1";\n' if included else "option palvion_options 'wait=1';\n"
+    go = workdir.parent / "go"
+    wait = (f'option solver_options "wait_for={go}";\n' if included
+            else f"option palvion_options 'wait_for={go}';\n")
     for name, bound in (("first", 10), ("second", 20)):
         text = (f'option solver_path "{os.environ["QARN_STANDIN_DIR"]}";\n' + SETUP
                 + (wait if name == "first" else "") + MODEL.format(bound=bound) + "solve;\ndisplay;\n")
@@ -80,22 +85,26 @@ def test_runs_in_one_folder_each_read_their_own_solution(workdir, home, included
         (workdir / f"{name}.run").write_text(text)
     env = base_environment(home)
     env["PALVIONAMPL_ARGV_FILE"] = str(started)
-    first = start_run(workdir, env, "first.run")
-    deadline = time.monotonic() + 30
-    while not started.exists() and first.poll() is None and time.monotonic() < deadline:
-        time.sleep(0.01)
-    del env["PALVIONAMPL_ARGV_FILE"]
-    second = start_run(workdir, env, "second.run")
-    for run, bound in ((first, 10), (second, 20)):
-        out, err = run.communicate(timeout=60)
+    runs = [start_run(workdir, env, "first.run")]
+    try:
+        wait_until(lambda: started.exists() or runs[0].poll() is not None,
+                   "the first solver did not start")
+        del env["PALVIONAMPL_ARGV_FILE"]
+        runs.append(start_run(workdir, env, "second.run"))
+        wait_until(lambda: waits_with_open(runs[1], workdir) or runs[1].poll() is not None,
+                   "the second run did not come to the folder")
+    finally:
+        go.touch()
+    for run, bound in zip(runs, (10, 20)):
+        out, err = run.communicate(timeout=hang_limit(60))
         assert (err, run.returncode) == (b"", 0)
         assert out == solution(bound)
 
 
-def catches_sigint(pid):
-    with open(f"/proc/{pid}/status") as status:
-        caught = next(line for line in status if line.startswith("SigCgt:")).split()[1]
-    return int(caught, 16) & (1 << (signal.SIGINT - 1)) != 0
+def waits_with_open(run, path):
+    """The run holds `path` open and sleeps: it waits for what it reads, or,
+    for the folder, which it opens only to lock it, for the lock another holds."""
+    return holds_open(run.pid, path) and process_state(run.pid) == "S"
 
 
 def test_a_run_waiting_for_its_folder_stops_on_ctrl_c(workdir, home):
@@ -107,14 +116,12 @@ def test_a_run_waiting_for_its_folder_stops_on_ctrl_c(workdir, home):
     try:
         fcntl.flock(folder, fcntl.LOCK_EX)
         waiting = start_run(workdir, base_environment(home), "run")
-        deadline = time.monotonic() + 30
-        while not catches_sigint(waiting.pid) and time.monotonic() < deadline:
-            time.sleep(0.01)
-        time.sleep(0.2)
+        wait_until(lambda: waits_with_open(waiting, workdir) or waiting.poll() is not None,
+                   "the run did not come to the folder")
         assert waiting.poll() is None
         assert not (workdir / "qarn_default_name.nl").exists()
         waiting.send_signal(signal.SIGINT)
-        out, err = waiting.communicate(timeout=10)
+        out, err = waiting.communicate(timeout=hang_limit(10))
     finally:
         os.close(folder)
     assert (out, err) == (b"", b"InterruptedError: statement interrupted\n")
@@ -165,17 +172,16 @@ def test_ctrl_c_stops_waiting_for_a_solution_in_a_named_pipe(workdir, home):
     (workdir / "run").write_text("option solver_path bin;\noption solver highs;\n"
                                  "option solver_output 0;\n" + MODEL.format(bound=10)
                                  + "solve;\nprint 7;\n")
+    solution = workdir / "qarn_default_name.sol"
     reading = start_run(workdir, base_environment(home), "run")
-    deadline = time.monotonic() + 30
-    while not (workdir / "qarn_default_name.sol").exists() and time.monotonic() < deadline:
-        time.sleep(0.01)
-    time.sleep(0.3)
-    reading.send_signal(signal.SIGINT)
-    sent = time.monotonic()
     try:
-        out, err = reading.communicate(timeout=30)
+        wait_until(lambda: waits_with_open(reading, solution) or reading.poll() is not None,
+                   "the run did not wait for the solution")
+        reading.send_signal(signal.SIGINT)
+        sent = time.monotonic()
+        out, err = reading.communicate(timeout=hang_limit(30))
     finally:
         reading.kill()
-    assert time.monotonic() - sent < 3
+    assert time.monotonic() - sent < hang_limit(3)
     assert (out, err) == (b"", b"InterruptedError: statement interrupted\n")
     assert reading.returncode == 130

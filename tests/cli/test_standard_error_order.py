@@ -7,6 +7,7 @@ import subprocess
 import pytest
 
 from qarn_terminal import base_environment, qarn_binary
+from waiting import hang_limit
 
 FIRST_STATEMENT = 'print "before";\n'
 PRINTED_FIRST = b"before\n"
@@ -91,7 +92,7 @@ def case_files(workdir):
 
 def run_script(workdir, env, **streams):
     return subprocess.run([qarn_binary(), "-f", "run.qrn"], cwd=workdir, env=env,
-                          stdin=subprocess.DEVNULL, timeout=60, **streams)
+                          stdin=subprocess.DEVNULL, timeout=hang_limit(60), **streams)
 
 
 @pytest.mark.parametrize("statements, messages", CASES.values(), ids=CASES.keys())

@@ -15,7 +15,9 @@ import pytest
 from core_files import no_core_files
 from large_inputs import write_repeated_gzip
 from open_files import holds_open
-from qarn_terminal import PROMPT, TIMEOUT, base_environment, qarn_binary
+from process_state import process_gone, process_state, worked_for
+from qarn_terminal import PROMPT, base_environment, qarn_binary
+from waiting import hang_limit, wait_until
 
 # The solver's signal dispositions: it honours SIGINT, ignores it, or
 # ignores SIGTERM as well.
@@ -25,9 +27,9 @@ SOLVERS = {"honours_int": ("", False), "ignores_int": ("INT", False),
            "ignores_int_and_term": ("INT,TERM", False), "wrapped": ("", True)}
 MODEL = b"var x >= 0; minimize z: x;"
 # How long a statement may take to stop after Ctrl-C, generous for a loaded machine.
-STOP_TIMEOUT = 10.0
+STOP_TIMEOUT = hang_limit(10)
 # How long building or writing a model of half a million coefficients may take.
-SLOW_STEP_TIMEOUT = 300.0
+SLOW_STEP_TIMEOUT = hang_limit(300)
 
 
 SOLVER_HANG = os.path.join(os.environ.get("QARN_STANDIN_DIR", ""), "solverhang")
@@ -70,25 +72,8 @@ def hanging_solver(workdir, home):
 def running_solver(workdir):
     """The process id of the stand-in, once it runs."""
     pid_file = workdir / "solver.pid"
-    deadline = time.monotonic() + TIMEOUT
-    while not pid_file.exists():
-        assert time.monotonic() < deadline, "the solver did not start"
-        time.sleep(0.02)
+    wait_until(pid_file.exists, "the solver did not start", seconds=10)
     return int(pid_file.read_text())
-
-
-def process_gone(pid):
-    """No such process, or one that has ended and waits to be reaped by an
-    init that does not reap (it runs nothing and holds no file)."""
-    try:
-        os.kill(pid, 0)
-    except ProcessLookupError:
-        return True
-    try:
-        with open(f"/proc/{pid}/stat") as stat:
-            return stat.read().rsplit(")", 1)[1].split()[0] == "Z"
-    except FileNotFoundError:
-        return True
 
 
 def start_interactive_solve(session):
@@ -212,7 +197,7 @@ def test_a_signal_ends_a_captured_batch_solve_and_everything_it_started(
     try:
         pid = running_solver(workdir)
         process.send_signal(signal_number)
-        _, stderr = process.communicate(timeout=30)
+        _, stderr = process.communicate(timeout=hang_limit(30))
         assert (process.returncode, stderr) == (status, errors)
         assert process_gone(pid)
     finally:
@@ -248,7 +233,8 @@ def write_big_csv(workdir):
 
 
 # Statements that would run far longer than the test waits (tens of seconds
-# to hours), each with the input it reads.
+# to hours), each with the input it reads. Ctrl-C comes once a statement has
+# worked for a second.
 LONG_STATEMENTS = {
     "set union": (b"set C := {1..2000000000} union {1..10};", None),
     "set building": (b"set S := {i in 1..2000000000 | i > 0};", None),
@@ -269,7 +255,7 @@ def test_ctrl_c_stops_any_long_statement_of_a_script(terminal, workdir, case):
     (workdir / "script.run").write_bytes(b'print "started";\n' + statement + b'\nprint "after";\n')
     session = terminal(args=["-f", "script.run"])
     session.read_until(b"started\n")
-    time.sleep(1)
+    wait_until(worked_for(1, session.process.pid), "the statement did not work")
     sent = time.monotonic()
     session.send(b"\x03")
     assert session.wait(timeout=STOP_TIMEOUT) == 130
@@ -333,10 +319,9 @@ def test_ctrl_c_stops_waiting_for_a_named_pipe(terminal, workdir, case):
     session.wait_for_start()
     session.enter_line(b"a = 5;")
     session.send(FIFO_READS[case] + b"\r")
-    deadline = time.monotonic() + TIMEOUT
-    while not holds_open(session.process.pid, workdir / "ff"):
-        assert time.monotonic() < deadline, "qarn did not open the named pipe"
-        time.sleep(0.01)
+    pid = session.process.pid
+    wait_until(lambda: holds_open(pid, workdir / "ff") and process_state(pid) == "S",
+               "qarn did not wait for the named pipe", seconds=10)
     session.send(b"\x03")
     session.read_until(b"^C" + PROMPT, timeout=STOP_TIMEOUT)
     assert b"\n5\n" in session.enter_line(b"print a;")
@@ -490,7 +475,8 @@ def assert_complete_model_file(path, word):
         assert b"\nJ49999 10\n" in text
         return
     form = "--lp" if word == "lp" else "--freemps"
-    checked = subprocess.run(["glpsol", form, str(path), "--check"], capture_output=True, timeout=120)
+    checked = subprocess.run(["glpsol", form, str(path), "--check"], capture_output=True,
+                             timeout=hang_limit(120))
     assert checked.returncode == 0, checked.stdout
     assert re.search(rb"Number of columns += +50000\n", checked.stdout)
     assert re.search(rb"Number of non-zeros \(matrix\) += +500000\n", checked.stdout)

@@ -11,7 +11,9 @@
 #include <thread>
 
 #include "EnvironmentGuard.h"
+#include "HangLimit.h"
 #include "InstanceFixture.h"
+#include "ProcessState.h"
 #include "algebra/Obj.h"
 #include "algebra/Suffix.h"
 #include "instance/SolverRun.h"
@@ -22,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using qarn_test::expectError;
+using qarn_test::hangLimit;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
@@ -50,12 +53,12 @@ class HostAction {
 };
 
 // `signal` to this process, from a thread of its own (any thread may take
-// it), as soon as `ready` holds.
+// it), as soon as `ready` holds, or when waiting for it has hung.
 class InterruptWhen {
  public:
   explicit InterruptWhen(std::function<bool()> ready, int signal = SIGINT)
       : thread_([ready = std::move(ready), signal] {
-          for (const Clock::time_point give_up = Clock::now() + 10s;
+          for (const auto give_up = Clock::now() + hangLimit(10s);
                !ready() && Clock::now() < give_up;)
             std::this_thread::sleep_for(10ms);
           ::kill(::getpid(), signal);
@@ -83,10 +86,10 @@ class InterruptTest : public qarn_test::TempDirTest {
     return runProgram(kSolverHang, {}, true).end;
   }
 
-  // A loop over the model's n that SIGINT stops 200 ms in.
+  // A loop over the model's n that SIGINT stops once it has worked 200 ms.
   static void expectLoopInterrupted(ModelInstance& instance) {
-    const Clock::time_point start = Clock::now();
-    InterruptWhen interrupt([start] { return Clock::now() - start > 200ms; });
+    const qarn_test::ThreadWork work;
+    InterruptWhen interrupt([&work] { return work.atLeast(200ms); });
     expectError([&] { instance.eval("while (n < 1e12) { n = n + 1; }"); },
                 ErrorKind::InterruptedError, "statement interrupted");
   }
@@ -100,7 +103,7 @@ TEST_F(InterruptTest, SolverIsInterruptedThenTerminatedThenKilledAndAlwaysReaped
     qarn_test::EnvironmentGuard ignore("QARN_HANG_IGNORE", ignored);
     const Clock::time_point start = Clock::now();
     EXPECT_EQ(runInterrupted(), ProgramEnd::Interrupted) << ignored;
-    EXPECT_LT(Clock::now() - start, 10s) << ignored;
+    EXPECT_LT(Clock::now() - start, hangLimit(10s)) << ignored;
     ASSERT_TRUE(solverRunning()) << ignored;
     EXPECT_TRUE(processGone(solverPid())) << ignored;
     // This process's default action is back: a later SIGINT ends it again.
@@ -203,12 +206,15 @@ TEST_F(InterruptTest, ReadWaitingForACommandStopsAndEndsTheCommand) {
     const Clock::time_point start = Clock::now();
     {
       const InterruptScope statement(InterruptScope::Use::StopStatements);
-      InterruptWhen interrupt([start] { return Clock::now() - start > 200ms; });
+      // Once the command runs and this thread waits for its output.
+      InterruptWhen interrupt([tid = gettid()] {
+        return qarn_test::childProcessExists() && qarn_test::threadAsleep(tid);
+      });
       expectError(
           [&] { instance.eval("param p[1..2] := read \"#" + command + "\" as \"<1n> 2n\";"); },
           ErrorKind::InterruptedError, "statement interrupted");
     }
-    EXPECT_LT(Clock::now() - start, 10s);
+    EXPECT_LT(Clock::now() - start, hangLimit(10s));
     EXPECT_EQ(qarn_test::captureOutput([&] { instance.eval("print a;"); }), "5\n");
   }
 }

@@ -8,6 +8,7 @@ import sys
 import textwrap
 
 from conftest import env_path
+from waiting import hang_limit
 
 # The host opens no file of its own: one would take descriptor 0 itself.
 HOST = textwrap.dedent("""
@@ -37,7 +38,7 @@ def test_a_warning_stays_out_of_the_users_file(workdir):
     result = subprocess.run(
         ["/bin/sh", "-c", 'exec "$0" -c "$1" "$2" <&- 2>&-', sys.executable, HOST,
          env_path("QARN_STANDIN_DIR")],
-        stdout=subprocess.PIPE, cwd=workdir, timeout=120)
+        stdout=subprocess.PIPE, cwd=workdir, timeout=hang_limit(120))
     assert result.returncode == 0
     assert (workdir / "o.txt").read_text() == "tofile\n1\n"
     assert (workdir / "a.txt").read_text() == "first\nappended\n"

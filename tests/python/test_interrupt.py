@@ -4,7 +4,7 @@ reaches Python's own SIGINT handler, KeyboardInterrupt by default, on the main
 thread at once, whatever it waits in; the interpreter exits while daemon
 threads still solve or evaluate, and a process forked meanwhile keeps no hold
 on the model's folder. The solver is a stand-in that never ends, or one that
-takes a second."""
+waits until the test lets it go on."""
 import faulthandler
 import fcntl
 import gc
@@ -21,7 +21,9 @@ import pytest
 
 import qarnpy as qp
 from conftest import example_model, use_standin
-from signal_later import signal_later
+from process_state import cpu_seconds, has_child, process_gone
+from signal_when import signal_when
+from waiting import hang_limit, wait_until
 
 
 # A solver as a wrapper script: deaf to INT and TERM, its real program a child.
@@ -58,20 +60,6 @@ def hanging_model(workdir, standin_dir, monkeypatch, ignored, wrapped=False):
     return model
 
 
-def process_gone(pid):
-    """No such process, or one that has ended and waits to be reaped by an
-    init that does not reap (it runs nothing and holds no file)."""
-    try:
-        os.kill(pid, 0)
-    except ProcessLookupError:
-        return True
-    try:
-        with open(f"/proc/{pid}/stat") as stat:
-            return stat.read().rsplit(")", 1)[1].split()[0] == "Z"
-    except FileNotFoundError:
-        return True
-
-
 class Heartbeat(threading.Thread):
     """Ticks every 20 ms until stopped."""
 
@@ -105,10 +93,15 @@ class Caller(threading.Thread):
             self.ended.set()
 
 
+# Heartbeats that show that other threads run while the solver does: half a
+# second of them.
+TICKS_WHILE_SOLVING = 25
+
+
 class Interrupter(threading.Thread):
-    """Waits for the solver to run, starts the callers, lets the heartbeat
-    tick for half a second, then sends SIGINT to the process from this
-    thread; sends it also when the solver does not start."""
+    """Waits for the solver to run, starts the callers, waits for the
+    heartbeat to tick TICKS_WHILE_SOLVING times, then sends SIGINT to the
+    process from this thread; sends it also when the solver does not start."""
 
     def __init__(self, pid_file, heartbeat, callers):
         super().__init__()
@@ -120,15 +113,14 @@ class Interrupter(threading.Thread):
 
     def run(self):
         try:
-            deadline = time.monotonic() + 10
-            while not self.pid_file.exists() and time.monotonic() < deadline:
-                time.sleep(0.02)
+            wait_until(self.pid_file.exists, "the solver did not start", seconds=10)
             self.pid = int(self.pid_file.read_text())
             first = self.heartbeat.ticks
             for caller in self.callers:
                 caller.start()
-                caller.calling.wait(5)
-            time.sleep(0.5)
+                caller.calling.wait(hang_limit(5))
+            wait_until(lambda: self.heartbeat.ticks - first >= TICKS_WHILE_SOLVING,
+                       "other threads did not run while solving", seconds=10)
             self.ticks_while_solving = self.heartbeat.ticks - first
             self.ended_while_solving = [c.name for c in self.callers if c.ended.is_set()]
         finally:
@@ -145,7 +137,7 @@ def solve_interrupted(model, workdir, callers=()):
     heartbeat.start()
     interrupter.start()
     # A solve that never returns would hold the test forever: end the process.
-    faulthandler.dump_traceback_later(60, exit=True)
+    faulthandler.dump_traceback_later(hang_limit(60), exit=True)
     try:
         with pytest.raises(BaseException) as raised:
             model.solve()
@@ -167,8 +159,8 @@ def test_threads_run_while_solving_and_sigint_raises_keyboard_interrupt(
     model = hanging_model(workdir, standin_dir, monkeypatch, ignored)
     error, interrupter, seconds = solve_interrupted(model, workdir)
     assert isinstance(error, KeyboardInterrupt)
-    assert interrupter.ticks_while_solving >= 5
-    assert seconds < 10
+    assert interrupter.ticks_while_solving >= TICKS_WHILE_SOLVING
+    assert seconds < hang_limit(10)
     assert process_gone(interrupter.pid)
     assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
 
@@ -178,7 +170,7 @@ def test_sigint_ends_what_a_wrapped_solver_started(workdir, standin_dir, monkeyp
     try:
         error, interrupter, seconds = solve_interrupted(model, workdir)
         assert isinstance(error, KeyboardInterrupt)
-        assert seconds < 10
+        assert seconds < hang_limit(10)
         assert process_gone(interrupter.pid)
     finally:
         pid_file = workdir / "solver.pid"
@@ -238,7 +230,7 @@ def test_calls_from_other_threads_wait_for_the_solve_to_end(workdir, standin_dir
     error, interrupter, _ = solve_interrupted(model, workdir, callers)
     assert isinstance(error, KeyboardInterrupt)
     assert interrupter.ended_while_solving == []
-    assert interrupter.ticks_while_solving >= 5
+    assert interrupter.ticks_while_solving >= TICKS_WHILE_SOLVING
     assert {c.name: c.error for c in callers if c.error is not None} == {}
 
 
@@ -252,7 +244,7 @@ def test_python_code_that_a_call_runs_may_call_the_library(capfd):
             del cycle
             gc.collect()
             return "-v" if len(qp.Tuple([1, 2])) == 2 else "-h"
-    faulthandler.dump_traceback_later(30, exit=True)
+    faulthandler.dump_traceback_later(hang_limit(30), exit=True)
     try:
         assert qp.QARN.startCmd([Argument()]) == 0
     finally:
@@ -260,25 +252,40 @@ def test_python_code_that_a_call_runs_may_call_the_library(capfd):
     assert capfd.readouterr().out == f"{qp.banner}\n"
 
 
+def calling(name):
+    """An event set once this thread calls the built-in function `name`:
+    from there on it runs no Python code until the call has begun."""
+    called = threading.Event()
+
+    def watch(frame, event, function):
+        if event == "c_call" and getattr(function, "__name__", None) == name:
+            called.set()
+    sys.setprofile(watch)
+    return called
+
+
 def test_a_call_waiting_for_a_busy_model_ends_at_ctrl_c_and_does_not_run(
         workdir, standin_dir, monkeypatch, capfd):
     model = hanging_model(workdir, standin_dir, monkeypatch, "")
     solving = Caller("solve", model.solve)
     solving.start()
-    deadline = time.monotonic() + 10
-    while not (workdir / "solver.pid").exists() and time.monotonic() < deadline:
-        time.sleep(0.02)
-    sender, due = signal_later(1.0)
-    faulthandler.dump_traceback_later(60, exit=True)
+    wait_until((workdir / "solver.pid").exists, "the solver did not start", seconds=10)
+    faulthandler.dump_traceback_later(hang_limit(60), exit=True)
     try:
-        with pytest.raises(KeyboardInterrupt):
-            model.eval('print "ran";')
+        # Ctrl-C once the call is under way: it can only wait for the model.
+        sender = signal_when(calling("eval").is_set)
+        try:
+            with pytest.raises(KeyboardInterrupt):
+                model.eval('print "ran";')
+        finally:
+            sys.setprofile(None)
         stopped = time.monotonic()
         solving.join()
     finally:
         faulthandler.cancel_dump_traceback_later()
-        sender.wait()
-    assert stopped - due < 5
+        sender.cancel()
+    assert sender.ready_in_time
+    assert stopped - sender.sent < hang_limit(5)
     assert str(solving.error) == "InterruptedError: solver interrupted"
     assert process_gone(int((workdir / "solver.pid").read_text()))
     model.eval('print "after";')
@@ -286,22 +293,32 @@ def test_a_call_waiting_for_a_busy_model_ends_at_ctrl_c_and_does_not_run(
 
 
 class LibraryWorker(threading.Thread):
-    """Calls `call` again and again until `stop` is set or 20 seconds have
-    passed; notes the errors."""
+    """Calls `call` again and again until `stop` is set or 20 seconds (a
+    limit that only catches a hang) have passed; notes the errors, and the
+    processor time it had used as its current call began (None between
+    calls)."""
 
     def __init__(self, call):
         super().__init__()
         self.call = call
         self.stop = threading.Event()
         self.errors = []
+        self.call_began = None
 
     def run(self):
-        end = time.monotonic() + 20
+        end = time.monotonic() + hang_limit(20)
         while not self.stop.is_set() and time.monotonic() < end:
+            self.call_began = cpu_seconds(os.getpid(), self.native_id)
             try:
                 self.call()
             except RuntimeError as error:
                 self.errors.append(str(error))
+            finally:
+                self.call_began = None
+
+    def worked_in_call(self, seconds):
+        began = self.call_began
+        return began is not None and cpu_seconds(os.getpid(), self.native_id) - began >= seconds
 
 
 def long_call(kind, workdir, standin_dir, index):
@@ -316,13 +333,21 @@ def long_call(kind, workdir, standin_dir, index):
     return model.solve
 
 
+def one_well_into_a_call(kind, workers):
+    """One of the workers is well into a call: its loop has worked a tenth of
+    a second, or its solver runs."""
+    if kind == "eval":
+        return any(worker.worked_in_call(0.1) for worker in workers)
+    return has_child(os.getpid())
+
+
 @pytest.mark.parametrize("kind", ["eval", "solve"])
 def test_ctrl_c_reaches_the_main_thread_while_workers_call_the_library(
         workdir, standin_dir, kind):
     workers = [LibraryWorker(long_call(kind, workdir, standin_dir, i)) for i in range(4)]
     for worker in workers:
         worker.start()
-    sender, due = signal_later(1.0)
+    sender = signal_when(lambda: one_well_into_a_call(kind, workers))
     try:
         with pytest.raises(KeyboardInterrupt):
             for worker in workers:
@@ -333,8 +358,9 @@ def test_ctrl_c_reaches_the_main_thread_while_workers_call_the_library(
             worker.stop.set()
         for worker in workers:
             worker.join()
-        sender.wait()
-    assert stopped - due < 5
+        sender.cancel()
+    assert sender.ready_in_time
+    assert stopped - sender.sent < hang_limit(5)
     errors = [error for worker in workers for error in worker.errors]
     assert errors
     assert set(errors) <= {"InterruptedError: statement interrupted",
@@ -365,7 +391,7 @@ def test_the_interpreter_exits_while_a_daemon_thread_solves(workdir, standin_dir
     try:
         ended = subprocess.run(
             [sys.executable, "-c", EXIT_WHILE_SOLVING, str(solver_dir), str(pid_file)],
-            env=env, timeout=20)
+            env=env, timeout=hang_limit(20))
         assert ended.returncode == 0
     finally:
         if pid_file.exists():
@@ -377,17 +403,19 @@ def test_a_process_forked_while_solving_leaves_the_folder_free(steel, standin_di
     """A child forked (without exec) while a solve holds the model's folder
     lives on; once the solve has ended, another run may take the folder."""
     use_standin(steel, standin_dir, workdir / "steel")
-    steel.setOption(qp.StrOption.SOLVER_OPTIONS, "wait=1")
+    go = workdir / "go"
+    steel.setOption(qp.StrOption.SOLVER_OPTIONS, f"wait_for={go}")
     monkeypatch.setenv("PALVIONAMPL_ARGV_FILE", str(workdir / "started"))
     solving = Caller("solve", steel.solve)
     solving.start()
-    deadline = time.monotonic() + 30
-    while not (workdir / "started").exists() and time.monotonic() < deadline:
-        time.sleep(0.01)
-    child = multiprocessing.get_context("fork").Process(target=time.sleep, args=(60,))
-    with warnings.catch_warnings():
-        warnings.simplefilter("ignore", DeprecationWarning)  # a fork beside threads
-        child.start()
+    try:
+        wait_until((workdir / "started").exists, "the solver did not start", seconds=30)
+        child = multiprocessing.get_context("fork").Process(target=time.sleep, args=(60,))
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", DeprecationWarning)  # a fork beside threads
+            child.start()
+    finally:
+        go.touch()
     try:
         solving.join()
         assert solving.error is None
@@ -407,24 +435,26 @@ def test_a_process_forked_while_solving_leaves_the_folder_free(steel, standin_di
 # would otherwise report that error by itself if it won the race to the
 # interpreter lock against the main thread's exit.
 EXIT_WHILE_EVALUATING = """
-import os, subprocess, sys, threading, time
+import os, subprocess, sys, threading
 import qarnpy as qp
-def work():
+def work(evaluated):
     m = qp.QARN("w"); k = 0
     while True:
         try:
             m.eval("set I%d := {1..2000}; param p%d{i in I%d} := i*2;" % (k, k, k))
         except RuntimeError as error:
             assert str(error) == "InterruptedError: statement interrupted", error
+        evaluated.set()
         k += 1
-threads = [threading.Thread(target=work, daemon=True) for _ in range(4)]
+evaluated = [threading.Event() for _ in range(4)]
+threads = [threading.Thread(target=work, args=(done,), daemon=True) for done in evaluated]
 for t in threads:
     t.start()
-if sys.argv[1] == "sleep":
-    time.sleep(0.5)
-else:
-    subprocess.Popen(["/bin/sh", "-c", "sleep 0.5; kill -INT %d" % os.getpid()])
+for done in evaluated:
+    done.wait()
+if sys.argv[1] == "ctrl_c":
     try:
+        subprocess.Popen(["kill", "-INT", str(os.getpid())])
         for t in threads:
             t.join()
     except KeyboardInterrupt:
@@ -432,10 +462,11 @@ else:
 """
 
 
-@pytest.mark.parametrize("ending, status", [("sleep", 0), ("ctrl_c", 3)])
+@pytest.mark.parametrize("ending, status", [("last_line", 0), ("ctrl_c", 3)])
 def test_the_interpreter_exits_while_daemon_threads_evaluate(workdir, ending, status):
-    """The process ends with the script's status and says nothing."""
+    """Once every worker has evaluated a statement, the process ends with the
+    script's status and says nothing."""
     for _ in range(3):
         ended = subprocess.run([sys.executable, "-c", EXIT_WHILE_EVALUATING, ending],
-                               capture_output=True, timeout=30)
+                               capture_output=True, timeout=hang_limit(30))
         assert (ended.returncode, ended.stderr) == (status, b"")

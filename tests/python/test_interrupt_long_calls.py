@@ -2,9 +2,9 @@
 stops within a moment, Python raises KeyboardInterrupt, the process's SIGINT
 handler is Python's again and the model goes on with what it had. Each call
 would run far longer than the test waits; the signal comes from another
-thread a second into the call (a fifth of one for calls on large frames, or
-once a write or a display has begun, or a named pipe is open), or from
-another process while a listing keeps the interpreter lock."""
+thread once the call has worked for a second (a fifth of one for calls on
+large frames), once a write or a display has begun or a named pipe is waited
+for, or from another process while a listing keeps the interpreter lock."""
 import faulthandler
 import fcntl
 import os
@@ -18,19 +18,22 @@ import pytest
 import qarnpy as qp
 from large_inputs import write_repeated_gzip
 from open_files import holds_open
-from signal_later import signal_later
+from process_state import cpu_seconds, process_state, worked_for
+from signal_when import SignalFromOutside, signal_when
+from waiting import hang_limit
 
 # How long a call may take to stop after the signal, generous for a loaded machine.
-STOP_TIMEOUT = 10.0
-# The same for the listings of a large model, which would take several
-# seconds to end: about a second, with room for a loaded machine.
-LISTING_STOP_TIMEOUT = 2.5
+STOP_TIMEOUT = hang_limit(10)
+# The processor time a listing of a large model, which would work for several
+# seconds to its end, may take to stop after the signal: about a second, with
+# room to spare.
+LISTING_STOP_WORK = 2.5
 
 
-# How long after a call on a large frame begins the signal comes: such a call
-# takes about a second on a fast machine, so a signal a second in could come
-# after its end.
-FRAME_SIGNAL_DELAY = 0.2
+# How much work a call on a large frame has done when the signal comes: such a
+# call takes about a second on a fast machine, so a signal a second in could
+# come after its end.
+FRAME_WORK = 0.2
 
 
 def write_big_csv(path, rows):
@@ -42,62 +45,52 @@ def write_big_csv(path, rows):
             out.write(block.replace(b"k", b"k%d_" % start))
 
 
-class SignalAfter(threading.Thread):
-    """Sends SIGINT to this process once `ready()` holds (polled every
-    millisecond), `delay` seconds later, unless the call has ended by then;
-    notes when it sent it."""
-
-    def __init__(self, delay, ready=lambda: True):
-        super().__init__(daemon=True)
-        self.delay, self.ready = delay, ready
-        self.sent = None
-        self.call_ended = threading.Event()
-
-    def run(self):
-        deadline = time.monotonic() + 60
-        while not self.ready() and time.monotonic() < deadline and not self.call_ended.is_set():
-            time.sleep(0.001)
-        time.sleep(self.delay)
-        # A call that kept the interpreter lock to its end fails its test
-        # without a signal, which would end the test run.
-        if self.call_ended.is_set():
-            return
-        self.sent = time.monotonic()
-        os.kill(os.getpid(), signal.SIGINT)
+def worked(seconds):
+    """A condition: this thread has worked `seconds` more than now."""
+    return worked_for(seconds, os.getpid(), threading.get_native_id())
 
 
-def interrupted(call, delay=1.0, ready=lambda: True):
-    """Runs `call` while SIGINT comes `delay` seconds after `ready()` holds;
-    asserts that it ends in KeyboardInterrupt soon after the signal."""
-    sender = SignalAfter(delay, ready)
-    faulthandler.dump_traceback_later(120, exit=True)
+def waits_with_open(path):
+    """A condition: this thread holds `path` open and waits."""
+    thread = threading.get_native_id()
+    return lambda: holds_open(os.getpid(), path) and process_state(os.getpid(), thread) == "S"
+
+
+def interrupted(call, ready):
+    """Runs `call` while SIGINT comes once `ready()` holds; asserts that it
+    ends in KeyboardInterrupt soon after the signal. A call that keeps the
+    interpreter lock to its end fails its test without a signal, which would
+    end the test run."""
+    faulthandler.dump_traceback_later(hang_limit(120), exit=True)
     try:
-        sender.start()
+        sender = signal_when(ready)
         try:
             with pytest.raises(KeyboardInterrupt):
                 call()
         finally:
-            sender.call_ended.set()
+            sender.cancel()
         stopped = time.monotonic()
-        sender.join()
     finally:
         faulthandler.cancel_dump_traceback_later()
+    assert sender.ready_in_time
     assert stopped - sender.sent < STOP_TIMEOUT
     assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
 
 
-def interrupted_from_outside(call, delay):
-    """Runs `call` while another process sends SIGINT `delay` seconds into
-    it, so that the signal comes also while the call keeps the interpreter
-    lock; asserts that it ends in KeyboardInterrupt about a second later."""
-    killer, sent = signal_later(delay)
+def interrupted_from_outside(call, seconds):
+    """Runs `call` while another process sends SIGINT once this thread has
+    worked `seconds` into it, so that the signal comes also while the call
+    keeps the interpreter lock; asserts that the call ends in
+    KeyboardInterrupt after about a second more of work."""
+    sender = SignalFromOutside(seconds)
     try:
         with pytest.raises(KeyboardInterrupt):
             call()
-        stopped = time.monotonic()
+        work = cpu_seconds(os.getpid(), threading.get_native_id())
     finally:
-        killer.wait()
-    assert stopped - sent < LISTING_STOP_TIMEOUT
+        signalled = sender.stop()
+    _, work_at_signal = signalled
+    assert work - work_at_signal < LISTING_STOP_WORK
     assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
 
 
@@ -130,14 +123,14 @@ def test_ctrl_c_stops_eval(model, workdir, capfd, case):
     statement, after, expected = LONG_STATEMENTS[case]
     if "big.dat.gz" in statement:
         write_repeated_gzip(workdir / "big.dat.gz", b"", 50)
-    interrupted(lambda: model.eval(statement))
+    interrupted(lambda: model.eval(statement), worked(1))
     # Nothing of the interrupted call is left to run.
     assert output_of(model, capfd, "print a; " + after) == "5\n" + expected
 
 
 def test_ctrl_c_stops_read_of_a_model_file(model, workdir, capfd):
     write_repeated_gzip(workdir / "data.qrn.gz", b"param : I : p :=\n", 30)
-    interrupted(lambda: model.read(str(workdir / "data.qrn.gz")))
+    interrupted(lambda: model.read(str(workdir / "data.qrn.gz")), worked(1))
     assert output_of(model, capfd, "set I := {3}; print card(I); print a;") == "1\n5\n"
 
 
@@ -149,7 +142,7 @@ def test_ctrl_c_stops_write_and_keeps_the_earlier_file(model, workdir, capfd):
     target = workdir / "long.nl"
     target.write_bytes(b"the earlier file\n")
     writing = lambda: any(workdir.glob(".long.nl.*.tmp"))
-    interrupted(lambda: model.write(str(workdir), "nl"), delay=0, ready=writing)
+    interrupted(lambda: model.write(str(workdir), "nl"), writing)
     assert target.read_bytes() == b"the earlier file\n"
     assert sorted(path.name for path in workdir.iterdir()) == ["long.nl"]
     model.write(str(workdir), "nl")
@@ -165,7 +158,7 @@ def big_csv(workdir):
 
 def test_ctrl_c_stops_read_csv_and_keeps_the_frame(big_csv):
     frame = qp.DataFrame().addRow("k0", 0.5)
-    interrupted(lambda: frame.readCSV(str(big_csv)), delay=FRAME_SIGNAL_DELAY)
+    interrupted(lambda: frame.readCSV(str(big_csv)), worked(FRAME_WORK))
     assert frame.shape == (1, 2)
 
 
@@ -173,7 +166,7 @@ def test_ctrl_c_stops_set_data_of_a_frame(model, big_csv, capfd):
     frame = qp.DataFrame()
     frame.readCSV(str(big_csv))
     frame.headers, frame.index_columns = ["K", "v"], [0]
-    interrupted(lambda: model.setData(frame), delay=FRAME_SIGNAL_DELAY)
+    interrupted(lambda: model.setData(frame), worked(FRAME_WORK))
     # The set and the parameter come only once everything has loaded.
     assert output_of(model, capfd, "set K := {1}; param v := 2; print card(K) + v;") == "3\n"
 
@@ -181,7 +174,8 @@ def test_ctrl_c_stops_set_data_of_a_frame(model, big_csv, capfd):
 def test_ctrl_c_stops_set_data_of_a_pandas_frame(model, capfd):
     rows = 1000000
     frame = pd.DataFrame({"K": [f"k{i}" for i in range(rows)], "v": [i + 0.5 for i in range(rows)]})
-    interrupted(lambda: model.setData(frame.set_index("K")), delay=FRAME_SIGNAL_DELAY)
+    indexed = frame.set_index("K")
+    interrupted(lambda: model.setData(indexed), worked(FRAME_WORK))
     assert output_of(model, capfd, "set K := {1}; param v := 2; print card(K) + v;") == "3\n"
 
 
@@ -199,7 +193,7 @@ def large_model():
 
 @pytest.mark.parametrize("listing", ["getVariables", "getConstraints"])
 def test_ctrl_c_stops_listing_the_entities(large_model, capfd, listing):
-    interrupted_from_outside(getattr(large_model, listing), delay=0.5)
+    interrupted_from_outside(getattr(large_model, listing), 0.5)
     assert output_of(large_model, capfd, "print a;") == "5\n"
 
 
@@ -213,7 +207,7 @@ DISPLAYS = {
 def test_ctrl_c_stops_a_long_display(large_model, capfd, case):
     capfd.readouterr()
     # The signal comes once the display has begun to write.
-    interrupted(lambda: DISPLAYS[case](large_model), delay=0, ready=lambda: os.fstat(1).st_size > 0)
+    interrupted(lambda: DISPLAYS[case](large_model), lambda: os.fstat(1).st_size > 0)
     shown = capfd.readouterr().out
     assert shown.startswith("Name  : p\n")
     assert "[3000000] -> " not in shown
@@ -241,7 +235,7 @@ def fifo(workdir):
 @pytest.mark.parametrize("case", FIFO_READS)
 def test_ctrl_c_stops_waiting_for_a_named_pipe(model, fifo, capfd, case):
     read = FIFO_READS[case][0]
-    interrupted(lambda: read(model), delay=0.2, ready=lambda: holds_open(os.getpid(), fifo))
+    interrupted(lambda: read(model), waits_with_open(fifo))
     assert output_of(model, capfd, "print a;") == "5\n"
 
 
@@ -263,11 +257,11 @@ def test_a_named_pipe_is_read_whole(model, fifo, capfd, case):
     assert output_of(model, capfd, show) == shown
 
 
-# What a solver may leave in place of its solution: a named pipe nobody
-# writes, or a file without end.
+# What a solver may leave in place of its solution, a named pipe nobody
+# writes or a file without end, and whether the read waits for it or works.
 SOLUTIONS_LEFT = {
-    "named pipe": 'mkfifo "$solution"',
-    "endless file": 'ln -s /dev/urandom "$solution"',
+    "named pipe": ('mkfifo "$solution"', True),
+    "endless file": ('ln -s /dev/urandom "$solution"', False),
 }
 
 
@@ -275,14 +269,17 @@ SOLUTIONS_LEFT = {
 def test_ctrl_c_stops_reading_a_solution_and_frees_the_folder(workdir, left):
     (workdir / "bin").mkdir()
     solver = workdir / "bin" / "highs"
-    solver.write_text(f'#!/bin/sh\nsolution="${{1%.nl}}.sol"\n{SOLUTIONS_LEFT[left]}\n')
+    making, waits = SOLUTIONS_LEFT[left]
+    solver.write_text(f'#!/bin/sh\nsolution="${{1%.nl}}.sol"\n{making}\n')
     solver.chmod(0o755)
     model = qp.QARN("left")
     model.eval("var x >= 0; minimize z: x;")
     model.setOption(qp.StrOption.SOLVER_PATH, str(workdir / "bin"))
     model.setOption(qp.StrOption.SOLVER, "highs")
     model.setOption(qp.IntOption.SOLVER_OUTPUT, 0)
-    interrupted(model.solve, delay=0.5, ready=lambda: os.path.lexists(workdir / "left.sol"))
+    solution = workdir / "left.sol"
+    read = waits_with_open(solution) if waits else lambda: holds_open(os.getpid(), solution)
+    interrupted(model.solve, read)
     # Another run may work in the folder at once.
     folder = os.open(workdir, os.O_RDONLY)
     try:

@@ -5,6 +5,8 @@ import subprocess
 import sys
 import textwrap
 
+from waiting import hang_limit
+
 SCRIPT = textwrap.dedent("""
     import resource
     limit = 600000 * 1024  # ulimit -v 600000
@@ -29,7 +31,7 @@ SCRIPT = textwrap.dedent("""
 
 def test_a_model_that_ran_out_of_memory_is_released_cleanly(tmp_path):
     result = subprocess.run([sys.executable, "-c", SCRIPT], capture_output=True, cwd=tmp_path,
-                            timeout=120)
+                            timeout=hang_limit(120))
     assert result.returncode == 0, result.stderr.decode()
     assert result.stdout.decode().splitlines() == [
         "MemoryError: out of memory building variable x", "42", "3",

@@ -1,9 +1,65 @@
-"""The state of a process as the kernel shows it."""
+"""The state of a process, or of a thread of this one, as the kernel shows
+it: a test waits for such a state rather than for a while."""
+import os
 
 
-def process_state(pid):
-    """The one-letter state of process `pid`: "R" running, "S" sleeping (as
-    in a wait for a pipe), "Z" ended and not yet reaped, ..."""
-    with open(f"/proc/{pid}/stat") as stat:
-        # The name in parentheses may hold blanks and parentheses itself.
-        return stat.read().rsplit(")", 1)[1].split()[0]
+def _stat_fields(pid, thread=None):
+    """The fields of /proc/<pid>/stat (or of the thread's stat) after the
+    command name; None once the process has gone."""
+    path = f"/proc/{pid}/task/{thread}/stat" if thread else f"/proc/{pid}/stat"
+    try:
+        with open(path) as stat:
+            # The name in parentheses may hold blanks and parentheses itself.
+            return stat.read().rsplit(")", 1)[1].split()
+    except (FileNotFoundError, ProcessLookupError):
+        return None
+
+
+def process_state(pid, thread=None):
+    """The one-letter state of process `pid` (its first thread), or of the
+    given thread of it: "R" running, "S" sleeping in a call that blocks (as
+    in a wait for a pipe, a lock or a child), "Z" ended and not yet reaped,
+    ...; None once it has gone."""
+    fields = _stat_fields(pid, thread)
+    return fields[0] if fields else None
+
+
+def process_gone(pid):
+    """No such process, or one that has ended and waits to be reaped by an
+    init that does not reap (it runs nothing and holds no file)."""
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return True
+    return process_state(pid) in (None, "Z")
+
+
+def has_child(pid):
+    """Process `pid` has a child: one that runs, or has ended and is not yet
+    reaped."""
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            fields = _stat_fields(entry)
+            if fields is not None and fields[1] == str(pid):
+                return True
+    return False
+
+
+def cpu_seconds(pid, thread=None):
+    """The processor time the process, or the given thread of it, has used:
+    the work it has done, however busy the machine is; None once it has gone."""
+    fields = _stat_fields(pid, thread)
+    if fields is None:
+        return None
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def worked_for(seconds, pid, thread=None):
+    """A condition: the process, or the given thread of it, has used
+    `seconds` more processor time than now, or has gone."""
+    start = cpu_seconds(pid, thread)
+
+    def worked():
+        now = cpu_seconds(pid, thread)
+        return start is None or now is None or now - start >= seconds
+    return worked

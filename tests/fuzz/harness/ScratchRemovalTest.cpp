@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "HangLimit.h"
 #include "ScratchDir.h"
 
 extern char** environ;
@@ -31,9 +32,11 @@ std::string entriesOf(const fs::path& directory) {
   return entries;
 }
 
-// Whether `condition` held within `seconds`, looked at every 10 ms.
+// Whether `condition` held within `seconds`, a limit that only catches a
+// hang, looked at every 10 ms.
 bool within(double seconds, const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  const auto deadline = std::chrono::steady_clock::now() +
+                        qarn_test::hangLimit(std::chrono::duration<double>(seconds));
   while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -73,13 +76,13 @@ TEST_P(ScratchRemovalTest, EndingTheRunRemovesTheScratchDirectory) {
   ScratchDir corpus("corpus");
   const pid_t pid = startFuzzing(temporary, corpus);
   ASSERT_GT(pid, 0);
-  const bool started = within(30, [&] { return !entriesOf(temporary).empty(); });
-  // A moment for the fuzzing to be under way.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The fuzzing is under way once it has kept an input of its own.
+  const bool started =
+      within(30, [&] { return !entriesOf(temporary).empty() && !entriesOf(corpus).empty(); });
   kill(pid, GetParam());
   int status = 0;
   waitpid(pid, &status, 0);
-  ASSERT_TRUE(started) << "the target made no scratch directory";
+  ASSERT_TRUE(started) << "the target made no scratch directory or kept no input";
   EXPECT_TRUE(within(10, [&] { return entriesOf(temporary).empty(); }))
       << "left behind: " << entriesOf(temporary);
 }

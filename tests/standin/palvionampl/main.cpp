@@ -20,6 +20,7 @@
 //                  next one (solve once FILE is empty)
 //   check=1        only validates the file
 //   wait=SECONDS   waits that long before it reads MODEL.nl (a slow start)
+//   wait_for=PATH  waits until PATH exists before it reads MODEL.nl
 //   eval=FILE      each line of FILE is a point (one value per column); for
 //                  each point prints "C<i> <body value>" for every row, then
 //                  "O<i> <value>" for every objective
@@ -33,6 +34,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -186,6 +188,9 @@ int main(int argc, char** argv) {
 
   if (options.count("wait"))
     std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(options["wait"].c_str())));
+  if (options.count("wait_for"))
+    while (!std::filesystem::exists(options["wait_for"]))
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
   std::string path = argv[1];
   std::string stem = path;
