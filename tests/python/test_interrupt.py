@@ -454,7 +454,9 @@ for done in evaluated:
     done.wait()
 if sys.argv[1] == "ctrl_c":
     try:
-        subprocess.Popen(["kill", "-INT", str(os.getpid())])
+        # Kept: a Popen dropped at once runs its __del__ just as the signal
+        # may arrive, and Python ignores an exception raised there.
+        killer = subprocess.Popen(["kill", "-INT", str(os.getpid())])
         for t in threads:
             t.join()
     except KeyboardInterrupt:
