@@ -91,5 +91,10 @@ TEST_F(DeclareParamTableTest, RowsThatDoNotFitTheHeadDeclareNothing) {
   }
 }
 
+TEST_F(DeclareParamTableTest, KeysOfMixedKindsInAColumnAreALocatedError) {
+  expectFailure("param : K : v :=\n1 \"a\" 5\n\"b\" 2 6\n;", ErrorKind::TypeError,
+                "comparison of elements with different types [1] and [b]");
+}
+
 }  // namespace
 }  // namespace core

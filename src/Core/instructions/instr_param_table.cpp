@@ -111,7 +111,8 @@ const NodePtr& i_newsym_parm_group(const NodePtr& node) {
   KeySetBuilder keys(&modelInstanceOf(node), keyCells, rows.rowCount(),
                      statementRows(node, "row", "the data section"));
   for (size_t r = 0; r < rows.rowCount(); ++r) {
-    const TuplePtr key = keys.add(rows, rows.rowStart(r), keyCells, r);
+    TuplePtr key;
+    locateErrors(node, [&] { key = keys.add(rows, rows.rowStart(r), keyCells, r); });
     if (!key) continue;
     for (size_t j = keyCells; j < rows.rowSize(r); ++j)
       addCellEntry(*parameters[j - keyCells], key, rows, rows.rowStart(r) + j);
