@@ -55,16 +55,21 @@ inline Tuple* reusableTuple(const NodePtr& node, size_t size) {
   return held && held.use_count() == 1 && held->size() == size ? held.get() : nullptr;
 }
 
-// Evaluates child `index` of `node` and returns the node holding its value;
-// TypeError "<what> must be a <kind>, not '<actual kind>'" when the kind differs.
+// `result`, a value evaluated for `node`; TypeError "<what> must be a
+// <kind>, not '<actual kind>'" when the kind differs.
 [[noreturn]] void raiseWrongKind(const NodePtr& node, const NodePtr& result, ValueKind kind,
                                  std::string_view what);
-inline const NodePtr& evalChildOf(const NodePtr& node, int32_t index, ValueKind kind,
+inline const NodePtr& requireKind(const NodePtr& node, const NodePtr& result, ValueKind kind,
                                   std::string_view what) {
-  const NodePtr& result = node->evalChild(index);
   if (result->kind() != kind) [[unlikely]]
     raiseWrongKind(node, result, kind, what);
   return result;
+}
+// Evaluates child `index` of `node` and returns the node holding its value,
+// checked as requireKind does.
+inline const NodePtr& evalChildOf(const NodePtr& node, int32_t index, ValueKind kind,
+                                  std::string_view what) {
+  return requireKind(node, node->evalChild(index), kind, what);
 }
 
 inline double requireNumber(const NodePtr& node, int32_t index, std::string_view what) {

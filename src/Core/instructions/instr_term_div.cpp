@@ -29,12 +29,6 @@ constexpr std::string_view kQuotientDenominator = "denominator of a quotient";
 constexpr std::string_view kFractionNumerator = "numerator of a fraction";
 constexpr std::string_view kFractionDenominator = "denominator of a fraction";
 
-const NodePtr& operandOfKind(const NodePtr& node, const NodePtr& operand, ValueKind kind,
-                             std::string_view what) {
-  if (operand->kind() != kind) raiseWrongKind(node, operand, kind, what);
-  return operand;
-}
-
 // numerator / denominator, two terms the caller lets it change.
 void divideTerms(const NodePtr& node, TermPtr numerator, TermPtr denominator) {
   if (const std::optional<double> d = constantDenominator(node, *denominator)) {
@@ -66,18 +60,18 @@ void divideNumberByTerm(const NodePtr& node, double numerator, TermPtr denominat
 }  // namespace
 
 void divideTermValues(const NodePtr& node, const NodePtr& numerator, const NodePtr& denominator) {
-  TermPtr dividend = ownTerm(operandOfKind(node, numerator, ValueKind::Term, kQuotientNumerator));
+  TermPtr dividend = ownTerm(requireKind(node, numerator, ValueKind::Term, kQuotientNumerator));
   divideTerms(node, std::move(dividend),
-              ownTerm(operandOfKind(node, denominator, ValueKind::Term, kQuotientDenominator)));
+              ownTerm(requireKind(node, denominator, ValueKind::Term, kQuotientDenominator)));
 }
 
 void divideNumberByTermValue(const NodePtr& node, const NodePtr& numerator,
                              const NodePtr& denominator) {
   const double dividend =
-      operandOfKind(node, numerator, ValueKind::Number, kFractionNumerator)->asNumber();
+      requireKind(node, numerator, ValueKind::Number, kFractionNumerator)->asNumber();
   divideNumberByTerm(
       node, dividend,
-      ownTerm(operandOfKind(node, denominator, ValueKind::Term, kFractionDenominator)));
+      ownTerm(requireKind(node, denominator, ValueKind::Term, kFractionDenominator)));
 }
 
 const NodePtr& i_term_div(const NodePtr& node) {
