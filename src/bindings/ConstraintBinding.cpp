@@ -18,6 +18,10 @@ void bind_constraint(py::module_& m) {
 
     A ``for`` loop may be used.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('set STAGE := {"reheat", "roll"}; param avail[STAGE] := <"reheat"> 35, <"roll"> 40;'
+    ...        'var bands >= 0; var coils >= 0; subto Time: forall {s in STAGE} bands / 200 + coils / 140 <= avail[s];')
     >>> for con in m.getConstraint("Time"):
     ...     print(con.name)
     Time_1
@@ -30,6 +34,10 @@ void bind_constraint(py::module_& m) {
     Returns:
         int: Size of the constraint collection.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('set STAGE := {"reheat", "roll"}; param avail[STAGE] := <"reheat"> 35, <"roll"> 40;'
+    ...        'var bands >= 0; var coils >= 0; subto Time: forall {s in STAGE} bands / 200 + coils / 140 <= avail[s];')
     >>> len(m.getConstraint("Time"))
     2
 )doc")
@@ -43,13 +51,17 @@ void bind_constraint(py::module_& m) {
     Returns:
         str: Text of the collection or of the constraint.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('set STAGE := {"reheat", "roll"}; param avail[STAGE] := <"reheat"> 35, <"roll"> 40;'
+    ...        'var bands >= 0; var coils >= 0; subto Time: forall {s in STAGE} bands / 200 + coils / 140 <= avail[s];')
     >>> cons = m.getConstraint("Time")
     >>> print(cons)
     <Symbol Time with 2 Constraints>
     >>> for con in cons:
     ...     print(con)
-    <Constraint Time_1: 0.005*Make["plate"] +0.005*Make["coils"] +0.005*Make["bands"] <= 35>
-    <Constraint Time_2: 0.00625*Make["plate"] +0.00714286*Make["coils"] +0.005*Make["bands"] <= 40>
+    <Constraint Time_1: 0.00714286*coils +0.005*bands <= 35>
+    <Constraint Time_2: 0.00714286*coils +0.005*bands <= 40>
 )doc")
       .def_property_readonly("body", &Constraint::body, CONSTRAINT_BODY_DOC)
       .def_property_readonly("expr", &Constraint::expr, CONSTRAINT_EXPR_DOC)
@@ -63,6 +75,10 @@ void bind_constraint(py::module_& m) {
     Returns:
         Constraint: The constraint with that index.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('set STAGE := {"reheat", "roll"}; param avail[STAGE] := <"reheat"> 35, <"roll"> 40;'
+    ...        'var bands >= 0; var coils >= 0; subto Time: forall {s in STAGE} bands / 200 + coils / 140 <= avail[s];')
     >>> cons = m.getConstraint("Time")
     >>> cons.find(qp.Tuple(["reheat"])).name
     'Time_1'

@@ -10,15 +10,19 @@ inline constexpr const char* CONSTRAINT_CLASS_DOC = R"doc(
     constraint or a multi-dimensional one: it is a collection of constraints with the same name but different indexes.
     The name, the bounds and the value of the expression of a constraint can be read.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('set STAGE := {"reheat", "roll"}; param avail[STAGE] := <"reheat"> 35, <"roll"> 40;'
+    ...        'var bands >= 0; var coils >= 0; subto Time: forall {s in STAGE} bands / 200 + coils / 140 <= avail[s];')
     >>> cons = m.getConstraint("Time")
-    >>> cons[0].lbs, cons[0].ubs
-    (-1.7976931348623157e+308, 35.0)
+    >>> cons[1].lbs, cons[1].ubs
+    (-1.7976931348623157e+308, 40.0)
     >>> cons[1].name
     'Time_2'
     >>> cons[1].body
     0.0
     >>> cons[1].expr
-    '0.00625*Make["plate"] +0.00714286*Make["coils"] +0.005*Make["bands"]'
+    '0.00714286*coils +0.005*bands'
 )doc";
 
 inline constexpr const char* CONSTRAINT_GETITEM_DOC = R"doc(
@@ -32,6 +36,10 @@ inline constexpr const char* CONSTRAINT_GETITEM_DOC = R"doc(
     Returns:
         Constraint: The constraint at that position.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('set STAGE := {"reheat", "roll"}; param avail[STAGE] := <"reheat"> 35, <"roll"> 40;'
+    ...        'var bands >= 0; var coils >= 0; subto Time: forall {s in STAGE} bands / 200 + coils / 140 <= avail[s];')
     >>> cons = m.getConstraint("Time")
     >>> con = cons[1]
     >>> con.name
@@ -44,9 +52,14 @@ inline constexpr const char* CONSTRAINT_BODY_DOC = R"doc(
     Returns:
         float: Value of the constraint expression.
 
-    >>> m.solve()
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var bands >= 0; var coils >= 0; subto Time: bands / 200 + coils / 140 <= 35;')
     >>> m.getConstraint("Time")[0].body
-    35.0
+    0.0
+    >>> bands = m.getVariable("bands").setValue(4000)
+    >>> m.getConstraint("Time")[0].body
+    20.0
 )doc";
 
 inline constexpr const char* CONSTRAINT_VALUE_DOC = R"doc(
@@ -55,9 +68,14 @@ inline constexpr const char* CONSTRAINT_VALUE_DOC = R"doc(
     Returns:
         float: Value of the constraint expression.
 
-    >>> m.solve()
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var bands >= 0; var coils >= 0; subto Time: bands / 200 + coils / 140 <= 35;')
     >>> m.getConstraint("Time")[0].value
-    35.0
+    0.0
+    >>> bands = m.getVariable("bands").setValue(4000)
+    >>> m.getConstraint("Time")[0].value
+    20.0
 )doc";
 
 inline constexpr const char* CONSTRAINT_EXPR_DOC = R"doc(
@@ -66,8 +84,11 @@ inline constexpr const char* CONSTRAINT_EXPR_DOC = R"doc(
     Returns:
         str: Text of the constraint expression.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var bands >= 0; var coils >= 0; subto Time: bands / 200 + coils / 140 <= 35;')
     >>> m.getConstraint("Time")[0].expr
-    '0.005*Make["plate"] +0.005*Make["coils"] +0.005*Make["bands"]'
+    '0.00714286*coils +0.005*bands'
 )doc";
 
 inline constexpr const char* CONSTRAINT_NAME_DOC = R"doc(
@@ -76,6 +97,9 @@ inline constexpr const char* CONSTRAINT_NAME_DOC = R"doc(
     Returns:
         str: Constraint name.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var bands >= 0; var coils >= 0; subto Time: bands / 200 + coils / 140 <= 35;')
     >>> m.getConstraint("Time")[0].name
     'Time_1'
 )doc";
@@ -88,6 +112,10 @@ inline constexpr const char* CONSTRAINT_NUM_INSTANCES_DOC = R"doc(
     Returns:
         int: Number of constraints.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('set STAGE := {"reheat", "roll"}; param avail[STAGE] := <"reheat"> 35, <"roll"> 40;'
+    ...        'var bands >= 0; var coils >= 0; subto Time: forall {s in STAGE} bands / 200 + coils / 140 <= avail[s];')
     >>> m.getConstraint("Time").num_instances
     2
 )doc";
@@ -98,6 +126,9 @@ inline constexpr const char* CONSTRAINT_LB_DOC = R"doc(
     Returns:
         float: Lower bound of the constraint.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var bands >= 0; var coils >= 0; subto Time: bands / 200 + coils / 140 <= 35;')
     >>> m.getConstraint("Time")[0].lb
     -1.7976931348623157e+308
 )doc";
@@ -108,6 +139,9 @@ inline constexpr const char* CONSTRAINT_LBS_DOC = R"doc(
     Returns:
         float: Lower bound of the constraint.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var bands >= 0; var coils >= 0; subto Time: bands / 200 + coils / 140 <= 35;')
     >>> m.getConstraint("Time")[0].lbs
     -1.7976931348623157e+308
 )doc";
@@ -118,6 +152,9 @@ inline constexpr const char* CONSTRAINT_UB_DOC = R"doc(
     Returns:
         float: Upper bound of the constraint.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var bands >= 0; var coils >= 0; subto Time: bands / 200 + coils / 140 <= 35;')
     >>> m.getConstraint("Time")[0].ub
     35.0
 )doc";
@@ -128,6 +165,9 @@ inline constexpr const char* CONSTRAINT_UBS_DOC = R"doc(
     Returns:
         float: Upper bound of the constraint.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var bands >= 0; var coils >= 0; subto Time: bands / 200 + coils / 140 <= 35;')
     >>> m.getConstraint("Time")[0].ubs
     35.0
 )doc";
@@ -138,6 +178,9 @@ inline constexpr const char* CONSTRAINT_LSLACK_DOC = R"doc(
     Returns:
         float: Slack relative to the lower bound.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var bands >= 0; var coils >= 0; subto Time: bands / 200 + coils / 140 <= 35;')
     >>> m.getConstraint("Time")[0].lslack
     1.7976931348623157e+308
 )doc";
@@ -148,6 +191,9 @@ inline constexpr const char* CONSTRAINT_USLACK_DOC = R"doc(
     Returns:
         float: Slack relative to the upper bound.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var bands >= 0; var coils >= 0; subto Time: bands / 200 + coils / 140 <= 35;')
     >>> m.getConstraint("Time")[0].uslack
     35.0
 )doc";
@@ -158,6 +204,9 @@ inline constexpr const char* CONSTRAINT_SLACK_DOC = R"doc(
     Returns:
         float: The smaller of the two slacks.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var bands >= 0; var coils >= 0; subto Time: bands / 200 + coils / 140 <= 35;')
     >>> m.getConstraint("Time")[0].slack
     35.0
 )doc";

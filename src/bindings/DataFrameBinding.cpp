@@ -89,6 +89,9 @@ void bind_dataframe(py::module_& m) {
     Returns:
         int|float|str: The element; numbers read as float.
 
+    >>> import qarnpy as qp
+    >>> md = qp.DataFrame().addRow("Alice", 30, "F", 165).addRow("Bruno", 41, "M", 180)
+    >>> md.headers = ["name", "age", "sex", "height"]
     >>> md.getValue(0, 0)
     'Alice'
 )doc")
@@ -109,6 +112,9 @@ void bind_dataframe(py::module_& m) {
     Returns:
         None
 
+    >>> import qarnpy as qp
+    >>> md = qp.DataFrame().addRow("Alice", 30, "F", 165).addRow("Bruno", 41, "M", 180)
+    >>> md.headers = ["name", "age", "sex", "height"]
     >>> md.setValue(0, 0, "Carla")
     >>> md.getValue(0, 0)
     'Carla'
@@ -123,6 +129,9 @@ void bind_dataframe(py::module_& m) {
     Returns:
         DataFrame: The data table object itself, for chained calls.
 
+    >>> import qarnpy as qp
+    >>> md = qp.DataFrame().addRow("Alice", 30, "F", 165).addRow("Bruno", 41, "M", 180)
+    >>> md.headers = ["name", "age", "sex", "height"]
     >>> md.addRow("Dora", 25, "F", 170).shape
     (3, 4)
     >>> print(md)  # doctest: +NORMALIZE_WHITESPACE

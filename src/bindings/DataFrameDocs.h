@@ -73,6 +73,7 @@ inline constexpr const char* DATAFRAME_INIT_OBJECT_DOC = R"doc(
     Parameters:
         dataframe (pandas.DataFrame): The pandas data frame to convert.
 
+    >>> import qarnpy as qp
     >>> import pandas as pd
     >>> pdf = pd.DataFrame({"name": ["Alice", "Bruno"], "age": [30, 41],
     ...                     "sex": ["F", "M"], "height": [165, 180]})
@@ -86,6 +87,9 @@ inline constexpr const char* DATAFRAME_STR_DOC = R"doc(
     Returns:
         str: Text of the table.
 
+    >>> import qarnpy as qp
+    >>> md = qp.DataFrame().addRow("Alice", 30, "F", 165).addRow("Bruno", 41, "M", 180)
+    >>> md.headers = ["name", "age", "sex", "height"]
     >>> print(md)  # doctest: +NORMALIZE_WHITESPACE
     name  age sex height
     Alice 30 F 165
@@ -98,6 +102,9 @@ inline constexpr const char* DATAFRAME_SHAPE_DOC = R"doc(
     Returns:
         tuple: The number of rows and the number of columns.
 
+    >>> import qarnpy as qp
+    >>> md = qp.DataFrame().addRow("Alice", 30, "F", 165).addRow("Bruno", 41, "M", 180)
+    >>> md.headers = ["name", "age", "sex", "height"]
     >>> print(md.shape)
     (2, 4)
 )doc";
@@ -108,9 +115,12 @@ inline constexpr const char* DATAFRAME_USE_COLUMNS_DOC = R"doc(
     Returns:
         list: Positions of the columns in use.
 
-    >>> md.use_columns
-    [0, 1, 2, 3]
+    >>> import qarnpy as qp
+    >>> md = qp.DataFrame().addRow("Alice", 30, "F", 165).addRow("Bruno", 41, "M", 180)
+    >>> md.headers = ["name", "age", "sex", "height"]
     >>> md.use_columns = [0, 3]
+    >>> md.use_columns
+    [0, 3]
 )doc";
 
 inline constexpr const char* DATAFRAME_INDEX_COLUMNS_DOC = R"doc(
@@ -119,9 +129,12 @@ inline constexpr const char* DATAFRAME_INDEX_COLUMNS_DOC = R"doc(
     Returns:
         list: Positions of the index columns.
 
-    >>> md.index_columns
-    [0, 1]
+    >>> import qarnpy as qp
+    >>> md = qp.DataFrame().addRow("Alice", 30, "F", 165).addRow("Bruno", 41, "M", 180)
+    >>> md.headers = ["name", "age", "sex", "height"]
     >>> md.index_columns = [0]
+    >>> md.index_columns
+    [0]
 )doc";
 
 inline constexpr const char* DATAFRAME_PATTERN_DOC = R"doc(
@@ -133,6 +146,8 @@ inline constexpr const char* DATAFRAME_PATTERN_DOC = R"doc(
     Returns:
         str: The pattern, one letter per column.
 
+    >>> import qarnpy as qp
+    >>> md = qp.DataFrame()
     >>> md.pattern = "sn"
 )doc";
 
@@ -142,6 +157,8 @@ inline constexpr const char* DATAFRAME_DELIMITER_DOC = R"doc(
     Returns:
         str: The delimiter.
 
+    >>> import qarnpy as qp
+    >>> md = qp.DataFrame()
     >>> md.delimiter = ";"
 )doc";
 
@@ -151,6 +168,8 @@ inline constexpr const char* DATAFRAME_COMMENT_DOC = R"doc(
     Returns:
         str: The comment character.
 
+    >>> import qarnpy as qp
+    >>> md = qp.DataFrame()
     >>> md.comment = "#"
 )doc";
 
@@ -160,7 +179,9 @@ inline constexpr const char* DATAFRAME_HEADER_DOC = R"doc(
     Returns:
         int: The header row number.
 
-    >>> qp.DataFrame().header
+    >>> import qarnpy as qp
+    >>> md = qp.DataFrame()
+    >>> md.header
     -1
     >>> md.header = 0
 )doc";
@@ -173,6 +194,9 @@ inline constexpr const char* DATAFRAME_HEADERS_DOC = R"doc(
     Returns:
         list: The column names.
 
+    >>> import qarnpy as qp
+    >>> md = qp.DataFrame().addRow("Alice", 30, "F", 165).addRow("Bruno", 41, "M", 180)
+    >>> md.headers = ["name", "age", "sex", "height"]
     >>> md.headers
     ['name', 'age', 'sex', 'height']
     >>> md.headers = ["who", "years", "gender", "cm"]
@@ -184,6 +208,8 @@ inline constexpr const char* DATAFRAME_INDEX_NAME_DOC = R"doc(
     Returns:
         str: The index column name.
 
+    >>> import qarnpy as qp
+    >>> md = qp.DataFrame()
     >>> md.index_name = "PEOPLE"
 )doc";
 
@@ -193,6 +219,8 @@ inline constexpr const char* DATAFRAME_DATA_NAMES_DOC = R"doc(
     Returns:
         list: The data column names.
 
+    >>> import qarnpy as qp
+    >>> md = qp.DataFrame()
     >>> md.data_names = ["gender", "cm"]
 )doc";
 
@@ -202,6 +230,8 @@ inline constexpr const char* DATAFRAME_SKIP_DOC = R"doc(
     Returns:
         int: The number of rows to skip.
 
+    >>> import qarnpy as qp
+    >>> md = qp.DataFrame()
     >>> md.skip = 1
 )doc";
 
@@ -211,6 +241,8 @@ inline constexpr const char* DATAFRAME_ENCODE_DOC = R"doc(
     Returns:
         Encode: The encoding.
 
+    >>> import qarnpy as qp
+    >>> md = qp.DataFrame()
     >>> print(md.encode)
     Encode.UTF8
     >>> md.encode = qp.Encode.GBK
@@ -227,6 +259,7 @@ inline constexpr const char* DATAFRAME_READ_CSV_DOC = R"doc(
     Returns:
         DataFrame: The data table object itself, for chained calls.
 
+    >>> import qarnpy as qp
     >>> with open("people.csv", "w") as f:
     ...     f.write("name age sex height\n"
     ...             "Alice 30 F 165\nBruno 41 M 180\nCarla 35 F 172\nDavid 28 M 176\n"
@@ -255,6 +288,7 @@ inline constexpr const char* DATAFRAME_READ_CSV_ADVANCED_DOC = R"doc(
     Returns:
         DataFrame: The data table object itself, for chained calls.
 
+    >>> import qarnpy as qp
     >>> with open("people.csv", "w") as f:
     ...     f.write("name age sex height\n# a comment\n"
     ...             "Alice 30 F 165\nBruno 41 M 180\nCarla 35 F 172\nDavid 28 M 176\n"

@@ -13,18 +13,22 @@ inline constexpr const char* OBJECTIVE_CLASS_DOC = R"doc(
 
     >>> import qarnpy as qp
     >>> m = qp.QARN()
-    >>> m.read("steel4.qrn")
+    >>> m.eval('var bands >= 0 <= 4000; var coils >= 0 <= 4000; maximize Total_Profit: 25 * bands + 30 * coils;'
+    ...        'subto Time: bands / 200 + coils / 140 <= 35;')
     >>> obj = m.getObjective("Total_Profit")
     >>> obj.expr
-    '29*Make["plate"] +30*Make["coils"] +25*Make["bands"]'
+    '30*coils +25*bands'
     >>> obj.minimization
     False
+
+    Solving needs the solver palvion in a folder of ``SOLVER_PATH``: doctest skips the lines that need it.
+
     >>> m.setOption(qp.StrOption.SOLVER, "palvion")
     >>> m.setOption(qp.StrOption.SOLVER_PATH, "/usr/local/bin;/usr/bin")
     >>> m.setOption(qp.IntOption.SOLVER_OUTPUT, 0)
-    >>> m.solve()
-    >>> obj.value
-    190071.4284
+    >>> m.solve()  # doctest: +SKIP
+    >>> obj.value  # doctest: +SKIP
+    163000.0
 )doc";
 
 inline constexpr const char* OBJECTIVE_IS_SCALAR_DOC = R"doc(
@@ -33,6 +37,9 @@ inline constexpr const char* OBJECTIVE_IS_SCALAR_DOC = R"doc(
     Returns:
         bool: True when the objective has no variable terms.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var bands >= 0; var coils >= 0; maximize Total_Profit: 25 * bands + 30 * coils;')
     >>> m.getObjective("Total_Profit").is_scalar
     False
 )doc";
@@ -43,8 +50,11 @@ inline constexpr const char* OBJECTIVE_EXPR_DOC = R"doc(
     Returns:
         str: Text of the objective expression.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var bands >= 0; var coils >= 0; maximize Total_Profit: 25 * bands + 30 * coils;')
     >>> m.getObjective("Total_Profit").expr
-    '29*Make["plate"] +30*Make["coils"] +25*Make["bands"]'
+    '30*coils +25*bands'
 )doc";
 
 inline constexpr const char* OBJECTIVE_NAME_DOC = R"doc(
@@ -53,6 +63,9 @@ inline constexpr const char* OBJECTIVE_NAME_DOC = R"doc(
     Returns:
         str: Objective name.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var bands >= 0; var coils >= 0; maximize Total_Profit: 25 * bands + 30 * coils;')
     >>> m.getObjective("Total_Profit").name
     'Total_Profit'
 )doc";
@@ -63,9 +76,14 @@ inline constexpr const char* OBJECTIVE_VALUE_DOC = R"doc(
     Returns:
         float: Value of the objective expression.
 
-    >>> m.solve()
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var bands >= 0; var coils >= 0; maximize Total_Profit: 25 * bands + 30 * coils;')
     >>> m.getObjective("Total_Profit").value
-    190071.4284
+    0.0
+    >>> bands = m.getVariable("bands").setValue(4000)
+    >>> m.getObjective("Total_Profit").value
+    100000.0
 )doc";
 
 inline constexpr const char* OBJECTIVE_MSTATUS_DOC = R"doc(
@@ -74,6 +92,9 @@ inline constexpr const char* OBJECTIVE_MSTATUS_DOC = R"doc(
     Returns:
         str: Status of the objective.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var bands >= 0; var coils >= 0; maximize Total_Profit: 25 * bands + 30 * coils;')
     >>> m.getObjective("Total_Profit").mstatus
     'in'
 )doc";
@@ -84,6 +105,9 @@ inline constexpr const char* OBJECTIVE_SSTATUS_DOC = R"doc(
     Returns:
         str: Status of the solver.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var bands >= 0; var coils >= 0; maximize Total_Profit: 25 * bands + 30 * coils;')
     >>> m.getObjective("Total_Profit").sstatus
     'none'
 )doc";
@@ -95,8 +119,19 @@ inline constexpr const char* OBJECTIVE_EXITCODE_DOC = R"doc(
         int: Solve result code; -1 before a solve, after a solve whose solver gave no code,
         and after a solve that failed before its solver answered.
 
-    >>> m.solve()
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var bands >= 0 <= 4000; var coils >= 0 <= 4000; maximize Total_Profit: 25 * bands + 30 * coils;'
+    ...        'subto Time: bands / 200 + coils / 140 <= 35;')
     >>> m.getObjective("Total_Profit").exitcode
+    -1
+
+    Solving needs the solver palvion in a folder of ``SOLVER_PATH``: doctest skips the lines that need it.
+
+    >>> m.setOption(qp.StrOption.SOLVER, "palvion")
+    >>> m.setOption(qp.StrOption.SOLVER_PATH, "/usr/local/bin;/usr/bin")
+    >>> m.solve()  # doctest: +SKIP
+    >>> m.getObjective("Total_Profit").exitcode  # doctest: +SKIP
     0
 )doc";
 
@@ -107,9 +142,20 @@ inline constexpr const char* OBJECTIVE_MESSAGE_DOC = R"doc(
         str: Solver's message; empty before a solve. After a solve that failed before
         its solver answered, the error's text. Bytes that are no UTF-8 show as U+FFFD.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var bands >= 0 <= 4000; var coils >= 0 <= 4000; maximize Total_Profit: 25 * bands + 30 * coils;'
+    ...        'subto Time: bands / 200 + coils / 140 <= 35;')
+    >>> m.getObjective("Total_Profit").message
+    ''
+
+    Solving needs the solver palvion in a folder of ``SOLVER_PATH``: doctest skips the lines that need it.
+
+    >>> m.setOption(qp.StrOption.SOLVER, "palvion")
+    >>> m.setOption(qp.StrOption.SOLVER_PATH, "/usr/local/bin;/usr/bin")
     >>> m.setOption(qp.IntOption.SOLVER_OUTPUT, 0)
-    >>> m.solve()
-    >>> log = m.getObjective("Total_Profit").message
+    >>> m.solve()  # doctest: +SKIP
+    >>> log = m.getObjective("Total_Profit").message  # doctest: +SKIP
 )doc";
 
 inline constexpr const char* OBJECTIVE_RESULT_DOC = R"doc(
@@ -122,8 +168,19 @@ inline constexpr const char* OBJECTIVE_RESULT_DOC = R"doc(
         loaded no values and gave no code from 200 on (a crash, an error, a solver that says
         solved and gives no values or values that cannot be loaded).
 
-    >>> m.solve()
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var bands >= 0 <= 4000; var coils >= 0 <= 4000; maximize Total_Profit: 25 * bands + 30 * coils;'
+    ...        'subto Time: bands / 200 + coils / 140 <= 35;')
     >>> m.getObjective("Total_Profit").result
+    'unsolved'
+
+    Solving needs the solver palvion in a folder of ``SOLVER_PATH``: doctest skips the lines that need it.
+
+    >>> m.setOption(qp.StrOption.SOLVER, "palvion")
+    >>> m.setOption(qp.StrOption.SOLVER_PATH, "/usr/local/bin;/usr/bin")
+    >>> m.solve()  # doctest: +SKIP
+    >>> m.getObjective("Total_Profit").result  # doctest: +SKIP
     'solved'
 )doc";
 
@@ -133,8 +190,11 @@ inline constexpr const char* OBJECTIVE_XREF_DOC = R"doc(
     Returns:
         list: The ``Variable`` objects of the objective's terms.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var bands >= 0; var coils >= 0; maximize Total_Profit: 25 * bands + 30 * coils;')
     >>> [var.name for var in m.getObjective("Total_Profit").xref]
-    ['Make["plate"]', 'Make["coils"]', 'Make["bands"]']
+    ['coils', 'bands']
 )doc";
 
 inline constexpr const char* OBJECTIVE_MINIMIZATION_DOC = R"doc(
@@ -143,6 +203,9 @@ inline constexpr const char* OBJECTIVE_MINIMIZATION_DOC = R"doc(
     Returns:
         bool: True for a minimization objective.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var bands >= 0; var coils >= 0; maximize Total_Profit: 25 * bands + 30 * coils;')
     >>> m.getObjective("Total_Profit").minimization
     False
 )doc";

@@ -31,21 +31,29 @@ void bindOptions(py::module_& m) {
       .value("MODEL_NAME", qarn::MODEL_NAME, R"doc(
     ``MODEL_NAME`` is used to name the model.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
     >>> m.setOption(qp.StrOption.MODEL_NAME, "diet_problem")
 )doc")
       .value("SOLVER", qarn::SOLVER, R"doc(
     ``SOLVER`` is used to specify the solver.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
     >>> m.setOption(qp.StrOption.SOLVER, "palvion")
 )doc")
       .value("SOLVER_OPTIONS", qarn::SOLVER_OPTIONS, R"doc(
     ``SOLVER_OPTIONS`` is used to specify solver options.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
     >>> m.setOption(qp.StrOption.SOLVER_OPTIONS, "num_threads= 2 print=0")
 )doc")
       .value("SOLVER_PATH", qarn::SOLVER_PATH, R"doc(
     ``SOLVER_PATH`` is used to specify the solver path.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
     >>> m.setOption(qp.StrOption.SOLVER_PATH, "/usr/local/bin;/usr/bin")
 )doc");
 }
@@ -111,6 +119,8 @@ void bind_qarn(py::module_& m) {
     Parameters:
         dataframe (pandas.DataFrame): Data table object.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
     >>> import pandas as pd
     >>> pdf = pd.DataFrame({"PEOPLE": ["Alice", "Bruno"], "height": [165, 180]})
     >>> m.setData(pdf.set_index("PEOPLE"))
@@ -149,7 +159,8 @@ void bind_qarn(py::module_& m) {
     Returns:
         int: Return value.
 
-    >>> m.startCmd(["-h"])
+    >>> import qarnpy as qp
+    >>> qp.QARN.startCmd(["-h"])
     0
 )doc")
       .def(
@@ -172,6 +183,7 @@ void bind_qarn(py::module_& m) {
     Returns:
         int: Return value.
 
+    >>> import qarnpy as qp
     >>> qp.QarnModel.start_cmd(2, ["qarn", "-h"])
     0
 )doc");

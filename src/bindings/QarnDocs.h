@@ -16,42 +16,47 @@ inline constexpr const char* QARN_CLASS_DOC = R"doc(
 
     >>> import qarnpy as qp
     >>> m = qp.QARN("steel")
-    >>> m.read("steel4.qrn")
+    >>> m.eval('set PROD := {"bands", "coils"}; param rate[PROD] := <"bands"> 200, <"coils"> 140;'
+    ...        'param profit[PROD] := <"bands"> 25, <"coils"> 30; var Make[PROD] >= 0 <= 4000;'
+    ...        'maximize Total_Profit: sum {p in PROD} profit[p] * Make[p];'
+    ...        'subto Time: sum {p in PROD} Make[p] / rate[p] <= 35;')
     >>> m.display("rate")
 
     It prints on the process's standard output (not ``sys.stdout``)::
 
         Name  : rate
         Type  : Numb
-        Index : Product: |2|{["bands", "reheat"], ["bands", "roll"], ["coils", "reheat"], ["coils", "roll"], ["plate", "reheat"], ["plate", "roll"]}
+        Index : List: |1|{"bands", "coils"}
         Entries:
-            ["bands", "reheat"] -> 200
-            ["bands", "roll"] -> 200
-            ["coils", "reheat"] -> 200
-            ["coils", "roll"] -> 140
-            ["plate", "reheat"] -> 200
-            ["plate", "roll"] -> 160
+            ["bands"] -> 200
+            ["coils"] -> 140
 
     >>> m.getConstraint("Time")
-    <Symbol Time with 2 Constraints>
+    <Constraint Time_1: 0.00714286*Make["coils"] +0.005*Make["bands"] <= 35>
     >>> m.getConstraints()
-    [<Constraint Time_1: 0.005*Make["plate"] +0.005*Make["coils"] +0.005*Make["bands"] <= 35>, <Constraint Time_2: 0.00625*Make["plate"] +0.00714286*Make["coils"] +0.005*Make["bands"] <= 40>]
+    [<Constraint Time_1: 0.00714286*Make["coils"] +0.005*Make["bands"] <= 35>]
     >>> m.getVariable("Make")
-    <Symbol Make with 3 variables>
+    <Symbol Make with 2 variables>
     >>> m.getVariables()
-    [<Variable Make["bands"]: real [lb, ub, val] = [1000.000000, 6000.000000, 0.000000]>, <Variable Make["coils"]: real [lb, ub, val] = [500.000000, 4000.000000, 0.000000]>, <Variable Make["plate"]: real [lb, ub, val] = [750.000000, 3500.000000, 0.000000]>]
+    [<Variable Make["bands"]: real [lb, ub, val] = [0.000000, 4000.000000, 0.000000]>, <Variable Make["coils"]: real [lb, ub, val] = [0.000000, 4000.000000, 0.000000]>]
     >>> m.getObjective("Total_Profit")
-    <Objective Total_Profit: maximize 29*Make["plate"] +30*Make["coils"] +25*Make["bands"]>
+    <Objective Total_Profit: maximize 30*Make["coils"] +25*Make["bands"]>
+
+    Solving needs the solver palvion in a folder of ``SOLVER_PATH``: doctest skips the lines that need it.
+
     >>> m.setOption(qp.StrOption.SOLVER, "palvion")
     >>> m.setOption(qp.StrOption.SOLVER_PATH, "/usr/local/bin;/usr/bin")
     >>> m.setOption(qp.StrOption.SOLVER_OPTIONS, "num_threads= 2 print=0")
     >>> m.setOption(qp.IntOption.SOLVER_OUTPUT, 0)
-    >>> m.solve()
+    >>> m.solve()  # doctest: +SKIP
+    >>> m.getObjective("Total_Profit").value  # doctest: +SKIP
+    163000.0
 )doc";
 
 inline constexpr const char* QARN_INIT_DOC = R"doc(
     Initialize a model instance.
 
+    >>> import qarnpy as qp
     >>> m = qp.QARN()
 )doc";
 
@@ -61,6 +66,7 @@ inline constexpr const char* QARN_INIT_NAME_DOC = R"doc(
     Parameters:
         name (str): Name of the model instance.
 
+    >>> import qarnpy as qp
     >>> m = qp.QARN("diet_problem")
 )doc";
 
@@ -73,8 +79,11 @@ inline constexpr const char* QARN_GETCONSTRAINT_DOC = R"doc(
     Returns:
         Constraint: Constraint entity object.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var bands >= 0; var coils >= 0; subto Time: bands / 200 + coils / 140 <= 35;')
     >>> print(m.getConstraint("Time"))
-    <Symbol Time with 2 Constraints>
+    <Constraint Time_1: 0.00714286*coils +0.005*bands <= 35>
 )doc";
 
 inline constexpr const char* QARN_GETCONSTRAINTS_DOC = R"doc(
@@ -83,6 +92,7 @@ inline constexpr const char* QARN_GETCONSTRAINTS_DOC = R"doc(
     Returns:
         list: List of constraint entity objects.
 
+    >>> import qarnpy as qp
     >>> print(qp.QARN().getConstraints())
     []
 )doc";
@@ -96,8 +106,11 @@ inline constexpr const char* QARN_GETOBJECTIVE_DOC = R"doc(
     Returns:
         Objective: Objective entity object.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var bands >= 0; var coils >= 0; maximize Total_Profit: 25 * bands + 30 * coils;')
     >>> print(m.getObjective("Total_Profit"))
-    <Objective Total_Profit: maximize 29*Make["plate"] +30*Make["coils"] +25*Make["bands"]>
+    <Objective Total_Profit: maximize 30*coils +25*bands>
 )doc";
 
 inline constexpr const char* QARN_GETOBJECTIVES_DOC = R"doc(
@@ -106,6 +119,7 @@ inline constexpr const char* QARN_GETOBJECTIVES_DOC = R"doc(
     Returns:
         list: List of objective entity objects.
 
+    >>> import qarnpy as qp
     >>> print(qp.QARN().getObjectives())
     []
 )doc";
@@ -119,6 +133,9 @@ inline constexpr const char* QARN_GETVARIABLE_DOC = R"doc(
     Returns:
         Variable: Decision variable entity object.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var Make[{"bands", "coils", "plate"}] >= 500 <= 4000;')
     >>> print(m.getVariable("Make"))
     <Symbol Make with 3 variables>
 )doc";
@@ -129,6 +146,7 @@ inline constexpr const char* QARN_GETVARIABLES_DOC = R"doc(
     Returns:
         list: List of decision variable entity objects.
 
+    >>> import qarnpy as qp
     >>> print(qp.QARN().getVariables())
     []
 )doc";
@@ -139,8 +157,13 @@ inline constexpr const char* QARN_READ_DOC = R"doc(
     Args:
         file_path (str): Path to the model file.
 
+    >>> import qarnpy as qp
+    >>> with open("bands.qrn", "w") as f:
+    ...     print("var bands >= 0 <= 4000;", file=f)
     >>> m = qp.QARN()
-    >>> m.read("steel4.qrn")
+    >>> m.read("bands.qrn")
+    >>> m.getVariable("bands").ub
+    4000.0
 )doc";
 
 inline constexpr const char* QARN_EVAL_DOC = R"doc(
@@ -149,7 +172,9 @@ inline constexpr const char* QARN_EVAL_DOC = R"doc(
     Args:
         text (str): Modeling instructions
 
-    >>> m.eval('print card(PROD);')
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('set PROD := {"bands", "coils", "plate"}; print card(PROD);')
 
     It prints on the process's standard output (not ``sys.stdout``)::
 
@@ -162,6 +187,8 @@ inline constexpr const char* QARN_SETDATA_MD_DOC = R"doc(
     Parameters:
         dataframe (DataFrame): Data table object.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
     >>> md = qp.DataFrame()
     >>> md.headers = ["PEOPLE", "height"]
     >>> md.index_columns = [0]
@@ -186,6 +213,8 @@ inline constexpr const char* QARN_SETOPTION_INTOPTION_DOC = R"doc(
         option (IntOption): Option to be set.
         value (int): Value for the option.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
     >>> m.setOption(qp.IntOption.SOLVER_OUTPUT, 0)
 )doc";
 
@@ -196,6 +225,8 @@ inline constexpr const char* QARN_SETOPTION_STROPTION_DOC = R"doc(
         option (StrOption): Option to be set.
         value (str): Value for the option.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
     >>> m.setOption(qp.StrOption.MODEL_NAME, "diet_problem")
     >>> m.setOption(qp.StrOption.SOLVER, "palvion")
     >>> m.setOption(qp.StrOption.SOLVER_OPTIONS, "num_threads= 2 print=0")
@@ -208,15 +239,31 @@ inline constexpr const char* QARN_WRITE_DOC = R"doc(
         dir_path (str): Directory to write to(default is the current directory).
         format (str): Format of the model file: nl (default), mps, lp, flat or qrn.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var bands >= 0; var coils >= 0; subto Time: bands / 200 + coils / 140 <= 35;')
     >>> import os
     >>> os.makedirs("model", exist_ok=True)
     >>> m.write("model/")
+    >>> os.path.isfile("model/qarn_default_name.nl")
+    True
 )doc";
 
 inline constexpr const char* QARN_SOLVE_DOC = R"doc(
     Invoke the solver to solve the model.
 
-    >>> m.solve()
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var bands >= 0 <= 4000; var coils >= 0 <= 4000; maximize Total_Profit: 25 * bands + 30 * coils;'
+    ...        'subto Time: bands / 200 + coils / 140 <= 35;')
+
+    Solving needs the solver palvion in a folder of ``SOLVER_PATH``: doctest skips the lines that need it.
+
+    >>> m.setOption(qp.StrOption.SOLVER, "palvion")
+    >>> m.setOption(qp.StrOption.SOLVER_PATH, "/usr/local/bin;/usr/bin")
+    >>> m.solve()  # doctest: +SKIP
+    >>> m.getObjective("Total_Profit").value  # doctest: +SKIP
+    163000.0
 )doc";
 
 inline constexpr const char* QARN_DISPLAY_DOC = R"doc(
@@ -226,20 +273,19 @@ inline constexpr const char* QARN_DISPLAY_DOC = R"doc(
     Args:
         name (str): Output name.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('param rate[{"bands", "coils"}] := <"bands"> 200, <"coils"> 140;')
     >>> m.display("rate")
 
     It prints on the process's standard output (not ``sys.stdout``)::
 
         Name  : rate
         Type  : Numb
-        Index : Product: |2|{["bands", "reheat"], ["bands", "roll"], ["coils", "reheat"], ["coils", "roll"], ["plate", "reheat"], ["plate", "roll"]}
+        Index : List: |1|{"bands", "coils"}
         Entries:
-            ["bands", "reheat"] -> 200
-            ["bands", "roll"] -> 200
-            ["coils", "reheat"] -> 200
-            ["coils", "roll"] -> 140
-            ["plate", "reheat"] -> 200
-            ["plate", "roll"] -> 160
+            ["bands"] -> 200
+            ["coils"] -> 140
 )doc";
 
 }  // namespace qarnpy

@@ -17,6 +17,8 @@ inline constexpr const char* TUPLE_CLASS_DOC = R"doc(
     >>> t[2] = 2.5
     >>> print(t)
     <Tuple with (["bands", 1, 2.5])>
+    >>> m = qp.QARN()
+    >>> m.eval('var Make[{"bands", "coils"}];')
     >>> make = m.getVariable("Make")
     >>> key = qp.Tuple(1)
     >>> key[0] = "coils"
@@ -30,6 +32,7 @@ inline constexpr const char* TUPLE_INIT_SIZE_DOC = R"doc(
     Parameters:
         size (int): Size of the ``Tuple``.
 
+    >>> import qarnpy as qp
     >>> t = qp.Tuple(3)
 )doc";
 
@@ -39,6 +42,7 @@ inline constexpr const char* TUPLE_INIT_VALUES_DOC = R"doc(
     Parameters:
         values (list): Initial values of the ``Tuple``, each an int, a float or a str.
 
+    >>> import qarnpy as qp
     >>> t = qp.Tuple(("bands", 1, 2.5))
 )doc";
 
@@ -53,6 +57,7 @@ inline constexpr const char* TUPLE_GETITEM_DOC = R"doc(
     Returns:
         int|float|str: The value at that position.
 
+    >>> import qarnpy as qp
     >>> t = qp.Tuple(("bands", 1, 2.5))
     >>> t[0]
     'bands'
@@ -70,6 +75,7 @@ inline constexpr const char* TUPLE_SETITEM_DOC = R"doc(
     Returns:
         None
 
+    >>> import qarnpy as qp
     >>> t = qp.Tuple(("bands", 1, 2.5))
     >>> t[0] = "coils"
     >>> print(t)
@@ -84,6 +90,7 @@ inline constexpr const char* TUPLE_LEN_DOC = R"doc(
     Returns:
         int: The length of the ``Tuple``.
 
+    >>> import qarnpy as qp
     >>> len(qp.Tuple(3))
     3
 )doc";
@@ -96,6 +103,7 @@ inline constexpr const char* TUPLE_REPR_DOC = R"doc(
     Returns:
         str: The text of the ``Tuple``.
 
+    >>> import qarnpy as qp
     >>> print(qp.Tuple([7]))
     <Tuple with (7)>
 )doc";

@@ -55,6 +55,9 @@ void bind_variable(py::module_& m) {
 
     A ``for ... in`` loop can be used.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var Make[{"bands", "coils", "plate"}] >= 500 <= 4000;')
     >>> for var in m.getVariable("Make"):
     ...     print(var.name)
     Make["bands"]
@@ -70,6 +73,9 @@ void bind_variable(py::module_& m) {
     Returns:
         int: Size of the decision variable collection.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var Make[{"bands", "coils", "plate"}] >= 500 <= 4000;')
     >>> len(m.getVariable("Make"))
     3
 )doc")
@@ -82,6 +88,9 @@ void bind_variable(py::module_& m) {
     Returns:
         str: Text of the collection or of the decision variable.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var Make[{"bands", "coils", "plate"}] >= 500 <= 4000;')
     >>> make = m.getVariable("Make")
     >>> print(make)
     <Symbol Make with 3 variables>
@@ -98,6 +107,9 @@ void bind_variable(py::module_& m) {
     Returns:
         Variable: The decision variable with that index.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var Make[{"bands", "coils", "plate"}] >= 500 <= 4000;')
     >>> make = m.getVariable("Make")
     >>> make.find(qp.Tuple(["coils"])).name
     'Make["coils"]'

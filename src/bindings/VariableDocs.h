@@ -35,14 +35,25 @@ inline constexpr const char* VARIABLE_CLASS_DOC = R"doc(
     variables with the same name and different indexes. The class gives the
     properties of the decision variable such as name, bounds and expression value.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var Make[{"bands", "coils"}] >= 500 <= 4000; maximize Total_Profit: 25 * Make["bands"] + 30 * Make["coils"];'
+    ...        'subto Time: Make["bands"] / 200 + Make["coils"] / 140 <= 35;')
     >>> make = m.getVariable("Make")
     >>> bands = make[0]
     >>> bands.lb = 1500
     >>> bands.ub = 5000
     >>> bands.name = "Make_bands"
-    >>> m.solve()
-    >>> bands.value
-    3357.1429
+    >>> print(bands)
+    <Variable Make_bands: real [lb, ub, val] = [1500.000000, 5000.000000, 0.000000]>
+
+    Solving needs the solver palvion in a folder of ``SOLVER_PATH``: doctest skips the lines that need it.
+
+    >>> m.setOption(qp.StrOption.SOLVER, "palvion")
+    >>> m.setOption(qp.StrOption.SOLVER_PATH, "/usr/local/bin;/usr/bin")
+    >>> m.solve()  # doctest: +SKIP
+    >>> bands.value  # doctest: +SKIP
+    5000.0
 )doc";
 
 inline constexpr const char* VARIABLE_GETITEM_DOC = R"doc(
@@ -56,6 +67,9 @@ inline constexpr const char* VARIABLE_GETITEM_DOC = R"doc(
     Returns:
         Variable: The decision variable at that position.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var Make[{"bands", "coils", "plate"}] >= 500 <= 4000;')
     >>> make = m.getVariable("Make")
     >>> make[1].name
     'Make["coils"]'
@@ -67,6 +81,9 @@ inline constexpr const char* VARIABLE_NAME_DOC = R"doc(
     Returns:
         str: Decision variable name.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var Make[{"bands", "coils", "plate"}] >= 500 <= 4000;')
     >>> var = m.getVariable("Make")[1]
     >>> var.name
     'Make["coils"]'
@@ -81,6 +98,9 @@ inline constexpr const char* VARIABLE_INIT_DOC = R"doc(
     Raises:
         RuntimeError: ValueError when the value set is NaN.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var Make[{"bands", "coils", "plate"}] >= 500 <= 4000;')
     >>> var = m.getVariable("Make")[1]
     >>> var.init = 600
     >>> var.init
@@ -93,6 +113,9 @@ inline constexpr const char* VARIABLE_LB_DOC = R"doc(
     Returns:
         float: Lower bound.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var Make[{"bands", "coils", "plate"}] >= 500 <= 4000;')
     >>> var = m.getVariable("Make")[1]
     >>> var.lb
     500.0
@@ -104,6 +127,9 @@ inline constexpr const char* VARIABLE_UB_DOC = R"doc(
     Returns:
         float: Upper bound.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var Make[{"bands", "coils", "plate"}] >= 500 <= 4000;')
     >>> var = m.getVariable("Make")[1]
     >>> var.ub
     4000.0
@@ -116,9 +142,20 @@ inline constexpr const char* VARIABLE_VALUE_DOC = R"doc(
         float: Value of the decision variable: the last solve's (0 where it loaded none),
         or one set since with ``setValue``.
 
-    >>> m.solve()
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var Make[{"bands", "coils"}] >= 500 <= 4000; maximize Total_Profit: 25 * Make["bands"] + 30 * Make["coils"];'
+    ...        'subto Time: Make["bands"] / 200 + Make["coils"] / 140 <= 35;')
     >>> m.getVariable("Make")[1].value
-    500.0
+    0.0
+
+    Solving needs the solver palvion in a folder of ``SOLVER_PATH``: doctest skips the lines that need it.
+
+    >>> m.setOption(qp.StrOption.SOLVER, "palvion")
+    >>> m.setOption(qp.StrOption.SOLVER_PATH, "/usr/local/bin;/usr/bin")
+    >>> m.solve()  # doctest: +SKIP
+    >>> m.getVariable("Make")[1].value  # doctest: +SKIP
+    2100.0
 )doc";
 
 inline constexpr const char* VARIABLE_NUM_INSTANCES_DOC = R"doc(
@@ -129,6 +166,9 @@ inline constexpr const char* VARIABLE_NUM_INSTANCES_DOC = R"doc(
     Returns:
         int: Number of decision variables.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var Make[{"bands", "coils", "plate"}] >= 500 <= 4000;')
     >>> m.getVariable("Make").num_instances
     3
 )doc";
@@ -139,6 +179,9 @@ inline constexpr const char* VARIABLE_INTEGRALITY_DOC = R"doc(
     Returns:
         Integrality: Type of the decision variable.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var Make[{"bands", "coils", "plate"}] >= 500 <= 4000;')
     >>> m.getVariable("Make")[1].integrality
     <Integrality.CONTINUOUS: 0>
 )doc";
@@ -151,6 +194,9 @@ inline constexpr const char* VARIABLE_INDEX_DOC = R"doc(
     Returns:
         Tuple: Index of the decision variable.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var Make[{"bands", "coils", "plate"}] >= 500 <= 4000;')
     >>> m.getVariable("Make")[1].index
     <Tuple with ("coils")>
 )doc";
@@ -161,6 +207,9 @@ inline constexpr const char* VARIABLE_LRC_DOC = R"doc(
     Returns:
         float: Reduced cost relative to the lower bound.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var Make[{"bands", "coils", "plate"}] >= 500 <= 4000;')
     >>> m.getVariable("Make")[1].lrc
     Traceback (most recent call last):
         ...
@@ -173,6 +222,9 @@ inline constexpr const char* VARIABLE_URC_DOC = R"doc(
     Returns:
         float: Reduced cost relative to the upper bound.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var Make[{"bands", "coils", "plate"}] >= 500 <= 4000;')
     >>> m.getVariable("Make")[1].urc
     Traceback (most recent call last):
         ...
@@ -185,6 +237,9 @@ inline constexpr const char* VARIABLE_RC_DOC = R"doc(
     Returns:
         float: Reduced cost.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var Make[{"bands", "coils", "plate"}] >= 500 <= 4000;')
     >>> m.getVariable("Make")[1].rc
     Traceback (most recent call last):
         ...
@@ -197,8 +252,13 @@ inline constexpr const char* VARIABLE_STATUS_DOC = R"doc(
     Returns:
         str: "none" for a decision variable that the model uses, "unused" for one it does not.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var Make[{"bands", "coils"}] >= 500 <= 4000; maximize Total_Profit: 30 * Make["coils"];')
     >>> m.getVariable("Make")[1].status
     'none'
+    >>> m.getVariable("Make")[0].status
+    'unused'
 )doc";
 
 inline constexpr const char* VARIABLE_FIX_DOC = R"doc(
@@ -209,6 +269,9 @@ inline constexpr const char* VARIABLE_FIX_DOC = R"doc(
     Returns:
         Variable: The decision variable itself, for chained calls.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var Make[{"bands", "coils", "plate"}] >= 500 <= 4000;')
     >>> var = m.getVariable("Make")[1]
     >>> var.init = 600
     >>> var.fix().lb
@@ -224,6 +287,9 @@ inline constexpr const char* VARIABLE_FIX_VALUE_DOC = R"doc(
     Returns:
         Variable: The decision variable itself, for chained calls.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var Make[{"bands", "coils", "plate"}] >= 500 <= 4000;')
     >>> var = m.getVariable("Make")[1]
     >>> var.fix(5000).ub
     5000.0
@@ -235,6 +301,9 @@ inline constexpr const char* VARIABLE_UNFIX_DOC = R"doc(
     Returns:
         Variable: The decision variable itself, for chained calls.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var Make[{"bands", "coils", "plate"}] >= 500 <= 4000;')
     >>> var = m.getVariable("Make")[1]
     >>> var.fix(5000).unfix().ub
     4000.0
@@ -252,6 +321,9 @@ inline constexpr const char* VARIABLE_SET_VALUE_DOC = R"doc(
     Returns:
         Variable: The decision variable itself, for chained calls.
 
+    >>> import qarnpy as qp
+    >>> m = qp.QARN()
+    >>> m.eval('var Make[{"bands", "coils", "plate"}] >= 500 <= 4000;')
     >>> var = m.getVariable("Make")[1]
     >>> var.setValue(2400).value
     2400.0

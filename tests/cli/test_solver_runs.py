@@ -1,7 +1,8 @@
 """Solver runs of the qarn program: the solver folder a user names is
 searched first, a folder on PATH that cannot be looked into is passed over,
-runs that share a folder each read their own solution, and a Ctrl-C stops
-the wait for the folder and for the solution."""
+runs that share a folder each read their own solution, a Ctrl-C stops the
+wait for the folder and for the solution, and a folder in the way of the
+model or solution file is refused."""
 import fcntl
 import os
 import signal
@@ -59,6 +60,22 @@ def test_the_solver_folder_named_is_searched_before_path(run_qarn, workdir, deco
     result = run_qarn(args, env=decoy_on_path)
     assert (result.stderr, result.returncode) == (b"", 0)
     assert result.stdout.endswith(solution(10))
+
+
+@pytest.mark.parametrize("folder, beside", [("m.nl", "m.sol"), ("m.sol", "m.nl")],
+                         ids=["model-file", "solution-file"])
+def test_a_solve_refuses_an_empty_folder_named_like_its_file(run_qarn, workdir, folder, beside):
+    """The solve fails as a write into the folder does, before it removes
+    anything: the folder and the last run's other file stay."""
+    (workdir / "m.qrn").write_text(SETUP + MODEL.format(bound=10))
+    (workdir / folder).mkdir()
+    (workdir / beside).write_text("last run\n")
+    result = run_qarn(["-m", "m.qrn", "-s", standin("palvion")])
+    assert result.returncode == 1
+    assert result.stderr.decode().splitlines()[0] == (
+        f"IOWriteError: open file error: ./{folder}: Is a directory")
+    assert (workdir / folder).is_dir()
+    assert (workdir / beside).read_text() == "last run\n"
 
 
 def start_run(workdir, env, script):

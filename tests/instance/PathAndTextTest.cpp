@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ScratchDir.h"
+#include "TestSupport.h"
 #include "instance/KnownSolvers.h"
 #include "instance/PathFunctions.h"
 #include "instance/TextSplit.h"
@@ -57,6 +58,24 @@ TEST(PathFunctionsTest, ExistenceAndKindTests) {
   EXPECT_FALSE(pathExists((dir / "file" / "below").string()));
   EXPECT_TRUE(isDirectory(dir.string()));
   EXPECT_FALSE(isRegularFile(dir.string()));
+}
+
+TEST(PathFunctionsTest, RemoveOldFilesTakesOnlyFiles) {
+  const qarn_test::ScratchDir scratch{"qarn_old_files"};
+  const std::string file = (scratch / "m.nl").string();
+  const std::string folder = (scratch / "m.sol").string();
+  const std::string missing = (scratch / "m.lp").string();
+  std::ofstream(file) << "x";
+  fs::create_directory(folder);
+
+  // A folder in the way refuses the whole clearing, before any file goes.
+  qarn_test::expectError([&] { removeOldFiles({file, folder}); }, ErrorKind::IOWriteError,
+                         "open file error: " + folder + ": Is a directory");
+  EXPECT_TRUE(fs::is_regular_file(file));
+  EXPECT_TRUE(fs::is_directory(folder));
+
+  removeOldFiles({file, missing});
+  EXPECT_FALSE(fs::exists(file));
 }
 
 TEST(TextSplitTest, SplitReplaceAndTrim) {

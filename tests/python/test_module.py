@@ -4,12 +4,15 @@ import doctest
 import os
 import pydoc
 import re
+import subprocess
+import sys
 
 import pandas as pd
 import pytest
 
 import qarnpy as qp
-from conftest import example_sources, use_standin
+from conftest import example_sources
+from waiting import hang_limit
 
 
 def test_version_and_banner():
@@ -276,8 +279,21 @@ def test_doctest_finds_the_classes_and_their_members_in_the_package():
         assert name in found and found[name].docstring == doc, name
 
 
+def test_plain_doctest_passes_every_docstring_example(workdir):
+    """doctest.testmod(qarnpy) with its default flags, in a fresh interpreter
+    and an empty folder: every docstring makes what its examples use."""
+    script = ("import doctest, sys, qarnpy\n"
+              "results = doctest.testmod(qarnpy)\n"
+              "sys.exit(results.failed > 0 or results.attempted == 0)\n")
+    run = subprocess.run([sys.executable, "-c", script], cwd=workdir, capture_output=True,
+                         text=True, timeout=hang_limit(120))
+    assert run.returncode == 0, run.stdout + run.stderr
+
+
 # The solver directory that the examples name.
 DOCUMENTED_SOLVER_PATH = "/usr/local/bin;/usr/bin"
+# What a docstring says where doctest skips its lines that need a solver.
+SOLVER_SKIP_NOTE = "doctest skips the lines that need it"
 # What an example prints on the process's standard output, which doctest does
 # not see, is shown after it as a literal block of text.
 PRINTED_BLOCK = re.compile(
@@ -291,19 +307,16 @@ def printed_blocks(doc):
 
 
 @pytest.mark.parametrize("name", sorted(doctests()))
-def test_docstring_examples_pass_doctest(steel, standin_dir, workdir, capfd, name):
-    """Each docstring's examples pass as doctest.testmod runs them, with its
-    default flags, in the set-up that the docstrings assume: the model of the
-    module docstring in m, in a directory of its own, solved by the stand-in
-    from the directory the examples name; the DataFrame members after their
-    class's example. What the library prints is the text shown for it."""
+def test_docstring_examples_pass_with_a_solver(standin_dir, workdir, capfd, name):
+    """Each docstring's examples pass as doctest.testmod runs them, with the
+    stand-in solver in the directory the examples name, so that the lines
+    that plain doctest skips for want of a solver run as well. What the
+    library prints is the text shown for it."""
     test = doctests()[name]
-    use_standin(steel, standin_dir, workdir / "steel")
-    if name.startswith("qarnpy.DataFrame."):
-        test.examples[:0] = example_sources(qp.DataFrame.__doc__)
     for example in test.examples:
         example.source = example.source.replace(DOCUMENTED_SOLVER_PATH, standin_dir)
-    test.globs.update(qp=qp, m=steel)
+        if example.options.pop(doctest.SKIP, False):
+            assert SOLVER_SKIP_NOTE in test.docstring, f"{name}: a skip that says no why"
     report = []
     capfd.readouterr()
     runner = doctest.DocTestRunner()

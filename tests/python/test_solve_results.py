@@ -1,7 +1,9 @@
 """What a solve reports through the module: the objective's exitcode, message
-and result, the warning of a solve that found no solution, and a model last
-written as LP solved from NL all the same."""
+and result, the warning of a solve that found no solution, a model last
+written as LP solved from NL all the same, and a folder in the way of the
+model or solution file refused."""
 import os
+import re
 
 import pytest
 
@@ -192,3 +194,16 @@ def test_a_value_the_host_set_goes_with_the_next_solve(probed, monkeypatch, afte
     assert x.setValue(7).value == 7
     solve_with(monkeypatch, solve, setting, solution)
     assert x.value == 0
+
+
+@pytest.mark.parametrize("extension", ["nl", "sol"])
+def test_a_solve_refuses_an_empty_folder_named_like_its_file(workdir, standin_dir, extension):
+    model = qp.QARN()
+    use_standin(model, standin_dir, "m")
+    model.eval("var x >= 0 <= 10; maximize z: x;")
+    (workdir / f"m.{extension}").mkdir()
+    error = f"IOWriteError: open file error: m.{extension}: Is a directory"
+    with pytest.raises(RuntimeError, match=f"^{re.escape(error)}$"):
+        model.solve()
+    assert (workdir / f"m.{extension}").is_dir()
+    assert model.getObjective("z").result == "failed"

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <iostream>
 #include <string_view>
 
@@ -48,10 +47,6 @@ std::string asDirectory(std::string value) {
 
 const char* modelExtension(int32_t solveFormat) {
   return solveFormat == kWriteMps ? ".mps" : ".nl";
-}
-
-void removeIfPresent(const std::string& path) {
-  if (pathExists(path)) std::remove(path.c_str());
 }
 
 }  // namespace
@@ -185,8 +180,7 @@ void LoopCommands::solve() {
   // Writing the model is part of the solve: a failed write fails it as any other failure does.
   model().solveWrittenBy(directory, [&] {
     // The old files go while no other run works in the folder.
-    removeIfPresent(modelPath);
-    removeIfPresent(directory + name + ".sol");
+    removeOldFiles({modelPath, directory + name + ".sol"});
     model().write(directory, extension);
     name += extension;
     if (!pathExists(modelPath)) raise(ErrorKind::IOWriteError, modelPath + " write failed");

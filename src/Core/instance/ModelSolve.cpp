@@ -1,5 +1,4 @@
 // Solving the model of a model instance with an external solver program.
-#include <cstdio>
 #include <exception>
 #include <functional>
 #include <iostream>
@@ -8,6 +7,7 @@
 #include "instance/Console.h"
 #include "instance/KnownSolvers.h"
 #include "instance/ModelInstance.h"
+#include "instance/PathFunctions.h"
 #include "instance/SolverRun.h"
 #include "values/Exception.h"
 #include "values/Symbol.h"
@@ -118,7 +118,7 @@ void ModelInstance::runSolver(const std::vector<std::string>& optionWords) {
   // Only the program name is shown: the arguments may hold licence keys.
   if (solverOutput_) std::cout << "Running " << launch.executable << '\n';
   // A solver that writes nothing must not leave the last run's solution behind.
-  std::remove(solutionFile_.c_str());
+  removeOldFiles({solutionFile_});
   flushStandardOutput();
   const ProgramRun run = runProgram(program, launch.arguments, !solverOutput_);
   switch (run.end) {

@@ -105,8 +105,7 @@ void ModelInstance::writeModelFile(const std::string& file, bool sourceText) {
   if (verbosityLevel() > 0) std::cout << "Writing [" << file << "]" << std::endl;
   // The earlier file stays as it was until the new one is complete.
   AtomicFile out(file);
-  if (!out.isOpen())
-    raise(ErrorKind::IOWriteError, "open file error: {}: {}", file, out.openFailure());
+  if (!out.isOpen()) raiseFileOpenError(file, out.openFailure());
   if (sourceText) {
     // The include statements are written, not the sources they brought in.
     sources_.forEach([&](const Stmt& source) {

@@ -1,9 +1,16 @@
-// Path joining, existence tests, directory normal form and extensions.
+// Path joining, existence tests, directory normal form, extensions, and
+// clearing the way for files about to be written.
 #include "instance/PathFunctions.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "values/Exception.h"
 
 namespace core {
 
@@ -53,6 +60,19 @@ bool isRegularFile(const std::string& path) {
 
 bool isFifo(const std::string& path) {
   return !path.empty() && pathExists(path) && fs::is_fifo(fs::status(path));
+}
+
+void raiseFileOpenError(const std::string& path, const std::string& reason) {
+  raise(ErrorKind::IOWriteError, "open file error: {}: {}", path, reason);
+}
+
+void removeOldFiles(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    std::error_code unknown;
+    if (fs::is_directory(path, unknown)) raiseFileOpenError(path, std::strerror(EISDIR));
+  }
+  // unlink, unlike remove, leaves a folder alone, even one made meanwhile.
+  for (const std::string& path : paths) unlink(path.c_str());
 }
 
 std::string normalizeDirPath(const std::string& path) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace core {
 
@@ -27,6 +28,14 @@ bool isDirectory(const std::string& path);
 bool isRegularFile(const std::string& path);
 // True for an existing FIFO (a named pipe).
 bool isFifo(const std::string& path);
+
+// Raises the IOWriteError of a file that cannot be opened to be written:
+// "open file error: <path>: <reason>".
+[[noreturn]] void raiseFileOpenError(const std::string& path, const std::string& reason);
+// Clears the way for files about to be written at `paths`. A folder at any of
+// them is refused first, as writing into it is ("Is a directory"), and nothing
+// is removed; otherwise the files found there go. A folder is never removed.
+void removeOldFiles(const std::vector<std::string>& paths);
 
 // Backslashes become '/', a leading "./" goes (once), runs of '/' become one
 // and a '/' ends every non-empty result; "" and "." give "".
