@@ -85,6 +85,7 @@ void addValues(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
     node->setNumber(left->asNumber() + right->asNumber());
     return;
   }
+  if (handOverToTerms(node, left, right)) return;
   locateErrors(node, [&] {
     if (isList(left) && isList(right)) {
       node->setList(elementwiseListOp(*left->asList(), *right->asList(), elemAdd));
@@ -113,6 +114,7 @@ void subValues(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
     node->setNumber(left->asNumber() - right->asNumber());
     return;
   }
+  if (handOverToTerms(node, left, right)) return;
   locateErrors(node, [&] {
     if (isList(left) && isList(right)) {
       node->setList(elementwiseListOp(*left->asList(), *right->asList(), elemSub));
@@ -145,6 +147,8 @@ void divideValues(const NodePtr& node, const NodePtr& left, const NodePtr& right
       if (right->asNumber() == 0.0)
         node->raise(ErrorKind::ZeroDivisionError, "Error: Division by zero");
       node->setNumber(left->asNumber() / right->asNumber());
+    } else if (handOverToTerms(node, left, right)) {
+      return;
     } else if (isNdNumber(left) && isNumber(right)) {
       NumericMatrixPtr copy = copyNumericMatrix(*left->asNdNumber());
       for (double& x : copy->data()) x = ieeeQuotient(x, right->asNumber());
@@ -177,6 +181,7 @@ void mulStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
     node->setNumber(left->asNumber() * right->asNumber());
     return;
   }
+  if (handOverToTerms(node, left, right)) return;
   locateErrors(node, [&] {
     if (isList(left) && isList(right)) {
       node->setList(numericMatMul(*left->asList(), *right->asList()));
@@ -222,6 +227,8 @@ void emulStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
   locateErrors(node, [&] {
     if (isNumber(left) && isNumber(right)) {
       node->setNumber(left->asNumber() * right->asNumber());
+    } else if (handOverToTerms(node, left, right)) {
+      return;
     } else if (isList(left) && isList(right)) {
       node->setList(elementwiseListOp(*left->asList(), *right->asList(), elemMul));
     } else if (isNumber(left) && isList(right)) {
@@ -261,12 +268,6 @@ struct ChainLevel {
 };
 using ChainNodes = InlineStack<ChainLevel, 32>;
 
-// A level's step, or the term operation it stands for when an operand holds
-// variables (see TermHandover.h).
-void applyStep(BinaryStep step, const NodePtr& node, const NodePtr& left, const NodePtr& right) {
-  if (!handOverToTerms(node, left, right)) step(node, left, right);
-}
-
 // The levels of the chain topped by `node`, whose step is `step`.
 void collectChain(const NodePtr& node, BinaryStep step, ChainNodes& chain) {
   chain.push({&node, step});
@@ -284,7 +285,7 @@ void collectChain(const NodePtr& node, BinaryStep step, ChainNodes& chain) {
 // result, not one per level (a chain of string additions would otherwise
 // hold a text of every length).
 void stepLevel(const ChainNodes& chain, size_t i, const NodePtr& left, const NodePtr& right) {
-  applyStep(chain[i].step, *chain[i].node, left, right);
+  chain[i].step(*chain[i].node, left, right);
   if (i + 1 < chain.size()) left->setVoid();
 }
 
@@ -309,7 +310,7 @@ const NodePtr& evalBinaryChain(const NodePtr& node, BinaryStep step) {
   if (!first || !stepOf(first->instruction())) {
     // One operator: no chain to walk.
     const NodePtr& left = node->evalChild(0);
-    applyStep(step, node, left, node->evalChild(1));
+    step(node, left, node->evalChild(1));
     return node;
   }
   ChainNodes chain;
