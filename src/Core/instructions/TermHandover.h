@@ -11,14 +11,16 @@
 
 namespace core {
 
-// Whether a value of this kind may hold variables (a term, a term matrix or
-// a tensor expression): the one check that values of other kinds pay.
+// Whether a value of this kind may hold variables (a term, a term matrix, a
+// tensor expression or a list): the one check that values of other kinds
+// pay.
 inline bool mayHoldVariables(ValueKind kind) {
-  return kind == ValueKind::Term || kind == ValueKind::NmTerm || kind == ValueKind::NdExpr;
+  return kind == ValueKind::Term || kind == ValueKind::NmTerm || kind == ValueKind::NdExpr ||
+         kind == ValueKind::List;
 }
 
-// Whether `value` holds variables: a term, a tensor expression, or a term
-// matrix with a variable in a cell.
+// Whether `value` holds variables: a term, a tensor expression, a term
+// matrix with a variable in a cell, or a list with a term among its items.
 bool holdsVariables(const NodePtr& value);
 
 // See handOverToTerms.

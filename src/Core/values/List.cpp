@@ -193,6 +193,18 @@ std::vector<int64_t> List::shape() const {
   return sizes;
 }
 
+bool List::holdsTerms() const {
+  bool found = false;
+  walkNestedItems(*this, [&](const List& list, size_t i, bool) -> const List* {
+    if (const auto* nested = std::get_if<ListPtr>(&list[i])) return found ? nullptr : nested->get();
+    const auto* elem = std::get_if<ElemPtr>(&list[i]);
+    if (elem && *elem)
+      found = found || (*elem)->kind() == ElemKind::Term || (*elem)->kind() == ElemKind::TermMatrix;
+    return nullptr;
+  });
+  return found;
+}
+
 ListPtr List::flatten() const {
   auto flat = std::make_shared<List>();
   if (listKind == kList) {
