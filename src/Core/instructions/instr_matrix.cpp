@@ -55,6 +55,7 @@ const NodePtr& i_expr_transpose(const NodePtr& node) {
       return node;
     case ValueKind::List:
       if (!operand->asList()) break;
+      if (handOverValues(node, operand)) return node;
       {
         NumericMatrixPtr tensor = numericFromList(node, operand->asList());
         tensor->setTransposed(!tensor->transposed());

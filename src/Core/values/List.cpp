@@ -10,6 +10,7 @@
 #include "values/Elem.h"
 #include "values/Entry.h"
 #include "values/Exception.h"
+#include "values/InlineStack.h"
 #include "values/Numbers.h"
 #include "values/TextSink.h"
 #include "values/Tuple.h"
@@ -193,16 +194,30 @@ std::vector<int64_t> List::shape() const {
   return sizes;
 }
 
+namespace {
+
+bool isTermItem(const ListItem& item) {
+  const auto* elem = std::get_if<ElemPtr>(&item);
+  return elem && *elem &&
+         ((*elem)->kind() == ElemKind::Term || (*elem)->kind() == ElemKind::TermMatrix);
+}
+
+}  // namespace
+
+// Lists are visited in any order, from a stack that stays in place for
+// lists of ordinary nesting: the answer is the same.
 bool List::holdsTerms() const {
-  bool found = false;
-  walkNestedItems(*this, [&](const List& list, size_t i, bool) -> const List* {
-    if (const auto* nested = std::get_if<ListPtr>(&list[i])) return found ? nullptr : nested->get();
-    const auto* elem = std::get_if<ElemPtr>(&list[i]);
-    if (elem && *elem)
-      found = found || (*elem)->kind() == ElemKind::Term || (*elem)->kind() == ElemKind::TermMatrix;
-    return nullptr;
-  });
-  return found;
+  InlineStack<const List*, 16> pending;
+  pending.push(this);
+  while (!pending.empty()) {
+    const List* list = pending.pop();
+    for (const ListItem& item : *list) {
+      if (isTermItem(item)) return true;
+      const auto* inner = std::get_if<ListPtr>(&item);
+      if (inner && *inner) pending.push(inner->get());
+    }
+  }
+  return false;
 }
 
 ListPtr List::flatten() const {
