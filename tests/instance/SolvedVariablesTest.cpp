@@ -24,8 +24,8 @@ class SolvedVariablesTest : public qarn_test::TempDirTest {
   // `model`, then `script`, whose solves the stand-in answers in turn with
   // the lines of `outcomes` before it goes back to solving. With
   // `modelText`, the model the script leaves is written there as flat text.
-  Outcome run(const std::string& model, const std::string& script,
-              const std::string& outcomes = "", std::string* modelText = nullptr) {
+  Outcome run(const std::string& model, const std::string& script, const std::string& outcomes = "",
+              std::string* modelText = nullptr) {
     ModelInstance instance(path("m"));
     instance.setOption("solver_path", QARN_STANDIN_DIR);
     instance.setOption("solver", "palvion");
@@ -97,7 +97,8 @@ TEST_F(SolvedVariablesTest, EveryFormOverVariablesInALoopIsTheStatementAtTopLeve
       {"subto atan2(x + y) + pow(x + 1) <= 4;"},
       {"subto sum(x + y) <= 6;"},
       {"print atan2(x + y), \" \", pow(x + 1), \" \", sum(x + y);"},
-      {"print hypot(x);", "TypeError: Input arguments of function \"hypot\" should be constant expression."},
+      {"print hypot(x);",
+       "TypeError: Input arguments of function \"hypot\" should be constant expression."},
       // lists of terms
       {"subto [x, y] * 2 <= [8, 8];"},
       {"subto 2 * [x, 1; 2, y] - [1, 2; 3, 4] <= [8, 8; 8, 8];"},

@@ -235,7 +235,9 @@ void negateConditionTerm(const NodePtr& node, const TermPtr& a) {
   storeResult(node, c.parser, c.re);
 }
 
-const NodePtr& i_vbool_lt(const NodePtr& node) { return linearizeRelation(node, TermRelation::Less); }
+const NodePtr& i_vbool_lt(const NodePtr& node) {
+  return linearizeRelation(node, TermRelation::Less);
+}
 const NodePtr& i_vbool_le(const NodePtr& node) {
   return linearizeRelation(node, TermRelation::LessOrEqual);
 }
