@@ -46,10 +46,6 @@ void requireNumericKind(const List& list) {
     raise(ErrorKind::TypeError, "arithmetic on lists needs lists of numbers");
 }
 
-}  // namespace
-
-namespace {
-
 // op(a, b) of two numbers as a new element; null when either is a term.
 template <class Op>
 ElemPtr combineNumbers(const Elem& a, const Elem& b, Op op) {

@@ -211,6 +211,7 @@ bool List::holdsTerms() const {
   pending.push(this);
   while (!pending.empty()) {
     const List* list = pending.pop();
+    countWorkSteps(static_cast<int64_t>(list->size()));
     for (const ListItem& item : *list) {
       if (isTermItem(item)) return true;
       const auto* inner = std::get_if<ListPtr>(&item);
