@@ -99,14 +99,14 @@ TEST_F(SolvedVariablesTest, EveryFormOverVariablesInALoopIsTheStatementAtTopLeve
       {"print atan2(x + y), \" \", pow(x + 1), \" \", sum(x + y);"},
       {"print hypot(x);",
        "TypeError: Input arguments of function \"hypot\" should be constant expression."},
-      // lists of terms
+      // lists with terms, also after numbers
       {"subto [x, y] * 2 <= [8, 8];"},
-      {"subto 2 * [x, 1; 2, y] - [1, 2; 3, 4] <= [8, 8; 8, 8];"},
-      {"subto [x, y] + [n, b] <= [10, 10];"},
+      {"subto 2 * [1, x; y, 2] - [1, 2; 3, 4] <= [8, 8; 8, 8];"},
+      {"subto [1, 2] + [x, y] + [n, b] <= [10, 10];"},
       {"subto [x, y]' <= [4; 3];"},
       {"subto -[x, y] .* [2, 3] >= [-8, -9];"},
       {"subto [x, y] .^ 2 / 2 <= [8, 5];"},
-      {"subto [x, y] * [x; y] <= 20;"},
+      {"subto [1, x] * [y; x] <= 20;"},
       {"print [x, y] * 2, [x, y] + [n, b];"},
       // conditional rows
       {"subto if b == 1 then n >= 4 end;"},
