@@ -7,6 +7,7 @@
 #   sum      sum {i in 1..N, j in 1..N} of a product, a quotient and a power
 #   params   parameters of M members (default 50,000) defined by sums,
 #            products, quotients, a power, a negation and sqrt
+#   lists    forall {i in 1..N * 10} list arithmetic on lists of 100 numbers
 #
 # Prints the instructions of one run of each and their ratio; each run's
 # output must equal the reference's. The goal: at most 1.01 of the
@@ -46,6 +47,11 @@ param p{i in 1..$members} := i * 2 + i / 3 - 1;
 param q{i in 1..$members} := -p[i] ^ 2 + sqrt(i) * 3 - p[i] / 7;
 print sum {i in 1..$members} q[i];
 EOF2
+cat >"$work/lists.run" <<EOF2
+a = [$(seq -s ', ' 0 99)];
+forall {i in 1..$((n * 10))} { b = a * i + a - a / 2; }
+print b;
+EOF2
 
 # The instructions of one run of `program` on case `name`; its output in
 # $work/<name>.<side>.out.
@@ -64,7 +70,7 @@ row() {
 
 echo "Number arithmetic by qarn -f: instructions under callgrind"
 row case qarn reference ratio
-for name in chain sum params; do
+for name in chain sum params lists; do
   q=$(instructions "$qarn" "$name" qarn)
   r=$(instructions "$reference" "$name" reference)
   cmp -s "$work/$name.qarn.out" "$work/$name.reference.out" ||
