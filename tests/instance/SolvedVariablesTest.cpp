@@ -22,9 +22,10 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
 class SolvedVariablesTest : public qarn_test::TempDirTest {
  protected:
   // `model`, then `script`, whose solves the stand-in answers in turn with
-  // the lines of `outcomes` before it goes back to solving.
-  Outcome run(const std::string& model, const std::string& script,
-              const std::string& outcomes = "") {
+  // the lines of `outcomes` before it goes back to solving. With
+  // `modelText`, the model the script leaves is written there as flat text.
+  Outcome run(const std::string& model, const std::string& script, const std::string& outcomes = "",
+              std::string* modelText = nullptr) {
     ModelInstance instance(path("m"));
     instance.setOption("solver_path", QARN_STANDIN_DIR);
     instance.setOption("solver", "palvion");
@@ -40,6 +41,10 @@ class SolvedVariablesTest : public qarn_test::TempDirTest {
     }
     outcome.output = testing::internal::GetCapturedStdout();
     outcome.rows = instance.model().constraints().size();
+    if (modelText) {
+      instance.write("", "flat");
+      *modelText = readFile(path("m.flat"));
+    }
     return outcome;
   }
 
@@ -64,6 +69,73 @@ class SolvedVariablesTest : public qarn_test::TempDirTest {
     return atTopLevel;
   }
 };
+
+// Every form the parser gives over variables (and a few of its errors), in a
+// loop body read while the variables held values, after a solve that loads
+// none, against the same statement at top level after that solve: the same
+// output, error and model, row for row.
+TEST_F(SolvedVariablesTest, EveryFormOverVariablesInALoopIsTheStatementAtTopLevel) {
+  const std::string model =
+      "param p := 2; var x >= 0 <= 4; var y >= 0 <= 3; var n integer >= 0 <= 9; var b binary;"
+      "maximize o: x + 2*y + n + b; subto c: x + y <= 5; solve;";
+  const std::string valuesThenNone = "solve\ninfeasible\n";
+  const struct {
+    const char* body;
+    std::string error = "";
+  } cases[] = {
+      // sums, products, quotients, signs and powers with constants either side
+      {"subto 1 + 2 + x - y + p <= 6;"},
+      {"subto 2 * 3 * x + x * p - x / 4 + 4 / (y + 1) <= 9;"},
+      {"subto x * y + x / y + x .* y + 2 .* x <= 20;"},
+      {"subto -x^2 + (x + y)**2 + y .^ 2 <= 30;"},
+      {"subto sum {i in 1..3 | i > 1} i * x + sum {i in 1..2} {x + y} <= 20;"},
+      {"subto if p > 1 then x else 2 end + if p < 1 then 2 else y end <= 5;"},
+      {"subto 1 <= x * y <= 5;"},
+      {"subto n != 3;"},
+      // functions of one argument, those of two with the parameter 1, sum()
+      {"subto exp(x) + log1p(y) + abs(x - 2) <= 10;"},
+      {"subto atan2(x + y) + pow(x + 1) <= 4;"},
+      {"subto sum(x + y) <= 6;"},
+      {"print atan2(x + y), \" \", pow(x + 1), \" \", sum(x + y);"},
+      {"print hypot(x);",
+       "TypeError: Input arguments of function \"hypot\" should be constant expression."},
+      // lists with terms, also after numbers
+      {"subto [x, y] * 2 <= [8, 8];"},
+      {"subto 2 * [1, x; y, 2] - [1, 2; 3, 4] <= [8, 8; 8, 8];"},
+      {"subto [1, 2] + [x, y] + [n, b] <= [10, 10];"},
+      {"subto [x, y]' <= [4; 3];"},
+      {"subto -[x, y] .* [2, 3] >= [-8, -9];"},
+      {"subto [x, y] .^ 2 / 2 <= [8, 5];"},
+      {"subto [1, x] * [y; x] <= 20;"},
+      {"print [x, y] * 2, [x, y] + [n, b];"},
+      // conditional rows
+      {"subto if b == 1 then n >= 4 end;"},
+      {"subto if n >= 4 then b == 1 end;"},
+      {"subto if b == 1 then x <= 3 else n <= 2 end;"},
+      {"subto if 1 == b and n != 3 or not n < 2 then x + y <= 3 end;"},
+      {"subto if b == p - 1 xor (n > 3 and n <= 5) then x == 3 end;"},
+      {"subto c2 {i in 1..2}: if b == 1 and n >= i then x <= i else y <= i end;"},
+      {"subto if p > 1 then x <= 3 else y <= 2 end;"},
+      {"subto if b == 1 then x != 3 end;",
+       "ValueError: \"!=\" not allowed in a then or else constraint"},
+      // objectives, names and a value used twice
+      {"maximize z: x * y + 1;"},
+      {"e = [x, y]; subto e * 2 <= [8, 8]; subto e * 2 <= [8, 8]; print e * 2, e';"},
+      {"e = x + y; subto if b == 1 then e <= 3 else e >= 1 end; print sum(e), e;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    std::string atTopLevelModel;
+    std::string inLoopModel;
+    const Outcome atTopLevel =
+        run(model, fmt::format("solve; {}", c.body), valuesThenNone, &atTopLevelModel);
+    EXPECT_EQ(atTopLevel.error, c.error);
+    EXPECT_EQ(run(model, fmt::format("forall {{k in 1..1}} {{ solve; {} }}", c.body),
+                  valuesThenNone, &inLoopModel),
+              atTopLevel);
+    EXPECT_EQ(inLoopModel, atTopLevelModel);
+  }
+}
 
 TEST_F(SolvedVariablesTest, ARelationWithoutVariablesLeftIsAnsweredAsAtTopLevel) {
   const std::string violated = "BoundError: empty LHS, constraint trivially violated";

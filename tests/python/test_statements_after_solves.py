@@ -37,10 +37,11 @@ def run(workdir, standin_dir, capfd, script):
     ("print sum {i in 1..2} i * x;", ("6\nx +2*x\n", "", 1)),
     ("subto x + y <= 6;", ("", "", 2)),
     ("subto x * y + exp(y) <= 30;", ("", "", 2)),
+    ("print [x, y] * 2 - [1, 1];", ("3 5\n[[2*x -1, 2*y -1]]\n", "", 1)),
     ("print floor(x);",
      ("2\n", 'TypeError: Input arguments of function "floor" should be constant expression.', 1)),
 ], ids=["sum", "difference", "product", "power", "function", "indexed-sum", "relation",
-        "nonlinear-relation", "function-of-numbers-only"])
+        "nonlinear-relation", "list", "function-of-numbers-only"])
 def test_a_loop_body_takes_the_variables_a_solve_without_values_leaves(
         workdir, standin_dir, capfd, body, expected):
     at_top_level = run(workdir, standin_dir, capfd, f"{body} solve; {body} solve;")

@@ -134,12 +134,14 @@ FunctionCall::SoleArgument FunctionCall::evaluateSoleArgument() const {
   if (!arguments_ || arguments_->size() != 1) return {};
   const NodePtr& code = (*arguments_)[0]->code();
   if (!code) return {};
-  const UnaryFunction function = findUnaryFunction(std::string(name_));
-  if (!function) return {};
+  const std::string name(name_);
+  const UnaryFunction function = findUnaryFunction(name);
+  if (!function && findGenerator(name)) return {};
   return {function, &evalNode(code)};
 }
 
 HirValue FunctionCall::apply(UnaryFunction function, const NodePtr& argument) const {
+  if (!function) raiseUncallable(1);
   HirValue value = NameExpr::valueOf(argument);
   if (const double* number = std::get_if<double>(&value)) return function(*number);
   auto* tensor = std::get_if<NumericMatrixPtr>(&value);
@@ -155,8 +157,7 @@ HirValue FunctionCall::evaluate() {
     return apply(sole.function, *sole.value);
   const std::string name(name_);
   const size_t count = arguments_ ? arguments_->size() : 0;
-  UnaryFunction unary = findUnaryFunction(name);
-  BinaryFunction binary = findBinaryFunction(name);
+  const BinaryFunction binary = findBinaryFunction(name);
   if (binary && count == 2) {
     HirValue first = (*arguments_)[0]->evaluate();
     HirValue second = (*arguments_)[1]->evaluate();
@@ -165,7 +166,13 @@ HirValue FunctionCall::evaluate() {
     return binary(std::get<double>(first), std::get<double>(second));
   }
   if (findGenerator(name)) return callGenerator();
-  if (unary || binary)
+  raiseUncallable(count);
+}
+
+void FunctionCall::raiseUncallable(size_t count) const {
+  const std::string name(name_);
+  const bool unary = findUnaryFunction(name) != nullptr;
+  if (unary || findBinaryFunction(name))
     raise(ErrorKind::TypeError, "function '{}' takes {} argument{}, {} given", name, unary ? 1 : 2,
           unary ? "" : "s", count);
   raise(ErrorKind::TypeError, "function '{}' cannot be called with constant arguments", name);

@@ -114,8 +114,9 @@ class FunctionCall : public CExpression {
   // The call's value; none when no builtin of that name takes these arguments.
   HirValue evaluate() override;
 
-  // A call of a maths function of one argument: the function, and the node
-  // holding the argument's value, evaluated now.
+  // A call with one argument of a builtin other than a generator: the
+  // function when it is a maths function of one argument (none for the
+  // others), and the node holding the argument's value, evaluated now.
   struct SoleArgument {
     UnaryFunction function = nullptr;
     const NodePtr* value = nullptr;
@@ -123,7 +124,8 @@ class FunctionCall : public CExpression {
   // None for any other call, whose argument is not evaluated.
   SoleArgument evaluateSoleArgument() const;
   // `function` of the evaluated argument: of a number, or of each element of
-  // a numeric tensor.
+  // a numeric tensor; without a function, the TypeError of a call that takes
+  // no single constant argument.
   HirValue apply(UnaryFunction function, const NodePtr& argument) const;
   bool ownsParts() const override { return arguments_ || HIRNode::ownsParts(); }
   TreePart nextOwnedPart() override {
@@ -133,6 +135,9 @@ class FunctionCall : public CExpression {
 
  private:
   HirValue callGenerator() const;
+  // The TypeError of a call with `count` arguments that no builtin of that
+  // name takes.
+  [[noreturn]] void raiseUncallable(size_t count) const;
 
   std::string_view name_;
   HirListPtr arguments_;

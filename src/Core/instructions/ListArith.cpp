@@ -17,6 +17,10 @@ namespace core {
 
 namespace {
 
+bool isTermElem(const Elem& e) {
+  return e.kind() == ElemKind::Term || e.kind() == ElemKind::TermMatrix;
+}
+
 double numberOf(const Elem& e) {
   if (!e.isNumber())
     raise(ErrorKind::TypeError, "arithmetic on lists needs numbers, not '{}'",
@@ -42,17 +46,32 @@ void requireNumericKind(const List& list) {
     raise(ErrorKind::TypeError, "arithmetic on lists needs lists of numbers");
 }
 
+// op(a, b) of two numbers as a new element; null when either is a term.
+template <class Op>
+ElemPtr combineNumbers(const Elem& a, const Elem& b, Op op) {
+  if (a.isNumber() && b.isNumber()) [[likely]]
+    return makeElem(op(a.asNumber(), b.asNumber()));
+  if (isTermElem(a) || isTermElem(b)) return nullptr;
+  return makeElem(op(numberOf(a), numberOf(b)));
+}
+
 }  // namespace
 
-ElemPtr elemAdd(const Elem& a, const Elem& b) { return makeElem(numberOf(a) + numberOf(b)); }
-ElemPtr elemSub(const Elem& a, const Elem& b) { return makeElem(numberOf(a) - numberOf(b)); }
-ElemPtr elemMul(const Elem& a, const Elem& b) { return makeElem(numberOf(a) * numberOf(b)); }
+ElemPtr elemAdd(const Elem& a, const Elem& b) {
+  return combineNumbers(a, b, [](double x, double y) { return x + y; });
+}
+ElemPtr elemSub(const Elem& a, const Elem& b) {
+  return combineNumbers(a, b, [](double x, double y) { return x - y; });
+}
+ElemPtr elemMul(const Elem& a, const Elem& b) {
+  return combineNumbers(a, b, [](double x, double y) { return x * y; });
+}
 
 ElemPtr elemDiv(const Elem& a, const Elem& b) {
-  const double dividend = numberOf(a);
-  const double divisor = numberOf(b);
-  if (divisor == 0.0) writeToStderr("Error: Division by zero");
-  return makeElem(ieeeQuotient(dividend, divisor));
+  return combineNumbers(a, b, [](double dividend, double divisor) {
+    if (divisor == 0.0) writeToStderr("Error: Division by zero");
+    return ieeeQuotient(dividend, divisor);
+  });
 }
 
 namespace {
@@ -104,7 +123,9 @@ ListPtr elementwiseListOp(const List& a, const List& b, ElemCombiner op) {
       level.result->append(List::kList, std::move(nested));
       levels.push_back({&nestedA, &nestedB, filled});
     } else {
-      level.result->append(List::kElem, op(elemItem(left), elemItem(right)));
+      ElemPtr combined = op(elemItem(left), elemItem(right));
+      if (!combined) return nullptr;
+      level.result->append(List::kElem, std::move(combined));
     }
   }
   return top;
@@ -139,10 +160,10 @@ ListPtr mapList(const List& list, ElemCombiner op, const Elem& scalar, bool scal
       List* filled = nested.get();
       level.result->append(List::kList, std::move(nested));
       levels.push_back({&nestedList, filled});
-    } else if (scalarFirst) {
-      level.result->append(List::kElem, op(scalar, elemItem(item)));
     } else {
-      level.result->append(List::kElem, op(elemItem(item), scalar));
+      ElemPtr combined = scalarFirst ? op(scalar, elemItem(item)) : op(elemItem(item), scalar);
+      if (!combined) return nullptr;
+      level.result->append(List::kElem, std::move(combined));
     }
   }
   return top;
@@ -179,6 +200,20 @@ const List& matrixRow(const List& matrix, size_t i, int64_t columns) {
   return **row;
 }
 
+// The rows x columns numbers of a two-dimensional list into `numbers`, row
+// by row; false when one is a term.
+bool readNumbers(const List& matrix, int64_t rows, int64_t columns, std::vector<double>& numbers) {
+  for (int64_t i = 0; i < rows; ++i) {
+    const List& row = matrixRow(matrix, static_cast<size_t>(i), columns);
+    for (int64_t j = 0; j < columns; ++j) {
+      const Elem& item = elemItem(row[static_cast<size_t>(j)]);
+      if (!item.isNumber() && isTermElem(item)) return false;
+      numbers[static_cast<size_t>(i * columns + j)] = numberOf(item);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 ListPtr numericMatMul(const List& a, const List& b) {
@@ -195,17 +230,8 @@ ListPtr numericMatMul(const List& a, const List& b) {
   checkedCellCount({rows, columns});
   // Read both operands once into dense row-major arrays.
   std::vector<double> left(static_cast<size_t>(rows * inner));
-  for (int64_t i = 0; i < rows; ++i) {
-    const List& row = matrixRow(a, static_cast<size_t>(i), inner);
-    for (int64_t k = 0; k < inner; ++k)
-      left[static_cast<size_t>(i * inner + k)] = numberOf(elemItem(row[static_cast<size_t>(k)]));
-  }
   std::vector<double> right(static_cast<size_t>(inner * columns));
-  for (int64_t k = 0; k < inner; ++k) {
-    const List& row = matrixRow(b, static_cast<size_t>(k), columns);
-    for (int64_t j = 0; j < columns; ++j)
-      right[static_cast<size_t>(k * columns + j)] = numberOf(elemItem(row[static_cast<size_t>(j)]));
-  }
+  if (!readNumbers(a, rows, inner, left) || !readNumbers(b, inner, columns, right)) return nullptr;
   auto result = std::make_shared<List>();
   result->reserve(static_cast<size_t>(rows));
   for (int64_t i = 0; i < rows; ++i) {

@@ -1,12 +1,15 @@
 // Element-wise arithmetic on nested lists of numbers and the product of two
-// nested numeric lists. Results are new lists; operands never change.
+// nested numeric lists. Results are new lists; operands never change. A
+// term (or a term matrix) where a number should be makes the answer null:
+// the lists hold variables, and the caller takes them as terms.
 #pragma once
 
 #include "Forward.h"
 
 namespace core {
 
-// Combines two number elements into a new number element.
+// Combines two number elements into a new number element; null when either
+// is a term or a term matrix.
 using ElemCombiner = ElemPtr (*)(const Elem& a, const Elem& b);
 
 ElemPtr elemAdd(const Elem& a, const Elem& b);
@@ -17,7 +20,8 @@ ElemPtr elemMul(const Elem& a, const Elem& b);
 ElemPtr elemDiv(const Elem& a, const Elem& b);
 
 // op(a[i], b[i]) position by position, nested lists recursively; lists of
-// different lengths raise ShapeError, items that are not numbers TypeError.
+// different lengths raise ShapeError, items that are neither numbers nor
+// terms TypeError.
 ListPtr elementwiseListOp(const List& a, const List& b, ElemCombiner op);
 // op(s, item) for every number of the (nested) list.
 ListPtr scalarListOp(const List& list, ElemCombiner op, double s);

@@ -46,6 +46,21 @@ void appendSummands(Term& term, std::initializer_list<Summand> summands);
 void addLogicRow(BaseParser& parser, const std::string& base, const char* suffix,
                  const TermPtr& term, int32_t boundKind, double value);
 
+// --- conditions over variables (the i_vbool_* instructions on evaluated operands) ---
+// Each stores in `node` the term 1 * "_re" of a new 0/1 variable "_re" tied
+// to its operands by auxiliary variables and rows.
+
+// Relations of a term lhs to a term rhs.
+enum class TermRelation : int32_t { Less, LessOrEqual, Equal, Unequal, GreaterOrEqual, Greater };
+// lhs (relation) rhs; `node`'s child 0 locates the warnings.
+void relateConditionTerms(const NodePtr& node, TermRelation relation, const TermPtr& lhs,
+                          const TermPtr& rhs);
+// a and b, a or b, a xor b and not a, of 0/1 terms.
+void andConditionTerms(const NodePtr& node, const TermPtr& a, const TermPtr& b);
+void orConditionTerms(const NodePtr& node, const TermPtr& a, const TermPtr& b);
+void xorConditionTerms(const NodePtr& node, const TermPtr& a, const TermPtr& b);
+void negateConditionTerm(const NodePtr& node, const TermPtr& a);
+
 // When the instance lets warning `number` through: `text` and a line end on
 // standard error, then the position report of `at`.
 void warnAt(const NodePtr& at, int32_t number, const char* text);

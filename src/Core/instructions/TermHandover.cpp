@@ -10,6 +10,7 @@
 #include "instructions/Arithmetic.h"
 #include "instructions/TermValues.h"
 #include "interp/TermMatrixOps.h"
+#include "values/List.h"
 
 namespace core {
 
@@ -49,7 +50,16 @@ void raiseAsParsed(const NodePtr& node, const NodePtr& base, const NodePtr& expo
   raiseTermValue(node, base, exponent->asNumber());
 }
 
-// A constant call of a maths function of one argument (i_hir_eval).
+void transposeAsParsed(const NodePtr& node, const NodePtr& operand, const NodePtr& /*none*/) {
+  transposeTermValue(node, operand);
+}
+
+void sumAsParsed(const NodePtr& node, const NodePtr& operand, const NodePtr& /*none*/) {
+  sumTermValue(node, operand);
+}
+
+// A constant call of a maths function of one argument (i_hir_eval); a
+// function of two arguments takes the parameter 1, as over variables.
 void applyCalledFunction(const NodePtr& node, const NodePtr& argument, const NodePtr& /*none*/) {
   const auto& call = static_cast<const FunctionCall&>(*node->hirNode());
   applyFunctionToValue(node, call.name(), argument, std::nullopt);
@@ -64,8 +74,10 @@ struct Handover {
 // stands for it: the term operation the parser gives the same expression
 // over variables (in the comment). The operands are the number
 // instruction's: i_expr_pow's the base and the exponent, i_expr_sum's its
-// running total and the next body. Operators that are never written over
-// variables (div, mod, ./, prod, min, max, comparisons) keep their errors.
+// running total and the next body. Lists whose items are terms are operands
+// over variables too. Operators that are never written over variables (div,
+// mod, ./, prod, min, max) keep their errors; comparisons over variables are
+// conditions of conditional constraints only (ConditionHandover.h).
 constexpr Handover kHandovers[] = {
     {i_expr_add, addTermValues},                   // i_term_add
     {i_expr_sub, subtractTermValues},              // i_term_sub
@@ -75,6 +87,8 @@ constexpr Handover kHandovers[] = {
     {i_expr_emul, multiplyTermValuesElementwise},  // i_term_emul
     {i_expr_neg, negateAsParsed},                  // i_term_neg
     {i_expr_pow, raiseAsParsed},                   // i_term_power
+    {i_expr_transpose, transposeAsParsed},         // i_term_transpose
+    {i_tensor_sum, sumAsParsed},                   // i_term_coerce
     {i_hir_eval, applyCalledFunction},             // i_vexpr_fun
 };
 
@@ -87,15 +101,17 @@ bool holdsVariables(const NodePtr& value) {
       return true;
     case ValueKind::NmTerm:
       return value->asNmTerm() && hasVariable(*value->asNmTerm());
+    case ValueKind::List:
+      return value->asList() && value->asList()->holdsTerms();
     default:
       return false;
   }
 }
 
 bool handOverValues(const NodePtr& node, const NodePtr& first, const NodePtr& second) {
-  if (!holdsVariables(first) && !(second && holdsVariables(second))) return false;
   for (const Handover& handover : kHandovers) {
     if (handover.number != node->instruction()) continue;
+    if (!holdsVariables(first) && !(second && holdsVariables(second))) return false;
     handover.term(node, first, second);
     return true;
   }

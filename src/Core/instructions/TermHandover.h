@@ -12,17 +12,20 @@
 namespace core {
 
 // Whether a value of this kind may hold variables (a term, a term matrix or
-// a tensor expression): the one check that values of other kinds pay.
+// a tensor expression): the one check that values of other kinds pay. A list
+// may hold terms too; it is looked into only where the number operation on
+// it fails (handOverValues).
 inline bool mayHoldVariables(ValueKind kind) {
   return kind == ValueKind::Term || kind == ValueKind::NmTerm || kind == ValueKind::NdExpr;
 }
 
-// Whether `value` holds variables: a term, a tensor expression, or a term
-// matrix with a variable in a cell.
+// Whether `value` holds variables: a term, a tensor expression, a term
+// matrix with a variable in a cell, or a list with a term among its items.
 bool holdsVariables(const NodePtr& value);
 
-// See handOverToTerms.
-bool handOverValues(const NodePtr& node, const NodePtr& first, const NodePtr& second);
+// handOverToTerms without its check of the kinds, for any operands, lists
+// among them.
+bool handOverValues(const NodePtr& node, const NodePtr& first, const NodePtr& second = nullptr);
 
 // When `first` or `second` (null for one operand) holds variables and node's
 // number instruction has a term operation, stores that operation's value of

@@ -69,6 +69,11 @@ void divideNumberByTermValue(const NodePtr& result, const NodePtr& numerator,
 void negateTermValue(const NodePtr& result, const NodePtr& operand);
 // base ^ exponent (i_term_power).
 void raiseTermValue(const NodePtr& result, const NodePtr& base, double exponent);
+// operand' (i_term_transpose).
+void transposeTermValue(const NodePtr& result, const NodePtr& operand);
+// sum(operand): a copy of a term, or the sum of a term matrix's cells
+// (i_term_coerce); any other operand leaves `result` as it was.
+void sumTermValue(const NodePtr& result, const NodePtr& operand);
 // The maths function `name` of a term, term matrix or tensor expression
 // (i_vexpr_fun); `second` is the parameter of a function that takes one.
 void applyFunctionToValue(const NodePtr& result, std::string_view name, const NodePtr& operand,

@@ -75,6 +75,16 @@ NumericMatrixPtr scaledTensor(const NumericMatrix& tensor, double factor) {
   return copy;
 }
 
+// The list a list operation made of the operands; when it made none, their
+// items are terms, and the term operation they stand for gives the value
+// (see TermHandover.h).
+void setListOrTerms(const NodePtr& node, const NodePtr& left, const NodePtr& right, ListPtr list) {
+  if (list)
+    node->setList(std::move(list));
+  else if (!handOverValues(node, left, right))
+    node->raise(ErrorKind::TypeError, "arithmetic on lists needs numbers, not terms");
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -85,9 +95,11 @@ void addValues(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
     node->setNumber(left->asNumber() + right->asNumber());
     return;
   }
+  if (handOverToTerms(node, left, right)) return;
   locateErrors(node, [&] {
     if (isList(left) && isList(right)) {
-      node->setList(elementwiseListOp(*left->asList(), *right->asList(), elemAdd));
+      setListOrTerms(node, left, right,
+                     elementwiseListOp(*left->asList(), *right->asList(), elemAdd));
     } else if (isString(left) && isString(right)) {
       checkTextBytes(left->asString().size() + right->asString().size());
       node->setString(left->asString() + right->asString());
@@ -113,9 +125,11 @@ void subValues(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
     node->setNumber(left->asNumber() - right->asNumber());
     return;
   }
+  if (handOverToTerms(node, left, right)) return;
   locateErrors(node, [&] {
     if (isList(left) && isList(right)) {
-      node->setList(elementwiseListOp(*left->asList(), *right->asList(), elemSub));
+      setListOrTerms(node, left, right,
+                     elementwiseListOp(*left->asList(), *right->asList(), elemSub));
     } else if (isMatrixLike(left) && isMatrixLike(right)) {
       TermMatrixPtr difference = requireTermMatrix(node, "-", left, left, right);
       subTermMatrices(*difference, *requireTermMatrix(node, "-", right, left, right));
@@ -145,6 +159,8 @@ void divideValues(const NodePtr& node, const NodePtr& left, const NodePtr& right
       if (right->asNumber() == 0.0)
         node->raise(ErrorKind::ZeroDivisionError, "Error: Division by zero");
       node->setNumber(left->asNumber() / right->asNumber());
+    } else if (handOverToTerms(node, left, right)) {
+      return;
     } else if (isNdNumber(left) && isNumber(right)) {
       NumericMatrixPtr copy = copyNumericMatrix(*left->asNdNumber());
       for (double& x : copy->data()) x = ieeeQuotient(x, right->asNumber());
@@ -154,7 +170,7 @@ void divideValues(const NodePtr& node, const NodePtr& left, const NodePtr& right
                   "matrix division is not supported in this version, if you need element-wise "
                   "division, please use operator './'");
     } else if (isList(left) && isNumber(right)) {
-      node->setList(listScalarOp(*left->asList(), elemDiv, right->asNumber()));
+      setListOrTerms(node, left, right, listScalarOp(*left->asList(), elemDiv, right->asNumber()));
     } else {
       node->raise(ErrorKind::ArithmeticError,
                   "tensor division is not defined in this version, if you need element-wise "
@@ -177,17 +193,18 @@ void mulStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
     node->setNumber(left->asNumber() * right->asNumber());
     return;
   }
+  if (handOverToTerms(node, left, right)) return;
   locateErrors(node, [&] {
     if (isList(left) && isList(right)) {
-      node->setList(numericMatMul(*left->asList(), *right->asList()));
+      setListOrTerms(node, left, right, numericMatMul(*left->asList(), *right->asList()));
     } else if (isNumber(left) && isNdNumber(right)) {
       node->setNdNumber(scaledTensor(*right->asNdNumber(), left->asNumber()));
     } else if (isNdNumber(left) && isNumber(right)) {
       node->setNdNumber(scaledTensor(*left->asNdNumber(), right->asNumber()));
     } else if (isNumber(left) && isList(right)) {
-      node->setList(listScalarOp(*right->asList(), elemMul, left->asNumber()));
+      setListOrTerms(node, left, right, listScalarOp(*right->asList(), elemMul, left->asNumber()));
     } else if (isList(left) && isNumber(right)) {
-      node->setList(listScalarOp(*left->asList(), elemMul, right->asNumber()));
+      setListOrTerms(node, left, right, listScalarOp(*left->asList(), elemMul, right->asNumber()));
     } else if (isString(left) && isNumber(right)) {
       node->setString(repeated(node, left->asString(), right->asNumber()));
     } else {
@@ -204,11 +221,12 @@ void edivStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
     if (isNumber(left) && isNumber(right)) {
       node->setNumber(ieeeQuotient(left->asNumber(), right->asNumber()));
     } else if (isList(left) && isNumber(right)) {
-      node->setList(listScalarOp(*left->asList(), elemDiv, right->asNumber()));
+      setListOrTerms(node, left, right, listScalarOp(*left->asList(), elemDiv, right->asNumber()));
     } else if (isNumber(left) && isList(right)) {
-      node->setList(scalarListOp(*right->asList(), elemDiv, left->asNumber()));
+      setListOrTerms(node, left, right, scalarListOp(*right->asList(), elemDiv, left->asNumber()));
     } else if (isList(left) && isList(right)) {
-      node->setList(elementwiseListOp(*left->asList(), *right->asList(), elemDiv));
+      setListOrTerms(node, left, right,
+                     elementwiseListOp(*left->asList(), *right->asList(), elemDiv));
     } else {
       TermMatrixPtr quotient = requireTermMatrix(node, "./", left, left, right);
       elementwiseDivide(*quotient, *requireTermMatrix(node, "./", right, left, right));
@@ -222,12 +240,15 @@ void emulStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
   locateErrors(node, [&] {
     if (isNumber(left) && isNumber(right)) {
       node->setNumber(left->asNumber() * right->asNumber());
+    } else if (handOverToTerms(node, left, right)) {
+      return;
     } else if (isList(left) && isList(right)) {
-      node->setList(elementwiseListOp(*left->asList(), *right->asList(), elemMul));
+      setListOrTerms(node, left, right,
+                     elementwiseListOp(*left->asList(), *right->asList(), elemMul));
     } else if (isNumber(left) && isList(right)) {
-      node->setList(scalarListOp(*right->asList(), elemMul, left->asNumber()));
+      setListOrTerms(node, left, right, scalarListOp(*right->asList(), elemMul, left->asNumber()));
     } else if (isList(left) && isNumber(right)) {
-      node->setList(listScalarOp(*left->asList(), elemMul, right->asNumber()));
+      setListOrTerms(node, left, right, listScalarOp(*left->asList(), elemMul, right->asNumber()));
     } else if (isString(left) && isNumber(right)) {
       node->setString(repeated(node, left->asString(), right->asNumber()));
     } else {
@@ -261,12 +282,6 @@ struct ChainLevel {
 };
 using ChainNodes = InlineStack<ChainLevel, 32>;
 
-// A level's step, or the term operation it stands for when an operand holds
-// variables (see TermHandover.h).
-void applyStep(BinaryStep step, const NodePtr& node, const NodePtr& left, const NodePtr& right) {
-  if (!handOverToTerms(node, left, right)) step(node, left, right);
-}
-
 // The levels of the chain topped by `node`, whose step is `step`.
 void collectChain(const NodePtr& node, BinaryStep step, ChainNodes& chain) {
   chain.push({&node, step});
@@ -284,7 +299,7 @@ void collectChain(const NodePtr& node, BinaryStep step, ChainNodes& chain) {
 // result, not one per level (a chain of string additions would otherwise
 // hold a text of every length).
 void stepLevel(const ChainNodes& chain, size_t i, const NodePtr& left, const NodePtr& right) {
-  applyStep(chain[i].step, *chain[i].node, left, right);
+  chain[i].step(*chain[i].node, left, right);
   if (i + 1 < chain.size()) left->setVoid();
 }
 
@@ -309,7 +324,7 @@ const NodePtr& evalBinaryChain(const NodePtr& node, BinaryStep step) {
   if (!first || !stepOf(first->instruction())) {
     // One operator: no chain to walk.
     const NodePtr& left = node->evalChild(0);
-    applyStep(step, node, left, node->evalChild(1));
+    step(node, left, node->evalChild(1));
     return node;
   }
   ChainNodes chain;
@@ -423,9 +438,11 @@ const NodePtr& i_expr_pow(const NodePtr& node) {
   locateErrors(node, [&] {
     TermMatrixPtr matrix = toTermMatrix(base);
     NumericMatrixPtr tensor = matrix ? termMatrixToNumericMatrix(*matrix) : NumericMatrixPtr{};
-    if (!tensor)
+    if (!tensor) {
+      if (handOverValues(node, base, exponentNode)) return;
       node->raise(ErrorKind::TypeError,
                   "Error:'^' operator or pow() function with unsupported data type");
+    }
     for (double& x : tensor->data()) x = std::pow(x, exponent);
     node->setNdNumber(std::move(tensor));
   });
@@ -442,7 +459,7 @@ const NodePtr& i_expr_neg(const NodePtr& node) {
     negateTermMatrix(node, operand);
   } else if (isNdNumber(operand)) {
     node->setNdNumber(scaledTensor(*operand->asNdNumber(), -1.0));
-  } else {
+  } else if (!handOverValues(node, operand)) {
     node->raise(ErrorKind::TypeError, "unsupported operand type(s) for -: '{}'",
                 operand->kindName(true));
   }

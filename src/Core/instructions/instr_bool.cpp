@@ -1,11 +1,17 @@
 // Boolean instructions: connectives, tolerant number and byte-wise string
-// comparisons, set comparisons, membership and the existential quantifier.
+// comparisons, set comparisons, membership and the existential quantifier;
+// and the conditions of conditional constraint lists, which may come out
+// over variables.
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "instance/ModelInstance.h"
+#include "instructions/ConditionHandover.h"
 #include "instructions/IndexIteration.h"
+#include "instructions/LogicSupport.h"
+#include "instructions/TermHandover.h"
+#include "instructions/TermValues.h"
 #include "sets/Set.h"
 #include "sets/SetAlgebra.h"
 #include "values/Tuple.h"
@@ -37,40 +43,52 @@ bool connectiveOf(Instruction instruction, Connective& connective) {
   return true;
 }
 
+// How errors name a connective's operands, by Connective.
+struct OperandTexts {
+  std::string_view left;
+  std::string_view right;
+};
+constexpr OperandTexts kOperandTexts[] = {
+    {"left operand of and", "right operand of and"},
+    {"left operand of or", "right operand of or"},
+    {"left operand of xor", "right operand of xor"},
+};
+
+std::string_view leftOperandText(Connective connective) {
+  return kOperandTexts[static_cast<size_t>(connective)].left;
+}
+std::string_view rightOperandText(Connective connective) {
+  return kOperandTexts[static_cast<size_t>(connective)].right;
+}
+
 // One level: and and or evaluate their right operand only when the left one
 // does not decide; xor always evaluates both.
 bool combine(const NodePtr& node, Connective connective, bool left) {
+  const std::string_view right = rightOperandText(connective);
   switch (connective) {
     case Connective::And:
-      return left && requireBool(node, 1, "right operand of and");
+      return left && requireBool(node, 1, right);
     case Connective::Or:
-      return left || requireBool(node, 1, "right operand of or");
+      return left || requireBool(node, 1, right);
     case Connective::Xor:
-      return left != requireBool(node, 1, "right operand of xor");
+      return left != requireBool(node, 1, right);
   }
   return left;
 }
 
-std::string_view leftOperandText(Connective connective) {
-  switch (connective) {
-    case Connective::And:
-      return "left operand of and";
-    case Connective::Or:
-      return "left operand of or";
-    case Connective::Xor:
-      return "left operand of xor";
-  }
-  return "left operand";
-}
-
 // A long condition a and b and c ... (or, xor on one level) is a left-deep
 // chain; it is evaluated bottom-up in a loop, so the call depth does not grow
-// with the number of terms. Every level keeps its own value.
-const NodePtr& evalConnectiveChain(const NodePtr& node, Connective connective) {
+// with the number of terms. evalLeft(level, connective) evaluates the
+// innermost level's left operand and answers the node holding its value;
+// step(level, connective, left) gives each level its value from the node
+// holding its left operand's.
+template <class EvalLeft, class Step>
+const NodePtr& walkConnectiveChain(const NodePtr& node, Connective connective, EvalLeft evalLeft,
+                                   Step step) {
   Connective leftConnective;
   const NodePtr& first = node->child(0);
   if (!first || !connectiveOf(first->instruction(), leftConnective)) {
-    node->setBool(combine(node, connective, requireBool(node, 0, leftOperandText(connective))));
+    step(node, connective, evalLeft(node, connective));
     return node;
   }
   std::vector<std::pair<const NodePtr*, Connective>> chain{{&node, connective}};
@@ -81,13 +99,25 @@ const NodePtr& evalConnectiveChain(const NodePtr& node, Connective connective) {
     level = &left;
   }
   const auto& [innermost, innermostConnective] = chain.back();
-  bool value = requireBool(*innermost, 0, leftOperandText(innermostConnective));
+  const NodePtr* left = &evalLeft(*innermost, innermostConnective);
   for (size_t i = chain.size(); i-- > 0;) {
     const NodePtr& level = *chain[i].first;
-    value = combine(level, chain[i].second, value);
-    level->setBool(value);
+    step(level, chain[i].second, *left);
+    left = &level;
   }
   return node;
+}
+
+// Every level keeps its own value.
+const NodePtr& evalConnectiveChain(const NodePtr& node, Connective connective) {
+  return walkConnectiveChain(
+      node, connective,
+      [](const NodePtr& level, Connective c) -> const NodePtr& {
+        return evalChildOf(level, 0, ValueKind::Bool, leftOperandText(c));
+      },
+      [](const NodePtr& level, Connective c, const NodePtr& left) {
+        level->setBool(combine(level, c, left->asBool()));
+      });
 }
 
 }  // namespace
@@ -139,9 +169,8 @@ int compareBytes(std::string_view a, std::string_view b) {
   node->raise(ErrorKind::TypeError, "data types that do not support comparison operations");
 }
 
-bool compareValues(const NodePtr& node, Relation relation) {
-  const NodePtr& left = node->evalChild(0);
-  const NodePtr& right = node->evalChild(1);
+bool compareOperands(const NodePtr& node, Relation relation, const NodePtr& left,
+                     const NodePtr& right) {
   if (left->kind() != right->kind()) raiseMismatch(node, relation, left, right);
   switch (left->kind()) {
     case ValueKind::Number: {
@@ -164,9 +193,15 @@ bool compareValues(const NodePtr& node, Relation relation) {
   }
 }
 
-const NodePtr& storeComparison(const NodePtr& node, Relation relation, bool negate) {
-  bool result = compareValues(node, relation);
+void storeComparison(const NodePtr& node, Relation relation, bool negate, const NodePtr& left,
+                     const NodePtr& right) {
+  const bool result = compareOperands(node, relation, left, right);
   node->setBool(negate ? !result : result);
+}
+
+const NodePtr& storeComparison(const NodePtr& node, Relation relation, bool negate) {
+  const NodePtr& left = node->evalChild(0);
+  storeComparison(node, relation, negate, left, node->evalChild(1));
   return node;
 }
 
@@ -181,6 +216,125 @@ const NodePtr& i_bool_ge(const NodePtr& node) {
 }
 const NodePtr& i_bool_lt(const NodePtr& node) {
   return storeComparison(node, Relation::GreaterOrEqual, true);
+}
+
+// ---------------------------------------------------------------------------
+// Conditions of conditional constraint lists
+
+namespace {
+
+struct ComparisonCase {
+  Instruction instruction;
+  Relation relation;
+  bool negate;
+  TermRelation overVariables;  // the i_vbool_* the parser gives over variables
+};
+
+constexpr ComparisonCase kComparisons[] = {
+    {i_bool_eq, Relation::Equal, false, TermRelation::Equal},
+    {i_bool_ne, Relation::Equal, true, TermRelation::Unequal},
+    {i_bool_gt, Relation::Greater, false, TermRelation::Greater},
+    {i_bool_le, Relation::Greater, true, TermRelation::LessOrEqual},
+    {i_bool_ge, Relation::GreaterOrEqual, false, TermRelation::GreaterOrEqual},
+    {i_bool_lt, Relation::GreaterOrEqual, true, TermRelation::Less},
+};
+
+const ComparisonCase* comparisonOf(Instruction instruction) {
+  for (const ComparisonCase& comparison : kComparisons)
+    if (comparison.instruction == instruction) return &comparison;
+  return nullptr;
+}
+
+const NodePtr& evalCondition(const NodePtr& condition);
+
+// Child `index` of `owner` evaluated as a condition; TypeError naming it as
+// `what` unless it is a bool or a term.
+const NodePtr& conditionOf(const NodePtr& owner, int32_t index, std::string_view what) {
+  const NodePtr& value = evalCondition(owner->child(index));
+  if (value->kind() != ValueKind::Term) requireKind(owner, value, ValueKind::Bool, what);
+  return value;
+}
+
+// A side of a relation over variables: a term, or a number as a constant term.
+TermPtr relationSide(const NodePtr& comparison, const NodePtr& side) {
+  if (side->kind() == ValueKind::Number) return constantTerm(side->asNumber());
+  return requireKind(comparison, side, ValueKind::Term, "side of a relation over variables")
+      ->asTerm();
+}
+
+void compareCondition(const NodePtr& node, const ComparisonCase& comparison) {
+  const NodePtr& left = node->evalChild(0);
+  const NodePtr& right = node->evalChild(1);
+  if (!holdsVariables(left) && !holdsVariables(right)) {
+    storeComparison(node, comparison.relation, comparison.negate, left, right);
+    return;
+  }
+  const TermPtr lhs = relationSide(node, left);
+  relateConditionTerms(node, comparison.overVariables, lhs, relationSide(node, right));
+}
+
+using TermConnective = void (*)(const NodePtr& node, const TermPtr& a, const TermPtr& b);
+
+TermConnective termConnectiveOf(Connective connective) {
+  switch (connective) {
+    case Connective::And:
+      return andConditionTerms;
+    case Connective::Or:
+      return orConditionTerms;
+    case Connective::Xor:
+      return xorConditionTerms;
+  }
+  return andConditionTerms;
+}
+
+// A level over a left operand of 0/1 terms combines terms (its right operand
+// must be one too); over a bool, it is the connective instruction's level.
+void connectCondition(const NodePtr& level, Connective connective, const NodePtr& left) {
+  if (left->kind() != ValueKind::Term) {
+    level->setBool(combine(level, connective, left->asBool()));
+    return;
+  }
+  const TermPtr a = left->asTerm();
+  const NodePtr& right = evalCondition(level->child(1));
+  requireKind(level, right, ValueKind::Term, rightOperandText(connective));
+  termConnectiveOf(connective)(level, a, right->asTerm());
+}
+
+// The node holding the value of `condition`: a bool, or the 0/1 term of its
+// relations over variables and their connectives.
+const NodePtr& evalCondition(const NodePtr& condition) {
+  const Instruction instruction = condition->instruction();
+  Connective connective;
+  if (connectiveOf(instruction, connective)) {
+    enterInstruction(condition);
+    return walkConnectiveChain(
+        condition, connective,
+        [](const NodePtr& level, Connective c) -> const NodePtr& {
+          return conditionOf(level, 0, leftOperandText(c));
+        },
+        connectCondition);
+  }
+  if (instruction == i_bool_not) {
+    enterInstruction(condition);
+    const NodePtr& operand = conditionOf(condition, 0, "operand of not");
+    if (operand->kind() == ValueKind::Term)
+      negateConditionTerm(condition, operand->asTerm());
+    else
+      condition->setBool(!operand->asBool());
+    return condition;
+  }
+  if (const ComparisonCase* comparison = comparisonOf(instruction)) {
+    enterInstruction(condition);
+    compareCondition(condition, *comparison);
+    return condition;
+  }
+  return evalNode(condition);
+}
+
+}  // namespace
+
+const NodePtr& evalConstraintCondition(const NodePtr& choice) {
+  return conditionOf(choice, 0, "condition of if");
 }
 
 // ---------------------------------------------------------------------------

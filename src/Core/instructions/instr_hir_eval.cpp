@@ -30,8 +30,12 @@ const NodePtr& i_hir_eval(const NodePtr& node) {
   if (hir->kind() == HIRNode::kFunctionCall) {
     const auto& call = static_cast<const FunctionCall&>(*hir);
     if (const FunctionCall::SoleArgument sole = call.evaluateSoleArgument(); sole.value) {
-      if (!handOverToTerms(node, *sole.value))
-        setHirValue(node, call.apply(sole.function, *sole.value));
+      const NodePtr& argument = *sole.value;
+      // A list is no argument of a constant call: one of terms hands over.
+      const bool overVariables = argument->kind() == ValueKind::List
+                                     ? handOverValues(node, argument)
+                                     : handOverToTerms(node, argument);
+      if (!overVariables) setHirValue(node, call.apply(sole.function, argument));
       return node;
     }
   }

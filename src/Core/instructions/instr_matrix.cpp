@@ -6,6 +6,7 @@
 #include "algebra/Term.h"
 #include "algebra/TermMatrix.h"
 #include "instructions/InstrSupport.h"
+#include "instructions/TermHandover.h"
 #include "interp/TermMatrixOps.h"
 #include "values/Elem.h"
 #include "values/List.h"
@@ -47,12 +48,14 @@ NumericMatrixPtr numericFromList(const NodePtr& node, const ListPtr& list) {
 
 const NodePtr& i_expr_transpose(const NodePtr& node) {
   NodePtr operand = node->evalChild(0);
+  if (handOverToTerms(node, operand)) return node;
   switch (operand->kind()) {
     case ValueKind::Number:
       node->setNumber(operand->asNumber());
       return node;
     case ValueKind::List:
       if (!operand->asList()) break;
+      if (handOverValues(node, operand)) return node;
       {
         NumericMatrixPtr tensor = numericFromList(node, operand->asList());
         tensor->setTransposed(!tensor->transposed());
@@ -97,6 +100,8 @@ const NodePtr& i_tensor_sum(const NodePtr& node) {
     double sum = 0.0;
     for (double x : operand->asNdNumber()->data()) sum += x;
     node->setNumber(sum);
+    return node;
+  } else if (operand->kind() == ValueKind::Term && handOverToTerms(node, operand)) {
     return node;
   } else {
     node->raise(ErrorKind::TypeError,

@@ -65,7 +65,7 @@ const NodePtr& i_expr_sum(const NodePtr& node) {
     }
     if (!overVariables) node->setNumber(sum);
     overVariables = true;
-    if (!handOverToTerms(node, node, body))
+    if (!handOverValues(node, node, body))
       raiseWrongKind(node, body, ValueKind::Number, "body of sum");
     return true;
   });

@@ -7,6 +7,7 @@
 #include "algebra/FlatModel.h"
 #include "frontend/BaseParser.h"
 #include "instance/ModelInstance.h"
+#include "instructions/ConditionHandover.h"
 #include "instructions/ConstraintSupport.h"
 #include "instructions/DeclareSupport.h"
 #include "interp/CodeNode.h"
@@ -76,7 +77,14 @@ const NodePtr& i_subto(const NodePtr& node) {
 }
 
 const NodePtr& i_constraint_list(const NodePtr& node) {
-  node->evalChild(0);
+  const NodePtr& first = node->child(0);
+  if (first->instruction() == i_expr_if_else) {
+    // A conditional list, whose condition may come out over variables.
+    enterInstruction(first);
+    evalConstraintChoice(first);
+  } else {
+    node->evalChild(0);
+  }
   if (node->childCount() >= 3) {
     const bool block = node->childString(2) == "block";
     BaseParser& parser = *node->parser();

@@ -2,30 +2,27 @@
 // the sum of a term matrix's cells or a copy of a term.
 #include "algebra/Term.h"
 #include "algebra/TermMatrix.h"
+#include "instructions/TermValues.h"
 #include "interp/CodeNode.h"
 #include "interp/TermMatrixOps.h"
 
 namespace core {
 
-namespace {
-
-// Any other kind of operand leaves the node's value as it was.
-const NodePtr& coerceToTerm(const NodePtr& node) {
-  const NodePtr& operand = evalNode(node->child(0));
+void sumTermValue(const NodePtr& result, const NodePtr& operand) {
   if (operand->kind() == ValueKind::Term) {
-    node->setTerm(operand->asTerm()->clone());
+    result->setTerm(operand->asTerm()->clone());
   } else if (operand->kind() == ValueKind::NmTerm) {
     TermPtr sum = makeTerm();
     for (const TermPtr& cell : operand->asNmTerm()->cells()) sum->add(*cell, true);
-    node->setTerm(std::move(sum));
+    result->setTerm(std::move(sum));
   }
-  return node;
 }
 
-}  // namespace
-
-const NodePtr& i_term_coerce(const NodePtr& node) { return coerceToTerm(node); }
-const NodePtr& i_term_coerce_b(const NodePtr& node) { return coerceToTerm(node); }
-const NodePtr& i_term_coerce_c(const NodePtr& node) { return coerceToTerm(node); }
+const NodePtr& i_term_coerce(const NodePtr& node) {
+  sumTermValue(node, evalNode(node->child(0)));
+  return node;
+}
+const NodePtr& i_term_coerce_b(const NodePtr& node) { return i_term_coerce(node); }
+const NodePtr& i_term_coerce_c(const NodePtr& node) { return i_term_coerce(node); }
 
 }  // namespace core

@@ -88,28 +88,31 @@ const NodePtr& i_term_emul(const NodePtr& node) {
   return node;
 }
 
-const NodePtr& i_term_transpose(const NodePtr& node) {
-  const NodePtr& operand = node->evalChild(0);
+void transposeTermValue(const NodePtr& result, const NodePtr& operand) {
   TermMatrixPtr matrix;
   switch (operand->kind()) {
     case ValueKind::NdExpr:
-      node->setNdExpr(tensorOperation(node, operand->asNdExpr(), kTransposeOp, nullptr));
-      return node;
+      result->setNdExpr(tensorOperation(result, operand->asNdExpr(), kTransposeOp, nullptr));
+      return;
     case ValueKind::NmTerm:
       matrix = transposeTermMatrixCopy(*operand->asNmTerm());
       break;
     case ValueKind::List:
     case ValueKind::Symbol:
-      locateErrors(node, [&] { matrix = toTermMatrix(operand); });
+      locateErrors(result, [&] { matrix = toTermMatrix(operand); });
       break;
     default:
       break;
   }
   if (!matrix)
-    node->raise(ErrorKind::TypeError, "unsupported operand type(s) for transpose: '{}'",
-                operand->kindName(true));
-  locateErrors(node, [&] { transposeTermMatrix(*matrix); });
-  node->setNmTerm(std::move(matrix));
+    result->raise(ErrorKind::TypeError, "unsupported operand type(s) for transpose: '{}'",
+                  operand->kindName(true));
+  locateErrors(result, [&] { transposeTermMatrix(*matrix); });
+  result->setNmTerm(std::move(matrix));
+}
+
+const NodePtr& i_term_transpose(const NodePtr& node) {
+  transposeTermValue(node, node->evalChild(0));
   return node;
 }
 

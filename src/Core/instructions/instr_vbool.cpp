@@ -17,8 +17,12 @@ namespace core {
 
 namespace {
 
-// Relation codes: lhs versus rhs.
-enum TermRelation : int32_t { kLess, kLessOrEqual, kEqual, kUnequal, kGreaterOrEqual, kGreater };
+constexpr int32_t kLess = static_cast<int32_t>(TermRelation::Less);
+constexpr int32_t kLessOrEqual = static_cast<int32_t>(TermRelation::LessOrEqual);
+constexpr int32_t kEqual = static_cast<int32_t>(TermRelation::Equal);
+constexpr int32_t kUnequal = static_cast<int32_t>(TermRelation::Unequal);
+constexpr int32_t kGreaterOrEqual = static_cast<int32_t>(TermRelation::GreaterOrEqual);
+constexpr int32_t kGreater = static_cast<int32_t>(TermRelation::Greater);
 
 constexpr int32_t kEmptyLhsWarning = 176;
 constexpr int32_t kDecidedWarning = 178;
@@ -123,11 +127,13 @@ void linearize(const NodePtr& node, int32_t code, const TermPtr& d, double c,
   storeResult(node, parser, re);
 }
 
-// lhs (relation) rhs as the 0/1 variable "_re". Nothing is made before the
-// operands have passed the integrality and bounds checks.
-const NodePtr& linearizeRelation(const NodePtr& node, int32_t code) {
-  const TermPtr lhs = node->childTerm(0);
-  const TermPtr rhs = node->childTerm(1);
+}  // namespace
+
+// Nothing is made before the operands have passed the integrality and
+// bounds checks.
+void relateConditionTerms(const NodePtr& node, TermRelation relation, const TermPtr& lhs,
+                          const TermPtr& rhs) {
+  const auto code = static_cast<int32_t>(relation);
   const double c = rhs->constant() - lhs->constant();
   TermPtr d = lhs->minus(rhs);
   if (!isIntegralTerm(*d)) node->raise(ErrorKind::ValueError, "boolean constraint not all integer");
@@ -146,90 +152,114 @@ const NodePtr& linearizeRelation(const NodePtr& node, int32_t code) {
   }
   if (truth == kUndecided) {
     linearize(node, code, d, c, bounds, base);
-    return node;
+    return;
   }
   const EntryPtr re = makeIntegerAux(parser, base, "_re", truth, truth);
   warnAt(node->child(0), kDecidedWarning,
          "Warning: Conditional always true or false due to bounds");
   storeResult(node, parser, re);
+}
+
+namespace {
+
+const NodePtr& linearizeRelation(const NodePtr& node, TermRelation relation) {
+  const TermPtr lhs = node->childTerm(0);
+  relateConditionTerms(node, relation, lhs, node->childTerm(1));
   return node;
 }
 
 // --- connectives -------------------------------------------------------------------
 
-// A row that starts from a copy of an operand combination, re's monomial appended.
-void addOperandRow(BaseParser& parser, const std::string& base, const char* suffix,
-                   TermPtr operands, double reCoef, const EntryPtr& re, int32_t boundKind,
-                   double value) {
-  appendSummands(*operands, {{reCoef, re}});
-  addLogicRow(parser, base, suffix, operands, boundKind, value);
-}
+// What every connective makes first, its "_re" in [0, 1] under the current
+// name, and the rows it ties to it.
+struct Connective {
+  explicit Connective(const NodePtr& node)
+      : parser(*node->parser()),
+        base(parser.currentName()),
+        re(makeIntegerAux(parser, base, "_re", 0, 1)) {}
 
-struct Operands {
-  TermPtr a;
-  TermPtr b;
-  std::string base;
-  EntryPtr re;
+  // operands + reCoef * re (kind) value, `operands` a combination of copies
+  // of the operands.
+  void row(const char* suffix, const TermPtr& operands, double reCoef, int32_t boundKind,
+           double value) const {
+    appendSummands(*operands, {{reCoef, re}});
+    addLogicRow(parser, base, suffix, operands, boundKind, value);
+  }
+
+  BaseParser& parser;
+  const std::string base;
+  const EntryPtr re;
 };
 
-// Evaluates both operands, then makes "_re" in [0, 1].
-Operands binaryConnective(const NodePtr& node) {
-  Operands o;
-  o.a = node->childTerm(0);
-  o.b = node->childTerm(1);
-  BaseParser& parser = *node->parser();
-  o.base = parser.currentName();
-  o.re = makeIntegerAux(parser, o.base, "_re", 0, 1);
-  return o;
+// "and" and "or": each operand against re, then their sum against re.
+void connectBySum(const NodePtr& node, const TermPtr& a, const TermPtr& b, int32_t eachKind,
+                  int32_t sumKind, double sumValue) {
+  const Connective c(node);
+  c.row("_a", a->clone(), -1, eachKind, 0);
+  c.row("_b", b->clone(), -1, eachKind, 0);
+  c.row("_c", a->plus(b), -1, sumKind, sumValue);
+  storeResult(node, c.parser, c.re);
+}
+
+// A connective of its two evaluated operands.
+using TermConnective = void (*)(const NodePtr& node, const TermPtr& a, const TermPtr& b);
+
+const NodePtr& connectOperands(const NodePtr& node, TermConnective connective) {
+  const TermPtr a = node->childTerm(0);
+  connective(node, a, node->childTerm(1));
+  return node;
 }
 
 }  // namespace
 
-const NodePtr& i_vbool_lt(const NodePtr& node) { return linearizeRelation(node, kLess); }
-const NodePtr& i_vbool_le(const NodePtr& node) { return linearizeRelation(node, kLessOrEqual); }
-const NodePtr& i_vbool_eq(const NodePtr& node) { return linearizeRelation(node, kEqual); }
-const NodePtr& i_vbool_ne(const NodePtr& node) { return linearizeRelation(node, kUnequal); }
-const NodePtr& i_vbool_ge(const NodePtr& node) { return linearizeRelation(node, kGreaterOrEqual); }
-const NodePtr& i_vbool_gt(const NodePtr& node) { return linearizeRelation(node, kGreater); }
-
-const NodePtr& i_vbool_and(const NodePtr& node) {
-  BaseParser& parser = *node->parser();
-  const Operands o = binaryConnective(node);
-  addOperandRow(parser, o.base, "_a", o.a->clone(), -1, o.re, kLowerOnly, 0);
-  addOperandRow(parser, o.base, "_b", o.b->clone(), -1, o.re, kLowerOnly, 0);
-  addOperandRow(parser, o.base, "_c", o.a->plus(o.b), -1, o.re, kUpperOnly, 1);
-  storeResult(node, parser, o.re);
-  return node;
+void andConditionTerms(const NodePtr& node, const TermPtr& a, const TermPtr& b) {
+  connectBySum(node, a, b, kLowerOnly, kUpperOnly, 1);
 }
 
-const NodePtr& i_vbool_or(const NodePtr& node) {
-  BaseParser& parser = *node->parser();
-  const Operands o = binaryConnective(node);
-  addOperandRow(parser, o.base, "_a", o.a->clone(), -1, o.re, kUpperOnly, 0);
-  addOperandRow(parser, o.base, "_b", o.b->clone(), -1, o.re, kUpperOnly, 0);
-  addOperandRow(parser, o.base, "_c", o.a->plus(o.b), -1, o.re, kLowerOnly, 0);
-  storeResult(node, parser, o.re);
-  return node;
+void orConditionTerms(const NodePtr& node, const TermPtr& a, const TermPtr& b) {
+  connectBySum(node, a, b, kUpperOnly, kLowerOnly, 0);
 }
 
-const NodePtr& i_vbool_xor(const NodePtr& node) {
-  BaseParser& parser = *node->parser();
-  const Operands o = binaryConnective(node);
-  addOperandRow(parser, o.base, "_a", o.a->plus(o.b), -1, o.re, kLowerOnly, 0);
-  addOperandRow(parser, o.base, "_b", o.a->minus(o.b), -1, o.re, kUpperOnly, 0);
-  addOperandRow(parser, o.base, "_c", o.a->minus(o.b), 1, o.re, kLowerOnly, 0);
-  addOperandRow(parser, o.base, "_d", o.a->plus(o.b), 1, o.re, kUpperOnly, 2);
-  storeResult(node, parser, o.re);
-  return node;
+void xorConditionTerms(const NodePtr& node, const TermPtr& a, const TermPtr& b) {
+  const Connective c(node);
+  c.row("_a", a->plus(b), -1, kLowerOnly, 0);
+  c.row("_b", a->minus(b), -1, kUpperOnly, 0);
+  c.row("_c", a->minus(b), 1, kLowerOnly, 0);
+  c.row("_d", a->plus(b), 1, kUpperOnly, 2);
+  storeResult(node, c.parser, c.re);
 }
+
+void negateConditionTerm(const NodePtr& node, const TermPtr& a) {
+  const Connective c(node);
+  c.row("_a", a->clone(), 1, kEqualBounds, 1);
+  storeResult(node, c.parser, c.re);
+}
+
+const NodePtr& i_vbool_lt(const NodePtr& node) {
+  return linearizeRelation(node, TermRelation::Less);
+}
+const NodePtr& i_vbool_le(const NodePtr& node) {
+  return linearizeRelation(node, TermRelation::LessOrEqual);
+}
+const NodePtr& i_vbool_eq(const NodePtr& node) {
+  return linearizeRelation(node, TermRelation::Equal);
+}
+const NodePtr& i_vbool_ne(const NodePtr& node) {
+  return linearizeRelation(node, TermRelation::Unequal);
+}
+const NodePtr& i_vbool_ge(const NodePtr& node) {
+  return linearizeRelation(node, TermRelation::GreaterOrEqual);
+}
+const NodePtr& i_vbool_gt(const NodePtr& node) {
+  return linearizeRelation(node, TermRelation::Greater);
+}
+
+const NodePtr& i_vbool_and(const NodePtr& node) { return connectOperands(node, andConditionTerms); }
+const NodePtr& i_vbool_or(const NodePtr& node) { return connectOperands(node, orConditionTerms); }
+const NodePtr& i_vbool_xor(const NodePtr& node) { return connectOperands(node, xorConditionTerms); }
 
 const NodePtr& i_vbool_not(const NodePtr& node) {
-  const TermPtr a = node->childTerm(0);
-  BaseParser& parser = *node->parser();
-  const std::string base = parser.currentName();
-  const EntryPtr re = makeIntegerAux(parser, base, "_re", 0, 1);
-  addOperandRow(parser, base, "_a", a->clone(), 1, re, kEqualBounds, 1);
-  storeResult(node, parser, re);
+  negateConditionTerm(node, node->childTerm(0));
   return node;
 }
 

@@ -1,7 +1,8 @@
-// Conditional constraints: i_vif and i_vif_else. A 0/1 condition term z
-// switches a linear constraint on (then part, z = 1) or off (else part,
-// z = 0), either as an indicator row or as big-M rows whose coefficient of
-// z comes from the bounds of the constrained expression.
+// Conditional constraints: i_vif and i_vif_else, and conditional constraint
+// lists whose condition came out over variables (ConditionHandover.h). A
+// 0/1 condition term z switches a linear constraint on (then part, z = 1) or
+// off (else part, z = 0), either as an indicator row or as big-M rows whose
+// coefficient of z comes from the bounds of the constrained expression.
 #include <string>
 
 #include "algebra/BigM.h"
@@ -10,6 +11,7 @@
 #include "algebra/Term.h"
 #include "frontend/BaseParser.h"
 #include "instance/ModelInstance.h"
+#include "instructions/ConditionHandover.h"
 #include "instructions/InstrSupport.h"
 #include "instructions/LogicSupport.h"
 #include "interp/CodeNode.h"
@@ -136,6 +138,15 @@ void addConditionalConstraint(const Conditional& conditional, const NodePtr& at,
   if (atLeast) addConditionalBigM(conditional, part, kAtLeast, lower.value);
 }
 
+// The relation lhs (type) rhs in children first to first + 2 of `owner`,
+// evaluated now, as the then or else part.
+void addPartOf(const Conditional& conditional, const NodePtr& owner, int32_t first, bool then) {
+  const TermPtr lhs = owner->childTerm(first);
+  const int32_t type = owner->childConType(first + 1);
+  const TermPtr rhs = owner->childTerm(first + 2);
+  addConditionalConstraint(conditional, owner->child(first), lhs, type, rhs, then);
+}
+
 // Registration of the conditional constraint once all its parts stand.
 void finishConditional(const NodePtr& node, const ConsPtr& cons) {
   node->setVoid();
@@ -144,17 +155,24 @@ void finishConditional(const NodePtr& node, const ConsPtr& cons) {
   parser.instance()->registerConstraint(cons);
 }
 
+// The one relation (an i_constraint node) of branch `index` of a
+// conditional constraint list, or null when the branch is anything else.
+const NodePtr* soleRelationOf(const NodePtr& choice, int32_t index) {
+  const NodePtr& list = choice->child(index);
+  const bool single = list->instruction() == i_constraint_list && list->childCount() == 2 &&
+                      list->child(0)->instruction() == i_constraint &&
+                      list->child(1)->instruction() == i_nop;
+  return single ? &list->child(0) : nullptr;
+}
+
 }  // namespace
 
 const NodePtr& i_vif(const NodePtr& node) {
   BaseParser& parser = *node->parser();
   const ConsPtr cons = registerConditional(parser);
   const TermPtr condition = node->childTerm(0);
-  const TermPtr lhs = node->childTerm(1);
-  const int32_t type = node->childConType(2);
-  const TermPtr rhs = node->childTerm(3);
   const Conditional conditional{parser, condition, static_cast<uint32_t>(node->childBits(4))};
-  addConditionalConstraint(conditional, node->child(1), lhs, type, rhs, true);
+  addPartOf(conditional, node, 1, true);
   finishConditional(node, cons);
   return node;
 }
@@ -164,18 +182,38 @@ const NodePtr& i_vif_else(const NodePtr& node) {
   const ConsPtr cons = registerConditional(parser);
   const TermPtr condition = node->childTerm(0);
   const Conditional conditional{parser, condition, static_cast<uint32_t>(node->childBits(7))};
-  {
-    const TermPtr lhs = node->childTerm(1);
-    const int32_t type = node->childConType(2);
-    const TermPtr rhs = node->childTerm(3);
-    addConditionalConstraint(conditional, node->child(1), lhs, type, rhs, true);
-  }
-  const TermPtr lhs = node->childTerm(4);
-  const int32_t type = node->childConType(5);
-  const TermPtr rhs = node->childTerm(6);
-  addConditionalConstraint(conditional, node->child(4), lhs, type, rhs, false);
+  addPartOf(conditional, node, 1, true);
+  addPartOf(conditional, node, 4, false);
   finishConditional(node, cons);
   return node;
+}
+
+// Only a list whose branches are single relations (or no else branch) has
+// a form over variables; any other list is an if of constraint lists. The
+// condition's rows come before the record of the conditional constraint
+// here, after it in i_vif: rows and records are counted apart, so the model
+// is the same.
+void evalConstraintChoice(const NodePtr& choice) {
+  const NodePtr* thenRelation = soleRelationOf(choice, 1);
+  const bool hasElse = choice->child(2)->instruction() != i_nop;
+  const NodePtr* elseRelation = hasElse ? soleRelationOf(choice, 2) : nullptr;
+  if (!thenRelation || (hasElse && !elseRelation)) {
+    i_expr_if_else(choice);
+    return;
+  }
+  const NodePtr& condition = evalConstraintCondition(choice);
+  if (condition->kind() == ValueKind::Bool) {
+    choice->copyValueFrom(choice->evalChild(condition->asBool() ? 1 : 2));
+    return;
+  }
+  uint32_t flags = static_cast<uint32_t>((*thenRelation)->childBits(3));
+  if (elseRelation) flags |= static_cast<uint32_t>((*elseRelation)->childBits(3));
+  BaseParser& parser = *choice->parser();
+  const ConsPtr cons = registerConditional(parser);
+  const Conditional conditional{parser, condition->asTerm(), flags};
+  addPartOf(conditional, *thenRelation, 0, true);
+  if (elseRelation) addPartOf(conditional, *elseRelation, 0, false);
+  finishConditional(choice, cons);
 }
 
 }  // namespace core

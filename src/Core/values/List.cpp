@@ -10,6 +10,7 @@
 #include "values/Elem.h"
 #include "values/Entry.h"
 #include "values/Exception.h"
+#include "values/InlineStack.h"
 #include "values/Numbers.h"
 #include "values/TextSink.h"
 #include "values/Tuple.h"
@@ -191,6 +192,33 @@ std::vector<int64_t> List::shape() const {
     sizes.push_back(static_cast<int64_t>(current->size()));
   }
   return sizes;
+}
+
+namespace {
+
+bool isTermItem(const ListItem& item) {
+  const auto* elem = std::get_if<ElemPtr>(&item);
+  return elem && *elem &&
+         ((*elem)->kind() == ElemKind::Term || (*elem)->kind() == ElemKind::TermMatrix);
+}
+
+}  // namespace
+
+// Lists are visited in any order, from a stack that stays in place for
+// lists of ordinary nesting: the answer is the same.
+bool List::holdsTerms() const {
+  InlineStack<const List*, 16> pending;
+  pending.push(this);
+  while (!pending.empty()) {
+    const List* list = pending.pop();
+    countWorkSteps(static_cast<int64_t>(list->size()));
+    for (const ListItem& item : *list) {
+      if (isTermItem(item)) return true;
+      const auto* inner = std::get_if<ListPtr>(&item);
+      if (inner && *inner) pending.push(inner->get());
+    }
+  }
+  return false;
 }
 
 ListPtr List::flatten() const {

@@ -97,6 +97,9 @@ class List : public std::vector<ListItem>, public Indexable {
   std::string toString(bool quote, int32_t mode) const;
   // Writes the text of toString to `sink` as it is produced.
   void writeText(TextSink& sink, bool quote, int32_t mode) const;
+  // Whether an element of this list or of a list nested in it is a term or a
+  // term matrix.
+  bool holdsTerms() const;
   // A new list of the leaf items (elements, tuples, entries) in order.
   ListPtr flatten() const;
   // Appends the leaf items of this list to `target`.
