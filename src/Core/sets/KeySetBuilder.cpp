@@ -25,6 +25,15 @@ bool comesAfter(const Elem& last, const Elem& next) {
   return false;
 }
 
+// A key of several components where one is wanted: IndexError, as an index
+// tuple of the wrong size is; an empty one is ValueError (firstKeyComponent).
+[[noreturn, gnu::cold]] void refuseSingleKey(std::span<const ElemPtr> components) {
+  if (components.empty()) firstKeyComponent(components);
+  raise(ErrorKind::IndexError, "index tuple {} has wrong dimension {}, expected 1",
+        Tuple(std::vector<ElemPtr>(components.begin(), components.end())).toString(0, false),
+        components.size());
+}
+
 }  // namespace
 
 KeySetBuilder::KeySetBuilder(WarningSink* warnings, size_t keySize, size_t rows, RowPlace place)
@@ -38,13 +47,13 @@ KeySetBuilder::KeySetBuilder(WarningSink* warnings, size_t keySize, size_t rows,
 KeySetBuilder::~KeySetBuilder() = default;
 
 TuplePtr KeySetBuilder::add(std::span<const ElemPtr> components, size_t row) {
-  if (single_) {
-    if (components.size() > 1)
-      raise(ErrorKind::IndexError, "index tuple {} has wrong dimension {}, expected 1",
-            Tuple(std::vector<ElemPtr>(components.begin(), components.end())).toString(0, false),
-            components.size());
-    return addSingle(firstKeyComponent(components), row);
-  }
+  if (!single_) return addMulti(components, row);
+  if (components.size() != 1) [[unlikely]]
+    refuseSingleKey(components);
+  return addSingle(components[0], row);
+}
+
+TuplePtr KeySetBuilder::addMulti(std::span<const ElemPtr> components, size_t row) {
   auto key = makePooled<Tuple>();
   key->reserve(components.size());
   for (const ElemPtr& component : components) key->push_back(component);
@@ -57,9 +66,11 @@ TuplePtr KeySetBuilder::add(std::span<const ElemPtr> components, size_t row) {
   return key;
 }
 
+// Keys in rising order, the usual order of large tables, need no lookup (a
+// NaN never rises).
 TuplePtr KeySetBuilder::addSingle(const ElemPtr& component, size_t row) {
-  rejectNan({&component, 1}, row);
-  rising_ = rising_ && risesAboveMembers(*component);
+  rising_ = rising_ && (!last_ || comesAfter(*last_, *component));
+  if (!rising_) rejectNan({&component, 1}, row);
   const int64_t count = single_->count();
   const int64_t position =
       single_->addShared(nullptr, component, rising_ ? kKeepDuplicates : kDropDuplicates);
@@ -67,21 +78,21 @@ TuplePtr KeySetBuilder::addSingle(const ElemPtr& component, size_t row) {
     repeats_.drop(*component, row);
     return {};
   }
+  const ElemPtr& member = single_->item(position);
+  last_ = member.get();
   auto key = makePooled<Tuple>();
-  key->push_back(single_->item(position));
+  key->push_back(member);
   return key;
-}
-
-// Keys in rising order, the usual order of large tables, need no lookup.
-bool KeySetBuilder::risesAboveMembers(const Elem& component) const {
-  const int64_t count = single_->count();
-  return count == 0 || comesAfter(*single_->item(count - 1), component);
 }
 
 void KeySetBuilder::rejectNan(std::span<const ElemPtr> components, size_t row) const {
   for (const ElemPtr& component : components)
     if (component->isNumber() && std::isnan(component->asNumber())) [[unlikely]]
-      raise(ErrorKind::ValueError, "key of {} is NaN", repeats_.place(row));
+      refuseNan(row);
+}
+
+void KeySetBuilder::refuseNan(size_t row) const {
+  raise(ErrorKind::ValueError, "key of {} is NaN", repeats_.place(row));
 }
 
 TuplePtr KeySetBuilder::add(const CellTable& cells, size_t cell, size_t size, size_t row) {

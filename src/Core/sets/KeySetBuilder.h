@@ -57,9 +57,9 @@ class KeySetBuilder {
 
  private:
   TuplePtr addSingle(const ElemPtr& component, size_t row);
-  // Whether the component of a one-component key is new without a lookup.
-  bool risesAboveMembers(const Elem& component) const;
+  TuplePtr addMulti(std::span<const ElemPtr> components, size_t row);
   void rejectNan(std::span<const ElemPtr> components, size_t row) const;
+  [[noreturn, gnu::cold]] void refuseNan(size_t row) const;
 
   size_t keySize_;
   std::shared_ptr<SetList> single_;
@@ -67,6 +67,7 @@ class KeySetBuilder {
   // While every key rose above the one before, a new key that rises too is
   // told new without a lookup.
   bool rising_ = true;
+  const Elem* last_ = nullptr;  // the last member added
   RepeatedKeys repeats_;
   std::vector<ElemPtr> components_;
 };

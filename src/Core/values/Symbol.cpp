@@ -71,7 +71,7 @@ constexpr size_t kMaxCompactArity = 16;
 void Symbol::noteAdded() {
   ++count_;
   growIndexIfCrowded();
-  if ((positions_ || listedMembers_) && inOrder_ + 1 == count_) extendInOrder();
+  if (positions_ && inOrder_ + 1 == count_) extendInOrder();
 }
 
 void Symbol::addEntry(const EntryPtr& entry) {
@@ -270,9 +270,10 @@ void Symbol::setIndexSet(SetPtr indexSet) {
   indexSet_ = std::move(indexSet);
   positions_ = positionsOf(indexSet_);
   listedMembers_ = holdsListedMembers(indexSet_);
+  listedOrderBroken_ = false;
   inOrder_ = 0;
   inOrderVars_.clear();
-  if (positions_ || listedMembers_) extendInOrder();
+  if (positions_) extendInOrder();
 }
 
 void Symbol::extendInOrder() {
@@ -287,6 +288,20 @@ void Symbol::extendInOrder() {
       const Entry& entry = *entries_[inOrder_];
       if (inOrderVars_.size() == inOrder_ && entry.type() == kVarType)
         inOrderVars_.push_back(entry.asVar());
+    }
+    ++inOrder_;
+  }
+}
+
+// Entries that follow a list set's members are found through the set's own
+// index once a lookup needs it, so the entries are checked then, and only
+// those added since; the first that does not follow ends the check for good.
+void Symbol::extendListedOrder() const {
+  if (listedOrderBroken_) return;
+  while (inOrder_ < count_) {
+    if (!keyIsMemberAt(inOrder_)) {
+      listedOrderBroken_ = true;
+      return;
     }
     ++inOrder_;
   }
@@ -424,11 +439,12 @@ int64_t Symbol::ownEntryPosition(const Tuple& key) const {
     const MemberPositions* grid = keyGrid();
     const int64_t position = grid ? grid->of(key) : -1;
     if (position >= 0) return position;
+    if (listedMembers_) extendListedOrder();
     if (listedMembers_ && inOrder_ > 0) {
       // The index set's own index finds the member.
       const int64_t member = key.size() == 1 ? indexSet_->indexOf(key, 0) : -1;
       if (member >= 0 && static_cast<size_t>(member) < inOrder_) return member;
-      if (allInOrder) return kNoEntry;
+      if (inOrder_ == count_) return kNoEntry;
     }
   }
   auto lookUp = [this](const Tuple& k) {

@@ -161,6 +161,8 @@ class Symbol {
   bool keyEquals(size_t position, const Tuple& key) const;
   // Advances inOrder_ over the entries that continue the member order.
   void extendInOrder();
+  // Advances inOrder_ over the entries that follow a list set's members.
+  void extendListedOrder() const;
   // Whether the key of entry `position` is the index set's member there.
   bool keyIsMemberAt(size_t position) const;
   static std::unique_ptr<MemberPositions> positionsOf(const SetPtr& indexSet);
@@ -209,7 +211,8 @@ class Symbol {
   // symbol's hash index, by the computed position or by the set's own index.
   std::unique_ptr<MemberPositions> positions_;  // null for other index sets
   bool listedMembers_;
-  size_t inOrder_ = 0;
+  mutable bool listedOrderBroken_ = false;
+  mutable size_t inOrder_ = 0;
   // Whatever the index set, the compact entries [0, keyGrid_->count()) may
   // hold, in order, the keys of the members of a grid of whole numbers (a
   // data table's rows over consecutive numbers): a key that is a member bit
