@@ -99,6 +99,21 @@ TEST_F(DeclareParamTableTest, KeysOfMixedKindsInAColumnAreDifferentKeys) {
   EXPECT_EQ(run("print v[\"b\", 2] + w[7] + w[\"7\"];"), "9\n");
 }
 
+// Two key columns tell near numbers apart whatever the table's size: a
+// column is scanned while small and looked up by hash once larger.
+TEST_F(DeclareParamTableTest, NearKeysInTwoColumnsAreTwoKeysAtAnySize) {
+  for (int more : {0, 20}) {
+    SCOPED_TRACE(more);
+    std::string rows = "0.3 1 10\n0.30000000000000004 1 20\n";
+    for (int i = 0; i < more; ++i) rows += std::to_string(i + 2) + " 1 1\n";
+    const std::string n = std::to_string(more);
+    EXPECT_EQ(runForWarnings("param : K" + n + " : v" + n + " :=\n" + rows + ";"), "");
+    EXPECT_EQ(run("print card(K" + n + "); print v" + n + "[0.30000000000000004, 1];" +
+                  "print sum {(k, s) in K" + n + "} v" + n + "[k, s];"),
+              std::to_string(2 + more) + "\n20\n" + std::to_string(30 + more) + "\n");
+  }
+}
+
 // A data section refused partway declares none of its names, so the corrected
 // section can declare them.
 TEST_F(DeclareParamTableTest, ARefusedDataSectionDeclaresNothing) {
