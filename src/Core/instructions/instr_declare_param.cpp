@@ -68,14 +68,14 @@ void assignInOrder(const NodePtr& node, Symbol& symbol, const List& list, const 
   }
 }
 
-// The member of `indexSet` that `key` is, where it differs from the key bit
-// for bit (differingMember), else null; NameError when the key is no member.
-TuplePtr memberOf(const NodePtr& node, const Set& indexSet, const Tuple& key, size_t dim) {
+// The position of the member of `indexSet` that `key` is; NameError when the
+// key is no member.
+int64_t memberPosition(const NodePtr& node, const Set& indexSet, const Tuple& key, size_t dim) {
   int64_t found = -1;
   locateErrors(node, [&] { found = dim == key.size() ? indexSet.indexOf(key, 0) : -1; });
   if (found < 0)
     node->raise(ErrorKind::NameError, "invalid element {} for symbol", key.toString(0, false));
-  return differingMember(indexSet, key, found);
+  return found;
 }
 
 KeySetBuilder::RowPlace entryPlace(const NodePtr& node) {
@@ -166,8 +166,9 @@ void assignByKey(const NodePtr& node, Symbol& symbol, Entries& entries, const Se
     if (!keysFromList) {
       checkIndexTuple(node, key, indexSet, reference.get());
       if (!pseudo) {
-        member = memberOf(node, indexSet, key, dim);
-        if (symbol.ownEntryPosition(member ? *member : key) >= 0) {
+        const int64_t found = memberPosition(node, indexSet, key, dim);
+        member = differingMember(indexSet, key, found);
+        if (symbol.ownEntryPosition(member ? *member : key, found) >= 0) {
           repeats.drop(key, position);
           continue;
         }

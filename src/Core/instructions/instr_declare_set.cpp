@@ -113,7 +113,7 @@ void declareSetsByEntries(const NodePtr& node) {
       node->raise(ErrorKind::NameError, "Invalid element {} for symbol", key.toString(0, false));
     // Under the member the key matches, where the member finds it.
     const TuplePtr member = differingMember(*indexSet, key, found);
-    if (!keysFromList && symbol->ownEntryPosition(member ? *member : key) >= 0) {
+    if (!keysFromList && symbol->ownEntryPosition(member ? *member : key, found) >= 0) {
       repeats.drop(key, position);
       continue;
     }

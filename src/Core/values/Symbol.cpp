@@ -422,6 +422,14 @@ int64_t Symbol::entryPosition(const Tuple& key) const {
   return indexSet_->indexOf(key, 0) == -1 ? kNoEntry : kDefaultEntry;
 }
 
+int64_t Symbol::ownEntryPosition(const Tuple& key, int64_t member) const {
+  if (!shape_ && (positions_ || listedMembers_)) {
+    if (listedMembers_) extendListedOrder();
+    if (inOrder_ == count_) return member < static_cast<int64_t>(count_) ? member : kNoEntry;
+  }
+  return ownEntryPosition(key);
+}
+
 // While the entries are the index set's members in order, the member's
 // position is its entry's: the entry at that position has that very key,
 // the entries before it other members' keys, and a key that is no member

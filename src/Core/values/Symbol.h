@@ -113,6 +113,9 @@ class Symbol {
   // The position of the entry added under `key`, or kNoEntry: entryPosition
   // without the default entry.
   int64_t ownEntryPosition(const Tuple& key) const;
+  // The same for a key that is the index set's member at position `member`:
+  // while the entries are the members in order, without a lookup.
+  int64_t ownEntryPosition(const Tuple& key, int64_t member) const;
   // The entry of `key` as an object (entryAt of entryPosition), or empty.
   EntryPtr findEntry(const Tuple& key) const;
   EntryPtr findEntry(const TuplePtr& key) const { return findEntry(*key); }
