@@ -425,34 +425,38 @@ int64_t Symbol::entryPosition(const Tuple& key) const {
 int64_t Symbol::ownEntryPosition(const Tuple& key, int64_t member) const {
   if (!shape_ && (positions_ || listedMembers_)) {
     if (listedMembers_) extendListedOrder();
-    if (inOrder_ == count_) return member < static_cast<int64_t>(count_) ? member : kNoEntry;
+    if (const int64_t found = entryOfMember(member); found != kUndecided) return found;
   }
   return ownEntryPosition(key);
 }
 
 // While the entries are the index set's members in order, the member's
-// position is its entry's: the entry at that position has that very key,
-// the entries before it other members' keys, and a key that is no member
-// below inOrder_ has no entry when every entry is in order. The hash index
-// would answer the same.
+// position is its entry's: the entry at that position has that very key and
+// the entries before it other members' keys; once every entry is in order,
+// a key that is no member below inOrder_ has no entry. The hash index would
+// answer the same.
+int64_t Symbol::entryOfMember(int64_t member) const {
+  if (member >= 0 && static_cast<size_t>(member) < inOrder_) return member;
+  return inOrder_ == count_ ? kNoEntry : kUndecided;
+}
+
 int64_t Symbol::ownEntryPosition(const Tuple& key) const {
   if (!shape_) {
-    const bool allInOrder = inOrder_ > 0 && inOrder_ == count_;
-    if (positions_ && inOrder_ > 0) {
-      const int64_t position = positions_->of(key);
-      if (position >= 0 && static_cast<size_t>(position) < inOrder_) return position;
-      if (allInOrder) return kNoEntry;
+    if (positions_) {
+      if (const int64_t found = entryOfMember(positions_->of(key)); found != kUndecided)
+        return found;
     }
     // So it is with the members of the key grid.
     const MemberPositions* grid = keyGrid();
     const int64_t position = grid ? grid->of(key) : -1;
     if (position >= 0) return position;
-    if (listedMembers_) extendListedOrder();
-    if (listedMembers_ && inOrder_ > 0) {
-      // The index set's own index finds the member.
-      const int64_t member = key.size() == 1 ? indexSet_->indexOf(key, 0) : -1;
-      if (member >= 0 && static_cast<size_t>(member) < inOrder_) return member;
-      if (inOrder_ == count_) return kNoEntry;
+    if (listedMembers_) {
+      extendListedOrder();
+      // The index set's own index finds the member, unless no entry follows the members.
+      if (inOrder_ > 0 || count_ == 0) {
+        const int64_t member = key.size() == 1 ? indexSet_->indexOf(key, 0) : -1;
+        if (const int64_t found = entryOfMember(member); found != kUndecided) return found;
+      }
     }
   }
   auto lookUp = [this](const Tuple& k) {

@@ -166,6 +166,10 @@ class Symbol {
   void extendInOrder();
   // Advances inOrder_ over the entries that follow a list set's members.
   void extendListedOrder() const;
+  // The entry of the index set's member at position `member` (-1: no
+  // member) as inOrder_ tells it, or kUndecided when the hash index must.
+  static constexpr int64_t kUndecided = -3;
+  int64_t entryOfMember(int64_t member) const;
   // Whether the key of entry `position` is the index set's member there.
   bool keyIsMemberAt(size_t position) const;
   static std::unique_ptr<MemberPositions> positionsOf(const SetPtr& indexSet);
