@@ -118,6 +118,7 @@ TEST_F(DeclareParamTest, KeyedErrors) {
     ModelInstance fresh;
     SCOPED_TRACE(c.text);
     qarn_test::expectLocatedError([&] { fresh.eval(c.text); }, c.kind, c.message);
+    EXPECT_FALSE(fresh.symbols().find("p"));  // a refused declaration declares nothing
   }
 }
 
