@@ -39,6 +39,7 @@ class HIRNode;
 class BaseParser;
 class Stmt;
 class ModelInstance;
+class WarningSink;
 class RDef;
 class RPar;
 

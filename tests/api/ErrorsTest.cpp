@@ -189,13 +189,6 @@ TEST_F(ErrorsTest, EveryCallRaisesItsError) {
       outOfRange("tuple get before the start", [&] { two.get(-1); }),
       coreError(
           "empty tuple cell", [&] { two.get(0); }, T, "the value of this index is empty"),
-      coreError(
-          "tuples of different kinds",
-          [] {
-            qarn::Tuple(std::vector<int>{1})
-                .equal(qarn::Tuple(std::vector<qarn::Tuple::Cell>{std::string("a")}));
-          },
-          T, "comparison of elements with different types [1] and [a]"),
       // data frames and setData
       coreError(
           "row wider than the frame",

@@ -56,6 +56,12 @@ TEST(TupleTest, ComparisonAndSharedCopies) {
   EXPECT_EQ(a.compare(b), 0);
   EXPECT_EQ(a.compare(qarn::Tuple(std::vector<int>{1})), 1);
   EXPECT_FALSE(a.equal(qarn::Tuple(std::vector<int>{1, 3})));
+  // A number and a text are different keys, not an error; numbers order before texts.
+  const qarn::Tuple one(std::vector<int>{1});
+  const qarn::Tuple text(std::vector<Cell>{std::string("1")});
+  EXPECT_FALSE(one.equal(text));
+  EXPECT_EQ(one.compare(text), -1);
+  EXPECT_EQ(text.compare(one), 1);
 
   qarn::Tuple copy = a;
   copy.set(1, std::string("z"));

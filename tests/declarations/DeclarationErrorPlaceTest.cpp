@@ -62,7 +62,7 @@ TEST(DeclarationErrorPlaceTest, ErrorsPointAtTheirDeclaration) {
        "*** File \"<stdin>\", line 1, column 8\n"
        "***   x = 1; var z in {1, \"a\"}; x = 2;\n"
        "             ^^^^^^^^^^^^^^^^^^\n"
-       "TypeError: comparison of elements with different types [1] and [a]"},
+       "TypeError: value of an unexpected type"},
       // Over several lines: the first line, marked to its end.
       {"var y{i in 1..3}\n  >= 5 - i <= i;",
        "*** File \"<stdin>\", line 1, column 1\n"

@@ -1,6 +1,7 @@
 // Parameters from data sections: the table form indexed by row number and the
 // group form with its set of row keys.
 #include "DeclareDataFixture.h"
+#include "values/WorkLimits.h"
 
 namespace core {
 namespace {
@@ -91,9 +92,41 @@ TEST_F(DeclareParamTableTest, RowsThatDoNotFitTheHeadDeclareNothing) {
   }
 }
 
-TEST_F(DeclareParamTableTest, KeysOfMixedKindsInAColumnAreALocatedError) {
-  expectFailure("param : K : v :=\n1 \"a\" 5\n\"b\" 2 6\n;", ErrorKind::TypeError,
-                "comparison of elements with different types [1] and [b]");
+// A number and a text in one key column are different keys, never an error.
+TEST_F(DeclareParamTableTest, KeysOfMixedKindsInAColumnAreDifferentKeys) {
+  run("param : K : v :=\n1 \"a\" 5\n\"b\" 2 6\n;\nparam : L : w :=\n7 1\n\"7\" 2\n;");
+  EXPECT_EQ(entries("v"), "[1, \"a\"] -> 5; [\"b\", 2] -> 6");
+  EXPECT_EQ(run("print v[\"b\", 2] + w[7] + w[\"7\"];"), "9\n");
+}
+
+// Two key columns tell near numbers apart whatever the table's size: a
+// column is scanned while small and looked up by hash once larger.
+TEST_F(DeclareParamTableTest, NearKeysInTwoColumnsAreTwoKeysAtAnySize) {
+  for (int more : {0, 20}) {
+    SCOPED_TRACE(more);
+    std::string rows = "0.3 1 10\n0.30000000000000004 1 20\n";
+    for (int i = 0; i < more; ++i) rows += std::to_string(i + 2) + " 1 1\n";
+    const std::string n = std::to_string(more);
+    EXPECT_EQ(runForWarnings("param : K" + n + " : v" + n + " :=\n" + rows + ";"), "");
+    EXPECT_EQ(run("print card(K" + n + "); print v" + n + "[0.30000000000000004, 1];" +
+                  "print sum {(k, s) in K" + n + "} v" + n + "[k, s];"),
+              std::to_string(2 + more) + "\n20\n" + std::to_string(30 + more) + "\n");
+  }
+}
+
+// A data section refused partway declares none of its names, so the corrected
+// section can declare them.
+TEST_F(DeclareParamTableTest, ARefusedDataSectionDeclaresNothing) {
+  struct MemberCap {
+    MemberCap() { setWorkLimits({.setMembers = 2}); }
+    ~MemberCap() { setWorkLimits({}); }
+  } cap;
+  expectFailure("param : K : v w :=\n1 5 6\n2 7 8\n3 9 10\n;", ErrorKind::RuntimeError,
+                "work limit reached: a set of more than 2 members");
+  EXPECT_FALSE(symbol("K"));
+  EXPECT_FALSE(symbol("v"));
+  EXPECT_FALSE(symbol("w"));
+  EXPECT_EQ(run("param : K : v w :=\n1 5 6\n2 7 8\n;\nprint sum {k in K} (v[k] + w[k]);"), "26\n");
 }
 
 }  // namespace

@@ -56,6 +56,48 @@ TEST_F(DeclareParamTest, UnindexedDeclarationsTakeTheKeysAsIndexSet) {
   EXPECT_EQ(entries("q"), "5");
 }
 
+// A key given twice over a declared index set is dropped with the warning
+// the other routes give and the first value kept, whatever the set, the
+// order the keys come in and the form of the data.
+TEST_F(DeclareParamTest, AKeyGivenTwiceOverADeclaredSetKeepsTheFirstValue) {
+  std::string listed = "20";
+  for (int i = 19; i > 0; --i) listed += ", " + std::to_string(i);
+  const std::string place = " of the statement in file: <stdin> line 1" +
+                            std::string(" repeats an earlier key; the values given first are kept\n");
+  const std::string one = "Warning: duplicate element 1when add it into set. discard.\n  entry 3 of the ";
+  const struct {
+    std::string text;
+    const char* name;
+    const char* entries;
+    std::string warning;
+  } cases[] = {
+      {"param c[1..3] := 1: 2, 2: 3, 1: 9, 3: 4;", "c", "[1] -> 2; [2] -> 3; [3] -> 4",
+       one + "values" + place},
+      {"param c[1..3] := 2: 3, 1: 2, 1: 9, 3: 4;", "c", "[2] -> 3; [1] -> 2; [3] -> 4",
+       one + "values" + place},
+      {"set L := {" + listed + "}; param c[L] := 1: 2, 2: 3, 1: 9;", "c", "[1] -> 2; [2] -> 3",
+       one + "values" + place},
+      {"set L := {" + listed + "}; param c[L] := 20: 2, 19: 3, 20: 9, 18: 4;", "c",
+       "[20] -> 2; [19] -> 3; [18] -> 4",
+       "Warning: duplicate element 20when add it into set. discard.\n  entry 3 of the values" +
+           place},
+      {"param t[1..2, 1..2] := | 1, 2 | |1| 3, 4 | |1| 5, 6 |;", "t", "[1, 1] -> 3; [1, 2] -> 4",
+       "Warning: duplicate element [1, 1] for set rejected.\n  entry 3 of the values" + place +
+           "Warning: 1 more duplicate key(s) discarded; the values given first are kept.\n"},
+      {"set S[1..2] := 1: {1}, 2: {2}, 1: {3};", "S", "[1] -> List: |1|{1}; [2] -> List: |1|{2}",
+       one + "sets" + place},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ModelInstance fresh;
+    EXPECT_EQ(qarn_test::captureStderr([&] { fresh.eval(c.text); }), c.warning);
+    std::string shown;
+    for (const EntryPtr& entry : fresh.symbols().find(c.name)->entries())
+      shown += (shown.empty() ? "" : "; ") + entry->toString(1);
+    EXPECT_EQ(shown, c.entries);
+  }
+}
+
 TEST_F(DeclareParamTest, KeyedErrors) {
   const struct {
     const char* text;
@@ -76,6 +118,7 @@ TEST_F(DeclareParamTest, KeyedErrors) {
     ModelInstance fresh;
     SCOPED_TRACE(c.text);
     qarn_test::expectLocatedError([&] { fresh.eval(c.text); }, c.kind, c.message);
+    EXPECT_FALSE(fresh.symbols().find("p"));  // a refused declaration declares nothing
   }
 }
 

@@ -44,7 +44,7 @@ TEST_F(DeclareSetTest, EntryFormChecksKeysAgainstTheIndexSet) {
 
   expectFailure("set H{1..2} := <1> {1}, <3> {1};", ErrorKind::NameError,
                 "Invalid element 3 for symbol");
-  EXPECT_EQ(symbol("H")->entryCount(), 1);  // entries before the bad key stay
+  EXPECT_FALSE(symbol("H"));  // a refused declaration declares nothing
   expectFailure("set H2{1..2, 1..2} := <1, 3> {1};", ErrorKind::NameError,
                 "Invalid element [1, 3] for symbol");
   expectFailure("set H3{1..2} := <1, 2> {1};", ErrorKind::IndexError,

@@ -1,6 +1,5 @@
-// Keys that the number rule finds equal, on every route data takes: -0 is
-// the key 0, and a key the index set takes as a member it equals only within
-// the tolerance is stored under that member.
+// Keys are the same key only when they are the same number, on every route
+// data takes: -0 is the key 0, and a key next to a member is no member.
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -95,16 +94,16 @@ TEST_F(EqualKeysTest, MinusZeroIsTheKeyZeroOnEveryRoute) {
   }
 }
 
-// Near 1, numbers 2.2e-16 apart are equal; at 1e10 and 1e15 the next double
-// is further than the tolerance, a number the index set does not hold.
-TEST_F(EqualKeysTest, AKeyEqualToAMemberIsStoredUnderTheMember) {
+// A key is a member only when it is that very number: a key next to a
+// member is refused at every magnitude, on every route and for sets' entries.
+TEST_F(EqualKeysTest, AKeyNextToAMemberIsNoMember) {
   const struct {
     const char* member;
     const char* key;
-    const char* refused;  // the key's text when the index set refuses it
+    const char* shown;  // the key's text in the error
   } magnitudes[] = {
-      {"0.3", "0.30000000000000004", nullptr},
-      {"1.0000000000000002", "1", nullptr},
+      {"0.3", "0.30000000000000004", "0.3"},
+      {"1.0000000000000002", "1", "1"},
       {"1e10", "10000000000.000002", "1e+10"},
       {"1e15", "1000000000000000.1", "1e+15"},
   };
@@ -124,24 +123,16 @@ TEST_F(EqualKeysTest, AKeyEqualToAMemberIsStoredUnderTheMember) {
         {"set M := {<" + member + ", 5>, <7, 6>}; param p[M] := " + key + ", 5: 2 default 1;", true},
     };
     for (const auto& [route, pair] : routes) {
-      SCOPED_TRACE(route);
-      const std::string declaration = "set I := {" + member + ", 7};" + route;
-      if (m.refused) {
-        const std::string shown = pair ? "[" + std::string(m.refused) + ", 5]" : m.refused;
-        expectFailure(declaration, ErrorKind::NameError, "invalid element " + shown + " for symbol");
-        continue;
-      }
-      const std::string byMember = pair ? member + ", 5" : member;
-      const std::string byKey = pair ? key + ", 5" : key;
-      EXPECT_EQ(run(declaration + "print p[" + byMember + "]; print p[" + byKey + "];"), "2\n2\n");
+      const std::string shown = pair ? "[" + std::string(m.shown) + ", 5]" : m.shown;
+      expectFailure("set I := {" + member + ", 7};" + route, ErrorKind::NameError,
+                    "invalid element " + shown + " for symbol");
     }
-    // A set's entries go under the member the same way.
-    const std::string sets = "set I := {" + member + ", 7}; set S[I] := " + key + ": {9};";
-    if (m.refused) {
-      expectFailure(sets, ErrorKind::NameError, "Invalid element " + std::string(m.refused) + " for symbol");
-      continue;
-    }
-    EXPECT_EQ(run(sets + "print S[" + member + "];"), "List: |1|{9}\n") << member;
+    expectFailure("set I := {" + member + ", 7}; set S[I] := " + key + ": {9};",
+                  ErrorKind::NameError, "Invalid element " + std::string(m.shown) + " for symbol");
+    // The member itself is found, and the near key is not.
+    EXPECT_EQ(run("set I := {" + member + ", 7}; param p[I] := " + member + ": 2 default 1;" +
+                  "print p[" + member + "]; print " + key + " in I;"),
+              "2\nfalse\n");
   }
 }
 

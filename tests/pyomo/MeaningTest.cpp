@@ -489,19 +489,20 @@ TEST_F(MeaningTest, ScriptsBuildTheModelAndReachItsOptimum) {
                "var x[I, C] >= 0 <= 1;"
                "maximize o: sum {i in I, c in C} (p[i] - q[i, c]) * x[i, c];",
        .solves = true},
-      // Keys that equal members they are not, bit for bit, go under the
-      // members on every form of data; -0 is the key 0.
-      {.label = "keys_equal_to_members",
-       .text = "set I := {0.3, 0.7}; set K := {1, 2};"
+      // Keys next to each other are different members, on every form of
+      // data; -0 is the key 0. (Variables are not indexed by near numbers:
+      // their names would show both as the same.)
+      {.label = "near_keys_are_different_members",
+       .text = "set I := {0.3, 0.30000000000000004, 0.7}; set K := {1, 2};"
                "param p[I] := 0.30000000000000004: 2, 0.7: 3 default 1;"
                "param c[I * K] := 0.1 + 0.2, 1: 5, 0.3, 2: 6 default 0;"
-               "param m[I, K] := | 1, 2 | |0.30000000000000004| 7, 8 | |0.7| 9, 10 |;"
+               "param m[I, K] := | 1, 2 | |0.30000000000000004| 7, 8 | |0.7| 9, 10 | default 0;"
                "set S[I] := 0.30000000000000004: {1, 2}, 0.7: {2};"
                "set Z := {-0, 0, 1}; param z[Z] := -0: 4, 1: 5;"
-               "var x[I] >= 0 <= 10; var y[Z] >= 0 <= 1;"
-               "maximize o: sum {i in I} p[i] * x[i] + sum {i in I, k in K} (c[i, k] + m[i, k]) * x[i]"
-               " + sum {k in S[0.3]} x[0.7] + sum {j in Z} z[j] * y[j];"
-               "subto cap: sum {i in I} x[i] <= 4;",
+               "var x[K] >= 0 <= 10; var y[Z] >= 0 <= 1;"
+               "maximize o: sum {i in I, k in K} (p[i] + c[i, k] + m[i, k]) * k * x[k]"
+               " + sum {k in S[0.1 + 0.2]} x[k] + sum {j in Z} z[j] * y[j];"
+               "subto cap: sum {k in K} x[k] <= 4;",
        .solves = true},
       // Statements the script holds no text for are listed, with their names and lines.
       {.label = "statements_without_text",

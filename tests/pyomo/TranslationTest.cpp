@@ -48,13 +48,13 @@ TEST_F(TranslationTest, SetDeclarations) {
        "model.T = pyo.Set(initialize=pyo.SetOf([1,2]) * pyo.SetOf([3]))"},
       {"", "set T := (A symdiff {3}) * {2.5, 7};",
        "model.T = pyo.Set(initialize=pyo.SetOf(qarn_symdiff(model.A, [3])) * "
-       "pyo.SetOf(qarn_set([2.5,7])))"},
+       "pyo.SetOf([2.5,7]))"},
       // A member equal to an earlier one is left out where the texts show
-      // it; other literals are sorted out by the script.
+      // it; literals with computed members are sorted out by the script.
       {"", "set S := {3, 1, 3, 9.25, 1e20, 9.25, 1e20};",
        "model.S = pyo.Set(initialize=[3,1,9.25,1e+20])"},
       {"", "set S := {\"b\", \"a\", \"b\"};", "model.S = pyo.Set(initialize=[\"b\",\"a\"])"},
-      {"", "set S := {0.5, 0.5, 9.25};", "model.S = pyo.Set(initialize=qarn_set([0.5,0.5,9.25]))"},
+      {"", "set S := {0.5, 0.5, 9.25};", "model.S = pyo.Set(initialize=[0.5,9.25])"},
       {"", "set S := {p, 2};", "model.S = pyo.Set(initialize=qarn_set([model.p,2]))"},
       // Entries over I * J: plain parameters, the whole key looked up; a
       // member without an entry has no set.
@@ -87,13 +87,13 @@ TEST_F(TranslationTest, ParameterDeclarations) {
       {"", "param w[I] := 1: 5, 2: 6, 1: 7;",
        "model.w = pyo.Param(model.I,initialize = {1:5,2:6})"},
       {"", "param w := 3 - 2: 5, 1: 7;", "model.w = pyo.Param(initialize = {1:7,3 - 2:5})"},
-      // Keys that Python might not find as the members the model stores
-      // them under (computed keys, numbers near 0 that are not whole) are
-      // put under those members by the script, in order.
+      // Computed keys, which Python might not find as the members the model
+      // stores them under, are put under those members by the script, in
+      // order; written numbers are found as they are.
       {"", "param w[I] := 3 - 2: 5, 1: 7;",
        "model.w = pyo.Param(model.I,initialize = qarn_keyed(model.I, [(3 - 2,5),(1,7)]))"},
       {"set H := {0.5, -0.25};", "param w[H] := 0.5: 5, -0.25: 7;",
-       "model.w = pyo.Param(model.H,initialize = qarn_keyed(model.H, [(0.5,5),(-0.25,7)]))"},
+       "model.w = pyo.Param(model.H,initialize = {-0.25:7,0.5:5})"},
       {"set H := {-1, -2.5e9};", "param w[H] := -1: 5, -2.5e9: 7;",
        "model.w = pyo.Param(model.H,initialize = {-2500000000:7,-1:5})"},
       // Computed entries among written ones keep their places.

@@ -61,13 +61,25 @@ TEST(SetListTest, DuplicatePolicies) {
   EXPECT_EQ(err, "Warning: duplicate element \"a\"when add it into set. discard.\n");
 }
 
-TEST(SetListTest, MixedElementKindsMeetInScansOnly) {
-  auto mixed = elemList({num(1), str("a")});
-  EXPECT_THROW(SetList(nullptr, *mixed, kDropDuplicates), Exception);
-  EXPECT_THROW(SetList(nullptr, *elemList({str("a"), num(1)}), kReportDuplicates), Exception);
-  EXPECT_EQ(SetList(nullptr, *mixed, kKeepDuplicates).count(), 2);
-  SetList small(nullptr, *elemList({num(1), num(2)}), kDropDuplicates);
-  EXPECT_THROW(small.indexOf(Tuple({str("a")}), 0), Exception);
+// Numbers and texts in one set are different members, whether the set is
+// scanned or looked up by hash, and whatever shares a hash bucket.
+TEST(SetListTest, NumbersAndTextsAreDifferentMembers) {
+  for (int size : {2, 40}) {
+    std::vector<ElemPtr> elems;
+    for (int i = 0; i < size / 2; ++i) {
+      elems.push_back(num(i));
+      elems.push_back(makeElem(std::to_string(i)));
+    }
+    elems.push_back(num(0));
+    elems.push_back(str("0"));
+    SetList set(nullptr, *elemList(elems), kDropDuplicates);
+    EXPECT_EQ(set.count(), size) << size;
+    for (int i = 0; i < size / 2; ++i) {
+      EXPECT_EQ(set.indexOf(Tuple({num(i)}), 0), 2 * i) << size;
+      EXPECT_EQ(set.indexOf(Tuple({makeElem(std::to_string(i))}), 0), 2 * i + 1) << size;
+    }
+    EXPECT_EQ(set.indexOf(Tuple({str("a")}), 0), -1) << size;
+  }
 }
 
 TEST(SetListTest, IndexedAndScannedLookupsAgree) {
@@ -99,13 +111,14 @@ TEST(SetListTest, MinusZeroIsTheMemberZero) {
   }
 }
 
-// A key found as a member it equals only within the tolerance (or as -0
-// for 0) is told the member, wherever the set holds its members' elements.
+// A key is found only as the member it is: a number next to a member is no
+// member. -0 is found as the member 0, which it is not bit for bit: it is
+// told that member, wherever the set holds its members' elements.
 TEST(SetTest, DifferingMemberIsTheMemberAKeyMatchesWithoutBeingIt) {
   const double near = 0.30000000000000004;
-  auto list = std::make_shared<SetList>(nullptr, *elemList({num(0.3), num(0.7)}), 0);
+  auto list = std::make_shared<SetList>(nullptr, *elemList({num(0.3), num(0)}), 0);
   auto multi = std::make_shared<SetMulti>(
-      nullptr, *tupleList({tuple({str("a"), num(0.3)}), tuple({str("b"), num(0.7)})}), 0);
+      nullptr, *tupleList({tuple({str("a"), num(0)}), tuple({str("b"), num(0.7)})}), 0);
   auto product = std::make_shared<SetProd>(std::make_shared<SetRange>(1, 2, 1), list);
   auto range = std::make_shared<SetRange>(0, 2, 1);
   auto nearOne = std::make_shared<SetList>(nullptr, *elemList({num(1.0000000000000002)}), 0);
@@ -115,13 +128,11 @@ TEST(SetTest, DifferingMemberIsTheMemberAKeyMatchesWithoutBeingIt) {
     TuplePtr key;
     double member;  // the number the member holds; NaN: no differing member
   } cases[] = {
-      {"list", list, tuple({num(near)}), 0.3},
+      {"list", list, tuple({num(-0.0)}), 0},
       {"list, the member itself", list, tuple({num(0.3)}), NAN},
-      {"multi", multi, tuple({str("a"), num(near)}), 0.3},
-      {"product", product, tuple({num(2), num(near)}), 0.3},
-      {"product, the member itself", product, tuple({num(2), num(0.7)}), NAN},
-      {"whole key, near member", nearOne, tuple({num(1)}), 1.0000000000000002},
-      {"minus zero", std::make_shared<SetList>(nullptr, *elemList({num(0)}), 0), tuple({num(-0.0)}), 0},
+      {"multi", multi, tuple({str("a"), num(-0.0)}), 0},
+      {"product", product, tuple({num(2), num(-0.0)}), 0},
+      {"product, the member itself", product, tuple({num(2), num(0.3)}), NAN},
       {"range: computed members", range, tuple({num(-0.0)}), NAN},
   };
   for (const auto& c : cases) {
@@ -138,6 +149,10 @@ TEST(SetTest, DifferingMemberIsTheMemberAKeyMatchesWithoutBeingIt) {
     const double held = (*member)[member->size() - 1]->asNumber();
     EXPECT_EQ(std::bit_cast<uint64_t>(held), std::bit_cast<uint64_t>(c.member));
   }
+  EXPECT_EQ(list->indexOf(*tuple({num(near)}), 0), -1);
+  EXPECT_EQ(multi->indexOf(*tuple({str("b"), num(0.7000000000000001)}), 0), -1);
+  EXPECT_EQ(product->indexOf(*tuple({num(2), num(near)}), 0), -1);
+  EXPECT_EQ(nearOne->indexOf(*tuple({num(1)}), 0), -1);
 }
 
 TEST(SetListTest, BuiltFromTuplesAndEntryKeys) {

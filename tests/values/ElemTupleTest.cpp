@@ -20,12 +20,24 @@ namespace {
 ElemPtr num(double v) { return makeElem(v); }
 ElemPtr str(const std::string& s) { return makeElem(s); }
 
-TEST(ElemTest, NumberComparisonHasOnlyEquality) {
+// Numbers are the same key only when they are the same number, at every
+// magnitude; -0 is 0. They have no order, only equality.
+TEST(ElemTest, NumbersAreTheSameKeyWhenTheyAreTheSameNumber) {
   struct Case {
     double a, b;
     int expected;
-  } cases[] = {{0, 1e-16, 1}, {1e-16, 2e-16, 0}, {3, 5, 1}, {5, 3, 1},
-               {0, -0.0, 0},  {2, 2, 0},         {1e-16, 0, 1}};
+  } cases[] = {{0, 1e-16, 1},
+               {1e-16, 2e-16, 1},
+               {3, 5, 1},
+               {5, 3, 1},
+               {0, -0.0, 0},
+               {2, 2, 0},
+               {1e-16, 0, 1},
+               {1, 1.0000000000000002, 1},
+               {0.3, 0.1 + 0.2, 1},
+               {1e10, 10000000000.000002, 1},
+               {1e15, 1000000000000000.1, 1},
+               {1e15, 1e15, 0}};
   for (const auto& c : cases)
     EXPECT_EQ(compareElems(*num(c.a), *num(c.b)), c.expected) << c.a << " vs " << c.b;
   ElemPtr nan = num(std::numeric_limits<double>::quiet_NaN());
@@ -43,9 +55,13 @@ TEST(ElemTest, TextsCompareThreeWay) {
   EXPECT_EQ(compareElems(*makeElem(std::string_view("i")), *makeElem(std::string_view("j"))), -1);
 }
 
-TEST(ElemTest, DifferentAlternativesRaiseTypeError) {
-  qarn_test::expectError([] { compareElems(*num(1), *str("1")); }, ErrorKind::TypeError,
-                         "comparison of elements with different types [1] and [1]");
+// A number and a text are different keys, never an error: kinds are ordered.
+TEST(ElemTest, ElementsOfDifferentKindsAreDifferentKeys) {
+  EXPECT_EQ(compareElems(*num(1), *str("1")), -1);
+  EXPECT_EQ(compareElems(*str("1"), *num(1)), 1);
+  EXPECT_EQ(compareElems(*str("a"), *makeElem(std::string_view("a"))), -1);
+  EXPECT_TRUE(sameKeyNumber(-0.0, *num(0)));
+  EXPECT_FALSE(sameKeyNumber(1, *str("1")));
 }
 
 TEST(ElemTest, NumberTexts) {
@@ -150,8 +166,9 @@ TEST(TupleTest, EqualityAndComparison) {
   EXPECT_EQ(a.compare(c), -1);
   EXPECT_EQ(Tuple({num(1)}).compare(a), -1);
   EXPECT_FALSE(a.equals(Tuple({num(1)})));
-  qarn_test::expectError([&] { a.equals(Tuple({str("1"), str("x")})); }, ErrorKind::TypeError,
-                         "comparison of elements with different types [1] and [1]");
+  // A number beside a text: different keys, ordered by kind.
+  EXPECT_FALSE(a.equals(Tuple({str("1"), str("x")})));
+  EXPECT_EQ(a.compare(Tuple({str("1"), str("x")})), -1);
 }
 
 TEST(TupleTest, ConstructionSharingAndAccess) {

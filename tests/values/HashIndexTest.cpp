@@ -102,7 +102,7 @@ TEST(HashIndexTest, ItemsSurviveAnAnnouncedCapacity) {
   }
 }
 
-TEST(HashIndexTest, ComparingAcrossElementKindsInOneBucketRaisesTypeError) {
+TEST(HashIndexTest, ElementsOfOtherKindsInOneBucketAreOtherKeys) {
   HashIndex index(HashItemKind::Elem, 0);
   index.addElem(makeElem(7.0), 0);
   // A text that lands in the number's bucket is compared with it.
@@ -112,7 +112,8 @@ TEST(HashIndexTest, ComparingAcrossElementKindsInOneBucketRaisesTypeError) {
     std::string candidate = "t" + std::to_string(i);
     if (stringHash(candidate) % 53 == target) text = candidate;
   }
-  EXPECT_THROW(index.findElem(makeElem(text)), Exception);
+  EXPECT_EQ(index.findElem(makeElem(text)), -1);
+  EXPECT_EQ(index.findElem(makeElem(7.0)), 0);
 }
 
 TEST(HashIndexTest, MonomialsMatchByTheirFactors) {

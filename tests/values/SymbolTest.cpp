@@ -8,10 +8,12 @@
 #include "TestSupport.h"
 #include "algebra/Shape.h"
 #include "algebra/Var.h"
+#include "sets/SetList.h"
 #include "sets/SimpleSets.h"
 #include "values/Elem.h"
 #include "values/Entry.h"
 #include "values/InterruptScope.h"
+#include "values/List.h"
 #include "values/Symbol.h"
 #include "values/Tuple.h"
 
@@ -130,6 +132,55 @@ TEST(SymbolTest, MemberPositionsAnswerAsTheIndexDoes) {
   EXPECT_EQ(positional->numberAt(4), 4.0);
   EXPECT_EQ(positional->positionAtMember(member, 2), -1);
   EXPECT_EQ(positional->findEntry(key({2, 0}))->asNumber(), 9.0);
+}
+
+// Over a list set, entries that follow its members are found through the
+// set's own index; every answer must be the hash index's, whether the entries
+// follow the members all the way, stop following partway or fall short, are
+// numbers by value or entry objects, and while entries are still being added.
+// Symbols over one set share its index.
+TEST(SymbolTest, ListedMembersAnswerAsTheIndexDoes) {
+  for (int size : {4, 40}) {
+    std::vector<ElemPtr> elems;
+    for (int i = 0; i < size / 2; ++i) {
+      elems.push_back(makeElem(double(i) / 10));
+      elems.push_back(makeElem("k" + std::to_string(i)));
+    }
+    auto members = std::make_shared<List>();
+    for (const ElemPtr& e : elems) members->append(List::kElem, e);
+    const SetPtr indexSet = std::make_shared<SetList>(nullptr, *members, kKeepDuplicates);
+    std::vector<TuplePtr> inOrder;
+    for (const ElemPtr& e : elems) inOrder.push_back(std::make_shared<Tuple>(std::vector{e}));
+    std::vector<TuplePtr> broken = inOrder;
+    std::swap(broken[1], broken.back());
+    const std::vector<TuplePtr> shortOf(inOrder.begin(), inOrder.begin() + size / 2);
+    std::vector<TuplePtr> queries = inOrder;
+    queries.push_back(key({0.1 + 0.2}));
+    queries.push_back(key({-0.0}));
+    queries.push_back(std::make_shared<Tuple>(std::vector{makeElem(std::string("k"))}));
+    queries.push_back(key({0.1, 0}));
+    for (const auto& keys : {inOrder, broken, shortOf}) {
+      for (bool byValue : {true, false}) {
+        auto listed = std::make_shared<Symbol>("p", SymbolKind::Numb, indexSet, 0, nullptr);
+        auto hashed = std::make_shared<Symbol>("p", SymbolKind::Numb, nullptr, 0, nullptr);
+        for (size_t n = 0; n < keys.size(); ++n) {
+          if (byValue && keys[n]->get(0)->isNumber()) {
+            listed->addNumber(keys[n], double(n));
+          } else {
+            listed->addEntry(makeEntry(keys[n], double(n)));
+          }
+          hashed->addEntry(makeEntry(keys[n], double(n)));
+          // Looked up while the entries come in, as a repeat check does.
+          ASSERT_EQ(listed->ownEntryPosition(*keys[n]), int64_t(n));
+          ASSERT_EQ(listed->ownEntryPosition(*queries[n + 1 < queries.size() ? n + 1 : 0]),
+                    hashed->ownEntryPosition(*queries[n + 1 < queries.size() ? n + 1 : 0]));
+        }
+        for (const TuplePtr& q : queries)
+          EXPECT_EQ(listed->entryPosition(*q), hashed->entryPosition(*q))
+              << size << " " << q->toString(1, true);
+      }
+    }
+  }
 }
 
 // Entries whose first keys run through a grid of whole numbers are found at

@@ -16,7 +16,7 @@
 #include "builtins/ErrorReplacement.h"
 #include "builtins/ModuleRegistry.h"
 #include "frontend/BaseParser.h"
-#include "instructions/KeySetBuilder.h"
+#include "sets/KeySetBuilder.h"
 #include "instance/ModelInstance.h"
 #include "interp/CodeNode.h"
 #include "sets/SetAlgebra.h"

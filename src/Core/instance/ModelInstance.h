@@ -27,6 +27,7 @@
 #include "instance/SolutionReader.h"
 #include "interp/ConstraintRegistry.h"
 #include "interp/SymbolRegistry.h"
+#include "values/WarningSink.h"
 
 namespace core {
 
@@ -36,7 +37,7 @@ class CSVReader;
 // reference to it (the public API's handles) can tell that the model is gone.
 class ModelLifetime {};
 
-class ModelInstance {
+class ModelInstance final : public WarningSink {
  public:
   static constexpr int32_t kWarningNumbers = 1000;
   // The name of a source given as text rather than read from a file.
@@ -128,7 +129,7 @@ class ModelInstance {
   // Counts an occurrence of warning `number` and answers whether to print it:
   // at verbosity above 0 on its first occurrence since the last reset, and
   // every time at verbosity above 2.
-  bool shouldReport(int32_t number);
+  bool shouldReport(int32_t number) override;
   void resetMessageCounts();
   // At verbosity 1 or 2, summarises the warnings that were counted but not printed.
   void reportSuppressed() const;

@@ -21,11 +21,22 @@ std::string declaredName(const NodePtr& node, int32_t index) {
 
 SymbolPtr declareSymbol(const NodePtr& node, const std::string& name, int32_t kind,
                         const SetPtr& indexSet, int64_t capacity, const EntryPtr& defaultEntry) {
+  SymbolPtr symbol = makeSymbol(name, kind, indexSet, capacity, defaultEntry);
+  registerSymbol(node, symbol);
+  return symbol;
+}
+
+SymbolPtr makeSymbol(const std::string& name, int32_t kind, const SetPtr& indexSet,
+                     int64_t capacity, const EntryPtr& defaultEntry) {
   // Each entry the declaration makes is a work step, counted before any is made.
   countWorkSteps(std::max<int64_t>(capacity, 0));
   constexpr int64_t kLargest = std::numeric_limits<int32_t>::max();
   const auto bounded = static_cast<int32_t>(capacity < 0 ? 0 : std::min(capacity, kLargest));
-  return modelInstanceOf(node).symbols().add(name, kind, indexSet, bounded, defaultEntry);
+  return std::make_shared<Symbol>(name, kind, indexSet, bounded, defaultEntry);
+}
+
+void registerSymbol(const NodePtr& node, const SymbolPtr& symbol) {
+  modelInstanceOf(node).symbols().add(symbol);
 }
 
 SymbolPtr symbolNamed(ModelInstance& instance, const std::string& name) {

@@ -27,6 +27,12 @@ std::string declaredName(const NodePtr& node, int32_t index);
 // entry index and counts as that many work steps.
 SymbolPtr declareSymbol(const NodePtr& node, const std::string& name, int32_t kind,
                         const SetPtr& indexSet, int64_t capacity, const EntryPtr& defaultEntry);
+// The same symbol, not yet registered: a declaration fills it first and
+// registers it (registerSymbol) once nothing can fail any more, so that a
+// refused declaration leaves no name behind.
+SymbolPtr makeSymbol(const std::string& name, int32_t kind, const SetPtr& indexSet,
+                     int64_t capacity, const EntryPtr& defaultEntry);
+void registerSymbol(const NodePtr& node, const SymbolPtr& symbol);
 
 // Runs `declare`, which registers a symbol under `name`. When it fails
 // before storing an entry under that symbol, the name goes back to the

@@ -67,10 +67,6 @@ std::vector<const Set*> factorsOf(const Set& set) {
   return {&set};
 }
 
-bool sameValue(const Elem& a, const Elem& b) {
-  return a.kind() == b.kind() && compareElems(a, b) == 0;
-}
-
 // Walks the factors of a product left to right, fixing each repeated name to
 // the value an earlier factor gave it: one iterator per factor, each opened
 // when the factors before it stand on a part, so no walk recurses per factor.
@@ -136,7 +132,7 @@ class JoinWalk {
   bool visitMember() {
     for (size_t i = 0; i < values_.size(); ++i) {
       const int32_t same = earlier_[i];
-      if (same >= 0 && !sameValue(**values_[same], **values_[i])) return true;
+      if (same >= 0 && compareElems(**values_[same], **values_[i]) != 0) return true;
     }
     // One member tuple serves every visit that does not keep it.
     if (!member_ || member_.use_count() != 1) member_ = std::make_shared<Tuple>(values_.size());

@@ -49,7 +49,8 @@ void checkIndexTuple(const NodePtr& node, const Tuple& tuple, const Set& set, co
     node->raise(ErrorKind::IndexError, "index tuple {} has wrong dimension {}, expected {}",
                 tuple.toString(0, false), tuple.size(), set.dim());
   for (size_t i = 0; i < tuple.size(); ++i) {
-    if (tuple[i]->kind() != (*first)[i]->kind())
+    // Numbers and texts may be members of one set: such a key is its member.
+    if (tuple[i]->kind() != (*first)[i]->kind() && set.indexOf(tuple, 0) < 0)
       node->raise(ErrorKind::IndexError,
                   "incompatible index tuple, component {} of <{}> is not compatible with <{}>",
                   i + 1, tuple.toString(0, false), first->toString(0, false));

@@ -32,8 +32,8 @@ int32_t checkInt32Arg(const NodePtr& node, int32_t index, std::string_view what)
 std::string argumentText(double x);
 
 // Raises IndexError at `node` when `tuple` cannot index `set`: wrong length, or a
-// component whose element kind differs from the set's first member. Empty sets
-// and the pseudo set accept anything.
+// component whose element kind differs from the set's first member, unless
+// the tuple is a member. Empty sets and the pseudo set accept anything.
 void checkIndexTuple(const NodePtr& node, const Tuple& tuple, const Set& set);
 // The same check with the set's first member looked up by the caller once
 // (nullptr when the set is empty or the pseudo set), for loops over many keys.

@@ -28,7 +28,7 @@ struct ElemHash {
 };
 struct ElemEqual {
   bool operator()(const ElemPtr& a, const ElemPtr& b) const {
-    return a->kind() == b->kind() && compareElems(*a, *b) == 0;
+    return compareElems(*a, *b) == 0;
   }
 };
 

@@ -357,7 +357,7 @@ const NodePtr& i_bool_is_elem(const NodePtr& node) {
 
 namespace {
 
-using SetRelation = bool (*)(ModelInstance*, const SetPtr&, const SetPtr&);
+using SetRelation = bool (*)(WarningSink*, const SetPtr&, const SetPtr&);
 
 const NodePtr& compareSets(const NodePtr& node, SetRelation relation, bool negate) {
   SetPtr a = requireSet(node, 0, "left operand of a set comparison");

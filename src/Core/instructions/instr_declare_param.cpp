@@ -10,7 +10,7 @@
 #include "instructions/DeclareSupport.h"
 #include "instructions/EntryTableValues.h"
 #include "instructions/InstrSupport.h"
-#include "instructions/KeySetBuilder.h"
+#include "sets/KeySetBuilder.h"
 #include "interp/IndexSetInstructions.h"
 #include "sets/IdxSet.h"
 #include "sets/SetAlgebra.h"
@@ -68,12 +68,18 @@ void assignInOrder(const NodePtr& node, Symbol& symbol, const List& list, const 
   }
 }
 
-// Whether the key has the reference's length and component kinds.
-bool keyMatchesReference(const Tuple& key, const Tuple* reference) {
-  if (!reference || key.size() != reference->size()) return false;
-  for (size_t i = 0; i < key.size(); ++i)
-    if (key[i]->kind() != (*reference)[i]->kind()) return false;
-  return true;
+// The position of the member of `indexSet` that `key` is; NameError when the
+// key is no member.
+int64_t memberPosition(const NodePtr& node, const Set& indexSet, const Tuple& key, size_t dim) {
+  int64_t found = -1;
+  locateErrors(node, [&] { found = dim == key.size() ? indexSet.indexOf(key, 0) : -1; });
+  if (found < 0)
+    node->raise(ErrorKind::NameError, "invalid element {} for symbol", key.toString(0, false));
+  return found;
+}
+
+KeySetBuilder::RowPlace entryPlace(const NodePtr& node) {
+  return statementRows(node, "entry", "the values");
 }
 
 // The keyed values of a declaration's data, one at a time, in order: the
@@ -141,33 +147,38 @@ class TableEntries {
 
 // Keyed values: each key must index the declared set, and goes under the
 // member it matches; the first value fixes the type. A set made of the
-// list's own keys holds every key: a key that also agrees in kind with the
-// set's first member needs no further check.
+// list's own keys holds every key once (`keys` tells the repeats dropped);
+// over a given set, a key given before is dropped here, the symbol's own
+// entries telling it, with the same warning.
 template <typename Entries>
 void assignByKey(const NodePtr& node, Symbol& symbol, Entries& entries, const Set& indexSet,
                  bool keysFromList, const EntryKeys& keys) {
   const TuplePtr reference = indexTupleReference(indexSet);
   const bool pseudo = indexSet.kind() == SetKind::Pseudo;
   const auto dim = static_cast<size_t>(indexSet.dim());
+  RepeatedKeys repeats(&modelInstanceOf(node), entryPlace(node));
   symbol.reserveEntries(entries.size() - keys.droppedPositions.size());
   for (size_t position = 0; position < entries.size(); ++position) {
     entries.moveTo(position);
     if (keys.isDropped(position)) continue;
     const Tuple& key = entries.key();
-    const bool checked = keysFromList && keyMatchesReference(key, reference.get());
-    if (!checked) checkIndexTuple(node, key, indexSet, reference.get());
     TuplePtr member;
-    if (!pseudo && !checked) {
-      int64_t found = -1;
-      locateErrors(node, [&] { found = dim == key.size() ? indexSet.indexOf(key, 0) : -1; });
-      if (found < 0)
-        node->raise(ErrorKind::NameError, "invalid element {} for symbol", key.toString(0, false));
-      member = differingMember(indexSet, key, found);
+    if (!keysFromList) {
+      checkIndexTuple(node, key, indexSet, reference.get());
+      if (!pseudo) {
+        const int64_t found = memberPosition(node, indexSet, key, dim);
+        member = differingMember(indexSet, key, found);
+        if (symbol.ownEntryPosition(member ? *member : key, found) >= 0) {
+          repeats.drop(key, position);
+          continue;
+        }
+      }
     }
     if (position > 0 && entries.type() != symbol.kind())
       node->raise(ErrorKind::TypeError, "illegal type in element {} for symbol", entries.valueText());
     entries.addTo(symbol, member);
   }
+  repeats.finish();
 }
 
 std::string_view listItemTypeName(const ListItem& item) {
@@ -238,10 +249,6 @@ const NodePtr& initParamFromList(const NodePtr& node, const std::string& name, c
 }
 
 namespace {
-
-KeySetBuilder::RowPlace entryPlace(const NodePtr& node) {
-  return statementRows(node, "entry", "the values");
-}
 
 // The keys of a list's entries; no set when the first entry has no key.
 EntryKeys listKeySet(const NodePtr& node, const List& list) {
@@ -322,7 +329,8 @@ const NodePtr& declareByEntries(const NodePtr& node) {
   }
   if (indexSet->count() == 0) node->raise(ErrorKind::IndexError, "empty index set for parameter");
   const size_t count = table ? table->size() : list->size();
-  SymbolPtr symbol = declareSymbol(node, name, 0, indexSet, static_cast<int64_t>(count), defaultEntry);
+  // The parameter is declared once its entries are in: a refused declaration declares nothing.
+  SymbolPtr symbol = makeSymbol(name, 0, indexSet, static_cast<int64_t>(count), defaultEntry);
   if (table) {
     TableEntries entries(*table);
     assignByKey(node, *symbol, entries, *indexSet, keysFromList, keys);
@@ -332,6 +340,7 @@ const NodePtr& declareByEntries(const NodePtr& node) {
     ListedEntries entries(node, *list);
     assignByKey(node, *symbol, entries, *indexSet, keysFromList, keys);
   }
+  registerSymbol(node, symbol);
   node->setVoid();
   return node;
 }

@@ -7,7 +7,7 @@
 #include "instance/ModelInstance.h"
 #include "instructions/DeclareSupport.h"
 #include "instructions/InstrSupport.h"
-#include "instructions/KeySetBuilder.h"
+#include "sets/KeySetBuilder.h"
 #include "interp/ControlInstructions.h"
 #include "interp/IndexSetInstructions.h"
 #include "sets/IdxSet.h"
@@ -76,26 +76,30 @@ void declareSetsByExpression(const NodePtr& node) {
   });
 }
 
-// set name {index} := key set, key set, ...; an unindexed form takes the keys as index set.
+// set name {index} := key set, key set, ...; an unindexed form takes the keys
+// as index set. A key given twice keeps the set given first, with a warning.
 void declareSetsByEntries(const NodePtr& node) {
   const std::string name = declaredName(node, 0);
   IdxSetPtr description = node->childIdxSet(1);
   SetPtr indexSet = memberSet(node, *description);
   ListPtr entries = requireList(node, 2, "entries of a set");
   if (indexSet->count() == 0) raiseEmptyIndexSet(node);
+  const KeySetBuilder::RowPlace place = statementRows(node, "entry", "the sets");
   EntryKeys keys;
-  if (indexSet->dim() == 0) {
+  const bool keysFromList = indexSet->dim() == 0;
+  if (keysFromList) {
     locateErrors(node, [&] {
       const auto keyOf = [&](size_t position) -> const Tuple& {
         return setEntryAt(node, *entries, position)->key();
       };
-      keys = entryKeys(&modelInstanceOf(node), entries->size(), keyOf,
-                       statementRows(node, "entry", "the sets"));
+      keys = entryKeys(&modelInstanceOf(node), entries->size(), keyOf, place);
     });
     indexSet = keys.set;
   }
+  // The symbol is declared once its entries are in: a refused declaration declares nothing.
   SymbolPtr symbol =
-      declareSymbol(node, name, kSetKind, indexSet, static_cast<int64_t>(entries->size()), nullptr);
+      makeSymbol(name, kSetKind, indexSet, static_cast<int64_t>(entries->size()), nullptr);
+  RepeatedKeys repeats(&modelInstanceOf(node), place);
   for (size_t position = 0; position < entries->size(); ++position) {
     if (keys.isDropped(position)) continue;
     const EntryPtr& entry = setEntryAt(node, *entries, position);
@@ -109,8 +113,14 @@ void declareSetsByEntries(const NodePtr& node) {
       node->raise(ErrorKind::NameError, "Invalid element {} for symbol", key.toString(0, false));
     // Under the member the key matches, where the member finds it.
     const TuplePtr member = differingMember(*indexSet, key, found);
+    if (!keysFromList && symbol->ownEntryPosition(member ? *member : key, found) >= 0) {
+      repeats.drop(key, position);
+      continue;
+    }
     symbol->addEntry(member ? entry->withKey(member) : entry);
   }
+  repeats.finish();
+  registerSymbol(node, symbol);
 }
 
 // set name := partition {index} by <class>: one set of members per class.

@@ -9,7 +9,7 @@
 #include "instance/ModelInstance.h"
 #include "instructions/DeclareSupport.h"
 #include "instructions/InstrSupport.h"
-#include "instructions/KeySetBuilder.h"
+#include "sets/KeySetBuilder.h"
 #include "sets/SimpleSets.h"
 #include "values/ChunkPool.h"
 #include "values/Elem.h"
@@ -49,15 +49,22 @@ std::vector<std::string> headNames(const NodePtr& node, int32_t index) {
   return names;
 }
 
-std::vector<SymbolPtr> declareParameters(const NodePtr& node, const std::vector<std::string>& names,
-                                         const SetPtr& indexSet, size_t rows) {
+// The parameters of the head, not yet registered: a data section builds
+// everything first and declares its names last, so that a refused one
+// declares nothing.
+std::vector<SymbolPtr> makeParameters(const std::vector<std::string>& names,
+                                      const SetPtr& indexSet, size_t rows) {
   std::vector<SymbolPtr> parameters;
   parameters.reserve(names.size());
   for (const std::string& name : names) {
-    parameters.push_back(declareSymbol(node, name, 0, indexSet, static_cast<int64_t>(rows), nullptr));
+    parameters.push_back(makeSymbol(name, 0, indexSet, static_cast<int64_t>(rows), nullptr));
     parameters.back()->reserveEntries(rows);
   }
   return parameters;
+}
+
+void registerSymbols(const NodePtr& node, const std::vector<SymbolPtr>& symbols) {
+  for (const SymbolPtr& symbol : symbols) registerSymbol(node, symbol);
 }
 
 // Whether some row has fewer than `least` or more than `most` cells.
@@ -83,13 +90,14 @@ const NodePtr& i_newsym_parm_table(const NodePtr& node) {
   if (rows.rowCount() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
     node->raise(ErrorKind::ValueError, "too many rows in a data section");
   auto indexSet = std::make_shared<SetRange>(0, static_cast<int32_t>(rows.rowCount()) - 1, 1);
-  std::vector<SymbolPtr> parameters = declareParameters(node, names, indexSet, rows.rowCount());
+  std::vector<SymbolPtr> parameters = makeParameters(names, indexSet, rows.rowCount());
   for (size_t r = 0; r < rows.rowCount(); ++r) {
     auto key = makePooled<Tuple>();
     key->push_back(sharedNumberElem(static_cast<double>(r)));
     for (size_t j = 0; j < parameters.size(); ++j) addCellEntry(*parameters[j], key, rows, rows.rowStart(r) + j);
   }
   releaseUsedRows(node, rows);
+  registerSymbols(node, parameters);
   node->setVoid();
   return node;
 }
@@ -105,9 +113,7 @@ const NodePtr& i_newsym_parm_group(const NodePtr& node) {
   if (rowOutside(rows, keyCells, keyCells + names.size()))
     node->raise(ErrorKind::ValueError, "{}", kGroupHeadMismatch);
 
-  SymbolPtr set = declareSymbol(node, setName, static_cast<int32_t>(SymbolKind::Set),
-                                std::make_shared<SetPseudo>(), 1, nullptr);
-  std::vector<SymbolPtr> parameters = declareParameters(node, names, nullptr, rows.rowCount());
+  std::vector<SymbolPtr> parameters = makeParameters(names, nullptr, rows.rowCount());
   KeySetBuilder keys(&modelInstanceOf(node), keyCells, rows.rowCount(),
                      statementRows(node, "row", "the data section"));
   for (size_t r = 0; r < rows.rowCount(); ++r) {
@@ -120,8 +126,12 @@ const NodePtr& i_newsym_parm_group(const NodePtr& node) {
   releaseUsedRows(node, rows);
   SetPtr members;
   locateErrors(node, [&] { members = keys.build(); });
+  SymbolPtr set = makeSymbol(setName, static_cast<int32_t>(SymbolKind::Set),
+                             std::make_shared<SetPseudo>(), 1, nullptr);
   set->addEntry(makeEntry(std::make_shared<Tuple>(), members));
   for (const SymbolPtr& parameter : parameters) parameter->setIndexSet(members);
+  registerSymbol(node, set);
+  registerSymbols(node, parameters);
   node->setVoid();
   return node;
 }

@@ -104,7 +104,7 @@ void checkSetOperands(const NodePtr& node, const Set& a, const Set& b, std::stri
 
 namespace {
 
-using SetOperation = SetPtr (*)(ModelInstance*, const SetPtr&, const SetPtr&);
+using SetOperation = SetPtr (*)(WarningSink*, const SetPtr&, const SetPtr&);
 
 // `op` names the operation in messages about its operands, `result` what it
 // builds ("union", ...).

@@ -47,8 +47,12 @@ TuplePtr generatedPattern(int32_t dim) {
 }
 
 // Raises the located IndexErrors of a pattern that cannot index `set`, and
-// answers whether every component is a free name (the pattern restricts nothing).
-bool checkPattern(const NodePtr& node, const Tuple& pattern, const Set& set) {
+// answers whether every component is a free name (the pattern restricts
+// nothing). A fixed component of another kind than the first member's is
+// an error only when no member matches the pattern: numbers and texts may
+// be members of one set.
+bool checkPattern(const NodePtr& node, const TuplePtr& patternPtr, const Set& set) {
+  const Tuple& pattern = *patternPtr;
   const int32_t dim = set.dim();
   if (dim >= 1 && pattern.size() != static_cast<size_t>(dim)) {
     node->raise(ErrorKind::IndexError, "index tuple {} has wrong dimension {}, expected {}",
@@ -60,7 +64,8 @@ bool checkPattern(const NodePtr& node, const Tuple& pattern, const Set& set) {
   for (int32_t position = 0; position < dim; ++position) {
     const Elem& component = *pattern[static_cast<size_t>(position)];
     if (component.isName()) continue;
-    if (component.kind() != (*first)[static_cast<size_t>(position)]->kind()) {
+    if (component.kind() != (*first)[static_cast<size_t>(position)]->kind() &&
+        *set.begin(patternPtr) == *set.end(patternPtr)) {
       node->raise(ErrorKind::IndexError,
                   "incompatible index tuple, component {} of [{}] is not compatible with <{}>",
                   position + 1, pattern.toString(0, false), first->toString(0, false));
@@ -123,7 +128,7 @@ const NodePtr& i_idxset_new(const NodePtr& node) {
   bool whole = condition->instruction() == i_bool_true;
   if (set->dim() == 0) warnEmptyIndex(node);
   if (!pattern->empty()) {
-    whole = checkPattern(node, *pattern, *set) && whole;
+    whole = checkPattern(node, pattern, *set) && whole;
   } else {
     pattern = generatedPattern(set->dim());
   }

@@ -118,9 +118,8 @@ class SetIterator {
 };
 
 // The member at `position` when `key` was found as it but is not it bit for
-// bit: a number equal to the member's only within the tolerance, or -0 for
-// 0. A key matched so is stored under the member, where lookups by the
-// member find it. Null when the key is the member itself.
+// bit (-0 for 0). A key matched so is stored under the member, where lookups
+// by the member find it. Null when the key is the member itself.
 TuplePtr differingMember(const Set& set, const Tuple& key, int64_t position);
 
 // Visits every member selected by `pattern`, in order; `visit` gets the

@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-#include "instance/Console.h"
-#include "instance/ModelInstance.h"
+#include "values/OrderedOutput.h"
+#include "values/WarningSink.h"
 #include "sets/SetList.h"
 #include "sets/SetMulti.h"
 #include "sets/SimpleSets.h"
@@ -20,7 +20,7 @@
 
 namespace core {
 
-SetPtr makeSetFromList(ModelInstance* instance, const ListPtr& list, int32_t policy) {
+SetPtr makeSetFromList(WarningSink* warnings, const ListPtr& list, int32_t policy) {
   if (!list || list->empty()) throw std::runtime_error("");
   // The first item decides: elements and one-component tuples or keys make a
   // list set, wider tuples or keys a multi-column set.
@@ -30,8 +30,8 @@ SetPtr makeSetFromList(ModelInstance* instance, const ListPtr& list, int32_t pol
     tuple = held->get();
   else if (const auto* entry = std::get_if<EntryPtr>(&first))
     tuple = &(*entry)->key();
-  if (tuple && tuple->size() != 1) return std::make_shared<SetMulti>(instance, *list, policy);
-  return std::make_shared<SetList>(instance, *list, policy);
+  if (tuple && tuple->size() != 1) return std::make_shared<SetMulti>(warnings, *list, policy);
+  return std::make_shared<SetList>(warnings, *list, policy);
 }
 
 namespace {
@@ -49,9 +49,9 @@ class MemberCollector {
   }
 
   // The set of the collected members, or an empty set of `emptyDim`.
-  SetPtr build(ModelInstance* instance, int32_t policy, int32_t emptyDim) const {
+  SetPtr build(WarningSink* warnings, int32_t policy, int32_t emptyDim) const {
     if (!list_) return std::make_shared<SetEmpty>(emptyDim);
-    return makeSetFromList(instance, list_, policy);
+    return makeSetFromList(warnings, list_, policy);
   }
 
  private:
@@ -75,33 +75,33 @@ int32_t resultDim(const SetPtr& a, const SetPtr& b) {
 
 }  // namespace
 
-SetPtr setUnion(ModelInstance* instance, const SetPtr& a, const SetPtr& b) {
+SetPtr setUnion(WarningSink* warnings, const SetPtr& a, const SetPtr& b) {
   MemberCollector collector;
   collectMembers(collector, *a, nullptr, true);
   collectMembers(collector, *b, a.get(), false);
-  return collector.build(instance, kKeepDuplicates, resultDim(a, b));
+  return collector.build(warnings, kKeepDuplicates, resultDim(a, b));
 }
 
-SetPtr setIntersection(ModelInstance* instance, const SetPtr& a, const SetPtr& b) {
+SetPtr setIntersection(WarningSink* warnings, const SetPtr& a, const SetPtr& b) {
   MemberCollector collector;
   collectMembers(collector, *a, b.get(), true);
-  return collector.build(instance, kKeepDuplicates, resultDim(a, b));
+  return collector.build(warnings, kKeepDuplicates, resultDim(a, b));
 }
 
-SetPtr setMinus(ModelInstance* instance, const SetPtr& a, const SetPtr& b) {
+SetPtr setMinus(WarningSink* warnings, const SetPtr& a, const SetPtr& b) {
   MemberCollector collector;
   collectMembers(collector, *a, b.get(), false);
-  return collector.build(instance, kKeepDuplicates, resultDim(a, b));
+  return collector.build(warnings, kKeepDuplicates, resultDim(a, b));
 }
 
-SetPtr setSymmetricDifference(ModelInstance* instance, const SetPtr& a, const SetPtr& b) {
+SetPtr setSymmetricDifference(WarningSink* warnings, const SetPtr& a, const SetPtr& b) {
   MemberCollector collector;
   collectMembers(collector, *a, b.get(), false);
   collectMembers(collector, *b, a.get(), false);
-  return collector.build(instance, kKeepDuplicates, resultDim(a, b));
+  return collector.build(warnings, kKeepDuplicates, resultDim(a, b));
 }
 
-SetPtr setProject(ModelInstance* instance, const SetPtr& set, const Tuple& numbers) {
+SetPtr setProject(WarningSink* warnings, const SetPtr& set, const Tuple& numbers) {
   std::vector<int32_t> indexes;
   indexes.reserve(numbers.size());
   for (size_t j = 0; j < numbers.size(); ++j) {
@@ -119,13 +119,13 @@ SetPtr setProject(ModelInstance* instance, const SetPtr& set, const Tuple& numbe
       projected->push_back(makeElem(*(*member)[static_cast<size_t>(index)]));
     collector.add(projected);
   });
-  return collector.build(instance, kDropDuplicates, static_cast<int32_t>(indexes.size()));
+  return collector.build(warnings, kDropDuplicates, static_cast<int32_t>(indexes.size()));
 }
 
-bool setIsSubset(ModelInstance* instance, const SetPtr& a, const SetPtr& b) {
+bool setIsSubset(WarningSink* warnings, const SetPtr& a, const SetPtr& b) {
   if (a->count() == 0) return true;
   if (a->dim() != b->dim()) {
-    if (instance && instance->shouldReport(165)) {
+    if (warnings && warnings->shouldReport(165)) {
       writeToStderr(fmt::format("Warning: comparison of different dimension sets.\n{}\n{}\n",
                                 a->toString(1), b->toString(1)));
     }
@@ -143,12 +143,12 @@ bool setIsSubset(ModelInstance* instance, const SetPtr& a, const SetPtr& b) {
   return subset;
 }
 
-bool setIsProperSubset(ModelInstance* instance, const SetPtr& a, const SetPtr& b) {
-  return a->count() < b->count() && setIsSubset(instance, a, b);
+bool setIsProperSubset(WarningSink* warnings, const SetPtr& a, const SetPtr& b) {
+  return a->count() < b->count() && setIsSubset(warnings, a, b);
 }
 
-bool setEquals(ModelInstance* instance, const SetPtr& a, const SetPtr& b) {
-  return a->count() == b->count() && setIsSubset(instance, a, b);
+bool setEquals(WarningSink* warnings, const SetPtr& a, const SetPtr& b) {
+  return a->count() == b->count() && setIsSubset(warnings, a, b);
 }
 
 // ---------------------------------------------------------------------------
@@ -205,7 +205,7 @@ void checkSubsetSize(const Set& set, uint32_t k, int64_t counter) {
 
 }  // namespace
 
-ListPtr& setSubsets(ModelInstance* instance, const SetPtr& set, uint32_t k, ListPtr& output,
+ListPtr& setSubsets(WarningSink* warnings, const SetPtr& set, uint32_t k, ListPtr& output,
                     int64_t& counter) {
   checkSubsetSize(*set, k, counter);
   if (k == 0) {
@@ -225,7 +225,7 @@ ListPtr& setSubsets(ModelInstance* instance, const SetPtr& set, uint32_t k, List
       members->push_back(set->memberAt(position));
       members->pushKind(List::kTuple);
     }
-    appendSubsetEntry(output, makeSetFromList(instance, members, kKeepDuplicates), counter);
+    appendSubsetEntry(output, makeSetFromList(warnings, members, kKeepDuplicates), counter);
     // Next combination: the first depth that can still move advances and the
     // depths before it restart just above it.
     uint32_t d = 0;

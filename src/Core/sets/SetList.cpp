@@ -4,13 +4,14 @@
 
 #include <fmt/format.h>
 
-#include "instance/Console.h"
-#include "instance/ModelInstance.h"
+#include <algorithm>
+
+#include "values/OrderedOutput.h"
+#include "values/WarningSink.h"
 #include "values/ChunkPool.h"
 #include "values/Elem.h"
 #include "values/Entry.h"
 #include "values/Exception.h"
-#include "values/HashIndex.h"
 #include "values/List.h"
 #include "values/Tuple.h"
 #include "values/WorkLimits.h"
@@ -40,12 +41,9 @@ class SetList::SetListIterator final : public SetIterator {
 };
 
 SetList::SetList(int64_t capacity, int32_t flags)
-    : Set(1, 0, SetKind::List), capacity_(capacity > 0 ? capacity : 0) {
+    : Set(1, 0, SetKind::List), capacity_(capacity > 0 ? capacity : 0), indexable_((flags & 1) == 0) {
   items_.reserve(static_cast<size_t>(capacity_));
   chunk_pool::preferHugePages(items_.data(), items_.capacity() * sizeof(ElemPtr));
-  if (capacity_ >= kIndexedCapacity && (flags & 1) == 0) {
-    index_ = std::make_unique<HashIndex>(HashItemKind::Elem, static_cast<uint64_t>(capacity_));
-  }
 }
 
 namespace {
@@ -80,49 +78,51 @@ const ElemPtr& firstKeyComponent(std::span<const ElemPtr> key) {
   return key[0];
 }
 
-SetList::SetList(ModelInstance* instance, const List& list, int32_t policy)
+SetList::SetList(WarningSink* warnings, const List& list, int32_t policy)
     : SetList(static_cast<int64_t>(list.size()), 0) {
-  for (const ListItem& item : list) addShared(instance, firstComponent(item), policy);
+  for (const ListItem& item : list) addShared(warnings, firstComponent(item), policy);
 }
 
 SetList::~SetList() = default;
 
 int64_t SetList::find(const Elem& elem) const {
-  if (index_) {
-    syncIndex();
-    return index_->findElem(elem);
+  if (!hasIndex()) {
+    for (int64_t p = 0; p < count_; ++p)
+      if (compareElems(*items_[static_cast<size_t>(p)], elem) == 0) return p;
+    return -1;
   }
-  for (int64_t p = 0; p < count_; ++p)
-    if (compareElems(*items_[static_cast<size_t>(p)], elem) == 0) return p;
-  return -1;
+  syncIndex();
+  return index_.find(hashElem(elem), [&](uint32_t member) {
+    return compareElems(*items_[member], elem) == 0;
+  });
 }
 
-int64_t SetList::add(ModelInstance* instance, const Elem& elem, int32_t policy) {
-  return add(instance, elem, nullptr, policy);
+int64_t SetList::add(WarningSink* warnings, const Elem& elem, int32_t policy) {
+  return add(warnings, elem, nullptr, policy);
 }
 
 // Numbers and texts never change, so the set may hold the element itself.
-int64_t SetList::addShared(ModelInstance* instance, const ElemPtr& elem, int32_t policy) {
+int64_t SetList::addShared(WarningSink* warnings, const ElemPtr& elem, int32_t policy) {
   const bool shareable = elem->isNumber() || elem->isString();
-  return add(instance, *elem, shareable ? &elem : nullptr, policy);
+  return add(warnings, *elem, shareable ? &elem : nullptr, policy);
 }
 
-int64_t SetList::add(ModelInstance* instance, const Elem& elem, const ElemPtr* shared,
+int64_t SetList::add(WarningSink* warnings, const Elem& elem, const ElemPtr* shared,
                      int32_t policy) {
   if (policy != kKeepDuplicates) {
-    int64_t found = find(elem);
+    const int64_t found = find(elem);
     if (found >= 0) {
-      if (policy == kReportDuplicates && instance && instance->shouldReport(164)) {
+      if (policy == kReportDuplicates && warnings && warnings->shouldReport(164)) {
         writeToStderr(duplicateMemberWarning(elem) + "\n");
       }
       return found;
     }
   }
   checkSetMembers(count_ + 1);
-  // -0 is the member 0 (they compare equal), held as 0.
+  // -0 is the member 0 (they are the same key), held as 0.
   ElemPtr copy = isNegativeZero(elem) ? sharedNumberElem(0.0) : shared ? *shared : makeElem(elem);
   const int64_t position = count_;
-  items_.push_back(copy);
+  items_.push_back(std::move(copy));
 
   ++count_;
   if (count_ > capacity_) capacity_ = count_;
@@ -132,10 +132,11 @@ int64_t SetList::add(ModelInstance* instance, const Elem& elem, const ElemPtr* s
 // The members join the index, in order, when a lookup needs it; the room for
 // the members expected is taken the first time.
 void SetList::syncIndex() const {
-  if (indexed_ == 0 && count_ > 0) index_->reserve(static_cast<uint64_t>(capacity_));
+  if (indexed_ == 0) index_.reserve(static_cast<size_t>(std::max(capacity_, count_)));
   for (; indexed_ < count_; ++indexed_) {
     checkStatementInterrupt();
-    index_->addElem(items_[static_cast<size_t>(indexed_)], indexed_);
+    const auto member = static_cast<size_t>(indexed_);
+    index_.enter(hashElem(*items_[member]), member);
   }
 }
 
@@ -145,8 +146,8 @@ void SetList::shrinkToFit() {
 }
 
 int64_t SetList::indexOf(const Tuple& tuple, int32_t offset) const {
-  ElemPtr component = tuple.get(offset);
-  return component ? find(*component) : -1;
+  if (offset < 0 || static_cast<size_t>(offset) >= tuple.size()) return -1;
+  return find(*tuple[static_cast<size_t>(offset)]);
 }
 
 void SetList::fillTuple(int64_t position, const TuplePtr& out, int32_t offset) const {

@@ -1,5 +1,6 @@
 // core::SetList: a one-dimensional set of written-out elements, kept in order
-// of first addition, with a hash index for lookups in larger sets.
+// of first addition, with a table of its members by hash for lookups in
+// larger sets, built as lookups need it and kept up to date from then on.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sets/MemberTable.h"
 #include "sets/Set.h"
 
 namespace core {
@@ -29,24 +31,24 @@ const ElemPtr& firstKeyComponent(std::span<const ElemPtr> key);
 
 class SetList final : public Set {
  public:
-  // Sets of this capacity or more get a hash index (unless flags bit 0 is set).
+  // Sets of this many members or more are looked up by hash (unless flags
+  // bit 0 is set); smaller ones are scanned.
   static constexpr int64_t kIndexedCapacity = 13;
 
   // An empty set with room for `capacity` members.
   SetList(int64_t capacity, int32_t flags);
   // The elements of an element list, the first components of a tuple list or
-  // of an entry list's keys, added in order with `policy`. `instance` only
+  // of an entry list's keys, added in order with `policy`. `warnings` only
   // decides whether warnings are printed (none when it is null).
-  SetList(ModelInstance* instance, const List& list, int32_t policy);
+  SetList(WarningSink* warnings, const List& list, int32_t policy);
   ~SetList() override;
 
   // Adds a copy of `elem` unless `policy` finds an equal member; answers the
   // position of the new or equal member.
-  int64_t add(ModelInstance* instance, const Elem& elem, int32_t policy);
+  int64_t add(WarningSink* warnings, const Elem& elem, int32_t policy);
   // add, holding `elem` itself where it cannot change (numbers and texts).
-  int64_t addShared(ModelInstance* instance, const ElemPtr& elem, int32_t policy);
-  // The position of the member equal to `elem`, or -1. A scan (small sets)
-  // raises TypeError on a member of another element kind.
+  int64_t addShared(WarningSink* warnings, const ElemPtr& elem, int32_t policy);
+  // The position of the member equal to `elem` (compareElems), or -1.
   int64_t find(const Elem& elem) const;
   // Gives back the room reserved for members that were not added.
   void shrinkToFit();
@@ -64,20 +66,23 @@ class SetList final : public Set {
   int64_t capacity() const { return capacity_; }
   // The member element at `position` (0 <= position < count).
   const ElemPtr& item(int64_t position) const { return items_[static_cast<size_t>(position)]; }
-  bool hasIndex() const { return index_ != nullptr; }
+  // Whether lookups go by hash: the set is large enough and may be indexed.
+  bool hasIndex() const { return indexable_ && count_ >= kIndexedCapacity; }
 
   class SetListIterator;
 
  private:
   SetIteratorPtr make(const TuplePtr& pattern, int32_t offset, bool atEnd) const;
   // add with the element to hold given (null: a copy of `elem`).
-  int64_t add(ModelInstance* instance, const Elem& elem, const ElemPtr* shared, int32_t policy);
+  int64_t add(WarningSink* warnings, const Elem& elem, const ElemPtr* shared, int32_t policy);
 
+  // The members not yet in the index enter it, in order.
   void syncIndex() const;
 
   int64_t capacity_;
   std::vector<ElemPtr> items_;
-  std::unique_ptr<HashIndex> index_;
+  bool indexable_;
+  mutable MemberTable index_;
   mutable int64_t indexed_ = 0;  // members [0, indexed_) are in the index
 };
 

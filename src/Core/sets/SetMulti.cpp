@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-#include "instance/Console.h"
-#include "instance/ModelInstance.h"
+#include "values/OrderedOutput.h"
+#include "values/WarningSink.h"
 #include "sets/SetList.h"
 #include "values/Elem.h"
 #include "values/Entry.h"
@@ -125,9 +125,9 @@ class SetMulti::SetMultiIterator final : public SetIterator {
 // ---------------------------------------------------------------------------
 // Building
 
-SetMulti::SetMulti(ModelInstance* instance, const List& list, int32_t policy)
+SetMulti::SetMulti(WarningSink* warnings, const List& list, int32_t policy)
     : SetMulti(dimensionOf(list), static_cast<int64_t>(list.size())) {
-  for (const ListItem& item : list) add(instance, memberTuple(item), policy);
+  for (const ListItem& item : list) add(warnings, memberTuple(item), policy);
   finish();
 }
 
@@ -138,16 +138,16 @@ SetMulti::SetMulti(size_t dim, int64_t capacity) : Set(checkedDimension(dim), 0,
 
 SetMulti::~SetMulti() = default;
 
-bool SetMulti::add(ModelInstance* instance, const Tuple& tuple, int32_t policy) {
+bool SetMulti::add(WarningSink* warnings, const Tuple& tuple, int32_t policy) {
   const auto dim = static_cast<size_t>(dim_);
   if (tuple.size() != dim)
     raise(ErrorKind::ValueError, "different dimension tuples in set initialisation, {} vs. {}",
           dim_, tuple.size());
   for (size_t i = 0; i < dim; ++i)
-    positions_.push_back(columns_[i]->add(instance, *tuple[i], kDropDuplicates));
+    positions_.push_back(columns_[i]->add(warnings, *tuple[i], kDropDuplicates));
   if (policy != kKeepDuplicates && !risesAbovePrevious() && !isNewMember()) {
     positions_.resize(positions_.size() - dim);
-    if (policy == kReportDuplicates && instance && instance->shouldReport(164))
+    if (policy == kReportDuplicates && warnings && warnings->shouldReport(164))
       writeToStderr(duplicateMemberWarning(tuple) + "\n");
     return false;
   }
@@ -165,12 +165,12 @@ void SetMulti::finish() {
 
 // Equal tuples have equal column positions, so duplicates are found by their
 // position vectors.
-uint64_t SetMulti::memberHash(int64_t member) const {
+uint32_t SetMulti::memberHash(int64_t member) const {
   const int64_t* mine = positions_.data() + member * dim_;
   uint64_t h = 0;
   for (int32_t i = 0; i < dim_; ++i)
     h = (h ^ static_cast<uint64_t>(mine[i])) * 0x9e3779b97f4a7c15ULL;
-  return h ^ (h >> 32);
+  return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
 // While every member has risen above the one before in the order of their
@@ -184,13 +184,15 @@ bool SetMulti::risesAbovePrevious() const {
 }
 
 bool SetMulti::isNewMember() {
+  if (seen_.empty()) {
+    seen_.reserve(positions_.capacity() / static_cast<size_t>(dim_));
+    for (int64_t m = 0; m < count_; ++m) seen_.enter(memberHash(m), static_cast<size_t>(m));
+  }
   const int64_t* mine = positions_.data() + count_ * dim_;
-  const size_t expected = positions_.capacity() / static_cast<size_t>(dim_);
-  const auto hashOf = [&](int64_t m) { return memberHash(m); };
-  const auto equalsNew = [&](int64_t m) {
-    return std::equal(mine, mine + dim_, positions_.data() + m * dim_);
+  const auto equalsNew = [&](uint32_t m) {
+    return std::equal(mine, mine + dim_, positions_.data() + int64_t{m} * dim_);
   };
-  return seen_.findOrAdd(count_, memberHash(count_), expected, hashOf, equalsNew) < 0;
+  return seen_.findOrEnter(memberHash(count_), static_cast<size_t>(count_), equalsNew) < 0;
 }
 
 // Orders the members lexicographically by their position vectors (a stable

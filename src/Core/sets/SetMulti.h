@@ -20,7 +20,7 @@ class SetMulti final : public Set {
  public:
   // The tuples of a tuple list, or the keys of an entry list; all of the
   // first one's size (at least 2). Duplicate policy as for SetList.
-  SetMulti(ModelInstance* instance, const List& list, int32_t policy);
+  SetMulti(WarningSink* warnings, const List& list, int32_t policy);
   // An empty set of tuples of `dim` components, with room for `capacity`,
   // to be filled by add and made ready by finish; ValueError for fewer than 2.
   SetMulti(size_t dim, int64_t capacity);
@@ -29,7 +29,7 @@ class SetMulti final : public Set {
   // Before finish: adds the tuple unless `policy` finds an equal member;
   // answers whether it was added. A tuple of another size raises ValueError.
   // Every add to one set takes the same policy.
-  bool add(ModelInstance* instance, const Tuple& tuple, int32_t policy);
+  bool add(WarningSink* warnings, const Tuple& tuple, int32_t policy);
   // Orders the members added; the set can be read from then on.
   void finish();
 
@@ -59,7 +59,7 @@ class SetMulti final : public Set {
   // Whether the last member added differs from every member before it; it
   // then joins the table of members seen, made when missing.
   bool isNewMember();
-  uint64_t memberHash(int64_t member) const;
+  uint32_t memberHash(int64_t member) const;
   void sortMembers();
   void buildColumnIndexes();
   bool matches(int64_t member, const std::vector<std::pair<int32_t, int64_t>>& fixed) const;

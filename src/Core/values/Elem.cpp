@@ -92,12 +92,6 @@ ElemPtr makeBoolElem(bool value) { return makePooled<Elem>(value); }
 
 namespace {
 
-int compareNumbers(double x, double y) {
-  if (x == 0) return y == 0 ? 0 : 1;
-  if (y == 0) return 1;
-  return std::fabs(x - y) < 1e-15 ? 0 : 1;
-}
-
 int compareTexts(std::string_view a, std::string_view b) {
   int c = a.compare(b);  // char_traits<char>::compare works on unsigned bytes
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
@@ -107,12 +101,10 @@ int compareTexts(std::string_view a, std::string_view b) {
 
 int compareElems(const Elem& a, const Elem& b) {
   if (&a == &b) return 0;
-  if (a.kind() != b.kind())
-    raise(ErrorKind::TypeError, "comparison of elements with different types [{}] and [{}]",
-          a.toString(false), b.toString(false));
+  if (a.kind() != b.kind()) return a.kind() < b.kind() ? -1 : 1;
   switch (a.kind()) {
     case ElemKind::Number:
-      return compareNumbers(a.asNumber(), b.asNumber());
+      return sameKeyNumber(a.asNumber(), b) ? 0 : 1;
     case ElemKind::String:
       return compareTexts(a.asString(), b.asString());
     case ElemKind::Name:

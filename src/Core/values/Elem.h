@@ -73,10 +73,20 @@ ElemPtr makeBoolElem(bool value);
 // Guard against the string-literal overloads picking `bool` or the view.
 ElemPtr makeElem(const char*) = delete;
 
-// 0 when the elements count as equal; TypeError for different alternatives.
+// The one rule keys are told apart by, wherever a key is stored or looked
+// up: set members, the keys of entries, the fixed parts of index patterns.
+// 0 when the elements are the same key. Numbers are the same key when they
+// are the same number (-0 is 0; a NaN is the key of its own element only),
+// so near numbers are different keys; texts and names compare byte for byte,
+// ordered by their bytes; elements of different kinds are different keys,
+// ordered by kind. (The language's == and <= compare numbers with a
+// tolerance; that is another rule, for values, not keys.)
 int compareElems(const Elem& a, const Elem& b);
-// Elements that compare equal hash alike as far as a hash can tell them:
-// -0 and 0 hash as 0 (numbers equal only within the tolerance need not).
+// compareElems for a key component held as a number outside an element.
+inline bool sameKeyNumber(double held, const Elem& key) {
+  return key.isNumber() && key.asNumber() == held;
+}
+// Elements that are the same key hash alike: -0 and 0 hash as 0.
 uint32_t hashElem(const Elem& e);
 uint32_t hashDouble(double x);
 // The number -0, which keys and set members hold as 0.

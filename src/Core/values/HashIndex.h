@@ -129,7 +129,7 @@ class HashIndex {
   void addPosition(uint32_t hash, uint32_t position);
 
   // Lookups scan the query's bucket in insertion order and stop at the first
-  // equal item. Comparing elements of different kinds raises TypeError.
+  // equal item; tuples, keys and elements are equal as compareElems tells.
   bool containsTuple(const Tuple& tuple) const;
   bool containsTuple(const TuplePtr& tuple) const { return containsTuple(*tuple); }
   bool containsKey(const TuplePtr& key) const { return findEntry(*key) != nullptr; }

@@ -40,13 +40,18 @@ Symbol::Symbol(std::string name, int32_t kind, SetPtr indexSet, int64_t capacity
       indexSet_(std::move(indexSet)),
       defaultEntry_(std::move(defaultEntry)),
       indexBuckets_(HashIndex::bucketCountFor(capacity > 0 ? static_cast<uint64_t>(capacity) : 0)),
-      positions_(positionsOf(indexSet_)) {}
+      positions_(positionsOf(indexSet_)),
+      listedMembers_(holdsListedMembers(indexSet_)) {}
 
 Symbol::~Symbol() = default;
 
 std::unique_ptr<MemberPositions> Symbol::positionsOf(const SetPtr& indexSet) {
   if (!indexSet || !hasComputedPositions(*indexSet)) return nullptr;
   return std::make_unique<MemberPositions>(*indexSet);
+}
+
+bool Symbol::holdsListedMembers(const SetPtr& indexSet) {
+  return indexSet && indexSet->kind() == SetKind::List;
 }
 
 // ---------------------------------------------------------------------------
@@ -264,6 +269,8 @@ void Symbol::setIndexSet(SetPtr indexSet) {
   if (compact_ && keys_) keys_->storeMembers(count_);
   indexSet_ = std::move(indexSet);
   positions_ = positionsOf(indexSet_);
+  listedMembers_ = holdsListedMembers(indexSet_);
+  listedOrderBroken_ = false;
   inOrder_ = 0;
   inOrderVars_.clear();
   if (positions_) extendInOrder();
@@ -271,24 +278,48 @@ void Symbol::setIndexSet(SetPtr indexSet) {
 
 void Symbol::extendInOrder() {
   // Keys taken as the members themselves are in order by making.
-  if (compact_ && keys_ && keys_->membersInOrder() && positions_->dim() == keys_->arity()) {
+  if (positions_ && compact_ && keys_ && keys_->membersInOrder() &&
+      positions_->dim() == keys_->arity()) {
     inOrder_ = count_;
     return;
   }
-  while (inOrder_ < count_) {
-    if (compact_) {
-      double values[kMaxCompactArity];
-      if (keys_->arity() != positions_->dim()) return;
-      keys_->numbersAt(inOrder_, values);
-      if (positions_->of(values) != static_cast<int64_t>(inOrder_)) return;
-    } else {
+  while (inOrder_ < count_ && keyIsMemberAt(inOrder_)) {
+    if (!compact_) {
       const Entry& entry = *entries_[inOrder_];
-      if (positions_->of(entry.key()) != static_cast<int64_t>(inOrder_)) return;
       if (inOrderVars_.size() == inOrder_ && entry.type() == kVarType)
         inOrderVars_.push_back(entry.asVar());
     }
     ++inOrder_;
   }
+}
+
+// Entries that follow a list set's members are found through the set's own
+// index once a lookup needs it, so the entries are checked then, and only
+// those added since; the first that does not follow ends the check for good.
+void Symbol::extendListedOrder() const {
+  if (listedOrderBroken_) return;
+  while (inOrder_ < count_) {
+    if (!keyIsMemberAt(inOrder_)) {
+      listedOrderBroken_ = true;
+      return;
+    }
+    ++inOrder_;
+  }
+}
+
+bool Symbol::keyIsMemberAt(size_t position) const {
+  const auto at = static_cast<int64_t>(position);
+  if (compact_) {
+    double values[kMaxCompactArity];
+    keys_->numbersAt(position, values);
+    if (positions_) return keys_->arity() == positions_->dim() && positions_->of(values) == at;
+    return keys_->arity() == 1 && at < indexSet_->count() &&
+           sameKeyNumber(values[0], *indexSet_->storedComponent(at, 0));
+  }
+  const Tuple& key = entries_[position]->key();
+  if (positions_) return positions_->of(key) == at;
+  return key.size() == 1 && at < indexSet_->count() &&
+         compareElems(*key[0], *indexSet_->storedComponent(at, 0)) == 0;
 }
 
 void Symbol::rebuildIndex() {
@@ -317,7 +348,7 @@ bool Symbol::keyEquals(size_t position, const Tuple& key) const {
   double values[kMaxCompactArity];
   keys_->numbersAt(position, values);
   for (size_t k = 0; k < key.size(); ++k)
-    if (compareElems(Elem(values[k]), *key[k]) != 0) return false;
+    if (!sameKeyNumber(values[k], *key[k])) return false;
   return true;
 }
 
@@ -349,7 +380,7 @@ EntryPtr Symbol::findEntry(const Tuple& key) const {
 }
 
 int64_t Symbol::memberPositionBelow(const double* values, size_t count, size_t limit) const {
-  if (limit == 0 || shape_ || count != positions_->dim()) return -1;
+  if (!positions_ || limit == 0 || shape_ || count != positions_->dim()) return -1;
   const int64_t position = positions_->of(values);
   return position >= 0 && static_cast<size_t>(position) < limit ? position : -1;
 }
@@ -384,43 +415,61 @@ const VarPtr* Symbol::variableAtMember(const double* values, size_t count) const
 }
 
 int64_t Symbol::entryPosition(const Tuple& key) const {
-  if (inOrder_ > 0 && !shape_) {
-    // The entry at the member's position has that very key, and the entries
-    // before it have other members' keys: the hash index would find it too.
-    const int64_t position = positions_->of(key);
-    if (position >= 0 && static_cast<size_t>(position) < inOrder_) return position;
+  const int64_t found = ownEntryPosition(key);
+  if (found >= 0 || !defaultEntry_ || !indexSet_ ||
+      key.size() != static_cast<size_t>(indexSet_->dim()))
+    return found;
+  return indexSet_->indexOf(key, 0) == -1 ? kNoEntry : kDefaultEntry;
+}
+
+int64_t Symbol::ownEntryPosition(const Tuple& key, int64_t member) const {
+  if (!shape_ && (positions_ || listedMembers_)) {
+    if (listedMembers_) extendListedOrder();
+    if (const int64_t found = entryOfMember(member); found != kUndecided) return found;
   }
+  return ownEntryPosition(key);
+}
+
+// While the entries are the index set's members in order, the member's
+// position is its entry's: the entry at that position has that very key and
+// the entries before it other members' keys; once every entry is in order,
+// a key that is no member below inOrder_ has no entry. The hash index would
+// answer the same.
+int64_t Symbol::entryOfMember(int64_t member) const {
+  if (member >= 0 && static_cast<size_t>(member) < inOrder_) return member;
+  return inOrder_ == count_ ? kNoEntry : kUndecided;
+}
+
+int64_t Symbol::ownEntryPosition(const Tuple& key) const {
   if (!shape_) {
+    if (positions_) {
+      if (const int64_t found = entryOfMember(positions_->of(key)); found != kUndecided)
+        return found;
+    }
     // So it is with the members of the key grid.
     const MemberPositions* grid = keyGrid();
     const int64_t position = grid ? grid->of(key) : -1;
     if (position >= 0) return position;
+    if (listedMembers_) {
+      extendListedOrder();
+      // The index set's own index finds the member, unless no entry follows the members.
+      if (inOrder_ > 0 || count_ == 0) {
+        const int64_t member = key.size() == 1 ? indexSet_->indexOf(key, 0) : -1;
+        if (const int64_t found = entryOfMember(member); found != kUndecided) return found;
+      }
+    }
   }
   auto lookUp = [this](const Tuple& k) {
     return syncedIndex().findPosition(k.hash(), [&](uint32_t position) {
       return keyEquals(position, k);
     });
   };
-  int64_t found = kNoEntry;
   if (key.size() == 1 && isColumnVectorVariable(kind_, shape_.get())) {
     // (i) stands for (i, 0) in a column vector.
     Tuple widened({key[0], makeElem(0.0)});
-    found = lookUp(widened);
-  } else {
-    found = lookUp(key);
+    return lookUp(widened);
   }
-  if (found >= 0 || !defaultEntry_ || !indexSet_ ||
-      key.size() != static_cast<size_t>(indexSet_->dim()))
-    return found;
-  const int64_t member = indexSet_->indexOf(key, 0);
-  if (member == -1) return kNoEntry;
-  // A key equal to a member it is not (within the tolerance) finds the
-  // member's entry, as the member does.
-  if (TuplePtr held = differingMember(*indexSet_, key, member)) {
-    found = lookUp(*held);
-    if (found >= 0) return found;
-  }
-  return kDefaultEntry;
+  return lookUp(key);
 }
 
 // ---------------------------------------------------------------------------

@@ -110,6 +110,12 @@ class Symbol {
   // entry of its own gets kDefaultEntry when there is a default entry;
   // kNoEntry when there is neither.
   int64_t entryPosition(const Tuple& key) const;
+  // The position of the entry added under `key`, or kNoEntry: entryPosition
+  // without the default entry.
+  int64_t ownEntryPosition(const Tuple& key) const;
+  // The same for a key that is the index set's member at position `member`:
+  // while the entries are the members in order, without a lookup.
+  int64_t ownEntryPosition(const Tuple& key, int64_t member) const;
   // The entry of `key` as an object (entryAt of entryPosition), or empty.
   EntryPtr findEntry(const Tuple& key) const;
   EntryPtr findEntry(const TuplePtr& key) const { return findEntry(*key); }
@@ -158,7 +164,17 @@ class Symbol {
   bool keyEquals(size_t position, const Tuple& key) const;
   // Advances inOrder_ over the entries that continue the member order.
   void extendInOrder();
+  // Advances inOrder_ over the entries that follow a list set's members.
+  void extendListedOrder() const;
+  // The entry of the index set's member at position `member` (-1: no
+  // member) as inOrder_ tells it, or kUndecided when the hash index must.
+  static constexpr int64_t kUndecided = -3;
+  int64_t entryOfMember(int64_t member) const;
+  // Whether the key of entry `position` is the index set's member there.
+  bool keyIsMemberAt(size_t position) const;
   static std::unique_ptr<MemberPositions> positionsOf(const SetPtr& indexSet);
+  // Whether the index set lists its members, which its own index finds.
+  static bool holdsListedMembers(const SetPtr& indexSet);
   // The position of the index set member of these numbers when it is below
   // `limit` (a count of entries in order), else -1.
   int64_t memberPositionBelow(const double* values, size_t count, size_t limit) const;
@@ -196,11 +212,14 @@ class Symbol {
   mutable size_t indexed_ = 0;
   uint64_t indexBuckets_;
   // With an index set whose member positions are computed from their values
-  // (hasComputedPositions), entries [0, inOrder_) are those of the members
-  // at the same positions, in order: a key that is a member bit for bit is
-  // found at its position without the hash index.
+  // (hasComputedPositions) or that lists its members (a list set),
+  // entries [0, inOrder_) are those of the members at the same positions, in
+  // order: a key that is a member is found at its position without the
+  // symbol's hash index, by the computed position or by the set's own index.
   std::unique_ptr<MemberPositions> positions_;  // null for other index sets
-  size_t inOrder_ = 0;
+  bool listedMembers_;
+  mutable bool listedOrderBroken_ = false;
+  mutable size_t inOrder_ = 0;
   // Whatever the index set, the compact entries [0, keyGrid_->count()) may
   // hold, in order, the keys of the members of a grid of whole numbers (a
   // data table's rows over consecutive numbers): a key that is a member bit

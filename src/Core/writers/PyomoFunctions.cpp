@@ -39,7 +39,7 @@ constexpr std::string_view kModelRangeFunction =
     "        step = 1 if first == last else abs(step) if last > first else -abs(step)\n"
     "    return range(first, last + (1 if step > 0 else -1), step)\n\n";
 
-// Behind comparisons of numbers; the set functions below use them too.
+// Behind comparisons of numbers.
 constexpr std::string_view kComparisonFunctions =
     "# Numbers compare as in the model: equal when both are 0, or when neither\n"
     "# is 0 and they differ by less than 1e-15. Texts compare as they are.\n"
@@ -63,29 +63,13 @@ constexpr std::string_view kComparisonFunctions =
 
 // Behind membership tests, set literals, the binary set operations and keyed data.
 constexpr std::string_view kSetFunctions =
-    "# Set members are equal when their components are, by qarn_eq. Only numbers\n"
-    "# within 8 of 0 can equal a number other than themselves (further out,\n"
-    "# numbers closer than 1e-15 are the same number); they are filed by their\n"
-    "# place on a grid of step 2**-50, where an equal number is at most 2 steps\n"
-    "# away, so that a set is built in one pass over its members.\n"
+    "# Set members are equal when they are the same value: numbers when they\n"
+    "# are the same number (-0 is 0), texts when they are the same text, a\n"
+    "# number and a text never; Python's == and hash tell members apart so.\n"
     "def qarn_member(item):\n"
     "    if isinstance(item, tuple):\n"
     "        return pyo.value(item[0]) if len(item) == 1 else tuple(pyo.value(c) for c in item)\n"
     "    return pyo.value(item)\n\n"
-    "def qarn_near(c):\n"
-    "    return not isinstance(c, str) and 0 < abs(c) <= 8\n\n"
-    "def qarn_same(a, b):\n"
-    "    if isinstance(a, tuple) or isinstance(b, tuple):\n"
-    "        return (isinstance(a, tuple) and isinstance(b, tuple) and len(a) == len(b)\n"
-    "                and all(map(qarn_eq, a, b)))\n"
-    "    return qarn_eq(a, b)\n\n"
-    "def qarn_keys(member, reach):\n"
-    "    keys = [()]\n"
-    "    for c in member if isinstance(member, tuple) else (member,):\n"
-    "        place = round(c * 2**50) if qarn_near(c) else None\n"
-    "        places = (c,) if place is None else range(place - reach, place + reach + 1)\n"
-    "        keys = [key + (p,) for key in keys for p in places]\n"
-    "    return keys\n\n"
     "class qarn_members:\n"
     "    # Members in order of arrival; one equal to an earlier one is left out.\n"
     "    def __init__(self, items=()):\n"
@@ -94,33 +78,16 @@ constexpr std::string_view kSetFunctions =
     "            self.add(item)\n\n"
     "    def find(self, item):\n"
     "        # The member equal to item, or None.\n"
-    "        item = qarn_member(item)\n"
-    "        for key in qarn_keys(item, 2):\n"
-    "            for m in self.filed.get(key, ()):\n"
-    "                if qarn_same(m, item):\n"
-    "                    return m\n"
-    "        return None\n\n"
+    "        return self.filed.get(qarn_member(item))\n\n"
     "    def __contains__(self, item):\n"
-    "        return self.find(item) is not None\n\n"
+    "        return qarn_member(item) in self.filed\n\n"
     "    def add(self, item):\n"
     "        item = qarn_member(item)\n"
-    "        if item not in self:\n"
-    "            self.list.append(item)\n"
-    "            self.filed.setdefault(qarn_keys(item, 0)[0], []).append(item)\n\n"
-    "qarn_filed_sets = {}\n\n"
+    "        if item not in self.filed:\n"
+    "            self.filed[item] = item\n"
+    "            self.list.append(item)\n\n"
     "def qarn_in(item, members):\n"
-    "    item = qarn_member(item)\n"
-    "    if item in members:\n"
-    "        return True\n"
-    "    if not any(map(qarn_near, item if isinstance(item, tuple) else (item,))):\n"
-    "        return False\n"
-    "    # A set of the model does not change once built: it is filed once.\n"
-    "    block = getattr(members, \"parent_block\", None)\n"
-    "    if block is None or block() is None:\n"
-    "        return any(qarn_same(m, item) for m in members)\n"
-    "    if id(members) not in qarn_filed_sets:\n"
-    "        qarn_filed_sets[id(members)] = (members, qarn_members(members))\n"
-    "    return item in qarn_filed_sets[id(members)][1]\n\n"
+    "    return qarn_member(item) in members\n\n"
     "def qarn_set(items):\n"
     "    return qarn_members(items).list\n\n"
     "def qarn_union(a, b):\n"
@@ -137,8 +104,8 @@ constexpr std::string_view kSetFunctions =
     "def qarn_symdiff(a, b):\n"
     "    return qarn_minus(a, b) + qarn_minus(b, a)\n\n"
     "def qarn_keyed(members, pairs):\n"
-    "    # Each value under the member its key equals, as the model stores it;\n"
-    "    # the first value of a key given twice holds.\n"
+    "    # Each value under the member its key is (-0 under 0), as the model\n"
+    "    # stores it; the first value of a key given twice holds.\n"
     "    members = qarn_members(members)\n"
     "    data = {}\n"
     "    for key, value in pairs:\n"
@@ -181,9 +148,8 @@ std::string pyomoScriptFunctions(const std::vector<std::string>& lines) {
                                                 kSetUnionFunction, kSetInterFunction,
                                                 kSetMinusFunction, kSetSymdiffFunction,
                                                 kSetChainFunction, kKeyedDataFunction});
-  const bool comparisons =
-      sets || callsAny(called, std::array{kCompareEq, kCompareNe, kCompareLt, kCompareLe,
-                                          kCompareGt, kCompareGe});
+  const bool comparisons = callsAny(
+      called, std::array{kCompareEq, kCompareNe, kCompareLt, kCompareLe, kCompareGt, kCompareGe});
   std::string text;
   if (called.contains(kAddRow)) text += kAddRowFunction;
   if (called.contains(kModelRange)) text += kModelRangeFunction;

@@ -31,8 +31,7 @@ bool comparesExactly(const NodePtr& element) {
   if (!isConstantNode(element)) return false;
   if (element->kind() == ValueKind::String) return true;
   if (element->kind() != ValueKind::Number) return false;
-  const double x = element->asNumber();
-  return std::isfinite(x) && (x == std::floor(x) || std::fabs(x) > 8);
+  return !std::isnan(element->asNumber());
 }
 
 bool listElements(const NodePtr& list, std::vector<NodePtr>& elements) {

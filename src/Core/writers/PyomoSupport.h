@@ -31,10 +31,10 @@ void checkTranslationDepth();
 bool isInstruction(const NodePtr& node, Instruction instruction);
 // True when `node` holds a value of its own (the parser built it so).
 bool isConstantNode(const NodePtr& node);
-// True when Python's exact comparison finds the members equal that the
-// model finds equal: `element` is a constant text, or a finite number that
-// is whole or further than 8 from 0 (two such numbers closer than 1e-15
-// are the same double).
+// True when Python's comparison finds the members equal that the model finds
+// equal, already where the script is written: `element` is a constant text,
+// or a constant number other than NaN (members are the same when they are
+// the same number).
 bool comparesExactly(const NodePtr& element);
 
 // The elements of an element list, first to last, gathered without
@@ -49,10 +49,11 @@ inline constexpr std::string_view kAddRow = "add_row";
 inline constexpr std::string_view kModelRange = "model_range";
 inline constexpr std::string_view kRunIncomplete = "run_incomplete_script";
 
-// The script's functions that compare numbers as the model does (a equals b
-// when both are 0, or neither is 0 and they differ by less than 1e-15), test
-// membership and build sets by that rule. Every name the script defines for
-// them begins with kScriptNamePrefix.
+// The script's functions that compare numbers as the model's expressions do
+// (a equals b when both are 0, or neither is 0 and they differ by less than
+// 1e-15), and that test membership and build sets as the model tells members
+// apart (by value). Every name the script defines for them begins with
+// kScriptNamePrefix.
 inline constexpr std::string_view kScriptNamePrefix = "qarn_";
 inline constexpr std::string_view kCompareEq = "qarn_eq";
 inline constexpr std::string_view kCompareNe = "qarn_ne";
@@ -67,7 +68,7 @@ inline constexpr std::string_view kSetInterFunction = "qarn_inter";
 inline constexpr std::string_view kSetMinusFunction = "qarn_minus";
 inline constexpr std::string_view kSetSymdiffFunction = "qarn_symdiff";
 inline constexpr std::string_view kSetChainFunction = "qarn_chain";
-// Keyed data under the members of an index set that the keys equal.
+// Keyed data under the members of an index set that the keys are.
 inline constexpr std::string_view kKeyedDataFunction = "qarn_keyed";
 
 // True when a loop or function variable of the script cannot be called

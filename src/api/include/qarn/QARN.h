@@ -65,9 +65,11 @@ class QARN {
   // Runs statement text.
   void eval(const std::string& text);
   // The frame's index columns become a set, every other column a parameter
-  // over it, named by the frame's names or else by its headers.
+  // over it, named by the frame's names or else by its headers. A key given
+  // again is dropped with its row, with a warning; the first row's values stay.
   // std::runtime_error when the frame names no set or no parameter;
-  // NameError for a name the model already uses.
+  // NameError for a name the model already uses; ValueError "key of data row
+  // <n> of the table is NaN".
   void setData(const DataFrame& frame);
 
   // Writes the model in `format` (nl, mps, lp, flat, qrn) into `directory`.
