@@ -227,6 +227,35 @@ TEST_F(InterruptTest, InterruptedDeclarationLeavesItsNamesFree) {
   }
 }
 
+// Statements whose loops go over the cells of matrices stop at a Ctrl-C
+// within a moment; each would otherwise work for many seconds.
+TEST_F(InterruptTest, LongCellLoopsStopAtACtrlC) {
+  struct Case {
+    const char* setup;
+    const char* statement;
+  };
+  const std::vector<Case> cases = {
+      {"param o = Ones(600, 600);", "param q = o * o;"},
+      {"param o = Ones(600, 600);", "print sum(o * o);"},
+      {"var x(600, 600);", "subto c: x + x >= 1;"},
+      {"mode vector; var x(600, 600); param A = Ones(600, 600); subto c: A * x >= 1;",
+       "write nl;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    ModelInstance instance(path("m"));
+    instance.eval(c.setup);
+    const InterruptScope statement(InterruptScope::Use::StopStatements);
+    const qarn_test::ThreadWork work;
+    {
+      InterruptWhen interrupt([&work] { return work.atLeast(200ms); });
+      expectError([&] { instance.eval(c.statement); }, ErrorKind::InterruptedError,
+                  "statement interrupted");
+    }
+    EXPECT_FALSE(work.atLeast(5s));
+  }
+}
+
 // A command whose output keeps the read statement waiting, also one that
 // ignores SIGTERM.
 TEST_F(InterruptTest, ReadWaitingForACommandStopsAndEndsTheCommand) {

@@ -9,6 +9,7 @@
 #include "interp/TermMatrixOps.h"
 #include "values/Elem.h"
 #include "values/List.h"
+#include "values/InterruptScope.h"
 
 namespace core {
 
@@ -103,7 +104,10 @@ const NodePtr& i_tensor_sum(const NodePtr& node) {
                 "Error: sum() function cannot be applied to this type of data");
   }
   TermPtr sum = makeTerm();
-  for (const TermPtr& cell : matrix->cells()) sum->add(*cell, true);
+  for (const TermPtr& cell : matrix->cells()) {
+    checkStatementInterrupt();
+    sum->add(*cell, true);
+  }
   if (sum->monoCount() > 0)
     node->setTerm(std::move(sum));
   else

@@ -16,6 +16,7 @@
 #include "values/Entry.h"
 #include "values/Symbol.h"
 #include "values/Tuple.h"
+#include "values/InterruptScope.h"
 
 namespace core {
 
@@ -120,6 +121,7 @@ const NodePtr& buildRangeTensorConstraint(const NodePtr& node, const NodePtr& mi
   BaseParser& parser = *node->parser();
   FlatModel& model = *parser.model();
   for (size_t i = 0; i < cells; ++i) {
+    checkStatementInterrupt();
     const TermPtr& cell = rows->cells()[i];
     const double a = cell->constant();
     cell->setConstant(0);

@@ -21,6 +21,7 @@
 #include "values/KeyColumn.h"
 #include "values/TextSink.h"
 #include "values/Tuple.h"
+#include "values/InterruptScope.h"
 
 namespace core {
 
@@ -327,8 +328,10 @@ const HashIndex& Symbol::syncedIndex() const {
     index_->reserve(count_);
     indexed_ = 0;
   }
-  for (; indexed_ < count_; ++indexed_)
+  for (; indexed_ < count_; ++indexed_) {
+    checkStatementInterrupt();
     index_->addPosition(keyHashAt(indexed_), static_cast<uint32_t>(indexed_));
+  }
   return *index_;
 }
 
