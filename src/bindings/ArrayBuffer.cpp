@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace qarnpy {
@@ -53,6 +54,22 @@ T load(const char* at) {
   return value;
 }
 
+// The integer of `size` bytes at `element`, signed when Wide is.
+template <typename Wide>
+Wide widened(const char* element, Py_ssize_t size) {
+  constexpr bool kSigned = std::is_signed_v<Wide>;
+  switch (size) {
+    case 1:
+      return load<std::conditional_t<kSigned, std::int8_t, std::uint8_t>>(element);
+    case 2:
+      return load<std::conditional_t<kSigned, std::int16_t, std::uint16_t>>(element);
+    case 4:
+      return load<std::conditional_t<kSigned, std::int32_t, std::uint32_t>>(element);
+    default:
+      return load<Wide>(element);
+  }
+}
+
 }  // namespace
 
 std::optional<ArrayBuffer> ArrayBuffer::of(py::handle array, int dimensions) {
@@ -96,17 +113,7 @@ const char* ArrayBuffer::at(std::size_t row, std::size_t column) const {
 }
 
 std::int64_t ArrayBuffer::integer(std::size_t row, std::size_t column) const {
-  const char* element = at(row, column);
-  switch (view_.itemsize) {
-    case 1:
-      return load<std::int8_t>(element);
-    case 2:
-      return load<std::int16_t>(element);
-    case 4:
-      return load<std::int32_t>(element);
-    default:
-      return load<std::int64_t>(element);
-  }
+  return widened<std::int64_t>(at(row, column), view_.itemsize);
 }
 
 double ArrayBuffer::number(std::size_t row, std::size_t column) const {
@@ -115,18 +122,9 @@ double ArrayBuffer::number(std::size_t row, std::size_t column) const {
     case Kind::Float:
       return view_.itemsize == sizeof(float) ? load<float>(element) : load<double>(element);
     case Kind::Signed:
-      return static_cast<double>(integer(row, column));
+      return static_cast<double>(widened<std::int64_t>(element, view_.itemsize));
     case Kind::Unsigned:
-      switch (view_.itemsize) {
-        case 1:
-          return load<std::uint8_t>(element);
-        case 2:
-          return load<std::uint16_t>(element);
-        case 4:
-          return load<std::uint32_t>(element);
-        default:
-          return static_cast<double>(load<std::uint64_t>(element));
-      }
+      return static_cast<double>(widened<std::uint64_t>(element, view_.itemsize));
     case Kind::Bool:
       return load<std::uint8_t>(element) != 0 ? 1.0 : 0.0;
     default:

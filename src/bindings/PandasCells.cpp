@@ -49,17 +49,26 @@ void putInt(DataElem& cell, PyObject* value) {
   cell = numberThrough32Bits(py::handle(value));
 }
 
+// A text, an int or a float; false, with `cell` untouched, for anything else.
+bool putPlainValue(DataElem& cell, PyObject* value) {
+  if (PyUnicode_Check(value)) {
+    putText(cell, value);
+  } else if (PyLong_Check(value)) {
+    putInt(cell, value);
+  } else if (PyFloat_Check(value)) {
+    cell = PyFloat_AS_DOUBLE(value);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string typeText(py::handle value) { return py::str(value.get_type()).cast<std::string>(); }
 
 void putIndexValue(DataElem& cell, PyObject* value) {
-  if (PyUnicode_Check(value)) return putText(cell, value);
-  if (PyLong_Check(value)) return putInt(cell, value);
-  if (PyFloat_Check(value)) {
-    cell = PyFloat_AS_DOUBLE(value);
-    return;
-  }
+  if (putPlainValue(cell, value)) return;
   const py::handle handle(value);
   const std::string type = typeText(handle);
   if (type == kNumpyInt64TypeText) {
@@ -71,20 +80,12 @@ void putIndexValue(DataElem& cell, PyObject* value) {
 }
 
 void putTupleItem(DataElem& cell, PyObject* item) {
-  if (PyUnicode_Check(item)) return putText(cell, item);
-  if (PyLong_Check(item)) return putInt(cell, item);
-  if (PyFloat_Check(item)) {
-    cell = PyFloat_AS_DOUBLE(item);
-    return;
-  }
-  throw std::runtime_error("not support type in index");
+  if (!putPlainValue(cell, item)) throw std::runtime_error("not support type in index");
 }
 
 void putDataValue(DataElem& cell, PyObject* value) {
-  if (PyUnicode_Check(value)) return putText(cell, value);
-  if (PyLong_Check(value)) return putInt(cell, value);
-  // A float's value as it is; anything else through its float conversion.
-  cell = PyFloat_Check(value) ? PyFloat_AS_DOUBLE(value) : py::handle(value).cast<double>();
+  // Anything else through its float conversion.
+  if (!putPlainValue(cell, value)) cell = py::handle(value).cast<double>();
 }
 
 void putIntThrough32Bits(DataElem& cell, std::int64_t value) {
