@@ -134,6 +134,9 @@ DataFrame& DataFrame::readCSV(const std::string& path, const std::string& patter
   return readCSV(path);
 }
 
-std::string DataFrame::toString() const { return table_->toString(); }
+std::string DataFrame::toString() const {
+  const InterruptibleCall call;
+  return table_->toString();
+}
 
 }  // namespace qarn

@@ -35,6 +35,14 @@ LISTING_STOP_WORK = 2.5
 # call takes about a second on a fast machine, so a signal a second in could
 # come after its end.
 FRAME_WORK = 0.2
+# The processor time a call may go on for after the signal: a stop takes a
+# few milliseconds; the rest is room for a loaded machine, on which the
+# sender may run a while after it read the thread's time.
+STOP_WORK = 0.5
+# The moments of the signal, as parts of the processor time a whole call
+# takes: spread over the call and a little past it. The first comes once the
+# call has begun, so that it cannot come while the sender starts.
+SIGNAL_MOMENTS = [(k + 0.5) / 8 for k in range(9)]
 
 
 def write_big_csv(path, rows):
@@ -78,11 +86,11 @@ def interrupted(call, ready):
     assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
 
 
-def interrupted_from_outside(call, seconds):
+def interrupted_from_outside(call, seconds, stop_work=LISTING_STOP_WORK):
     """Runs `call` while another process sends SIGINT once this thread has
     worked `seconds` into it, so that the signal comes also while the call
     keeps the interpreter lock; asserts that the call ends in
-    KeyboardInterrupt after about a second more of work."""
+    KeyboardInterrupt after at most `stop_work` more work."""
     sender = SignalFromOutside(seconds)
     try:
         with pytest.raises(KeyboardInterrupt):
@@ -91,7 +99,7 @@ def interrupted_from_outside(call, seconds):
     finally:
         signalled = sender.stop()
     _, work_at_signal = signalled
-    assert work - work_at_signal < LISTING_STOP_WORK
+    assert work - work_at_signal < stop_work
     assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
 
 
@@ -163,6 +171,14 @@ def test_ctrl_c_stops_read_csv_and_keeps_the_frame(big_csv):
     assert frame.shape == (1, 2)
 
 
+def test_ctrl_c_stops_the_text_of_a_frame(big_csv):
+    frame = qp.DataFrame()
+    frame.readCSV(str(big_csv))
+    shape = frame.shape
+    interrupted_from_outside(lambda: str(frame), FRAME_WORK, STOP_WORK)
+    assert frame.shape == shape
+
+
 def test_ctrl_c_stops_set_data_of_a_frame(model, big_csv, capfd):
     frame = qp.DataFrame()
     frame.readCSV(str(big_csv))
@@ -170,16 +186,6 @@ def test_ctrl_c_stops_set_data_of_a_frame(model, big_csv, capfd):
     interrupted(lambda: model.setData(frame), worked(FRAME_WORK))
     # The set and the parameter come only once everything has loaded.
     assert output_of(model, capfd, "set K := {1}; param v := 2; print card(K) + v;") == "3\n"
-
-
-# The moments of the signal, as parts of the processor time a whole call
-# takes: spread over the call and a little past it. The first comes once the
-# call has begun, so that it cannot come while the sender starts.
-SIGNAL_MOMENTS = [(k + 0.5) / 8 for k in range(9)]
-# The processor time a call may go on for after the signal: a stop takes a
-# few milliseconds; the rest is room for a loaded machine, on which the
-# sender may run a while after it read the thread's time.
-STOP_WORK = 0.5
 
 
 def thread_work():

@@ -11,8 +11,8 @@
 #include "algebra/Var.h"
 #include "interp/TermMatrixOps.h"
 #include "values/Exception.h"
-#include "values/OrderedOutput.h"
 #include "values/InterruptScope.h"
+#include "values/OrderedOutput.h"
 
 namespace core {
 

@@ -18,9 +18,9 @@
 #include "values/Elem.h"
 #include "values/Entry.h"
 #include "values/Exception.h"
+#include "values/InterruptScope.h"
 #include "values/Symbol.h"
 #include "values/Tuple.h"
-#include "values/InterruptScope.h"
 
 namespace core {
 

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "values/Exception.h"
+#include "values/InterruptScope.h"
 #include "values/Numbers.h"
 
 namespace core {
@@ -278,6 +279,7 @@ std::string CSVReader::toString() const {
   for (size_t i = 0; i < columns; ++i)
     text += fmt::format("{:<{}} ", i < headers.size() ? headers[i] : std::string(), widthOf(i));
   for (size_t r = 0; r < rows.size(); ++r) {
+    checkStatementInterrupt();
     if (!text.empty()) text += '\n';
     for (size_t j = 0; j < rows.rowSize(r); ++j)
       text += fmt::format("{:<{}} ", rows.at(r, j).text(), widthOf(j));

@@ -16,10 +16,10 @@
 
 #include "algebra/NumericMatrix.h"
 #include "values/Exception.h"
+#include "values/InterruptScope.h"
 #include "values/Numbers.h"
 #include "values/OutOfMemory.h"
 #include "values/StandardStreams.h"
-#include "values/InterruptScope.h"
 
 namespace core {
 

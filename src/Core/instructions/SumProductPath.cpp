@@ -17,9 +17,9 @@
 #include "sets/Set.h"
 #include "values/Elem.h"
 #include "values/Entry.h"
+#include "values/InterruptScope.h"
 #include "values/Symbol.h"
 #include "values/Tuple.h"
-#include "values/InterruptScope.h"
 
 namespace core {
 namespace {

@@ -16,9 +16,9 @@
 #include "instructions/InstrSupport.h"
 #include "instructions/TermValues.h"
 #include "interp/CodeNode.h"
+#include "values/InterruptScope.h"
 #include "values/Numbers.h"
 #include "values/Tuple.h"
-#include "values/InterruptScope.h"
 
 namespace core {
 

@@ -8,8 +8,8 @@
 #include "instructions/InstrSupport.h"
 #include "interp/TermMatrixOps.h"
 #include "values/Elem.h"
-#include "values/List.h"
 #include "values/InterruptScope.h"
+#include "values/List.h"
 
 namespace core {
 

@@ -14,9 +14,9 @@
 #include "instructions/InstrSupport.h"
 #include "interp/CodeNode.h"
 #include "values/Entry.h"
+#include "values/InterruptScope.h"
 #include "values/Symbol.h"
 #include "values/Tuple.h"
-#include "values/InterruptScope.h"
 
 namespace core {
 

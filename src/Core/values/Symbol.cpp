@@ -18,10 +18,10 @@
 #include "values/Entry.h"
 #include "values/Exception.h"
 #include "values/HashIndex.h"
+#include "values/InterruptScope.h"
 #include "values/KeyColumn.h"
 #include "values/TextSink.h"
 #include "values/Tuple.h"
-#include "values/InterruptScope.h"
 
 namespace core {
 
