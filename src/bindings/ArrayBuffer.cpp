@@ -132,8 +132,9 @@ double ArrayBuffer::number(std::size_t row, std::size_t column) const {
   }
 }
 
-PyObject* ArrayBuffer::object(std::size_t row, std::size_t column) const {
-  return load<PyObject*>(at(row, column));
+py::object ArrayBuffer::object(std::size_t row, std::size_t column) const {
+  PyObject* stored = load<PyObject*>(at(row, column));
+  return stored != nullptr ? py::reinterpret_borrow<py::object>(stored) : py::none();
 }
 
 }  // namespace qarnpy

@@ -41,8 +41,9 @@ class ArrayBuffer {
   double number(std::size_t row, std::size_t column = 0) const;
   // The element as a 64-bit integer; for Signed only.
   std::int64_t integer(std::size_t row, std::size_t column = 0) const;
-  // The stored object, borrowed from the array; for Object only.
-  PyObject* object(std::size_t row, std::size_t column = 0) const;
+  // The stored object, held while the result lives: the Python code a
+  // conversion runs may change the array; for Object only.
+  py::object object(std::size_t row, std::size_t column = 0) const;
 
  private:
   ArrayBuffer() = default;

@@ -34,7 +34,7 @@ void FrameData::fill(std::size_t row, std::span<DataElem> cells) const {
     const bool objects = array_->kind() == ArrayBuffer::Kind::Object;
     for (std::size_t column = 0; column < array_->extent(1); ++column) {
       if (objects)
-        putDataValue(next(), array_->object(row, column));
+        putDataValue(next(), array_->object(row, column).ptr());
       else
         next() = array_->number(row, column);
     }

@@ -119,7 +119,7 @@ void FrameIndex::fill(std::size_t row, std::span<DataElem> cells) const {
     case Read::Levels:
       return fillFromLevels(row, cells);
     case Read::Objects:
-      return putIndexCells(cells, values_->object(row));
+      return putIndexCells(cells, values_->object(row).ptr());
     case Read::Doubles:
       first = values_->number(row);
       return zeroFrom(cells, 1);
@@ -141,7 +141,7 @@ void FrameIndex::fillFromLevels(std::size_t row, std::span<DataElem> cells) cons
     if (code < 0)
       cell = std::numeric_limits<double>::quiet_NaN();
     else if (level.values.kind() == ArrayBuffer::Kind::Object)
-      putTupleItem(cell, level.values.object(at));
+      putTupleItem(cell, level.values.object(at).ptr());
     else if (level.values.kind() == ArrayBuffer::Kind::Signed && !level.missing)
       putIntThrough32Bits(cell, level.values.integer(at));
     else
