@@ -109,10 +109,7 @@ DataFrame& DataFrame::setValue(std::size_t row, std::size_t column, const DataEl
 }
 
 DataFrame& DataFrame::addRow(const std::vector<DataElem>& cells) {
-  core::CSVRow row;
-  row.cells->reserve(cells.size());
-  for (const DataElem& cell : cells) row.cells->push_back(fieldOf(cell));
-  table_->addRow(std::move(row));
+  table_->addRow(cells);
   return *this;
 }
 
@@ -137,6 +134,9 @@ DataFrame& DataFrame::readCSV(const std::string& path, const std::string& patter
   return readCSV(path);
 }
 
-std::string DataFrame::toString() const { return table_->toString(); }
+std::string DataFrame::toString() const {
+  const InterruptibleCall call;
+  return table_->toString();
+}
 
 }  // namespace qarn

@@ -2,7 +2,8 @@
 // writing, solving): a Ctrl-C stops the statement that runs, which ends in
 // InterruptedError, and reaches the program's own SIGINT handler, if it has
 // one, at once and on the thread it landed on, as without the call. A program
-// that ignores SIGINT is not interrupted.
+// that ignores SIGINT is not interrupted. A call begun inside an
+// InterruptWatch after a Ctrl-C came there stops before it does anything.
 //
 //   void QARN::eval(const std::string& text) {
 //     const InterruptibleCall call;
@@ -15,6 +16,9 @@
 namespace qarn {
 
 class InterruptibleCall {
+ public:
+  InterruptibleCall() { core::checkStatementInterrupt(); }
+
  private:
   core::InterruptScope interrupts_{core::InterruptScope::Use::StopStatementsAndPassOn};
 };

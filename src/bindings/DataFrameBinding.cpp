@@ -66,7 +66,14 @@ void bind_dataframe(py::module_& m) {
   BoundClass<DataFrame>(m, "DataFrame", DATAFRAME_CLASS_DOC)
       .def(py::init<>())
       .def(py::init(&create_dataframe), py::arg("dataframe"), DATAFRAME_INIT_OBJECT_DOC)
-      .def("__str__", &DataFrame::toString, DATAFRAME_STR_DOC)
+      .def(
+          "__str__",
+          [](const DataFrame& frame) {
+            std::string text;
+            callReleased([&] { text = frame.toString(); });
+            return text;
+          },
+          DATAFRAME_STR_DOC)
       .def_property_readonly(
           "shape",
           [](const DataFrame& frame) {

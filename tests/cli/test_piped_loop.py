@@ -2,13 +2,15 @@
 on standard error, line by line."""
 import os
 import select
+import signal
 import subprocess
 import time
 
 import pytest
 
+from process_state import worked_for
 from qarn_terminal import START, base_environment, qarn_binary
-from waiting import hang_limit
+from waiting import hang_limit, wait_until
 
 MISSING_QUOTE = "CommandError: missing \"'\". eg: option palvion_options 'num_iters=10'"
 CD_USAGE = "CommandError: must be: cd <path>"
@@ -159,3 +161,23 @@ def test_a_piped_statement_runs_once_its_line_ends_while_the_pipe_stays_open(wor
     finally:
         process.kill()
         process.communicate()
+
+
+def test_a_ctrl_c_during_a_long_shaped_declaration_leaves_both_names_free(workdir, home):
+    """The declaration would make three million variables for seconds; a
+    Ctrl-C after a second of it stops it, and both names can be declared."""
+    process = subprocess.Popen([qarn_binary()], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, cwd=workdir, env=base_environment(home))
+    try:
+        process.stdin.write(b"var a(3000000), b;\n")
+        process.stdin.flush()
+        wait_until(worked_for(1, process.pid), "the declaration did not run")
+        process.send_signal(signal.SIGINT)
+        out, err = process.communicate(b'var b >= 1;\nvar a;\nprint "free";\n',
+                                       timeout=hang_limit(60))
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.communicate()
+    assert err.decode().splitlines()[-1:] == ["InterruptedError: statement interrupted"]
+    assert out == START + b"free\n"

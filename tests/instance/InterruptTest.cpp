@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "EnvironmentGuard.h"
 #include "HangLimit.h"
@@ -192,6 +194,66 @@ TEST_F(InterruptTest, InterruptedStatementStopsAndTheModelStays) {
   // The interrupt ended with its statement; what came before is still there.
   EXPECT_EQ(qarn_test::captureOutput([&] { instance.eval("print a; print n >= 0;"); }), "5\ntrue\n");
   EXPECT_EQ(instance.model().variables().size(), 1u);
+}
+
+// A long declaration stopped by a Ctrl-C leaves none of the names it
+// declares, also those it had declared in full; earlier statements stay.
+TEST_F(InterruptTest, InterruptedDeclarationLeavesItsNamesFree) {
+  struct Case {
+    const char* statement;
+    std::vector<std::string> names;
+  };
+  const std::vector<Case> cases = {
+      {"var a(3000000), b;", {"a", "b"}},  // b, written last, is declared first
+      {"var x{1..100000000} >= 0;", {"x"}},
+      {"param p{i in 1..100000000} := i;", {"p"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    ModelInstance instance(path("m"));
+    instance.eval("var kept;");
+    {
+      const InterruptScope statement(InterruptScope::Use::StopStatements);
+      const qarn_test::ThreadWork work;
+      InterruptWhen interrupt([&work] { return work.atLeast(200ms); });
+      expectError([&] { instance.eval(c.statement); }, ErrorKind::InterruptedError,
+                  "statement interrupted");
+    }
+    for (const std::string& name : c.names) {
+      EXPECT_EQ(instance.symbols().find(name), nullptr) << name;
+      instance.eval("var " + name + " >= 1;");
+    }
+    EXPECT_NE(instance.symbols().find("kept"), nullptr);
+  }
+}
+
+// Statements whose loops go over the cells of matrices stop at a Ctrl-C
+// within a moment; each would otherwise work for many seconds.
+TEST_F(InterruptTest, LongCellLoopsStopAtACtrlC) {
+  struct Case {
+    const char* setup;
+    const char* statement;
+  };
+  const std::vector<Case> cases = {
+      {"param o = Ones(600, 600);", "param q = o * o;"},
+      {"param o = Ones(600, 600);", "print sum(o * o);"},
+      {"var x(600, 600);", "subto c: x + x >= 1;"},
+      {"mode vector; var x(600, 600); param A = Ones(600, 600); subto c: A * x >= 1;",
+       "write nl;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    ModelInstance instance(path("m"));
+    instance.eval(c.setup);
+    const InterruptScope statement(InterruptScope::Use::StopStatements);
+    const qarn_test::ThreadWork work;
+    {
+      InterruptWhen interrupt([&work] { return work.atLeast(200ms); });
+      expectError([&] { instance.eval(c.statement); }, ErrorKind::InterruptedError,
+                  "statement interrupted");
+    }
+    EXPECT_FALSE(work.atLeast(5s));
+  }
 }
 
 // A command whose output keeps the read statement waiting, also one that

@@ -84,6 +84,12 @@ def test_read_csv_uses_the_settings_and_read_csv_advanced_its_defaults(workdir):
         qp.DataFrame().readCSV("missing.csv")
 
 
+def two_levels(codes):
+    """A frame of one column over the levels ["x", "y"] and [5, 2**40]."""
+    index = pd.MultiIndex(levels=[["x", "y"], [5, 2**40]], codes=codes, names=["k", "n"])
+    return pd.DataFrame({"a": [float(i) for i in range(len(codes[0]))]}, index=index)
+
+
 def int32_index():
     return pd.Index([np.int32(5), np.int32(6)], dtype=object, name="k")
 
@@ -114,6 +120,16 @@ PANDAS = [
     ("True, NaN and a numeric text", pd.DataFrame({"a": [True], "b": [np.nan], "c": ["12"]}),
      ((1, 3), ["a", "b", "c"], [0, 1, 2], [], [[1.0, "nan", "12"]])),
     ("no rows", pd.DataFrame({"a": [], "b": []}), ((0, 2), ["a", "b"], [0, 1], [], [])),
+    # A level's ints are Python ints, unless a value is missing: then all are floats.
+    ("two levels, an int beyond 32 bits", two_levels([[0, 1], [0, 1]]),
+     "^Unable to cast Python instance of type <class 'int'>"),
+    ("two levels, a value missing", two_levels([[0, 1, 0], [0, -1, 1]]),
+     ((3, 3), ["k", "n", "a"], [0, 1, 2], [0, 1],
+      [["x", 5.0, 0.0], ["y", "nan", 1.0], ["x", 2.0**40, 2.0]])),
+    ("unsigned 64-bit data", pd.DataFrame({"a": np.array([2**63 + 5], dtype=np.uint64)}),
+     ((1, 1), ["a"], [0], [], [[2.0**63]])),
+    ("32-bit float data", pd.DataFrame({"a": np.array([1.1], dtype=np.float32)}),
+     ((1, 1), ["a"], [0], [], [[float(np.float32(1.1))]])),
     ("dict", {"a": [1]}, "^not support type <class 'dict'> for DataFrame initialization$"),
     ("list", [1], "^not support type <class 'list'> for DataFrame initialization$"),
     ("subclass", type("Frame", (pd.DataFrame,), {})({"a": [1]}),

@@ -4,7 +4,8 @@ handler is Python's again and the model goes on with what it had. Each call
 would run far longer than the test waits; the signal comes from another
 thread once the call has worked for a second (a fifth of one for calls on
 large frames), once a write or a display has begun or a named pipe is waited
-for, or from another process while a listing keeps the interpreter lock."""
+for, or from another process while a listing keeps the interpreter lock or
+at moments spread over a call."""
 import faulthandler
 import fcntl
 import os
@@ -34,6 +35,14 @@ LISTING_STOP_WORK = 2.5
 # call takes about a second on a fast machine, so a signal a second in could
 # come after its end.
 FRAME_WORK = 0.2
+# The processor time a call may go on for after the signal: a stop takes a
+# few milliseconds; the rest is room for a loaded machine, on which the
+# sender may run a while after it read the thread's time.
+STOP_WORK = 0.5
+# The moments of the signal, as parts of the processor time a whole call
+# takes: spread over the call and a little past it. The first comes once the
+# call has begun, so that it cannot come while the sender starts.
+SIGNAL_MOMENTS = [(k + 0.5) / 8 for k in range(9)]
 
 
 def write_big_csv(path, rows):
@@ -77,11 +86,11 @@ def interrupted(call, ready):
     assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
 
 
-def interrupted_from_outside(call, seconds):
+def interrupted_from_outside(call, seconds, stop_work=LISTING_STOP_WORK):
     """Runs `call` while another process sends SIGINT once this thread has
     worked `seconds` into it, so that the signal comes also while the call
     keeps the interpreter lock; asserts that the call ends in
-    KeyboardInterrupt after about a second more of work."""
+    KeyboardInterrupt after at most `stop_work` more work."""
     sender = SignalFromOutside(seconds)
     try:
         with pytest.raises(KeyboardInterrupt):
@@ -90,7 +99,7 @@ def interrupted_from_outside(call, seconds):
     finally:
         signalled = sender.stop()
     _, work_at_signal = signalled
-    assert work - work_at_signal < LISTING_STOP_WORK
+    assert work - work_at_signal < stop_work
     assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
 
 
@@ -162,6 +171,14 @@ def test_ctrl_c_stops_read_csv_and_keeps_the_frame(big_csv):
     assert frame.shape == (1, 2)
 
 
+def test_ctrl_c_stops_the_text_of_a_frame(big_csv):
+    frame = qp.DataFrame()
+    frame.readCSV(str(big_csv))
+    shape = frame.shape
+    interrupted_from_outside(lambda: str(frame), FRAME_WORK, STOP_WORK)
+    assert frame.shape == shape
+
+
 def test_ctrl_c_stops_set_data_of_a_frame(model, big_csv, capfd):
     frame = qp.DataFrame()
     frame.readCSV(str(big_csv))
@@ -171,12 +188,51 @@ def test_ctrl_c_stops_set_data_of_a_frame(model, big_csv, capfd):
     assert output_of(model, capfd, "set K := {1}; param v := 2; print card(K) + v;") == "3\n"
 
 
-def test_ctrl_c_stops_set_data_of_a_pandas_frame(model, capfd):
+def thread_work():
+    return cpu_seconds(os.getpid(), threading.get_native_id())
+
+
+def loaded(model, capfd):
+    """What a setData of the set K and the parameter v left: their sizes, or
+    "nothing" when both names are free."""
+    capfd.readouterr()
+    try:
+        model.eval('print card(K); print v["k7"];')
+    except RuntimeError:
+        model.eval("set K := {1}; param v := 2;")
+        return "nothing"
+    return capfd.readouterr().out
+
+
+def test_ctrl_c_at_any_moment_of_set_data_of_a_pandas_frame(capfd):
+    """SIGINT from another process at moments spread over a setData of a
+    pandas frame, the conversion of the frame and its freeing included: the
+    call stops within a moment and loads nothing, or, for a signal that comes
+    after its work ended, everything has loaded."""
     rows = 1000000
     frame = pd.DataFrame({"K": [f"k{i}" for i in range(rows)], "v": [i + 0.5 for i in range(rows)]})
-    indexed = frame.set_index("K")
-    interrupted(lambda: model.setData(indexed), worked(FRAME_WORK))
-    assert output_of(model, capfd, "set K := {1}; param v := 2; print card(K) + v;") == "3\n"
+    start = thread_work()
+    qp.QARN("whole").setData(frame.set_index("K"))
+    whole = thread_work() - start
+    for moment in SIGNAL_MOMENTS:
+        model = qp.QARN("m")
+        indexed = frame.set_index("K")
+        sender = SignalFromOutside(moment * whole)
+        try:
+            try:
+                model.setData(indexed)
+                while True:  # the signal comes after the call
+                    pass
+            finally:
+                work = thread_work()
+        except KeyboardInterrupt:
+            pass
+        finally:
+            signalled = sender.stop()
+        _, work_at_signal = signalled
+        assert work - work_at_signal < STOP_WORK, moment
+        assert loaded(model, capfd) in ("nothing", f"{rows}\n7.5\n"), moment
+        assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
 
 
 @pytest.fixture(scope="module")

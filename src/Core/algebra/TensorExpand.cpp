@@ -11,6 +11,7 @@
 #include "algebra/Var.h"
 #include "interp/TermMatrixOps.h"
 #include "values/Exception.h"
+#include "values/InterruptScope.h"
 #include "values/OrderedOutput.h"
 
 namespace core {
@@ -55,6 +56,7 @@ TermMatrixPtr applyFunction(const TermMatrix& p, const std::string& base, int32_
   TermMatrixPtr q = TermMatrix::emptyLike(p);
   q->setTransposed(p.transposed());
   for (size_t i = 0; i < p.cells().size(); ++i) {
+    checkStatementInterrupt();
     VarPtr var = functionCellVar(base + "_flatten_" + std::to_string(i), p.cells()[i]->clone(),
                                  model);
     q->cells()[i]->addProduct(var, 1.0, function);
@@ -69,6 +71,7 @@ TermMatrixPtr elementwiseProduct(const TermMatrix& coefficient, const TermMatrix
   }
   TermMatrixPtr product = std::make_shared<TermMatrix>(p.shape());
   for (size_t k = 0; k < p.cells().size(); ++k) {
+    checkStatementInterrupt();
     TermPtr cell = coefficient.cells()[k]->multiply(p.cells()[k]);
     product->cells()[k]->add(*cell, false);
   }
@@ -82,6 +85,7 @@ TermMatrixPtr NDVar::toTermMatrix(FlatModel* model) const {
   auto matrix = std::make_shared<TermMatrix>(shape_);
   std::vector<TermPtr>& cells = matrix->cells();
   for (size_t i = 0; i < cells.size(); ++i) {
+    checkStatementInterrupt();
     auto found = elements_.find(name_ + "@@" + std::to_string(i));
     if (found == elements_.end()) return {};
     cells[i]->addProduct(found->second, 1.0);

@@ -18,6 +18,7 @@
 #include "values/Elem.h"
 #include "values/Entry.h"
 #include "values/Exception.h"
+#include "values/InterruptScope.h"
 #include "values/Symbol.h"
 #include "values/Tuple.h"
 
@@ -79,6 +80,7 @@ void addRows(BaseParser& parser, FlatModel& flat, const NDCon& constraint,
   ConnameScope names(&parser, "_tensor2scalar_cons_" + constraint.name(), true);
   const size_t cells = expanded.cells().size();
   for (size_t i = 0; i < cells; ++i) {
+    checkStatementInterrupt();
     const TermPtr& term = expanded.cells()[i];
     const double c = term->constant();
     term->setConstant(0);
@@ -107,6 +109,7 @@ void TensorModel::scalarizeVars(BaseParser& parser, TensorModel& tensor,
     SymbolPtr symbol = instance ? instance->symbols().find(name) : SymbolPtr{};
     const int64_t count = var->shape() ? var->shape()->cellCount() : 1;
     for (int64_t i = 0; i < count; ++i) {
+      checkStatementInterrupt();
       const std::string elementName = name + "@@" + std::to_string(i);
       VarPtr element = flat.addVariable(elementName, scalarClass(var->varClass()),
                                         lowerBoundOf(*var), upperBoundOf(*var), 0, 0);

@@ -4,6 +4,7 @@
 
 #include "algebra/FormatNdArray.h"
 #include "algebra/Term.h"
+#include "values/InterruptScope.h"
 
 namespace core {
 
@@ -38,7 +39,10 @@ TermMatrixPtr TermMatrix::emptyLike(const TermMatrix& source) {
 
 void TermMatrix::fillCells(int64_t count) {
   cells_.reserve(static_cast<size_t>(count));
-  while (static_cast<int64_t>(cells_.size()) < count) cells_.push_back(std::make_shared<Term>());
+  while (static_cast<int64_t>(cells_.size()) < count) {
+    checkStatementInterrupt();
+    cells_.push_back(std::make_shared<Term>());
+  }
 }
 
 void TermMatrix::reshape(const std::vector<int64_t>& dims) {
@@ -105,8 +109,10 @@ TermMatrixPtr cloneTermMatrix(const TermMatrix& source) {
   if (source.indexShape_) copy->indexShape_ = std::make_shared<Shape>(*source.indexShape_);
   copy->transposed_ = source.transposed_;
   copy->cells_.reserve(source.cells_.size());
-  for (const TermPtr& cell : source.cells_)
+  for (const TermPtr& cell : source.cells_) {
+    checkStatementInterrupt();
     copy->cells_.push_back(cell ? cell->clone() : std::make_shared<Term>());
+  }
   return copy;
 }
 

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "values/Exception.h"
+#include "values/InterruptScope.h"
 #include "values/Numbers.h"
 
 namespace core {
@@ -189,12 +190,19 @@ void CSVRows::push_back(const CSVRow& row) { push_back(*row.cells); }
 
 void CSVRows::push_back(const std::vector<CSVField>& cells) {
   cells_.startRow();
-  for (const CSVField& cell : cells) {
-    if (cell.isNumber())
-      cells_.addNumber(cell.number());
-    else
-      cells_.addText(std::get<std::string>(cell.value));
-  }
+  for (const CSVField& cell : cells) addValue(cell.value);
+}
+
+void CSVRows::push_back(const std::vector<CSVField::Value>& cells) {
+  cells_.startRow();
+  for (const CSVField::Value& cell : cells) addValue(cell);
+}
+
+void CSVRows::addValue(const CSVField::Value& value) {
+  if (const double* number = std::get_if<double>(&value))
+    cells_.addNumber(*number);
+  else
+    cells_.addText(std::get<std::string>(value));
 }
 
 void CSVRows::addCell(CSVField&& cell) {
@@ -220,9 +228,18 @@ size_t CSVReader::columnCount() const {
 }
 
 void CSVReader::addRow(CSVRow row) {
-  if (widths.empty()) widths.assign(row.size(), 0);
-  if (widths.size() < row.size()) raise(ErrorKind::IOReadError, "row size not match");
+  takeRowSize(row.size());
   rows.push_back(row);
+}
+
+void CSVReader::addRow(const std::vector<CSVField::Value>& cells) {
+  takeRowSize(cells.size());
+  rows.push_back(cells);
+}
+
+void CSVReader::takeRowSize(size_t cells) {
+  if (widths.empty()) widths.assign(cells, 0);
+  if (widths.size() < cells) raise(ErrorKind::IOReadError, "row size not match");
 }
 
 void CSVReader::setCell(size_t row, size_t column, CSVField field) {
@@ -262,6 +279,7 @@ std::string CSVReader::toString() const {
   for (size_t i = 0; i < columns; ++i)
     text += fmt::format("{:<{}} ", i < headers.size() ? headers[i] : std::string(), widthOf(i));
   for (size_t r = 0; r < rows.size(); ++r) {
+    checkStatementInterrupt();
     if (!text.empty()) text += '\n';
     for (size_t j = 0; j < rows.rowSize(r); ++j)
       text += fmt::format("{:<{}} ", rows.at(r, j).text(), widthOf(j));

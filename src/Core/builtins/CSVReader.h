@@ -74,6 +74,7 @@ class CSVRows {
   CSVRow row(size_t row) const;
   void push_back(const CSVRow& row);
   void push_back(const std::vector<CSVField>& cells);
+  void push_back(const std::vector<CSVField::Value>& cells);
   // A new row; the cells added next belong to it.
   void startRow() { cells_.startRow(); }
   void addCell(CSVField&& cell);
@@ -85,6 +86,7 @@ class CSVRows {
  private:
   // The position of the cell in cells_; std::out_of_range outside the table.
   size_t cellAt(size_t row, size_t column) const;
+  void addValue(const CSVField::Value& value);
 
   CellTable cells_;
 };
@@ -134,6 +136,7 @@ class CSVReader {
   // Appends a row; a row with more cells than there are widths is refused
   // (IOReadError "row size not match") and not kept.
   void addRow(CSVRow row);
+  void addRow(const std::vector<CSVField::Value>& cells);
   // Replaces one cell in place; the widths stay as they were.
   void setCell(size_t row, size_t column, CSVField field);
   // Column-aligned text: a header line, then one line per row.
@@ -171,6 +174,9 @@ class CSVReader {
   template <typename Take>
   void splitFields(std::string_view line, const FieldStops& stops, char quote, bool collapseBlanks,
                    Take&& take) const;
+  // The first row's size becomes the number of widths; IOReadError for a
+  // row of more cells than that.
+  void takeRowSize(size_t cells);
   // Widens the widths by the cells of the rows not yet measured.
   void measureRows();
   // `columns` widened by the cells of `table`'s rows from `first` on.

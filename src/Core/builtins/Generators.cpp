@@ -16,6 +16,7 @@
 
 #include "algebra/NumericMatrix.h"
 #include "values/Exception.h"
+#include "values/InterruptScope.h"
 #include "values/Numbers.h"
 #include "values/OutOfMemory.h"
 #include "values/StandardStreams.h"
@@ -117,7 +118,10 @@ NumericMatrixPtr genRandom(const GeneratorShape& shape, const GeneratorParameter
     seed = seedParameter(parameters);
   }
   std::mt19937 engine = seededEngine(seed);
-  for (double& element : tensor->data()) element = low + (high - low) * uniform(engine);
+  for (double& element : tensor->data()) {
+    checkStatementInterrupt();
+    element = low + (high - low) * uniform(engine);
+  }
   return tensor;
 }
 
@@ -139,6 +143,7 @@ NumericMatrixPtr genNormal(const GeneratorShape& shape, const GeneratorParameter
   double reserved = 0;
   bool haveReserved = false;
   for (double& element : tensor->data()) {
+    checkStatementInterrupt();
     double g;
     if (haveReserved) {
       g = reserved;

@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <iostream>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <utility>
 
@@ -19,6 +21,21 @@
 #include "values/Exception.h"
 
 namespace core {
+
+namespace {
+
+// Whether `error` is the InterruptedError of a Ctrl-C.
+bool endedByInterrupt(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const Exception& e) {
+    return e.kind() == static_cast<int32_t>(ErrorKind::InterruptedError);
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
 
 struct BaseParser::SourceParser {
   explicit SourceParser(BaseParser& driver) : scanner(driver, input), parser(scanner, driver) {}
@@ -114,12 +131,16 @@ void BaseParser::onStatement(const NodePtr& tree) {
       pyomoGenerationOn() ? pyomoGen_.generate(tree) : PyomoGen::Edit{};
   largeTree_ = false;
   runningStatement_ = tree.get();
+  std::optional<SymbolRegistry::StatementNames> names;
+  if (instance_) names.emplace(instance_->symbols());
   try {
     Stmt::execute(tree, debugLevel_ != 0);
   } catch (...) {
     // A statement that fails is not in the script; if the model keeps part
     // of it, the script lists it as lacking.
     pyomoGen_.withdrawFailed(translated);
+    // One that a Ctrl-C stopped leaves none of its names declared.
+    if (names && endedByInterrupt(std::current_exception())) names->undo();
     throw;
   }
   if (largeTree_) {

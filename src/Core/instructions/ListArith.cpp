@@ -235,6 +235,7 @@ ListPtr numericMatMul(const List& a, const List& b) {
   auto result = std::make_shared<List>();
   result->reserve(static_cast<size_t>(rows));
   for (int64_t i = 0; i < rows; ++i) {
+    checkStatementInterrupt();
     auto row = std::make_shared<List>();
     row->reserve(static_cast<size_t>(columns));
     for (int64_t j = 0; j < columns; ++j) {

@@ -17,6 +17,7 @@
 #include "sets/Set.h"
 #include "values/Elem.h"
 #include "values/Entry.h"
+#include "values/InterruptScope.h"
 #include "values/Symbol.h"
 #include "values/Tuple.h"
 
@@ -155,6 +156,7 @@ bool addSumProductEntries(const NodePtr& node, const Set& indexSet, const TupleP
   }
   const auto width = static_cast<size_t>(terms.size());
   for (size_t m = 0; m < cells.members.size(); ++m) {
+    checkStatementInterrupt();
     const double* row = first.data() + static_cast<size_t>(cells.positions[m].first) * width;
     const double* column = second.data() + static_cast<size_t>(cells.positions[m].second) * width;
     double value = 0;

@@ -122,6 +122,7 @@ void addCellVariables(FlatModel& model, Symbol& symbol, const std::string& baseN
   countWorkSteps(count);
   std::vector<int64_t> position(shape.size(), 0);
   for (int64_t k = 0; k < count; ++k) {
+    checkStatementInterrupt();
     const Bound lower = cellBound(cells.lowerCells, cells.lower, k, cells.varClass,
                                   [](double v) { return std::ceil(v); });
     const Bound upper = cellBound(cells.upperCells, cells.upper, k, cells.varClass,

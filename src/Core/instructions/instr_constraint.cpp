@@ -16,6 +16,7 @@
 #include "instructions/InstrSupport.h"
 #include "instructions/TermValues.h"
 #include "interp/CodeNode.h"
+#include "values/InterruptScope.h"
 #include "values/Numbers.h"
 #include "values/Tuple.h"
 
@@ -105,6 +106,7 @@ void buildMatrixRows(const NodePtr& node, const NodePtr& left, int32_t code, con
   }
   BaseParser& parser = *node->parser();
   for (const TermPtr& cell : rows->cells()) {
+    checkStatementInterrupt();
     const double h = cell->constant();
     cell->setConstant(0);
     addRow(node, parser.currentName(), code, bits, cell, -h, -h);

@@ -9,6 +9,7 @@
 #include "instructions/TermHandover.h"
 #include "interp/TermMatrixOps.h"
 #include "values/Elem.h"
+#include "values/InterruptScope.h"
 #include "values/List.h"
 
 namespace core {
@@ -108,7 +109,10 @@ const NodePtr& i_tensor_sum(const NodePtr& node) {
                 "Error: sum() function cannot be applied to this type of data");
   }
   TermPtr sum = makeTerm();
-  for (const TermPtr& cell : matrix->cells()) sum->add(*cell, true);
+  for (const TermPtr& cell : matrix->cells()) {
+    checkStatementInterrupt();
+    sum->add(*cell, true);
+  }
   if (sum->monoCount() > 0)
     node->setTerm(std::move(sum));
   else

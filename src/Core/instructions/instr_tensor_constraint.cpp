@@ -14,6 +14,7 @@
 #include "instructions/InstrSupport.h"
 #include "interp/CodeNode.h"
 #include "values/Entry.h"
+#include "values/InterruptScope.h"
 #include "values/Symbol.h"
 #include "values/Tuple.h"
 
@@ -120,6 +121,7 @@ const NodePtr& buildRangeTensorConstraint(const NodePtr& node, const NodePtr& mi
   BaseParser& parser = *node->parser();
   FlatModel& model = *parser.model();
   for (size_t i = 0; i < cells; ++i) {
+    checkStatementInterrupt();
     const TermPtr& cell = rows->cells()[i];
     const double a = cell->constant();
     cell->setConstant(0);

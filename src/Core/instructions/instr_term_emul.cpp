@@ -13,6 +13,7 @@
 #include "instructions/TermValues.h"
 #include "interp/CodeNode.h"
 #include "interp/TermMatrixOps.h"
+#include "values/InterruptScope.h"
 
 namespace core {
 
@@ -56,8 +57,10 @@ void multiplyCells(const NodePtr& node, const NodePtr& left, const NodePtr& righ
     node->raise(ErrorKind::TypeError, "shapes of two operand are not matched when call .* ");
   TermMatrixPtr product;
   locateErrors(node, [&] { product = makeTermMatrix(extentsOf(*a)); });
-  for (size_t i = 0; i < product->cells().size(); ++i)
+  for (size_t i = 0; i < product->cells().size(); ++i) {
+    checkStatementInterrupt();
     product->cells()[i] = a->cells()[i]->multiply(b->cells()[i]);
+  }
   node->setNmTerm(std::move(product));
 }
 

@@ -14,6 +14,7 @@
 #include "instructions/TermValues.h"
 #include "interp/CodeNode.h"
 #include "interp/TermMatrixOps.h"
+#include "values/InterruptScope.h"
 
 namespace core {
 
@@ -51,8 +52,10 @@ TermPtr makePowerAux(BaseParser& parser, const TermPtr& t, double x) {
 
 TermMatrixPtr makePowerAuxMatrix(BaseParser& parser, const TermMatrix& m, double x) {
   TermMatrixPtr result = TermMatrix::emptyLike(m);
-  for (size_t i = 0; i < m.cells().size(); ++i)
+  for (size_t i = 0; i < m.cells().size(); ++i) {
+    checkStatementInterrupt();
     result->cells()[i] = makePowerAux(parser, m.cells()[i], x);
+  }
   return result;
 }
 

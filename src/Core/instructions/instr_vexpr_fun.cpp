@@ -19,6 +19,7 @@
 #include "instructions/FunctionCodes.h"
 #include "instructions/TermValues.h"
 #include "interp/CodeNode.h"
+#include "values/InterruptScope.h"
 
 namespace core {
 
@@ -102,6 +103,7 @@ void applyFunctionToNmTerm(const NodePtr& node, std::string_view name, const Nod
   const TermMatrix& source = *operand->asNmTerm();
   TermMatrixPtr result = TermMatrix::emptyLike(source);
   for (size_t i = 0; i < source.cells().size(); ++i) {
+    checkStatementInterrupt();
     result->cells()[i] =
         applyToScalar(*parser.model(), base + std::to_string(i), a, source.cells()[i]->clone());
   }

@@ -26,6 +26,7 @@
 #include "values/Elem.h"
 #include "values/Entry.h"
 #include "values/Exception.h"
+#include "values/InterruptScope.h"
 #include "values/List.h"
 #include "values/Symbol.h"
 #include "values/Tuple.h"
@@ -140,6 +141,7 @@ NumericMatrixPtr solutionValueMatrix(const Symbol& symbol) {
   const int64_t count = shape.cellCount();
   std::vector<int64_t> indexes(shape.size(), 0);
   for (int64_t position = 0; position < count; ++position) {
+    checkStatementInterrupt();
     Tuple key;
     key.reserve(indexes.size());
     for (int64_t index : indexes) key.push_back(makeElem(static_cast<double>(index)));

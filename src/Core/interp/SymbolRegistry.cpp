@@ -14,8 +14,8 @@ SymbolPtr SymbolRegistry::add(const std::string& name, int32_t kind, const SetPt
 }
 
 void SymbolRegistry::add(const SymbolPtr& symbol) {
-  symbols_.insert_or_assign(symbol->name(), symbol);
-  lastFound_.reset();
+  noteChange(symbol->name());
+  put(symbol->name(), symbol);
 }
 
 SymbolPtr SymbolRegistry::find(std::string_view name) const {
@@ -30,8 +30,41 @@ SymbolPtr SymbolRegistry::find(std::string_view name) const {
 void SymbolRegistry::remove(std::string_view name) {
   auto it = symbols_.find(name);
   if (it == symbols_.end()) return;
+  noteChange(name);
   symbols_.erase(it);
   lastFound_.reset();
+}
+
+void SymbolRegistry::put(const std::string& name, const SymbolPtr& symbol) {
+  if (symbol)
+    symbols_.insert_or_assign(name, symbol);
+  else
+    symbols_.erase(name);
+  lastFound_.reset();
+}
+
+void SymbolRegistry::noteChange(std::string_view name) {
+  if (runningStatements_ == 0) return;
+  auto it = symbols_.find(name);
+  changes_.emplace_back(std::string(name), it == symbols_.end() ? SymbolPtr() : it->second);
+}
+
+SymbolRegistry::StatementNames::StatementNames(SymbolRegistry& registry)
+    : registry_(registry), mark_(registry.changes_.size()) {
+  ++registry_.runningStatements_;
+}
+
+SymbolRegistry::StatementNames::~StatementNames() {
+  registry_.changes_.resize(mark_);
+  --registry_.runningStatements_;
+}
+
+void SymbolRegistry::StatementNames::undo() {
+  auto& changes = registry_.changes_;
+  while (changes.size() > mark_) {
+    registry_.put(changes.back().first, changes.back().second);
+    changes.pop_back();
+  }
 }
 
 std::string SymbolRegistry::displayAll() const {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "Forward.h"
 
@@ -46,7 +48,33 @@ class SymbolRegistry {
 
   const std::map<std::string, SymbolPtr, std::less<>>& symbols() const { return symbols_; }
 
+  // The names a statement stores or drops while it runs, each with what it
+  // named before, so that a statement stopped by a Ctrl-C leaves none of
+  // them. A statement run inside another keeps its own names once it ends.
+  //
+  //   SymbolRegistry::StatementNames names(registry);
+  //   try { run(); } catch (...) { names.undo(); throw; }
+  class StatementNames {
+   public:
+    explicit StatementNames(SymbolRegistry& registry);
+    ~StatementNames();
+    StatementNames(const StatementNames&) = delete;
+    StatementNames& operator=(const StatementNames&) = delete;
+
+    // Every name stored or dropped since this statement began names again
+    // what it named then.
+    void undo();
+
+   private:
+    SymbolRegistry& registry_;
+    size_t mark_;
+  };
+
  private:
+  // Notes what `name` names now, while a statement runs.
+  void noteChange(std::string_view name);
+  void put(const std::string& name, const SymbolPtr& symbol);
+
   struct NameHash {
     using is_transparent = void;
     size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
@@ -58,6 +86,9 @@ class SymbolRegistry {
   mutable std::string lastName_;
   mutable SymbolPtr lastFound_;
   std::unordered_map<std::string, int32_t, NameHash, std::equal_to<>> nameKinds_;
+  // What the names changed by the running statements named before, oldest first.
+  std::vector<std::pair<std::string, SymbolPtr>> changes_;
+  int32_t runningStatements_ = 0;
 };
 
 }  // namespace core

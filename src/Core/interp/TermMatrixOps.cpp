@@ -105,9 +105,11 @@ std::pair<int64_t, int64_t> placeTermMatrix(TermMatrix& matrix, int64_t row, int
     raise(ErrorKind::RuntimeError, "partitioned-matrix combine error, dim of sub-matrix should <= 2");
   if (rank == 0) return {1, 0};
   auto [rows, columns] = rowsAndColumns(block);
-  for (int64_t r = 0; r < rows; ++r)
+  for (int64_t r = 0; r < rows; ++r) {
+    checkStatementInterrupt();
     for (int64_t c = 0; c < columns; ++c)
       targetCell(matrix, row + r, column + c)->add(*cellAt(block, r, c), true);
+  }
   return {rows, columns};
 }
 
@@ -211,7 +213,10 @@ TermMatrixPtr fromNumeric(const NumericMatrix& tensor) {
   TermMatrixPtr matrix = makeTermMatrix(tensor.storedShape());
   const std::vector<double>& data = tensor.data();
   std::vector<TermPtr>& cells = matrix->cells();
-  for (size_t i = 0; i < cells.size() && i < data.size(); ++i) cells[i]->setConstant(data[i]);
+  for (size_t i = 0; i < cells.size() && i < data.size(); ++i) {
+    checkStatementInterrupt();
+    cells[i]->setConstant(data[i]);
+  }
   if (tensor.transposed()) transposeTermMatrix(*matrix);
   return matrix;
 }
@@ -223,6 +228,7 @@ TermMatrixPtr fromSymbol(const Symbol& symbol) {
   // Entries pair with cells by position; entries beyond the cells are ignored.
   const auto count = static_cast<size_t>(symbol.entryCount());
   for (size_t i = 0; i < count && i < cells.size(); ++i) {
+    checkStatementInterrupt();
     const auto position = static_cast<int64_t>(i);
     const int32_t type = symbol.entryType(position);
     if (type == static_cast<int32_t>(SymbolKind::Var))
@@ -275,7 +281,10 @@ NumericMatrixPtr termMatrixToNumericMatrix(const TermMatrix& matrix) {
   auto tensor = std::make_shared<NumericMatrix>(shapeOf(matrix));
   std::vector<double>& data = tensor->data();
   const std::vector<TermPtr>& cells = matrix.cells();
-  for (size_t i = 0; i < cells.size() && i < data.size(); ++i) data[i] = cells[i]->constant();
+  for (size_t i = 0; i < cells.size() && i < data.size(); ++i) {
+    checkStatementInterrupt();
+    data[i] = cells[i]->constant();
+  }
   return tensor;
 }
 
@@ -296,7 +305,10 @@ void simplifyTensorResult(const NodePtr& node) {
 void addTermMatrices(TermMatrix& a, const TermMatrix& b) {
   std::vector<TermPtr>& cells = a.cells();
   if (sameShape(a, b)) {
-    for (size_t i = 0; i < cells.size(); ++i) cells[i]->add(*b.cells()[i], true);
+    for (size_t i = 0; i < cells.size(); ++i) {
+      checkStatementInterrupt();
+      cells[i]->add(*b.cells()[i], true);
+    }
     return;
   }
   if (a.cellCount() == 1 && cells[0]->monoCount() == 0) {
@@ -305,6 +317,7 @@ void addTermMatrices(TermMatrix& a, const TermMatrix& b) {
     std::vector<TermPtr> spread;
     spread.reserve(b.cells().size());
     for (const TermPtr& cell : b.cells()) {
+      checkStatementInterrupt();
       TermPtr term = makeTerm();
       term->setConstant(constant);
       term->add(*cell, true);
@@ -318,7 +331,10 @@ void addTermMatrices(TermMatrix& a, const TermMatrix& b) {
   }
   if (b.cellCount() == 1 && b.cells()[0]->monoCount() == 0) {
     const double constant = b.cells()[0]->constant();
-    for (const TermPtr& cell : cells) cell->addConstant(constant);
+    for (const TermPtr& cell : cells) {
+      checkStatementInterrupt();
+      cell->addConstant(constant);
+    }
     return;
   }
   raise(ErrorKind::ShapeError, "terms involved in matrix addition must have same shape");
@@ -328,7 +344,10 @@ void subTermMatrices(TermMatrix& a, const TermMatrix& b) {
   if (!sameShape(a, b))
     raise(ErrorKind::ShapeError, "terms involved in matrix subtraction must have same shape");
   std::vector<TermPtr>& cells = a.cells();
-  for (size_t i = 0; i < cells.size(); ++i) cells[i]->subtract(*b.cells()[i], true);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    checkStatementInterrupt();
+    cells[i]->subtract(*b.cells()[i], true);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -350,6 +369,7 @@ void multiplyTermMatrices(TermMatrix& a, const TermMatrix& b) {
   std::vector<TermPtr>& cells = result->cells();
   for (int64_t i = 0; i < rows; ++i) {
     for (int64_t k = 0; k < columns; ++k) {
+      checkStatementInterrupt();
       Term& sum = *cells[static_cast<size_t>(i * columns + k)];
       for (int64_t j = 0; j < inner; ++j) {
         TermPtr product = cellAt(a, i, j)->multiply(cellAt(b, j, k));
@@ -375,6 +395,7 @@ void elementwiseDivide(TermMatrix& a, const TermMatrix& b) {
   checkElementwise(a, b, "division");
   std::vector<TermPtr>& cells = a.cells();
   for (size_t i = 0; i < cells.size(); ++i) {
+    checkStatementInterrupt();
     const double divisor = b.cells()[i]->constant();
     if (divisor == 0.0)
       raise(ErrorKind::ZeroDivisionError, "Element-wise division encounters divide zero!");
@@ -385,8 +406,10 @@ void elementwiseDivide(TermMatrix& a, const TermMatrix& b) {
 void elementwiseMultiply(TermMatrix& a, const TermMatrix& b) {
   checkElementwise(a, b, "multiplication");
   std::vector<TermPtr>& cells = a.cells();
-  for (size_t i = 0; i < cells.size(); ++i)
+  for (size_t i = 0; i < cells.size(); ++i) {
+    checkStatementInterrupt();
     cells[i]->setConstant(cells[i]->constant() * b.cells()[i]->constant());
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -427,7 +450,10 @@ NumericMatrixPtr copyNumericMatrix(const NumericMatrix& tensor) {
 
 void negateTermMatrix(const NodePtr& node, const NodePtr& operand) {
   TermMatrixPtr copy = cloneTermMatrix(*operand->asNmTerm());
-  for (const TermPtr& cell : copy->cells()) cell->scale(-1.0);
+  for (const TermPtr& cell : copy->cells()) {
+    checkStatementInterrupt();
+    cell->scale(-1.0);
+  }
   node->setNmTerm(std::move(copy));
 }
 

@@ -35,6 +35,10 @@ std::atomic<int> gStatementScopes{0};
 
 std::atomic<DeferredWork> gDeferredWork{nullptr};
 
+// The outermost scope of this thread that carries interrupts into the
+// library calls opened inside it.
+thread_local const InterruptScope* tCarrying = nullptr;
+
 // The rest changes only under the mutex, as scopes open and close.
 std::mutex gScopeMutex;
 int gOpenScopes = 0;
@@ -62,7 +66,10 @@ void onInterrupt(int signal, siginfo_t* info, void* context) {
   errno = savedErrno;
 }
 
-bool stopsStatements(InterruptScope::Use use) { return use != InterruptScope::Use::PollAndPassOn; }
+bool stopsStatements(InterruptScope::Use use) {
+  return use == InterruptScope::Use::StopStatements ||
+         use == InterruptScope::Use::StopStatementsAndPassOn;
+}
 bool passesOn(InterruptScope::Use use) { return use != InterruptScope::Use::StopStatements; }
 
 bool ignoresInterrupts(const struct sigaction& action) {
@@ -111,17 +118,27 @@ void restoreHostAction() {
 InterruptScope::InterruptScope(Use use) : use_(use) {
   std::lock_guard<std::mutex> lock(gScopeMutex);
   if (gOpenScopes++ == 0) installCatching(use);
-  // A flag left over from an interrupt that came as the last statement ended.
-  if (stopsStatements(use) && gStatementScopes.fetch_add(1) == 0)
-    attention.fetch_and(static_cast<uint8_t>(~kStopStatements));
   interruptsAtOpen_ = gInterrupts.load();
+  if (use == Use::CarryIntoCalls && tCarrying == nullptr) tCarrying = this;
+  if (!stopsStatements(use)) return;
+  // A flag left over from an interrupt that came as the last statement ended.
+  if (gStatementScopes.fetch_add(1) == 0)
+    attention.fetch_and(static_cast<uint8_t>(~kStopStatements));
+  // An interrupt counted since the work began, even one the line above
+  // cleared as it came, stops the statements at their first step.
+  if (gInterrupts.load() != interruptsBeforeWork()) stopRunningStatements();
 }
 
 InterruptScope::~InterruptScope() {
   std::lock_guard<std::mutex> lock(gScopeMutex);
+  if (tCarrying == this) tCarrying = nullptr;
   if (stopsStatements(use_) && gStatementScopes.fetch_sub(1) == 1)
     attention.fetch_and(static_cast<uint8_t>(~kStopStatements));
   if (--gOpenScopes == 0) restoreHostAction();
+}
+
+uint64_t InterruptScope::interruptsBeforeWork() const {
+  return tCarrying != nullptr ? tCarrying->interruptsAtOpen_ : interruptsAtOpen_;
 }
 
 void InterruptScope::stopRunningStatements() {

@@ -10,6 +10,10 @@
 //
 //   InterruptScope wait(InterruptScope::Use::PollAndPassOn);
 //   while (!childEnded()) if (wait.interrupted()) stopChild();
+//
+//   InterruptScope work(InterruptScope::Use::CarryIntoCalls);
+//   Table table = convert(hostData);   // a Ctrl-C here reaches the host's handler
+//   model.setData(table);              // and stops this call at its first step
 #pragma once
 
 #include <atomic>
@@ -30,10 +34,16 @@ class InterruptScope {
     // for SIGINT gets each signal too, at once and on the thread it landed
     // on, so a host learns of the interrupt as it would have without the scope.
     PollAndPassOn,
+    // A host's own work around its calls into the library (preparing their
+    // data, freeing it afterwards): interrupts are passed on as with
+    // PollAndPassOn, and a scope that stops statements, opened on the same
+    // thread after one came, stops them at once.
+    CarryIntoCalls,
   };
 
   // Scopes nest and may be open on several threads; the first one installs
   // the catching, unless the process ignores SIGINT (then nothing is caught).
+  // Scopes of one thread close in the reverse order of their opening.
   explicit InterruptScope(Use use);
   ~InterruptScope();
   InterruptScope(const InterruptScope&) = delete;
@@ -47,6 +57,10 @@ class InterruptScope {
   static void stopRunningStatements();
 
  private:
+  // The count of SIGINTs at which this scope's statements begin: that of the
+  // thread's outermost CarryIntoCalls scope when one is open, else its own.
+  uint64_t interruptsBeforeWork() const;
+
   Use use_;
   uint64_t interruptsAtOpen_;
 };

@@ -18,6 +18,7 @@
 #include "values/Entry.h"
 #include "values/Exception.h"
 #include "values/HashIndex.h"
+#include "values/InterruptScope.h"
 #include "values/KeyColumn.h"
 #include "values/TextSink.h"
 #include "values/Tuple.h"
@@ -358,8 +359,10 @@ const HashIndex& Symbol::syncedIndex() const {
     index_->reserve(count_);
     indexed_ = 0;
   }
-  for (; indexed_ < count_; ++indexed_)
+  for (; indexed_ < count_; ++indexed_) {
+    checkStatementInterrupt();
     index_->addPosition(keyHashAt(indexed_), static_cast<uint32_t>(indexed_));
+  }
   return *index_;
 }
 

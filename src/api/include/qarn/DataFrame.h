@@ -81,6 +81,7 @@ class DataFrame {
                      const std::string& delimiter, const std::string& comment, ENCODE encode);
 
   // A header line, then one line per row, cells padded to their column width.
+  // A SIGINT stops it as it stops QARN::eval.
   std::string toString() const;
 
  private:

@@ -13,6 +13,7 @@
 #include "qarn/DataFrame.h"
 #include "qarn/EntityHandle.h"
 #include "qarn/Exception.h"
+#include "qarn/InterruptWatch.h"
 #include "qarn/Objective.h"
 #include "qarn/QARN.h"
 #include "qarn/Tuple.h"
