@@ -164,14 +164,15 @@ def test_a_piped_statement_runs_once_its_line_ends_while_the_pipe_stays_open(wor
 
 
 def test_a_ctrl_c_during_a_long_shaped_declaration_leaves_both_names_free(workdir, home):
-    """The declaration would make three million variables for seconds; a
-    Ctrl-C after a second of it stops it, and both names can be declared."""
+    """The declaration would make three million variables, about a second of
+    processor time on a fast machine; a Ctrl-C a quarter of a second into it
+    stops it, and both names can be declared."""
     process = subprocess.Popen([qarn_binary()], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE, cwd=workdir, env=base_environment(home))
     try:
         process.stdin.write(b"var a(3000000), b;\n")
         process.stdin.flush()
-        wait_until(worked_for(1, process.pid), "the declaration did not run")
+        wait_until(worked_for(0.25, process.pid), "the declaration did not run")
         process.send_signal(signal.SIGINT)
         out, err = process.communicate(b'var b >= 1;\nvar a;\nprint "free";\n',
                                        timeout=hang_limit(60))
