@@ -4,8 +4,8 @@ number (-0 is 0), so near numbers are different keys at any magnitude; a
 number beside a text is another key, never an error. A key given twice is
 dropped with a warning naming its row, the first value kept; a NaN key and a
 key of the wrong size are refused. For each route and each table of keys:
-the card of the set, every value read back by its key, and the sum over the
-set, or the error."""
+the card of the set, every value read back by its key, the sum over the set
+and a variable declared for each key, or the error."""
 import math
 
 import pandas as pd
@@ -97,8 +97,17 @@ def read_over_a_set(workdir, keys, values):
         return given_set(keys) + "param v[K] := " + read_file(workdir, keys, values) + ";"
 
 
+def reads_as_number(key):
+    try:
+        float(key)
+        return True
+    except ValueError:
+        return False
+
+
 def read_csv(workdir, keys, values):
-    if can_write(keys):
+    # A cell that reads as a number is a number.
+    if can_write(keys) and not any(isinstance(k, str) and reads_as_number(k) for k in keys):
         (workdir / "d.csv").write_text("k,v\n" + rows(keys, values, ","))
         return 'param : K : v = read_csv("d.csv", header=0);'
 
@@ -145,6 +154,7 @@ CASES = [
     ("near numbers at 1e15", [1e15, 1000000000000000.1], [1, 2], None),
     ("-0 is 0", [0.0, -0.0, 1.0], [1, 2, 4], None),
     ("a number beside a text", [7, "a", 13, "table", 83, "chair"], [1, 2, 4, 8, 16, 32], None),
+    ("a number beside its digits", [1, "1", 1.0000001], [1, 2, 4], None),
     ("a key given twice", [1, 2, 1], [5, 6, 7], None),
     ("NaN", [1, NAN], [1, 2], lambda place: f"ValueError: key of {place(2)} is NaN"),
     ("a key of the wrong size", [1, 2, (1, 9)], [5, 6, 7],
@@ -197,3 +207,6 @@ def test_keys_on_every_route(workdir, capfd, route, case):
     members = members or "{" + ", ".join(literal(k) for k in first) + "}"
     assert read_back(m, capfd, f"print {card}; print sum {{{loop} in {members}}} v[{key}];") == \
         [str(len(first)), str(sum(first.values()))]
+    # Each key declares a variable of its own.
+    m.eval(f"var x{{{loop} in {members}}};")
+    assert len(m.getVariables()) == len(first)

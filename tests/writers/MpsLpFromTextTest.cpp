@@ -13,7 +13,6 @@
 #include "MpsLpPeers.h"
 #include "TestSupport.h"
 #include "instance/ModelInstance.h"
-#include "writers/SolverNames.h"
 
 using namespace core;
 using namespace mpslp_test;
@@ -38,20 +37,6 @@ class MpsLpFromTextTest : public ::testing::Test {
     });
     path = dir + "m." + format;
     return readFile(path);
-  }
-
-  // The name each variable got in the file just written, by model name.
-  std::map<std::string, std::string> namesInFile(const std::string& format) {
-    std::map<std::string, std::string> names;
-    FlatModel& model = instance->model();
-    if (format == "mps") {
-      for (const auto& [name, var] : mpsColumnNames(model)) names[var->name()] = name;
-      return names;
-    }
-    const SolverNameTable table = solverNameTable(model, model.nameWidth(kWriteLp));
-    for (const auto& [name, var] : model.variables())
-      names[name] = std::string(table.variables[static_cast<size_t>(var->index())]);
-    return names;
   }
 
   qarn_test::ScratchDir scratch{"mpslp"};
@@ -114,7 +99,7 @@ TEST_F(MpsLpFromTextTest, FilesMatchTheirGoldenTextAndSolveToTheKnownOptimum) {
     SCOPED_TRACE(c.folder + " as " + c.format);
     const std::string text = writeFromText(c.folder, c.format);
     expectGolden(c.folder, "from-text." + c.format, text);
-    const auto names = namesInFile(c.format);
+    const auto names = namesInFile(instance->model(), c.format);
     for (Peer peer : readersOf(path)) {
       const PeerAnswer answer = solveWith(peer, path);
       ASSERT_TRUE(answer.optimal) << answer.report;

@@ -20,6 +20,7 @@
 #include "ScratchDir.h"
 #include "WriterTestSupport.h"
 #include "algebra/FlatModel.h"
+#include "writers/SolverNames.h"
 
 namespace mpslp_test {
 
@@ -283,6 +284,21 @@ inline PeerAnswer solveWith(Peer peer, const std::string& path) {
   answer.report = output + readFile(report);
   if (status == 0) readGlpsolReport(output, readFile(report), answer);
   return answer;
+}
+
+// The name each variable got in the file just written in `format` ("mps"
+// or "lp"), by model name.
+inline std::map<std::string, std::string> namesInFile(core::FlatModel& model,
+                                                      const std::string& format) {
+  std::map<std::string, std::string> names;
+  if (format == "mps") {
+    for (const auto& [name, var] : core::mpsColumnNames(model)) names[var->name()] = name;
+    return names;
+  }
+  const core::SolverNameTable table = core::solverNameTable(model, model.nameWidth(core::kWriteLp));
+  for (const auto& [name, var] : model.variables())
+    names[name] = std::string(table.variables[static_cast<size_t>(var->index())]);
+  return names;
 }
 
 // Every reader of the file (readersOf unless given) finds it infeasible.

@@ -20,6 +20,7 @@
 #include "sets/IdxSet.h"
 #include "sets/Set.h"
 #include "values/Entry.h"
+#include "values/KeyName.h"
 #include "values/List.h"
 #include "values/Symbol.h"
 #include "values/Tuple.h"
@@ -66,15 +67,6 @@ struct Declaration {
   bool vectorMode = false;
 };
 
-// The name of a member's variable into `out`: the symbol name, and for a
-// non-empty member "@@" and the member in brackets (x@@[1, a]).
-void memberVariableName(const std::string& name, const Tuple& member, std::string& out) {
-  out.assign(name);
-  if (member.empty()) return;
-  out += "@@";
-  member.appendText(out, 1, false);
-}
-
 void addScalarVariable(const Declaration& d, const TuplePtr& member, const std::string& varName,
                        const MemberBound& lower, const MemberBound& upper, double priority,
                        double start) {
@@ -119,7 +111,7 @@ void declareMember(const Declaration& d, const TuplePtr& member, std::string& va
   const double start = node->childNumber(kStart);
   if (!lower.cells && !upper.cells) checkScalarBounds(node, d.varClass, lower.scalar, upper.scalar);
 
-  memberVariableName(d.name, *member, varName);
+  instanceName(varName, d.name, *member, 1);
   if (!d.shape) {
     addScalarVariable(d, member, varName, lower, upper, priority, start);
   } else if (d.vectorMode) {

@@ -25,6 +25,7 @@
 #include "sets/SetList.h"
 #include "values/Elem.h"
 #include "values/Entry.h"
+#include "values/KeyName.h"
 #include "values/List.h"
 #include "values/Symbol.h"
 #include "values/Tuple.h"
@@ -88,7 +89,8 @@ void declareInstance(const MulvalDeclaration& d, const TuplePtr& member) {
   const Bound upper = node->childBound(kMulvalUpper);
   const double priority = node->childNumber(kMulvalPriority);
   const double start = node->childNumber(kMulvalStart);
-  const std::string varName = member->empty() ? d.name : d.name + "@@" + member->toString(0, false);
+  std::string varName;
+  instanceName(varName, d.name, *member, 0);
   VarPtr x = model.addVariable(varName, d.varClass, lower, upper, priority, start);
   d.symbol->addVariable(member, x);
 
@@ -96,10 +98,11 @@ void declareInstance(const MulvalDeclaration& d, const TuplePtr& member) {
   SymbolPtr selectors = selectorSymbol(parser, d, keys);
   TermPtr choice = makeEmptyTerm();
   TermPtr value = makeEmptyTerm();
+  std::string selectorName;
   for (size_t i = 0; i < keys.size(); ++i) {
     const double v = (*d.values->memberAt(static_cast<int64_t>(i)))[0]->asNumber();
-    VarPtr s = model.addVariable(kSelectorPrefix + d.name + "@@" + keys[i]->toString(0, false),
-                                 kBinary, Bound::finite(0), Bound::finite(1), 0, 0);
+    instanceName(selectorName, kSelectorPrefix + d.name, *keys[i], 0);
+    VarPtr s = model.addVariable(selectorName, kBinary, Bound::finite(0), Bound::finite(1), 0, 0);
     selectors->addEntry(makeEntry(keys[i], s));
     choice->addProduct(s, 1);
     value->addProduct(s, v);
