@@ -163,16 +163,29 @@ def test_a_piped_statement_runs_once_its_line_ends_while_the_pipe_stays_open(wor
         process.communicate()
 
 
+def read_bytes(pipe, count):
+    """The next `count` bytes of an unbuffered read from the pipe, fewer at its end."""
+    data = b""
+    while len(data) < count:
+        chunk = os.read(pipe.fileno(), count - len(data))
+        if not chunk:
+            break
+        data += chunk
+    return data
+
+
 def test_a_ctrl_c_during_a_long_shaped_declaration_leaves_both_names_free(workdir, home):
-    """The declaration would make three million variables, about a second of
-    processor time on a fast machine; a Ctrl-C a quarter of a second into it
-    stops it, and both names can be declared."""
+    """The declaration would make three million variables, half a second of
+    processor time here; a Ctrl-C a twentieth of a second into it stops it,
+    and both names can be declared. The count of its work starts once qarn
+    waits for its first statement: a Ctrl-C at that prompt would end qarn."""
     process = subprocess.Popen([qarn_binary()], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE, cwd=workdir, env=base_environment(home))
     try:
+        assert read_bytes(process.stdout, len(START)) == START
         process.stdin.write(b"var a(3000000), b;\n")
         process.stdin.flush()
-        wait_until(worked_for(0.25, process.pid), "the declaration did not run")
+        wait_until(worked_for(0.05, process.pid), "the declaration did not run")
         process.send_signal(signal.SIGINT)
         out, err = process.communicate(b'var b >= 1;\nvar a;\nprint "free";\n',
                                        timeout=hang_limit(60))
@@ -181,4 +194,4 @@ def test_a_ctrl_c_during_a_long_shaped_declaration_leaves_both_names_free(workdi
             process.kill()
             process.communicate()
     assert err.decode().splitlines()[-1:] == ["InterruptedError: statement interrupted"]
-    assert out == START + b"free\n"
+    assert out == b"free\n"
