@@ -13,7 +13,8 @@
 # tests/support/CaseHangLimit.cpp). CTest's limit on such a test,
 # QARN_MANY_CASES_LIMIT, is far above what a loaded machine makes of it: it
 # only ends a test that its cases cannot end, such as one whose output stays
-# open in a process it left behind.
+# open in a process it left behind. Every test is given a limit: CTest's own
+# for a test without one is ten million seconds.
 include(GoogleTest)
 
 if(QARN_SANITIZE OR QARN_SANITIZE_THREAD OR QARN_FUZZ)
@@ -77,9 +78,11 @@ endfunction()
 
 # One CTest test per pytest file test_*.py of the calling folder, named
 # <prefix>_<file>, run by `python` with the variables of ENVIRONMENT
-# (NAME=value ...) and the limits of many cases, writing no bytecode; the files of
-# EXCLUDE are left out. As tests of their own the files run side by side
-# under ctest -j, and a new file is picked up at the next build.
+# (NAME=value ...), writing no bytecode, with the limits of a test of many
+# cases; the files of EXCLUDE are left out. As tests of their own the files
+# run side by side under ctest -j, and a new file is picked up at the next
+# build. Each file lists its slowest cases, which CTest's log keeps, to be set
+# against the limit on a case.
 function(qarn_add_pytest_files prefix python)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "ENVIRONMENT;EXCLUDE")
   file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.py)
@@ -89,7 +92,7 @@ function(qarn_add_pytest_files prefix python)
       continue()
     endif()
     add_test(NAME ${prefix}_${name}
-      COMMAND ${python} -m pytest -q -p no:cacheprovider ${file})
+      COMMAND ${python} -m pytest -q -p no:cacheprovider --durations=3 --durations-min=1 ${file})
     set_tests_properties(${prefix}_${name} PROPERTIES ENVIRONMENT
       "${arg_ENVIRONMENT};PYTHONDONTWRITEBYTECODE=1")
     qarn_schedule_cases(${prefix}_${name})
