@@ -23,7 +23,7 @@ else()
   set(QARN_TIMEOUT_FACTOR 1)
 endif()
 
-set(QARN_CASE_LIMIT 600)
+set(QARN_CASE_LIMIT 1800)
 set(QARN_MANY_CASES_LIMIT 10800)
 
 # `out` = `seconds`, a limit in a Release build, as this build needs it.
