@@ -13,7 +13,7 @@ echo "== peers: Pyomo ${QARN_PEER_PYOMO:-not found (stand-in used)}; NL solvers 
 
 jobs=$(nproc 2>/dev/null || echo 2)
 export CTEST_OUTPUT_ON_FAILURE=1
-# Every test has a limit of its own that only catches a hang, several times
+# Every case has a limit of its own that only catches a hang, several times
 # longer in a sanitized build (cmake/QarnTesting.cmake).
 
 echo "== build and test (Release)"
@@ -39,7 +39,7 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -
   -DQARN_BUILD_TESTS=ON -DQARN_SANITIZE_THREAD=ON -DQARN_TEST_WHOLE_SUITES=ON \
   -DQARN_BUILD_BENCH=OFF -DQARN_BUILD_PYTHON=OFF >/dev/null
 cmake --build build-tsan -j "$jobs" --target test_threads
-TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/test_threads
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -R '^test_threads$'
 
 echo "== fuzz every target for a bounded time (clang, libFuzzer + ASan + UBSan)"
 # Each target runs FUZZ_SECONDS on its corpus, all side by side; any finding fails.

@@ -8,6 +8,7 @@ import pytest
 
 # Helpers shared with the other suites.
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+pytest_plugins = ["case_limit"]
 
 from qarn_terminal import Terminal, base_environment, qarn_binary  # noqa: E402
 from waiting import hang_limit  # noqa: E402

@@ -17,6 +17,13 @@ root=$(cd "$here/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# Under CTest a run has the limit on a case, QARN_CASE_LIMIT seconds times
+# QARN_TIMEOUT_FACTOR: a run that takes longer has hung, and the script stops.
+run_limit=()
+if [ -n "${QARN_CASE_LIMIT:-}" ]; then
+  run_limit=(timeout -k 10 "$((QARN_CASE_LIMIT * ${QARN_TIMEOUT_FACTOR:-1}))")
+fi
+
 # Writes model $2 in format $3 (py: the Pyomo script) with a fresh qarn run;
 # prints "<sum>  <case>.<format>".
 checksum() {
@@ -31,7 +38,12 @@ checksum() {
     { cat "$model"; printf '\nwrite %s;\n' "$format"; } >"$dir/model.qrn"
   fi
   echo 'include "model.qrn";' >"$dir/script.qrn"
-  (cd "$dir" && "$qarn" -f script.qrn >/dev/null 2>&1) || true
+  local status=0
+  (cd "$dir" && "${run_limit[@]}" "$qarn" -f script.qrn >/dev/null 2>&1) || status=$?
+  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    echo "$name.$format: qarn ran past its hang limit" >&2
+    exit 1
+  fi
   if [ -f "$file" ]; then
     echo "$(sha256sum <"$file" | cut -d' ' -f1)  $name.$format"
   else

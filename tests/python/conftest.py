@@ -24,6 +24,7 @@ def example_sources(doc):
 
 # Helpers shared with the other suites.
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+pytest_plugins = ["case_limit"]
 
 
 @pytest.fixture

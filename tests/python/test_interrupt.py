@@ -5,7 +5,6 @@ thread at once, whatever it waits in; the interpreter exits while daemon
 threads still solve or evaluate, and a process forked meanwhile keeps no hold
 on the model's folder. The solver is a stand-in that never ends, or one that
 waits until the test lets it go on."""
-import faulthandler
 import fcntl
 import gc
 import multiprocessing
@@ -136,14 +135,11 @@ def solve_interrupted(model, workdir, callers=()):
     interrupter = Interrupter(workdir / "solver.pid", heartbeat, callers)
     heartbeat.start()
     interrupter.start()
-    # A solve that never returns would hold the test forever: end the process.
-    faulthandler.dump_traceback_later(hang_limit(60), exit=True)
     try:
         with pytest.raises(BaseException) as raised:
             model.solve()
         seconds = time.monotonic() - interrupter.sent
     finally:
-        faulthandler.cancel_dump_traceback_later()
         interrupter.join()
         for caller in callers:
             caller.join()
@@ -244,11 +240,7 @@ def test_python_code_that_a_call_runs_may_call_the_library(capfd):
             del cycle
             gc.collect()
             return "-v" if len(qp.Tuple([1, 2])) == 2 else "-h"
-    faulthandler.dump_traceback_later(hang_limit(30), exit=True)
-    try:
-        assert qp.QARN.startCmd([Argument()]) == 0
-    finally:
-        faulthandler.cancel_dump_traceback_later()
+    assert qp.QARN.startCmd([Argument()]) == 0
     assert capfd.readouterr().out == f"{qp.banner}\n"
 
 
@@ -270,7 +262,6 @@ def test_a_call_waiting_for_a_busy_model_ends_at_ctrl_c_and_does_not_run(
     solving = Caller("solve", model.solve)
     solving.start()
     wait_until((workdir / "solver.pid").exists, "the solver did not start", seconds=10)
-    faulthandler.dump_traceback_later(hang_limit(60), exit=True)
     try:
         # Ctrl-C once the call is under way: it can only wait for the model.
         sender = signal_when(calling("eval").is_set)
@@ -282,7 +273,6 @@ def test_a_call_waiting_for_a_busy_model_ends_at_ctrl_c_and_does_not_run(
         stopped = time.monotonic()
         solving.join()
     finally:
-        faulthandler.cancel_dump_traceback_later()
         sender.cancel()
     assert sender.ready_in_time
     assert stopped - sender.sent < hang_limit(5)

@@ -6,7 +6,6 @@ thread once the call has worked for a second (a fifth of one for calls on
 large frames), once a write or a display has begun or a named pipe is waited
 for, or from another process while a listing keeps the interpreter lock or
 at moments spread over a call."""
-import faulthandler
 import fcntl
 import os
 import signal
@@ -68,19 +67,15 @@ def waits_with_open(path):
 def interrupted(call, ready):
     """Runs `call` while SIGINT comes once `ready()` holds; asserts that it
     ends in KeyboardInterrupt soon after the signal. A call that keeps the
-    interpreter lock to its end fails its test without a signal, which would
-    end the test run."""
-    faulthandler.dump_traceback_later(hang_limit(120), exit=True)
+    interpreter lock to its end, where no signal reaches Python, runs into the
+    limit on its case."""
+    sender = signal_when(ready)
     try:
-        sender = signal_when(ready)
-        try:
-            with pytest.raises(KeyboardInterrupt):
-                call()
-        finally:
-            sender.cancel()
-        stopped = time.monotonic()
+        with pytest.raises(KeyboardInterrupt):
+            call()
     finally:
-        faulthandler.cancel_dump_traceback_later()
+        sender.cancel()
+    stopped = time.monotonic()
     assert sender.ready_in_time
     assert stopped - sender.sent < STOP_TIMEOUT
     assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
