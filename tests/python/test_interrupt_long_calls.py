@@ -34,10 +34,10 @@ LISTING_STOP_WORK = 2.5
 # call takes about a second on a fast machine, so a signal a second in could
 # come after its end.
 FRAME_WORK = 0.2
-# The processor time a call may go on for after the signal: a stop takes a
-# few milliseconds; the rest is room for a loaded machine, on which the
-# sender may run a while after it read the thread's time.
-STOP_WORK = 0.5
+# The processor time a call may go on for once the signal has surely come:
+# a stop takes a few milliseconds; the rest is room for a loaded machine,
+# whose other work slows the stop's memory accesses.
+STOP_WORK = 0.2
 # The moments of the signal, as parts of the processor time a whole call
 # takes: spread over the call and a little past it. The first comes once the
 # call has begun, so that it cannot come while the sender starts.
@@ -86,16 +86,42 @@ def interrupted_from_outside(call, seconds, stop_work=LISTING_STOP_WORK):
     worked `seconds` into it, so that the signal comes also while the call
     keeps the interpreter lock; asserts that the call ends in
     KeyboardInterrupt after at most `stop_work` more work."""
-    sender = SignalFromOutside(seconds)
-    try:
+    with SignalFromOutside(seconds) as sender:
         with pytest.raises(KeyboardInterrupt):
             call()
-        work = cpu_seconds(os.getpid(), threading.get_native_id())
-    finally:
-        signalled = sender.stop()
-    _, work_at_signal = signalled
+        work = thread_work()
+        _, work_at_signal = sender.readings()
     assert work - work_at_signal < stop_work
     assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
+
+
+def interrupted_at_moments(prepare, whole):
+    """For each of SIGNAL_MOMENTS, runs the call that `prepare()` gives while
+    another process sends SIGINT once this thread has worked that part of
+    `whole` (the call's processor time) into it; asserts that the call stops
+    within STOP_WORK of the signal, or ends before it (the signal then comes
+    just after). Yields each moment once its call is over, for the caller's
+    checks of what the call left."""
+    for moment in SIGNAL_MOMENTS:
+        call = prepare()
+        with SignalFromOutside(moment * whole) as sender:
+            try:
+                try:
+                    call()
+                    while True:  # the signal comes after the call
+                        pass
+                finally:
+                    work = thread_work()
+            except KeyboardInterrupt:
+                pass
+            _, work_at_signal = sender.readings()
+        assert work - work_at_signal < STOP_WORK, moment
+        assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
+        yield moment
+
+
+def thread_work():
+    return cpu_seconds(os.getpid(), threading.get_native_id())
 
 
 @pytest.fixture
@@ -166,12 +192,17 @@ def test_ctrl_c_stops_read_csv_and_keeps_the_frame(big_csv):
     assert frame.shape == (1, 2)
 
 
-def test_ctrl_c_stops_the_text_of_a_frame(big_csv):
+def test_ctrl_c_at_any_moment_of_the_text_of_a_frame(big_csv):
+    """The measuring of the columns' widths, a fifth of the call, and the
+    writing of the rows both stop within a moment."""
     frame = qp.DataFrame()
     frame.readCSV(str(big_csv))
     shape = frame.shape
-    interrupted_from_outside(lambda: str(frame), FRAME_WORK, STOP_WORK)
-    assert frame.shape == shape
+    start = thread_work()
+    str(frame)
+    whole = thread_work() - start
+    for _ in interrupted_at_moments(lambda: lambda: str(frame), whole):
+        assert frame.shape == shape
 
 
 def test_ctrl_c_stops_set_data_of_a_frame(model, big_csv, capfd):
@@ -181,10 +212,6 @@ def test_ctrl_c_stops_set_data_of_a_frame(model, big_csv, capfd):
     interrupted(lambda: model.setData(frame), worked(FRAME_WORK))
     # The set and the parameter come only once everything has loaded.
     assert output_of(model, capfd, "set K := {1}; param v := 2; print card(K) + v;") == "3\n"
-
-
-def thread_work():
-    return cpu_seconds(os.getpid(), threading.get_native_id())
 
 
 def loaded(model, capfd):
@@ -209,25 +236,15 @@ def test_ctrl_c_at_any_moment_of_set_data_of_a_pandas_frame(capfd):
     start = thread_work()
     qp.QARN("whole").setData(frame.set_index("K"))
     whole = thread_work() - start
-    for moment in SIGNAL_MOMENTS:
+    model = None
+
+    def prepare():
+        nonlocal model
         model = qp.QARN("m")
         indexed = frame.set_index("K")
-        sender = SignalFromOutside(moment * whole)
-        try:
-            try:
-                model.setData(indexed)
-                while True:  # the signal comes after the call
-                    pass
-            finally:
-                work = thread_work()
-        except KeyboardInterrupt:
-            pass
-        finally:
-            signalled = sender.stop()
-        _, work_at_signal = signalled
-        assert work - work_at_signal < STOP_WORK, moment
+        return lambda: model.setData(indexed)
+    for moment in interrupted_at_moments(prepare, whole):
         assert loaded(model, capfd) in ("nothing", f"{rows}\n7.5\n"), moment
-        assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
 
 
 @pytest.fixture(scope="module")

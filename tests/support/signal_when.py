@@ -56,8 +56,8 @@ def signal_when(ready):
 
 
 # Waits until a thread has used so much processor time, or has gone, or the
-# hang limit has passed; prints the time and the thread's processor time,
-# then sends SIGINT to its process.
+# hang limit has passed; sends SIGINT to its process and prints the thread's
+# processor time just before and just after the signal.
 _OUTSIDE_SENDER = """
 import os, signal, sys, time
 sys.path.insert(0, sys.argv[1])
@@ -70,17 +70,22 @@ def working():
     return used is not None and used < target
 while working() and time.monotonic() < deadline:
     time.sleep(0.001)
-print(time.monotonic(), cpu_seconds(pid, thread), flush=True)
+before = cpu_seconds(pid, thread)
 os.kill(pid, signal.SIGINT)
+print(before, cpu_seconds(pid, thread), flush=True)
 """
 
 
 class SignalFromOutside:
     """SIGINT from another process once the calling thread has used
     `seconds` more processor time than now: it comes also while a call
-    keeps the interpreter lock. stop() ends the sender, before it sends if
-    the call ended first, and gives when the signal went and the thread's
-    processor time then (None if it did not go)."""
+    keeps the interpreter lock. Used as a context manager, which ends the
+    sender on the way out, before it sends if the call ended first.
+
+    readings(), once the signal has come, gives the thread's processor time
+    just before the sender sent it and just after: the thread's work after
+    the second reading surely came after the signal, whatever the sender's
+    own delays on a busy machine."""
 
     def __init__(self, seconds):
         thread = threading.get_native_id()
@@ -90,7 +95,15 @@ class SignalFromOutside:
              str(os.getpid()), str(thread), str(target), str(hang_limit(WAIT_LIMIT))],
             stdout=subprocess.PIPE)
 
-    def stop(self):
-        self.sender.kill()
+    def readings(self):
         out, _ = self.sender.communicate()
-        return tuple(float(word) for word in out.split()) if out else None
+        before, after = (float(word) for word in out.split())
+        return before, after
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.sender.kill()
+        self.sender.wait()
+        self.sender.stdout.close()

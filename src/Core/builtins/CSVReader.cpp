@@ -253,6 +253,7 @@ void CSVReader::setCell(size_t row, size_t column, CSVField field) {
 // the widths are asked for, or before a change would make them differ.
 void CSVReader::widenBy(std::vector<size_t>& columns, const CSVRows& table, size_t first) {
   for (size_t r = first; r < table.size(); ++r) {
+    checkStatementInterrupt();
     const size_t cells = std::min(table.rowSize(r), columns.size());
     for (size_t j = 0; j < cells; ++j) columns[j] = std::max(columns[j], table.at(r, j).width());
   }
