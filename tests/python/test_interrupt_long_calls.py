@@ -90,7 +90,7 @@ def interrupted_from_outside(call, seconds, stop_work=LISTING_STOP_WORK):
         with pytest.raises(KeyboardInterrupt):
             call()
         work = thread_work()
-        _, work_at_signal = sender.readings()
+        work_at_signal = sender.work_at_signal()
     assert work - work_at_signal < stop_work
     assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
 
@@ -114,7 +114,7 @@ def interrupted_at_moments(prepare, whole):
                     work = thread_work()
             except KeyboardInterrupt:
                 pass
-            _, work_at_signal = sender.readings()
+            work_at_signal = sender.work_at_signal()
         assert work - work_at_signal < STOP_WORK, moment
         assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
         yield moment

@@ -57,7 +57,7 @@ def signal_when(ready):
 
 # Waits until a thread has used so much processor time, or has gone, or the
 # hang limit has passed; sends SIGINT to its process and prints the thread's
-# processor time just before and just after the signal.
+# processor time just after the signal.
 _OUTSIDE_SENDER = """
 import os, signal, sys, time
 sys.path.insert(0, sys.argv[1])
@@ -70,9 +70,8 @@ def working():
     return used is not None and used < target
 while working() and time.monotonic() < deadline:
     time.sleep(0.001)
-before = cpu_seconds(pid, thread)
 os.kill(pid, signal.SIGINT)
-print(before, cpu_seconds(pid, thread), flush=True)
+print(cpu_seconds(pid, thread), flush=True)
 """
 
 
@@ -82,10 +81,10 @@ class SignalFromOutside:
     keeps the interpreter lock. Used as a context manager, which ends the
     sender on the way out, before it sends if the call ended first.
 
-    readings(), once the signal has come, gives the thread's processor time
-    just before the sender sent it and just after: the thread's work after
-    the second reading surely came after the signal, whatever the sender's
-    own delays on a busy machine."""
+    work_at_signal(), once the signal has come, gives the thread's processor
+    time read just after the sender sent it: the thread's work after that
+    surely came after the signal, whatever the sender's own delays on a busy
+    machine."""
 
     def __init__(self, seconds):
         thread = threading.get_native_id()
@@ -95,10 +94,9 @@ class SignalFromOutside:
              str(os.getpid()), str(thread), str(target), str(hang_limit(WAIT_LIMIT))],
             stdout=subprocess.PIPE)
 
-    def readings(self):
+    def work_at_signal(self):
         out, _ = self.sender.communicate()
-        before, after = (float(word) for word in out.split())
-        return before, after
+        return float(out)
 
     def __enter__(self):
         return self
