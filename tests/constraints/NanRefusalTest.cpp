@@ -24,35 +24,33 @@ TEST(NanRefusal, EveryPlaceOfTheModelRefusesANanUnderItsName) {
   struct Case {
     const char* statement;
     const char* message;
-    std::vector<std::string> rowsLeft;  // those of earlier members
   };
   const Case cases[] = {
-      {"subto c: x + y >= nan;", "lower bound of constraint 'c_1' is NaN", {}},
-      {"subto c: x + y <= nan;", "upper bound of constraint 'c_1' is NaN", {}},
-      {"subto c: x + y == nan;", "bound of constraint 'c_1' is NaN", {}},
-      {"subto c: 1 <= x + y <= nan;", "upper bound of constraint 'c_1' is NaN", {}},
-      {"subto c: forall {k in K} x + y >= dem[k];",
-       "lower bound of constraint 'c_2' is NaN",
-       {"c_1"}},
-      {"subto c: nan * x + y >= 1;", "coefficient of 'x' in constraint 'c_1' is NaN", {}},
+      {"subto c: x + y >= nan;", "lower bound of constraint 'c_1' is NaN"},
+      {"subto c: x + y <= nan;", "upper bound of constraint 'c_1' is NaN"},
+      {"subto c: x + y == nan;", "bound of constraint 'c_1' is NaN"},
+      {"subto c: 1 <= x + y <= nan;", "upper bound of constraint 'c_1' is NaN"},
+      // The row of the first member goes with the statement.
+      {"subto c: forall {k in K} x + y >= dem[k];", "lower bound of constraint 'c_2' is NaN"},
+      {"subto c: nan * x + y >= 1;", "coefficient of 'x' in constraint 'c_1' is NaN"},
       // The product takes nan * x + nan (0 * nan) as an auxiliary variable.
-      {"subto c: nan * x * y + y >= 1;", "coefficient of 'x' in constraint 'c_1' is NaN", {}},
+      {"subto c: nan * x * y + y >= 1;", "coefficient of 'x' in constraint 'c_1' is NaN"},
       // Infinite coefficients of one variable that cancel.
-      {"subto c: inf * x + y - inf * x >= 1;", "coefficient of 'x' in constraint 'c_1' is NaN", {}},
+      {"subto c: inf * x + y - inf * x >= 1;", "coefficient of 'x' in constraint 'c_1' is NaN"},
       // Relations in one variable, which otherwise become its bounds.
-      {"subto c: x >= nan;", "lower bound of constraint 'c_1' is NaN", {}},
-      // The first member is a bound, which takes no name.
-      {"subto c: forall {k in K} x >= dem[k] - 5;", "lower bound of constraint 'c_1' is NaN", {}},
-      {"subto c: nan * x >= 1;", "coefficient of 'x' in constraint 'c_1' is NaN", {}},
-      {"subto c: nan <= x <= 5;", "lower bound of constraint 'c_1' is NaN", {}},
-      {"subto c: 1 <= nan * x <= 5;", "coefficient of 'x' in constraint 'c_1' is NaN", {}},
-      {"minimize o: x + nan;", "constant of objective 'o' is NaN", {}},
-      {"minimize o: nan * x + y;", "coefficient of 'x' in objective 'o' is NaN", {}},
-      {"maximize o: x * y + nan * y * y;", "coefficient of 'y' in objective 'o' is NaN", {}},
-      {"var z >= nan;", "lower bound of variable 'z' is NaN", {}},
-      {"var z{k in K} >= 0 <= dem[k];", "upper bound of variable 'z' is NaN", {}},
-      {"var z >= 0 <= 10 := nan;", "start value of variable 'z' is NaN", {}},
-      {"var z{k in K} >= 0 := dem[k];", "start value of variable 'z' is NaN", {}},
+      {"subto c: x >= nan;", "lower bound of constraint 'c_1' is NaN"},
+      // The first member is a bound, which takes no name: it goes back too.
+      {"subto c: forall {k in K} x >= dem[k] - 5;", "lower bound of constraint 'c_1' is NaN"},
+      {"subto c: nan * x >= 1;", "coefficient of 'x' in constraint 'c_1' is NaN"},
+      {"subto c: nan <= x <= 5;", "lower bound of constraint 'c_1' is NaN"},
+      {"subto c: 1 <= nan * x <= 5;", "coefficient of 'x' in constraint 'c_1' is NaN"},
+      {"minimize o: x + nan;", "constant of objective 'o' is NaN"},
+      {"minimize o: nan * x + y;", "coefficient of 'x' in objective 'o' is NaN"},
+      {"maximize o: x * y + nan * y * y;", "coefficient of 'y' in objective 'o' is NaN"},
+      {"var z >= nan;", "lower bound of variable 'z' is NaN"},
+      {"var z{k in K} >= 0 <= dem[k];", "upper bound of variable 'z' is NaN"},
+      {"var z >= 0 <= 10 := nan;", "start value of variable 'z' is NaN"},
+      {"var z{k in K} >= 0 := dem[k];", "start value of variable 'z' is NaN"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
@@ -63,9 +61,7 @@ TEST(NanRefusal, EveryPlaceOfTheModelRefusesANanUnderItsName) {
     // Nothing of the refused row, objective or variable stays, and the
     // bounds that a relation in one variable would move stay where they were.
     const FlatModel& model = instance.model();
-    std::vector<std::string> rows;
-    for (const auto& [name, row] : model.constraints()) rows.push_back(name);
-    EXPECT_EQ(rows, c.rowsLeft);
+    EXPECT_TRUE(model.constraints().empty());
     EXPECT_TRUE(model.objectives().empty());
     EXPECT_FALSE(model.variables().contains("z"));
     EXPECT_FALSE(model.variables().contains("z@@[2]"));
@@ -76,8 +72,8 @@ TEST(NanRefusal, EveryPlaceOfTheModelRefusesANanUnderItsName) {
   }
 }
 
-// A declaration refused before it made anything leaves its name free, for a
-// NaN as for a division by zero; one that made rows keeps it with them.
+// A refused declaration leaves its name free, for a NaN as for a division by
+// zero, also one that had made rows of earlier members.
 TEST_F(NanRefusalTest, ARefusedDeclarationLeavesItsNameFree) {
   const struct {
     const char* refused;
@@ -98,10 +94,10 @@ TEST_F(NanRefusalTest, ARefusedDeclarationLeavesItsNameFree) {
     EXPECT_THROW(instance.eval(c.refused), Exception);
     instance.eval(c.corrected);
   }
-  // The rows of earlier members stay, and so does the name.
   EXPECT_THROW(run("subto d: forall {k in K} x + y >= dem[k];"), Exception);
+  EXPECT_TRUE(rowNames().empty());
+  run("subto d: x + y <= 1;");
   EXPECT_EQ(rowNames(), std::vector<std::string>{"d_1"});
-  EXPECT_THROW(run("subto d: x + y <= 1;"), Exception);
 }
 
 TEST_F(NanRefusalTest, NanDataAndInfiniteBoundsStayAllowed) {

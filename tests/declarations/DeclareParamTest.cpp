@@ -340,8 +340,9 @@ TEST_F(DeclareParamTest, PlainListsOfValues) {
   EXPECT_EQ(entries("x"), "[1] -> 2; [2] -> 3");
   expectFailure("param y{i in 1..3} := [2, 3];", ErrorKind::ValueError,
                 "member size of index set should be the same with the right-hand side values");
-  ASSERT_TRUE(symbol("y"));  // registered by the declaration, before its value was known
-  EXPECT_EQ(symbol("y")->entryCount(), 0);
+  EXPECT_FALSE(symbol("y"));  // the refused declaration leaves its name free
+  run("param y{i in 1..3} := [2, 3, 4];");
+  EXPECT_EQ(entries("y"), "[1] -> 2; [2] -> 3; [3] -> 4");
 
   // Without an index set the values are keyed 0, 1, ...; only the first list of a list of lists counts.
   NodePtr node = parse("param z{1..2} := 1: 0;");

@@ -62,25 +62,19 @@ TEST_F(DeclareSetTest, UnindexedEntryFormTakesTheKeysAsIndexSet) {
 }
 
 TEST_F(DeclareSetTest, EmptyIndexSet) {
-  // The expression form registers the set before the check, the others after it.
-  const struct {
-    const char* text;
-    bool registered;
-  } cases[] = {
-      {"set S{i in 1..3 | i > 5} := {i};", true},
-      {"set S{i in 1..3 | i > 5} := <1> {1};", false},
-      {"set S := partition {i in 1..3 | i > 5} by <i>;", false},
+  // Every form is refused, and the refused declaration leaves its name free.
+  const char* const cases[] = {
+      "set S{i in 1..3 | i > 5} := {i};",
+      "set S{i in 1..3 | i > 5} := <1> {1};",
+      "set S := partition {i in 1..3 | i > 5} by <i>;",
   };
-  for (const auto& c : cases) {
+  for (const char* text : cases) {
     ModelInstance fresh;
-    SCOPED_TRACE(c.text);
-    qarn_test::expectLocatedError([&] { fresh.eval(c.text); }, ErrorKind::IndexError,
+    SCOPED_TRACE(text);
+    qarn_test::expectLocatedError([&] { fresh.eval(text); }, ErrorKind::IndexError,
                                   "empty index set for set");
-    SymbolPtr s = fresh.symbols().find("S");
-    EXPECT_EQ(s != nullptr, c.registered);
-    if (s) {
-      EXPECT_EQ(s->entryCount(), 0);
-    }
+    EXPECT_EQ(fresh.symbols().find("S"), nullptr);
+    fresh.eval("set S := {1};");
   }
 }
 

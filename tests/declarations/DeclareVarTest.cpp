@@ -145,11 +145,14 @@ TEST_F(DeclareVarTest, PropertyFormsOfTheStatement) {
   }
 }
 
-TEST_F(DeclareVarTest, AFailingMemberKeepsTheVariablesOfEarlierMembers) {
+TEST_F(DeclareVarTest, AFailingMemberLeavesNoVariable) {
   expectFailure("var v{i in 1..3} >= 0 <= 2 - i;", ErrorKind::BoundError,
                 "var bounds conflicted. (0, -1)");
-  EXPECT_EQ(namesInOrder(), (std::vector<std::string>{"v@@[1]", "v@@[2]"}));
-  EXPECT_EQ(keys("v"), (std::vector<std::string>{"[1]", "[2]"}));
+  EXPECT_TRUE(namesInOrder().empty());
+  EXPECT_EQ(instance_.symbols().find("v"), nullptr);
+  run("var v{i in 1..3} >= 0 <= 3 - i;");
+  EXPECT_EQ(namesInOrder(), (std::vector<std::string>{"v@@[1]", "v@@[2]", "v@@[3]"}));
+  EXPECT_EQ(keys("v"), (std::vector<std::string>{"[1]", "[2]", "[3]"}));
 }
 
 }  // namespace

@@ -106,9 +106,13 @@ TEST_F(StatementsTest, NamesWhoseAssignmentNeverRan) {
             "***   if 1 == 2 then g = 1; print g;\n"
             "                            ^^^^^^^^\n"
             "NameError: name 'g' is not defined");
-  // An assignment that failed while it ran leaves nothing stored either.
+  // An assignment that failed while it ran leaves the name as it was: one
+  // never assigned, a bare name.
   EXPECT_NE(errorOf("h = 1 / 0;").find("ZeroDivisionError"), std::string::npos);
-  qarn_test::expectError([&] { run("print h;"); }, ErrorKind::NameError, "name 'h' is not defined");
+  EXPECT_EQ(output("print h;"), "h\n");
+  run("h = 2; k = 3;");
+  EXPECT_NE(errorOf("k = x + 1 / 0;").find("ZeroDivisionError"), std::string::npos);
+  EXPECT_EQ(output("print h + k;"), "5\n");
 }
 
 // Instructions that let a standard-library exception escape.

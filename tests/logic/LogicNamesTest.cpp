@@ -308,12 +308,14 @@ TEST_F(LogicNamesTest, ErrorsOfThenAndElseParts) {
       EXPECT_TRUE(rowsStartingWith(name + "_1_t").empty());
     }
   }
-  // An error in the else part keeps the then rows; the constraint is not filed in "_con".
+  // An error in the else part takes the then rows and every auxiliary back
+  // with the statement; the constraint is not filed in "_con".
   const std::string ncons = printed("print _ncons;");
+  const size_t variables = model().variables().size();
   expectFailure("subto e: if x >= 1 then w <= 1 else w != 0 end;", ErrorKind::ValueError,
                 "\"!=\" not allowed in a then or else constraint");
-  EXPECT_EQ(rowsStartingWith("e_1_t"), (std::vector<std::string>{"e_1_t_r"}));
-  EXPECT_FALSE(model().hasConstraint("e_1_e_r"));
+  EXPECT_TRUE(rowsStartingWith("e_1").empty());
+  EXPECT_EQ(model().variables().size(), variables);
   EXPECT_EQ(printed("print _ncons;"), ncons);
 }
 

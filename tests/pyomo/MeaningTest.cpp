@@ -463,15 +463,12 @@ TEST_F(MeaningTest, ScriptsBuildTheModelAndReachItsOptimum) {
        .solves = true},
       {.label = "long_set_chain", .text = longSetChain.c_str(), .solves = true},
       // A row in one variable moves its bound: a statement that fails after
-      // it leaves the model changed, and the script stops, listing it.
+      // it takes the bound back, and the script, which lacks it, is complete.
       {.label = "statement_failing_after_moving_a_bound",
        .text = "set T := {2, 1}; var x[T] >= 0 <= 5;\n"
                "subto c{t in T}: sum {s in T with s < t} x[s] >= 1;",
        .after = "minimize o: x[1] + x[2];",
-       .stop = "not solved: this script lacks statements of the model:\\n"
-               "  c (line 2): failed partway (BoundError: empty LHS, constraint trivially "
-               "violated), and the model keeps what it built before the error\\n"
-               "complete it by hand and set run_incomplete_script = True at its top",
+       .solves = true,
        .boundsFromRows = true},
       // A table followed by entries: the first value of a key holds.
       {.label = "table_followed_by_entries",
@@ -514,15 +511,13 @@ TEST_F(MeaningTest, ScriptsBuildTheModelAndReachItsOptimum) {
                "  K, p, q (line 4): instruction i_newsym_parm_group\\n"
                "  z1, z2 (line 8): instruction i_newsym_ndvar\\n"
                "complete it by hand and set run_incomplete_script = True at its top"},
-      // QARN keeps the rows made before the error: the script stops, listing the statement.
+      // A statement that fails partway leaves none of its rows, as the
+      // script leaves none of its text.
       {.label = "statement_failing_partway",
        .text = "set T := {3, 2, 1}; var x[T] >= 0 <= 5;\n"
                "subto c{t in T}: sum {s in T with s < t} x[s] >= 1;",
        .after = "minimize o: x[1] + x[2] + x[3];",
-       .stop = "not solved: this script lacks statements of the model:\\n"
-               "  c (line 2): failed partway (BoundError: empty LHS, constraint trivially "
-               "violated), and the model keeps what it built before the error\\n"
-               "complete it by hand and set run_incomplete_script = True at its top"},
+       .solves = true},
       // A script that lacks statements stops before it solves, listing them;
       // a modeller who completes it by hand sets the switch and it solves.
       {.label = "incomplete",

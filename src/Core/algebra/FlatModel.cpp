@@ -145,7 +145,10 @@ ConsPtr FlatModel::newCons(const std::string& name) {
 }
 
 ObjPtr FlatModel::newObj(const std::string& name) {
-  return enterRecord(objectives_, name, [this](Obj& obj) { clearObjectiveRow(obj); });
+  const size_t before = objectives_.size();
+  ObjPtr obj = enterRecord(objectives_, name, [this](Obj& o) { clearObjectiveRow(o); });
+  if (objectives_.size() != before) journalNewObjective(name);
+  return obj;
 }
 
 SOSetPtr FlatModel::newSos(const std::string& name, int32_t type) {
@@ -155,8 +158,55 @@ SOSetPtr FlatModel::newSos(const std::string& name, int32_t type) {
     at->second->type_ = type;
     return at->second;
   }
-  at->second = std::make_shared<SOSet>(name, type);
+  try {
+    at->second = std::make_shared<SOSet>(name, type);
+    journalNewSos(name);
+  } catch (...) {
+    sosSets_.erase(at);
+    throw;
+  }
   return at->second;
+}
+
+void FlatModel::journalNewObjective(const std::string& name) {
+  StatementJournal* journal = StatementJournal::running();
+  if (!journal) return;
+  try {
+    journal->add([this, name] {
+      auto at = objectives_.find(name);
+      if (at == objectives_.end()) return;
+      clearObjectiveRow(*at->second);
+      objectives_.erase(at);
+    });
+  } catch (...) {
+    clearObjectiveRow(*objectives_.at(name));
+    objectives_.erase(name);
+    throw;
+  }
+}
+
+void FlatModel::journalNewSos(const std::string& name) {
+  if (StatementJournal* journal = StatementJournal::running())
+    journal->add([this, name] { sosSets_.erase(name); });
+}
+
+FlatModel::Checkpoint FlatModel::checkpoint() const {
+  return {variables_.mark(),    constraints_.mark(),  heldVariables_.size(),
+          boundChanges_,        auxVariableCounter_,  auxConstraintCounter_,
+          powerAuxCounter_,     foreignColumns_};
+}
+
+void FlatModel::rollBack(const Checkpoint& checkpoint) noexcept {
+  // Newest rows first: the entries of each are then at the heads of their columns.
+  constraints_.forEachMadeSince(checkpoint.constraints, [this](Cons& cons) { clearRow(cons); });
+  constraints_.dropSince(checkpoint.constraints);
+  variables_.dropSince(checkpoint.variables);
+  while (heldVariables_.size() > checkpoint.heldVariables) heldVariables_.pop_back();
+  boundChanges_ = checkpoint.boundChanges;
+  auxVariableCounter_ = checkpoint.auxVariableCounter;
+  auxConstraintCounter_ = checkpoint.auxConstraintCounter;
+  powerAuxCounter_ = checkpoint.powerAuxCounter;
+  foreignColumns_ = checkpoint.foreignColumns;
 }
 
 bool FlatModel::enterVariable(const VarPtr& var) {
@@ -187,11 +237,24 @@ VarPtr FlatModel::addVariable(const std::string& name, int32_t varClass, const B
 }
 
 void FlatModel::tightenBounds(Var& var, const Bound& lower, const Bound& upper) {
-  const double lowerBefore = var.lower();
-  const double upperBefore = var.upper();
-  var.tightenLowerBound(lower, false);
-  var.tightenUpperBound(upper, false);
-  if (var.lower() != lowerBefore || var.upper() != upperBefore) ++boundChanges_;
+  const StatementJournal::Step before{&undoBounds, &var, var.lower_, var.upper_, var.boundKind_};
+  try {
+    var.tightenLowerBound(lower, false);
+    var.tightenUpperBound(upper, false);
+    if (var.lower_ == before.a && var.upper_ == before.b) return;
+    if (StatementJournal* journal = StatementJournal::running()) journal->add(before);
+  } catch (...) {
+    undoBounds(before);
+    throw;
+  }
+  ++boundChanges_;
+}
+
+void FlatModel::undoBounds(const StatementJournal::Step& step) noexcept {
+  Var& var = *static_cast<Var*>(step.target);
+  var.lower_ = step.a;
+  var.upper_ = step.b;
+  var.boundKind_ = static_cast<int8_t>(step.c);
 }
 
 // A plain linear term is stored as it is, without a simplified copy. Its

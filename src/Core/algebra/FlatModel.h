@@ -27,6 +27,7 @@
 #include "algebra/Var.h"
 #include "algebra/WriteFormat.h"
 #include "interp/Bound.h"
+#include "values/StatementJournal.h"
 
 namespace core {
 
@@ -95,6 +96,26 @@ class FlatModel : public TensorModel {
   // How many calls of tightenBounds have moved a bound: a statement that
   // tightened bounds changed the model without adding a record.
   uint64_t boundChanges() const { return boundChanges_; }
+
+  // --- statements that fail --------------------------------------------------
+  // The store as a statement begins. What the statement changes in records
+  // that were there (a moved bound, a variable marked used) goes to the
+  // running statement's journal; what it makes anew is dropped by rollBack.
+  struct Checkpoint {
+    RecordMap<Var>::Mark variables;
+    RecordMap<Cons>::Mark constraints;
+    size_t heldVariables = 0;
+    uint64_t boundChanges = 0;
+    int32_t auxVariableCounter = 0;
+    int32_t auxConstraintCounter = 0;
+    int32_t powerAuxCounter = 0;
+    bool foreignColumns = false;
+  };
+  Checkpoint checkpoint() const;
+  // Drops the variables and rows made since `checkpoint`, with their
+  // coefficients, and puts the counters back. The journal's steps of the
+  // statement are taken back first.
+  void rollBack(const Checkpoint& checkpoint) noexcept;
   // Stores the simplified term as row, quadratic entries and indicator (degree
   // at most 2, polynomial) or with a nonlinear part; the term's constant is
   // not kept. A bound kind other than 1-4, a NaN bound the kind keeps and a NaN
@@ -196,6 +217,12 @@ class FlatModel : public TensorModel {
   void storeSummedRow(Row& row, const Term& term, Add&& add);
   void clearRow(Cons& cons);
   void clearObjectiveRow(Obj& obj);
+  // Journal step: a variable's bounds as they were.
+  static void undoBounds(const StatementJournal::Step& step) noexcept;
+  // Has the running statement's journal take a new objective or SOS set
+  // out again.
+  void journalNewObjective(const std::string& name);
+  void journalNewSos(const std::string& name);
 
   const uint32_t id_;  // tells the store's own variables from others
   std::string name_;

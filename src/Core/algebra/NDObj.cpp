@@ -6,10 +6,13 @@ namespace core {
 
 void NDObj::addExpression(const NDExprPtr& expression) {
   if (!expression) return;
-  if (!expression_)
+  if (!expression_) {
     expression_ = NDExpr::shallowCopy(*expression);
-  else
-    expression_->add(*expression);
+    return;
+  }
+  NDExprPtr grown = NDExpr::shallowCopy(*expression_);
+  grown->add(*expression);
+  expression_ = std::move(grown);
 }
 
 void NDObj::nameParameters(TensorModel& model) {

@@ -16,8 +16,11 @@ class NDObj : public ParamBase {
   int32_t sense() const { return sense_; }
   const NDExprPtr& expression() const { return expression_; }
   // The first expression is taken over sharing its monomials; later ones
-  // append clones of theirs. A null expression changes nothing.
+  // append clones of theirs to a new expression, so that the one before
+  // stays as it was. A null expression changes nothing.
   void addExpression(const NDExprPtr& expression);
+  // Puts back an expression the objective had.
+  void restoreExpression(NDExprPtr expression) { expression_ = std::move(expression); }
 
   void nameParameters(TensorModel& model) override;
 

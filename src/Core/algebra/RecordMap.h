@@ -16,6 +16,7 @@
 //   VarPtr x = vars.create("x");          // or vars.enter(madeElsewhere)
 //   for (const auto& [name, var] : vars) use(name, var);
 //   VarPtr same = vars.get("x");          // empty when absent
+//   auto mark = vars.mark();  ...  vars.dropSince(mark);  // the records made since are gone
 #pragma once
 
 #include <algorithm>
@@ -33,6 +34,7 @@
 #include "values/ChunkPool.h"
 #include "values/ChunkedVector.h"
 #include "values/Exception.h"
+#include "values/StatementJournal.h"
 
 namespace core {
 
@@ -191,6 +193,37 @@ class RecordMap {
     for (const Ptr& record : foreign_) f(*record);
   }
 
+  // The records there are at a moment: those made or entered later can be
+  // dropped again.
+  struct Mark {
+    uint32_t made = 0;
+    size_t entered = 0;
+  };
+  Mark mark() const { return {arenaCount_, foreign_.size()}; }
+  // Calls f(Record&) on every record made here since `mark`, newest first.
+  template <typename F>
+  void forEachMadeSince(const Mark& mark, F&& f) const {
+    for (uint32_t h = arenaCount_; h-- > mark.made;) f(*recordOf(h));
+  }
+  // Drops the records made or entered since `mark`, newest first; the names
+  // they took are free again, and walks and lookups are as they were.
+  void dropSince(const Mark& mark) noexcept {
+    if (arenaCount_ <= mark.made && foreign_.size() <= mark.entered) return;
+    unplaceSince(mark);
+    unsortSince(mark);
+    while (arenaCount_ > mark.made) {
+      Block& block = *blocks_.back();
+      block.at(--block.count)->~Record();
+      --arenaCount_;
+      if (block.count == 0) blocks_.pop_back();
+    }
+    arenaHashes_.shrinkTo(arenaCount_);
+    while (foreign_.size() > mark.entered) foreign_.pop_back();
+    foreignHashes_.resize(foreign_.size());
+    count_ = arenaCount_ + foreign_.size();
+    lastFamily_ = nullptr;
+  }
+
  private:
   // A block fills one of chunk_pool's pages, beside its shared-pointer count.
   static constexpr uint32_t kBlockSize =
@@ -314,9 +347,17 @@ class RecordMap {
     if (i < a.size() || j < b.size()) return j < b.size();
     return tie < 0;
   }
+  // A family of names: the rest of its greatest name after the stem, and
+  // the statement epoch in which the running statement's journal last
+  // learned what to put back.
+  struct Family {
+    std::string greatest;
+    uint64_t notedIn = 0;
+  };
+  using FamilyEntry = std::pair<const std::string, Family>;
+
   // Records the name with its family; answers whether a record may have it
-  // already (the name does not pass the family's greatest). A family keeps
-  // the rest of its greatest name after the stem.
+  // already (the name does not pass the family's greatest).
   bool noteStem(std::string_view name) {
     const std::string_view stem = stemOf(name);
     const std::string_view rest = name.substr(stem.size());
@@ -324,20 +365,40 @@ class RecordMap {
     if (!lastFamily_ || lastFamily_->first != stem) {
       auto at = greatestOfStem_.find(stem);
       if (at == greatestOfStem_.end()) {
-        lastFamily_ = &*greatestOfStem_.emplace(std::string(stem), std::string(rest)).first;
+        lastFamily_ = &*greatestOfStem_.emplace(std::string(stem), Family{std::string(rest)}).first;
+        journalFamily(*lastFamily_, true);
         return false;
       }
       lastFamily_ = &*at;
     }
-    if (!restLess(lastFamily_->second, rest)) return true;
-    lastFamily_->second.assign(rest);
+    if (!restLess(lastFamily_->second.greatest, rest)) return true;
+    journalFamily(*lastFamily_, false);
+    lastFamily_->second.greatest.assign(rest);
     return false;
+  }
+  // Tells the running statement's journal, once a statement, how to put the
+  // family back: without the family when it is new.
+  void journalFamily(FamilyEntry& family, bool isNew) {
+    const uint64_t epoch = StatementJournal::epoch();
+    if (family.second.notedIn == epoch) return;
+    family.second.notedIn = epoch;
+    StatementJournal* journal = StatementJournal::running();
+    if (!journal) return;
+    if (isNew) {
+      journal->add([this, stem = family.first] { greatestOfStem_.erase(stem); });
+    } else {
+      journal->add([this, stem = family.first, greatest = family.second.greatest] {
+        auto at = greatestOfStem_.find(stem);
+        if (at != greatestOfStem_.end()) at->second.greatest = greatest;
+      });
+    }
   }
   // Whether a record may have that name.
   bool mayHave(std::string_view name) const {
     const std::string_view stem = stemOf(name);
     auto at = greatestOfStem_.find(stem);
-    return at != greatestOfStem_.end() && !restLess(at->second, name.substr(stem.size()));
+    return at != greatestOfStem_.end() &&
+           !restLess(at->second.greatest, name.substr(stem.size()));
   }
   // digitsAwareLess, at once for rests that are one run of digits without
   // leading zeros (the counters of row names).
@@ -404,6 +465,49 @@ class RecordMap {
     for (uint32_t slot : old)
       if (slot != 0) placeHandle(handleOf(slot));
   }
+  static bool madeSince(uint32_t handle, const Mark& mark) {
+    return handle >= kForeign ? handle - kForeign >= mark.entered : handle >= mark.made;
+  }
+  // Takes the records made or entered since `mark` out of the table. Many of
+  // them: the table is made again when a lookup next needs it.
+  void unplaceSince(const Mark& mark) noexcept {
+    const size_t made = placedArena_ > mark.made ? placedArena_ - mark.made : 0;
+    const size_t entered = placedForeign_ > mark.entered ? placedForeign_ - mark.entered : 0;
+    if (made + entered == 0) return;
+    if ((made + entered) * 4 > placedArena_ + placedForeign_) {
+      std::fill(table_.begin(), table_.end(), 0);
+      placedArena_ = 0;
+      placedForeign_ = 0;
+      return;
+    }
+    for (uint32_t h = mark.made; h < placedArena_; ++h) unplaceHandle(h);
+    for (size_t f = mark.entered; f < placedForeign_; ++f)
+      unplaceHandle(static_cast<uint32_t>(f) | kForeign);
+    placedArena_ = std::min(placedArena_, mark.made);
+    placedForeign_ = std::min(placedForeign_, mark.entered);
+  }
+  // Deletion from linear probing: the slots after the freed one that would
+  // no longer be found move back into it.
+  void unplaceHandle(uint32_t handle) const noexcept {
+    const size_t mask = table_.size() - 1;
+    size_t at = storedHash(handle) & mask;
+    while (handleOf(table_[at]) != handle) at = (at + 1) & mask;
+    for (size_t next = (at + 1) & mask; table_[next] != 0; next = (next + 1) & mask) {
+      const size_t home = storedHash(handleOf(table_[next])) & mask;
+      const bool stays = at <= next ? (home > at && home <= next) : (home > at || home <= next);
+      if (stays) continue;
+      table_[at] = table_[next];
+      at = next;
+    }
+    table_[at] = 0;
+  }
+  // Takes the records made or entered since `mark` out of the name order.
+  void unsortSince(const Mark& mark) noexcept {
+    if (sortedArena_ <= mark.made && sortedForeign_ <= mark.entered) return;
+    std::erase_if(sorted_, [&](uint32_t handle) { return madeSince(handle, mark); });
+    sortedArena_ = std::min(sortedArena_, mark.made);
+    sortedForeign_ = std::min(sortedForeign_, mark.entered);
+  }
 
   // Brings the name order up to date: the records made since the last walk
   // are sorted and merged in.
@@ -431,9 +535,9 @@ class RecordMap {
     using is_transparent = void;
     size_t operator()(std::string_view stem) const { return std::hash<std::string_view>{}(stem); }
   };
-  std::unordered_map<std::string, std::string, StemHash, std::equal_to<>> greatestOfStem_;
+  std::unordered_map<std::string, Family, StemHash, std::equal_to<>> greatestOfStem_;
   // The family noted last (elements of an unordered map stay where they are).
-  std::pair<const std::string, std::string>* lastFamily_ = nullptr;
+  FamilyEntry* lastFamily_ = nullptr;
   mutable std::vector<uint32_t> table_;
   // The records [0, placedArena_) made here and [0, placedForeign_) entered
   // are in the table.

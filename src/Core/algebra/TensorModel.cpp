@@ -4,6 +4,7 @@
 #include "algebra/NDObj.h"
 #include "algebra/NDVar.h"
 #include "values/Exception.h"
+#include "values/StatementJournal.h"
 
 namespace core {
 
@@ -14,9 +15,34 @@ int32_t senseCode(std::string_view text) {
   return NDCon::kNoSense;
 }
 
+namespace {
+
+// Has the running statement's journal put `map[name]` back as it is now.
+template <typename Map>
+void journalEntry(Map& map, const std::string& name) {
+  StatementJournal* journal = StatementJournal::running();
+  if (!journal) return;
+  auto at = map.find(name);
+  if (at == map.end()) {
+    journal->add([&map, name] { map.erase(name); });
+  } else {
+    journal->add([&map, name, before = at->second] { map[name] = before; });
+  }
+}
+
+// Has the running statement's journal put `value` back as it is now.
+template <typename Value>
+void journalValue(Value& value) {
+  if (StatementJournal* journal = StatementJournal::running())
+    journal->add([&value, before = value] { value = before; });
+}
+
+}  // namespace
+
 NDVarPtr TensorModel::addVar(const std::string& name, const std::vector<int64_t>& dims) {
   auto var = std::make_shared<NDVar>(dims);
   var->setName(name);
+  journalEntry(variables_, name);
   variables_[name] = var;
   return var;
 }
@@ -29,14 +55,21 @@ NDVar& TensorModel::existingVar(const std::string& name) {
 }
 
 void TensorModel::setVarLowerBound(const std::string& name, double value) {
-  existingVar(name).setLower(value);
+  NDVar& var = existingVar(name);
+  if (StatementJournal* journal = StatementJournal::running())
+    journal->add([&var, before = var.lower()] { var.setLower(before); });
+  var.setLower(value);
 }
 
 void TensorModel::setVarUpperBound(const std::string& name, double value) {
-  existingVar(name).setUpper(value);
+  NDVar& var = existingVar(name);
+  if (StatementJournal* journal = StatementJournal::running())
+    journal->add([&var, before = var.upper()] { var.setUpper(before); });
+  var.setUpper(value);
 }
 
 std::string TensorModel::nextAuxName() {
+  journalValue(auxCount_);
   ++auxCount_;
   return std::string(kAuxPrefix) + std::to_string(auxCount_);
 }
@@ -44,6 +77,7 @@ std::string TensorModel::nextAuxName() {
 void TensorModel::addAuxVar(const NDVarPtr& var) {
   if (!var) return;
   var->setName(nextAuxName());
+  journalEntry(variables_, var->name());
   variables_[var->name()] = var;
 }
 
@@ -53,7 +87,14 @@ NDVarPtr TensorModel::getVar(const std::string& name) const {
 }
 
 void TensorModel::addObjective(const std::string&, const NDExprPtr& expression, int32_t sense) {
-  if (!objective_) objective_ = std::make_shared<NDObj>(sense);
+  if (!objective_) {
+    journalValue(objective_);
+    objective_ = std::make_shared<NDObj>(sense);
+  } else if (StatementJournal* journal = StatementJournal::running()) {
+    journal->add([objective = objective_, before = objective_->expression()] {
+      objective->restoreExpression(before);
+    });
+  }
   objective_->addExpression(expression);
 }
 
@@ -64,6 +105,7 @@ void TensorModel::addConstraint(const std::string& name, const NDExprPtr& expres
   constraint->setSense(senseCode(senseText));
   constraint->setSides(lowerSide, rhs);
   constraint->setExpression(expression);
+  journalEntry(constraints_, name);
   constraints_[name] = std::move(constraint);
 }
 

@@ -119,7 +119,8 @@ void Var::resetDeclaration() {
 
 void Var::markUsed() {
   if (usedFlag_) return;
-  usedFlag_ = true;
+  StatementJournal* journal = StatementJournal::running();
+  setUsed(journal);
   // An explicit stack: chains of definitions may be long. Those of ordinary
   // length, met for every nonlinear row, are walked without allocating.
   InlineStack<const Var*, 32> pending;
@@ -130,10 +131,20 @@ void Var::markUsed() {
     for (const MonoPtr& mono : var->extra_->definition->monos())
       for (const VarPtr& factor : mono->factors()) {
         if (factor->usedFlag_) continue;
-        factor->usedFlag_ = true;
+        factor->setUsed(journal);
         pending.push(factor.get());
       }
   }
+}
+
+void Var::setUsed(StatementJournal* journal) {
+  // The mark is set once the journal can take it back.
+  if (journal) journal->add({&undoUsed, this});
+  usedFlag_ = true;
+}
+
+void Var::undoUsed(const StatementJournal::Step& step) noexcept {
+  static_cast<Var*>(step.target)->usedFlag_ = false;
 }
 
 void Var::tightenLowerBound(const Bound& bound, bool force) {

@@ -13,6 +13,7 @@
 #include "algebra/Nonzero.h"
 #include "algebra/Suffix.h"
 #include "interp/Bound.h"
+#include "values/StatementJournal.h"
 #include "values/Numbers.h"
 
 namespace core {
@@ -175,6 +176,10 @@ class Var {
 
   void updateBoundKind();
   void meetIfCrossedByRounding();
+  // Sets the used mark, which the journal of a running statement takes back
+  // if the statement fails.
+  void setUsed(StatementJournal* journal);
+  static void undoUsed(const StatementJournal::Step& step) noexcept;
   // Back to a fresh declaration (the store reuses a record entered twice);
   // identity, index, column lists, solution value and index tuple stay.
   void resetDeclaration();

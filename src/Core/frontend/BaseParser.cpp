@@ -16,26 +16,12 @@
 #include "frontend/Stmt.h"
 #include "frontend/TextStreamBuf.h"
 #include "instance/ModelInstance.h"
+#include "instance/StatementUnit.h"
 #include "interp/CodeNode.h"
 #include "values/ChunkPool.h"
 #include "values/Exception.h"
 
 namespace core {
-
-namespace {
-
-// Whether `error` is the InterruptedError of a Ctrl-C.
-bool endedByInterrupt(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const Exception& e) {
-    return e.kind() == static_cast<int32_t>(ErrorKind::InterruptedError);
-  } catch (...) {
-    return false;
-  }
-}
-
-}  // namespace
 
 struct BaseParser::SourceParser {
   explicit SourceParser(BaseParser& driver) : scanner(driver, input), parser(scanner, driver) {}
@@ -106,10 +92,22 @@ int32_t BaseParser::parseText(const StmtPtr& source) {
   } restore{*this, saved, nested};
 
   TextStreamBuf text(source->text());
-  // The top-level scanner and grammar are busy with the statement running.
-  if (nested) return SourceParser(*this).parse(text, debugLevel_);
-  if (!topLevel_) topLevel_ = std::make_unique<SourceParser>(*this);
-  return topLevel_->parse(text, debugLevel_);
+  int32_t result = 0;
+  try {
+    // The top-level scanner and grammar are busy with the statement running.
+    if (nested) {
+      result = SourceParser(*this).parse(text, debugLevel_);
+    } else {
+      if (!topLevel_) topLevel_ = std::make_unique<SourceParser>(*this);
+      result = topLevel_->parse(text, debugLevel_);
+    }
+  } catch (...) {
+    giveBackParsedNameKinds();
+    throw;
+  }
+  // A statement cut short by a syntax error never ran.
+  if (result != 0) giveBackParsedNameKinds();
+  return result;
 }
 
 void BaseParser::onStatement(const NodePtr& tree) {
@@ -131,21 +129,31 @@ void BaseParser::onStatement(const NodePtr& tree) {
       pyomoGenerationOn() ? pyomoGen_.generate(tree) : PyomoGen::Edit{};
   largeTree_ = false;
   runningStatement_ = tree.get();
-  std::optional<SymbolRegistry::StatementNames> names;
-  if (instance_) names.emplace(instance_->symbols());
   try {
     Stmt::execute(tree, debugLevel_ != 0);
   } catch (...) {
+    giveBackParsedNameKinds();
     // A statement that fails is not in the script; if the model keeps part
-    // of it, the script lists it as lacking.
+    // of it (the passes of a loop that completed), the script lists it as
+    // lacking.
     pyomoGen_.withdrawFailed(translated);
-    // One that a Ctrl-C stopped leaves none of its names declared.
-    if (names && endedByInterrupt(std::current_exception())) names->undo();
     throw;
   }
+  keepParsedNameKinds();
   if (largeTree_) {
     releaseCodeTree(tree);
     largeTree_ = false;
+  }
+}
+
+const NodePtr& BaseParser::evalStatement(const NodePtr& statement) {
+  if (!statement->statementUnit() || !instance_) return evalNode(statement);
+  StatementUnit unit(*instance_);
+  try {
+    return evalNode(statement);
+  } catch (...) {
+    unit.takeBack();
+    throw;
   }
 }
 
@@ -178,7 +186,35 @@ void BaseParser::failAt(ErrorKind kind, std::string message, const Location& loc
 // --- names -----------------------------------------------------------------------
 
 void BaseParser::registerNameKind(std::string_view name, int32_t kind) {
-  instance_->symbols().setNameKind(std::string(name), kind);
+  SymbolRegistry& symbols = instance_->symbols();
+  const NodePtr* binding = SymbolTable::find(name);
+  const bool bound = binding && *binding;
+  parsedNameKinds_.push_back({std::string(name), symbols.nameKind(name), bound,
+                              bound ? std::weak_ptr<CodeNode>(*binding) : std::weak_ptr<CodeNode>(),
+                              parseDepth_});
+  symbols.setNameKind(std::string(name), kind);
+}
+
+void BaseParser::keepParsedNameKinds() {
+  std::erase_if(parsedNameKinds_,
+                [this](const ParsedNameKind& given) { return given.depth >= parseDepth_; });
+}
+
+void BaseParser::giveBackParsedNameKinds() noexcept {
+  try {
+    while (!parsedNameKinds_.empty() && parsedNameKinds_.back().depth >= parseDepth_) {
+      const ParsedNameKind& given = parsedNameKinds_.back();
+      const NodePtr* binding = SymbolTable::find(given.name);
+      const bool bound = binding && *binding;
+      const bool unchanged =
+          bound == given.boundBefore && (!bound || *binding == given.bindingBefore.lock());
+      if (unchanged) instance_->symbols().setNameKind(given.name, given.kindBefore);
+      parsedNameKinds_.pop_back();
+    }
+  } catch (...) {
+    // Out of memory putting a kind back: the name keeps the kind it was given.
+    parsedNameKinds_.clear();
+  }
 }
 
 int32_t BaseParser::nameKind(std::string_view name) const {

@@ -65,6 +65,10 @@ class BaseParser : public LocalManager,
   int32_t parseText(const StmtPtr& source);
   // The statement hook: runs one top-level statement's code tree.
   void onStatement(const NodePtr& tree);
+  // Evaluates a statement of a loop, branch or block, or a top-level one:
+  // one that is a statement unit runs all or nothing, so that when it fails
+  // the model is as it was before it began. Answers the node holding its value.
+  const NodePtr& evalStatement(const NodePtr& statement);
   // The same for the statement parsed at `location`: what it reports is
   // located there, though the scanner may have read the token after it.
   void onStatement(const NodePtr& tree, const Location& location);
@@ -97,7 +101,9 @@ class BaseParser : public LocalManager,
   void popLexicalMode() {
     if (!lexicalModes_.empty()) lexicalModes_.pop_back();
   }
-  // Name kinds, kept in the model instance's symbol registry.
+  // Name kinds, kept in the model instance's symbol registry. A kind given
+  // while a statement is parsed is taken back if that statement fails
+  // before it binds the name, or is never parsed to its end.
   void registerNameKind(std::string_view name, int32_t kind);
   int32_t nameKind(std::string_view name) const;
 
@@ -150,6 +156,11 @@ class BaseParser : public LocalManager,
  private:
   // Lets go of the high-level nodes of the statement that has run, newest first.
   void releaseHirNodes();
+  // The name kinds given while the statements of this parse depth were
+  // parsed: kept once such a statement has run, given back after one that
+  // failed, unless it bound the name (a loop's pass that completed).
+  void keepParsedNameKinds();
+  void giveBackParsedNameKinds() noexcept;
   bool pyomoGenerationOn() const;
   // A scanner and grammar that parse one source after another. Top-level
   // parses share one: a script gives each statement a parse of its own, and
@@ -168,6 +179,17 @@ class BaseParser : public LocalManager,
   bool largeTree_ = false;
   const CodeNode* runningStatement_ = nullptr;
   int32_t parseDepth_ = 0;
+  // A name kind given while parsing: the kind and binding the name had
+  // before (not held: a binding held twice is not appended to in place),
+  // and the parse depth it was given at.
+  struct ParsedNameKind {
+    std::string name;
+    int32_t kindBefore;
+    bool boundBefore;
+    std::weak_ptr<CodeNode> bindingBefore;
+    int32_t depth;
+  };
+  std::vector<ParsedNameKind> parsedNameKinds_;
   std::map<std::string, std::string> options_;
   ModuleRegistry modules_;
   PyomoGen pyomoGen_{this};

@@ -103,6 +103,11 @@ NodePtr bodyOrNop(BaseParser& parser, NodePtr body) {
   return body ? std::move(body) : nopNode(parser);
 }
 
+NodePtr unitStatement(NodePtr statement) {
+  if (statement && statement->instruction() != i_command) statement->setStatementUnit(true);
+  return statement;
+}
+
 NodePtr printStatement(BaseParser& parser, NodePtr value, NodePtr outfile) {
   if (!outfile) return node(parser, i_print, std::move(value));
   return node(parser, i_writefile, std::move(value), std::move(outfile));

@@ -70,6 +70,9 @@ NodePtr assignment(BaseParser& parser, std::string_view name, NodePtr value, int
 NodePtr constantParameter(BaseParser& parser, std::string_view name, NodePtr value);
 // A loop or branch body: a statement without code becomes a childless i_nop.
 NodePtr bodyOrNop(BaseParser& parser, NodePtr body);
+// Marks a simple statement as a statement unit, which runs all or nothing;
+// commands (solve, write, include, ...) keep their own rules.
+NodePtr unitStatement(NodePtr statement);
 // i_print(value), or i_writefile(value, outfile) with an output-file suffix.
 NodePtr printStatement(BaseParser& parser, NodePtr value, NodePtr outfile);
 // i_fprint(format, objects), or i_writefile_format(format, objects, outfile).

@@ -64,4 +64,8 @@ void ModelInstance::registerConstraint(const ConsPtr& constraint) {
   nconsEntry_->setNumber(number);
 }
 
+double ModelInstance::filedConstraintCount() const { return nconsEntry_->asNumber(); }
+
+void ModelInstance::restoreFiledConstraintCount(double count) { nconsEntry_->setNumber(count); }
+
 }  // namespace core

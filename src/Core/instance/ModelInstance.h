@@ -27,6 +27,7 @@
 #include "instance/SolutionReader.h"
 #include "interp/ConstraintRegistry.h"
 #include "interp/SymbolRegistry.h"
+#include "values/StatementJournal.h"
 #include "values/WarningSink.h"
 
 namespace core {
@@ -54,6 +55,8 @@ class ModelInstance final : public WarningSink {
   ConstraintRegistry& constraints() { return constraints_; }
   OutputFileMap& outputFiles() { return outputFiles_; }
   std::weak_ptr<ModelLifetime> lifetime() const { return lifetime_; }
+  // What the running statement changed in place (StatementUnit).
+  StatementJournal& journal() { return journal_; }
 
   // --- options ---------------------------------------------------------------
   // Sets one option: model_name (modelname), solver, solver_path
@@ -169,6 +172,9 @@ class ModelInstance final : public WarningSink {
   // Files a constraint just entered in constraints() under the builtin
   // symbols: "_con" gains the entry (n) and "_ncons" becomes n, the count.
   void registerConstraint(const ConsPtr& constraint);
+  // The number "_ncons" holds, and putting one back.
+  double filedConstraintCount() const;
+  void restoreFiledConstraintCount(double count);
 
   // Declares, from the table's rows, the index set `setName` and one
   // parameter per name. NameError "name `n` already in use" for the builtin
@@ -179,7 +185,9 @@ class ModelInstance final : public WarningSink {
                const CSVReader& table);
 
  private:
-  // Declaration order matters: the parse context points at the model.
+  // Declaration order matters: the parse context points at the model, and
+  // the journal's steps name parts of both.
+  StatementJournal journal_;
   OutputFileMap outputFiles_;
   ConstraintRegistry constraints_;
   FlatModel model_;

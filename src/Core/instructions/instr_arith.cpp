@@ -17,6 +17,7 @@
 #include "values/List.h"
 #include "values/Numbers.h"
 #include "values/OutOfMemory.h"
+#include "values/StatementJournal.h"
 #include "values/WorkLimits.h"
 
 namespace core {
@@ -335,6 +336,26 @@ const NodePtr& evalBinaryChain(const NodePtr& node, BinaryStep step) {
 
 }  // namespace
 
+namespace {
+
+// Has the running statement's journal cut the bound text back to what it is
+// now. The journal does not hold the binding: one held twice is not
+// appended to in place.
+void journalAppend(const NodePtr& binding) {
+  StatementJournal* journal = StatementJournal::running();
+  if (!journal) return;
+  journal->add([held = std::weak_ptr<CodeNode>(binding), size = binding->asString().size(),
+                stmt = binding->stmt(), hir = binding->hirNode()] {
+    const NodePtr node = held.lock();
+    if (!node || !isString(node)) return;
+    node->asString().resize(size);
+    node->setStmt(stmt);
+    node->setHirNode(hir);
+  });
+}
+
+}  // namespace
+
 const NodePtr* evalSumOnto(const NodePtr& sum, const NodePtr& binding) {
   if (!isString(binding) || binding.use_count() != 1) return &evalNode(sum);
   ChainNodes chain;
@@ -371,6 +392,7 @@ const NodePtr* evalSumOnto(const NodePtr& sum, const NodePtr& binding) {
     sum->setString(binding->asString() + tail);
     return &sum;
   }
+  journalAppend(binding);
   binding->asString() += tail;
   // What a new binding made from `sum` would carry.
   binding->setStmt(sum->stmt());

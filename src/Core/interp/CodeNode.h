@@ -108,6 +108,11 @@ class CodeNode : public std::enable_shared_from_this<CodeNode> {
   // expression keeps the kind it was parsed for.
   bool termReference() const { return termReference_; }
   void setTermReference(bool on) { termReference_ = on; }
+  // A statement that runs all or nothing: one that fails leaves nothing of
+  // itself in the model (BaseParser::evalStatement). Loops, branches, blocks
+  // and commands are not: what their completed statements did stays.
+  bool statementUnit() const { return statementUnit_; }
+  void setStatementUnit(bool on) { statementUnit_ = on; }
 
   // A lookup an instruction remembers between evaluations of this node: a
   // position found while a stamp was current (i_local_deref: the binding of
@@ -266,6 +271,7 @@ class CodeNode : public std::enable_shared_from_this<CodeNode> {
   bool matrixLiteral_ = false;
   bool copyOnUse_ = false;
   bool termReference_ = false;
+  bool statementUnit_ = false;
 };
 
 // What every call of an instruction begins with: evaluation recurses along

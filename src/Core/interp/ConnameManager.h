@@ -36,6 +36,17 @@ class ConnameManager {
   int32_t namingMode() const { return mode_; }
   int64_t anonymousCount() const { return anonymousCount_; }
 
+  // The counters as a statement begins, and putting them back after it failed.
+  struct Counters {
+    int64_t counter;
+    int64_t anonymousCount;
+  };
+  Counters counters() const { return {counter_, anonymousCount_}; }
+  void restoreCounters(const Counters& counters) {
+    counter_ = counters.counter;
+    anonymousCount_ = counters.anonymousCount;
+  }
+
  private:
   // 64-bit so that no run of rows can overflow them.
   int64_t counter_ = 1;

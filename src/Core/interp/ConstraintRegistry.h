@@ -28,6 +28,12 @@ class ConstraintRegistry {
   ConsPtr last() const { return last_; }
 
   uint64_t count() const { return byNumber_.size(); }
+  // Drops the records numbered after `count`, and makes `last` the last one
+  // a conditional constraint made: the registry as a failed statement found it.
+  void dropSince(uint64_t count, ConsPtr last) noexcept {
+    byNumber_.shrinkTo(count);
+    last_ = std::move(last);
+  }
   // The record with number `number` (from 1), or an empty pointer.
   ConsPtr find(int64_t number) const;
 

@@ -32,6 +32,18 @@ bool endsLoop(ValueKind kind) { return kind == ValueKind::Break || kind == Value
 // name is the constraint-name base while its value is computed.
 constexpr int32_t kVariableNameKind = 3;
 
+// Evaluates a statement of a body: one that is a statement unit runs all or
+// nothing (BaseParser::evalStatement).
+const NodePtr& evalStatement(const NodePtr& statement) {
+  BaseParser* parser = statement->parser();
+  if (!statement->statementUnit() || !parser) return evalNode(statement);
+  return parser->evalStatement(statement);
+}
+
+const NodePtr& evalBody(const NodePtr& node, int32_t index) {
+  return evalStatement(node->child(index));
+}
+
 }  // namespace
 
 void checkFixedIndexTuple(const NodePtr& node, const TuplePtr& pattern) {
@@ -47,7 +59,7 @@ void checkFixedIndexTuple(const NodePtr& node, const TuplePtr& pattern) {
 
 const NodePtr& i_control_if(const NodePtr& node) {
   bool condition = node->childBool(0);
-  const NodePtr& branch = node->evalChild(condition ? 1 : 2);
+  const NodePtr& branch = evalBody(node, condition ? 1 : 2);
   if (isControl(branch->kind()))
     node->copyValueFrom(branch);
   else
@@ -71,7 +83,7 @@ const NodePtr& i_control_block(const NodePtr& node) {
   if (hir && hir->category() == HIRNode::kCodeList) {
     for (const NodePtr& statement : static_cast<const CodeList&>(*hir)) {
       if (!statement) continue;
-      const NodePtr& result = evalNode(statement);
+      const NodePtr& result = evalStatement(statement);
       if (isControl(result->kind())) {
         node->copyValueFrom(result);
         return node;
@@ -84,7 +96,7 @@ const NodePtr& i_control_block(const NodePtr& node) {
 
 const NodePtr& i_control_while(const NodePtr& node) {
   while (node->childBool(0)) {
-    if (endsLoop(node->evalChild(1)->kind())) break;
+    if (endsLoop(evalBody(node, 1)->kind())) break;
   }
   node->setVoid();
   return node;
@@ -105,7 +117,7 @@ const NodePtr& i_forall(const NodePtr& node) {
     if (!member) break;
     frame.bind(*member);
     if (condition && !evalNode(condition)->asBool()) continue;
-    if (endsLoop(node->evalChild(1)->kind())) break;
+    if (endsLoop(evalBody(node, 1)->kind())) break;
   }
   node->setVoid();
   return node;

@@ -3,6 +3,7 @@
 
 #include "interp/CodeNode.h"
 #include "interp/Define.h"
+#include "values/StatementJournal.h"
 #include "values/Tuple.h"
 
 namespace core {
@@ -19,6 +20,16 @@ DefineManager::~DefineManager() {
 DefinePtr DefineManager::add(std::string_view name, int32_t kind) {
   auto define = std::make_shared<Define>(name, kind);
   auto it = defines_.find(name);
+  StatementJournal* journal = StatementJournal::running();
+  if (journal) {
+    journal->add([this, name = std::string(name),
+                  before = it != defines_.end() ? it->second : DefinePtr()] {
+      if (before)
+        defines_[name] = before;
+      else
+        defines_.erase(name);
+    });
+  }
   if (it != defines_.end())
     it->second = define;
   else

@@ -1,6 +1,7 @@
 // The symbol registry and the name-kind table.
 #include "interp/SymbolRegistry.h"
 
+#include "values/StatementJournal.h"
 #include "values/Symbol.h"
 #include "values/TextSink.h"
 
@@ -44,27 +45,11 @@ void SymbolRegistry::put(const std::string& name, const SymbolPtr& symbol) {
 }
 
 void SymbolRegistry::noteChange(std::string_view name) {
-  if (runningStatements_ == 0) return;
+  StatementJournal* journal = StatementJournal::running();
+  if (!journal) return;
   auto it = symbols_.find(name);
-  changes_.emplace_back(std::string(name), it == symbols_.end() ? SymbolPtr() : it->second);
-}
-
-SymbolRegistry::StatementNames::StatementNames(SymbolRegistry& registry)
-    : registry_(registry), mark_(registry.changes_.size()) {
-  ++registry_.runningStatements_;
-}
-
-SymbolRegistry::StatementNames::~StatementNames() {
-  registry_.changes_.resize(mark_);
-  --registry_.runningStatements_;
-}
-
-void SymbolRegistry::StatementNames::undo() {
-  auto& changes = registry_.changes_;
-  while (changes.size() > mark_) {
-    registry_.put(changes.back().first, changes.back().second);
-    changes.pop_back();
-  }
+  journal->add([this, name = std::string(name),
+                before = it == symbols_.end() ? SymbolPtr() : it->second] { put(name, before); });
 }
 
 std::string SymbolRegistry::displayAll() const {
@@ -78,7 +63,10 @@ void SymbolRegistry::writeAll(TextSink& sink) const {
 }
 
 void SymbolRegistry::setNameKind(const std::string& name, int32_t kind) {
-  nameKinds_.insert_or_assign(name, kind);
+  if (kind == 0)
+    nameKinds_.erase(name);
+  else
+    nameKinds_.insert_or_assign(name, kind);
 }
 
 int32_t SymbolRegistry::nameKind(std::string_view name) const {

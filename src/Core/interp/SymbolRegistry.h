@@ -42,36 +42,15 @@ class SymbolRegistry {
   std::string displayAll() const;
   void writeAll(TextSink& sink) const;
 
+  // Kind 0 forgets the name's kind.
   void setNameKind(const std::string& name, int32_t kind);
   // The recorded kind of the name, 0 when none.
   int32_t nameKind(std::string_view name) const;
 
   const std::map<std::string, SymbolPtr, std::less<>>& symbols() const { return symbols_; }
 
-  // The names a statement stores or drops while it runs, each with what it
-  // named before, so that a statement stopped by a Ctrl-C leaves none of
-  // them. A statement run inside another keeps its own names once it ends.
-  //
-  //   SymbolRegistry::StatementNames names(registry);
-  //   try { run(); } catch (...) { names.undo(); throw; }
-  class StatementNames {
-   public:
-    explicit StatementNames(SymbolRegistry& registry);
-    ~StatementNames();
-    StatementNames(const StatementNames&) = delete;
-    StatementNames& operator=(const StatementNames&) = delete;
-
-    // Every name stored or dropped since this statement began names again
-    // what it named then.
-    void undo();
-
-   private:
-    SymbolRegistry& registry_;
-    size_t mark_;
-  };
-
  private:
-  // Notes what `name` names now, while a statement runs.
+  // Has the running statement's journal put back what `name` names now.
   void noteChange(std::string_view name);
   void put(const std::string& name, const SymbolPtr& symbol);
 
@@ -86,9 +65,6 @@ class SymbolRegistry {
   mutable std::string lastName_;
   mutable SymbolPtr lastFound_;
   std::unordered_map<std::string, int32_t, NameHash, std::equal_to<>> nameKinds_;
-  // What the names changed by the running statements named before, oldest first.
-  std::vector<std::pair<std::string, SymbolPtr>> changes_;
-  int32_t runningStatements_ = 0;
 };
 
 }  // namespace core

@@ -2,6 +2,7 @@
 #include "interp/SymbolTable.h"
 
 #include "interp/CodeNode.h"
+#include "values/StatementJournal.h"
 
 namespace core {
 
@@ -23,11 +24,30 @@ bool SymbolTable::update(std::string_view name, NodePtr node, uint64_t scope) {
   if (scope >= scopes_.size()) return false;
   NameMap& names = scopes_[scope].names;
   auto it = names.find(name);
-  if (it != names.end())
+  if (it != names.end()) {
+    journalBinding(names, it->first, it->second);
     it->second = std::move(node);
-  else
-    names.emplace(std::string(name), std::move(node));
+  } else {
+    it = names.emplace(std::string(name), std::move(node)).first;
+    try {
+      journalBinding(names, it->first, nullptr);
+    } catch (...) {
+      names.erase(it);
+      throw;
+    }
+  }
   return true;
+}
+
+void SymbolTable::journalBinding(NameMap& names, const std::string& name, const NodePtr& before) {
+  StatementJournal* journal = StatementJournal::running();
+  if (!journal) return;
+  journal->add([&names, name, before] {
+    if (before)
+      names[name] = before;
+    else
+      names.erase(name);
+  });
 }
 
 std::pair<const NodePtr*, uint64_t> SymbolTable::findSlot(std::string_view name) const {

@@ -57,6 +57,10 @@ class SymbolTable {
     uint64_t parent;
   };
 
+  // Has the running statement's journal bind `name` in `names` to
+  // `before` again (null: leave it unbound).
+  static void journalBinding(NameMap& names, const std::string& name, const NodePtr& before);
+
   uint64_t current_ = 0;
   std::vector<Scope> scopes_;
 };

@@ -66,6 +66,21 @@ class ChunkedVector {
   }
   // Room for `count` items in all: the first page's worth takes what it can.
   void reserve(size_t count) { first_.reserve(std::min(count, kChunk)); }
+  // Drops the items from `count` on, newest first; pages left empty go back.
+  void shrinkTo(size_t count) noexcept {
+    while (size_ > count && size_ > kChunk) {
+      --size_;
+      pages_.back()[size_ % kChunk].~T();
+      if (size_ % kChunk == 0) {
+        chunk_pool::givePage(pages_.back());
+        pages_.pop_back();
+      }
+    }
+    if (size_ > count) {
+      first_.erase(first_.begin() + static_cast<std::ptrdiff_t>(count), first_.end());
+      size_ = count;
+    }
+  }
 
  private:
   void releasePages() noexcept {

@@ -40,6 +40,10 @@ class KeyColumn {
   void reserve(size_t keys) { numbers_.reserve(keys * arity_); }
   // Stores the first `count` members as keys; the column keeps stored keys from then on.
   void storeMembers(size_t count);
+  // Drops the stored keys from key `count` on.
+  void shrinkTo(size_t count) noexcept {
+    if (!membersInOrder_) numbers_.shrinkTo(count * arity_);
+  }
 
   // The numbers of key i into `values` (arity() of them).
   void numbersAt(size_t i, double* values) const;

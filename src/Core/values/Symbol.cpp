@@ -75,8 +75,56 @@ void Symbol::noteAdded() {
   if (positions_ && inOrder_ + 1 == count_) extendInOrder();
 }
 
+void Symbol::noteEntriesBefore() {
+  journaledIn_ = StatementJournal::epoch();
+  StatementJournal* journal = StatementJournal::running();
+  if (!journal) return;
+  const EntriesBefore before{count_, kind_, compact_, indexBuckets_};
+  std::weak_ptr<Symbol> self = weak_from_this();
+  if (self.expired()) {
+    journal->add([this, before] { restoreEntries(before); });
+  } else {
+    journal->add([self = std::move(self), before] {
+      if (SymbolPtr symbol = self.lock()) symbol->restoreEntries(before);
+    });
+  }
+}
+
+void Symbol::restoreEntries(const EntriesBefore& before) noexcept {
+  kind_ = before.kind;
+  indexBuckets_ = before.indexBuckets;
+  reserved_ = 0;
+  if (count_ <= before.count) return;
+  const size_t count = before.count;
+  if (compact_) {
+    numbers_.shrinkTo(std::min(count, numbers_.size()));
+    vars_.shrinkTo(std::min(count, vars_.size()));
+    conses_.shrinkTo(std::min(count, conses_.size()));
+    if (count == 0)
+      keys_.reset();
+    else if (keys_)
+      keys_->shrinkTo(count);
+  } else if (before.compact && count == 0) {
+    entries_.clear();
+    compact_ = true;
+  } else {
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(count), entries_.end());
+  }
+  count_ = count;
+  if (indexed_ > count) {
+    index_.reset();
+    indexed_ = 0;
+  }
+  inOrder_ = std::min(inOrder_, count);
+  if (inOrderVars_.size() > count) inOrderVars_.resize(count);
+  listedOrderBroken_ = false;
+  keyGrid_.reset();
+  keyGridLookedFor_ = 0;
+}
+
 void Symbol::addEntry(const EntryPtr& entry) {
   if (!entry) raise(ErrorKind::ValueError, "no entry to add to symbol {}", name_);
+  journalEntries();
   if (compact_ && count_ > 0) toEntryObjects();
   compact_ = false;
   if (kind_ == static_cast<int32_t>(SymbolKind::None) && count_ == 0) kind_ = entry->type();
@@ -122,6 +170,7 @@ const double* compactKey(const TuplePtr& key, double* values) {
 template <typename Store, typename Make>
 int64_t Symbol::addValue(int32_t type, const double* key, size_t arity, Store&& store,
                          Make&& make) {
+  journalEntries();
   if (!compactTakes(type, key, arity)) {
     addEntry(make());
     return -1;

@@ -12,6 +12,7 @@
 #include "Forward.h"
 #include "algebra/Suffix.h"
 #include "values/ChunkedVector.h"
+#include "values/StatementJournal.h"
 
 namespace core {
 
@@ -41,7 +42,7 @@ enum class SymbolKind : int32_t {
 // "None", "Numb", ... "Objective"; "Error" for a code outside 0..12.
 std::string_view symbolKindName(int32_t code);
 
-class Symbol {
+class Symbol : public std::enable_shared_from_this<Symbol> {
  public:
   // entryPosition's answer for a member of the index set that has no entry
   // of its own and takes the default entry, and for no entry at all.
@@ -139,6 +140,21 @@ class Symbol {
   void writeText(TextSink& sink, int32_t mode) const;
 
  private:
+  // The entries as the running statement found them, which its journal
+  // puts back if it fails: noted when it first adds one.
+  struct EntriesBefore {
+    size_t count;
+    int32_t kind;
+    bool compact;
+    uint64_t indexBuckets;
+  };
+  void journalEntries() {
+    if (journaledIn_ != StatementJournal::epoch()) noteEntriesBefore();
+  }
+  void noteEntriesBefore();
+  // Drops the entries added since `before` was noted.
+  void restoreEntries(const EntriesBefore& before) noexcept;
+
   // Appends a value entry of `type` (Numb, Var or Constraint) under a key of
   // these numbers (null: a key not all of numbers) whose value `store` puts
   // in the compact columns; answers its position, or -1 when the entry
@@ -230,6 +246,8 @@ class Symbol {
   // holds one, side by side: references to variables read them without the
   // entries. (Compact variables are in vars_.)
   std::vector<VarPtr> inOrderVars_;
+  // The statement epoch of the last note of the entries.
+  uint64_t journaledIn_ = 0;
 };
 
 }  // namespace core

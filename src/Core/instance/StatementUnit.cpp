@@ -1,0 +1,28 @@
+// A statement run all or nothing: the notes taken as it begins and the
+// taking back of what it did.
+#include "instance/StatementUnit.h"
+
+#include "instance/ModelInstance.h"
+
+namespace core {
+
+StatementUnit::StatementUnit(ModelInstance& instance)
+    : instance_(instance),
+      journal_(instance.journal()),
+      model_(instance.model().checkpoint()),
+      constraints_(instance.constraints().count()),
+      lastConstraint_(instance.constraints().last()),
+      names_(instance.parser().counters()),
+      filedConstraints_(instance.filedConstraintCount()) {}
+
+void StatementUnit::takeBack() noexcept {
+  // Changes in place first, while every record they name is still there;
+  // then what was made anew goes.
+  journal_.takeBack();
+  instance_.model().rollBack(model_);
+  instance_.constraints().dropSince(constraints_, lastConstraint_);
+  instance_.parser().restoreCounters(names_);
+  instance_.restoreFiledConstraintCount(filedConstraints_);
+}
+
+}  // namespace core
