@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -44,8 +45,21 @@ class TempDirTest : public ::testing::Test {
     return text.str();
   }
 
+  // Every file a model writes as LP, MPS and NL, by name, written into a
+  // folder of its own.
+  std::map<std::string, std::string> writtenFiles(core::ModelInstance& model) {
+    const std::string folder = path("written" + std::to_string(++writes_));
+    fs::create_directories(folder);
+    for (const char* format : {"lp", "mps", "nl"}) model.write(folder, format);
+    std::map<std::string, std::string> files;
+    for (const auto& file : fs::directory_iterator(folder))
+      files[file.path().filename().string()] = readFile(file.path().string());
+    return files;
+  }
+
   ScratchDir scratch_{"qarn_instance"};
   fs::path dir_ = scratch_.path();
+  int writes_ = 0;
 };
 
 // What `action` writes to standard output; when it throws, the capture

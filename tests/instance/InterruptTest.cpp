@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -196,34 +197,49 @@ TEST_F(InterruptTest, InterruptedStatementStopsAndTheModelStays) {
   EXPECT_EQ(instance.model().variables().size(), 1u);
 }
 
-// A long declaration stopped by a Ctrl-C leaves none of the names it
-// declares, also those it had declared in full; earlier statements stay.
-TEST_F(InterruptTest, InterruptedDeclarationLeavesItsNamesFree) {
+// A long statement stopped by a Ctrl-C at moments spread over its work
+// leaves nothing of itself: none of the names it declares, also those it
+// had declared in full, no variable, row or moved bound. After its corrected
+// twin the model writes the files of a model where only the twin ran.
+TEST_F(InterruptTest, InterruptedStatementLeavesNothingOfItself) {
   struct Case {
     const char* statement;
     std::vector<std::string> names;
+    const char* twin;
   };
   const std::vector<Case> cases = {
-      {"var a(3000000), b;", {"a", "b"}},  // b, written last, is declared first
-      {"var x{1..100000000} >= 0;", {"x"}},
-      {"param p{i in 1..100000000} := i;", {"p"}},
+      {"var a(3000000), b;", {"a", "b"}, "var a(2), b;"},  // b, written last, is declared first
+      {"var x{1..100000000} >= 0 <= 7;", {"x"}, "var x{1..2} >= 3 <= 4;"},
+      {"param p{i in 1..100000000} := i;", {"p"}, "param p{i in 1..2} := i;"},
+      {"param s := sum {i in 1..100000000} i;", {"s"}, "param s := 1;"},
+      {"subto c{i in 1..100000000}: y >= i;", {"c"}, "subto c: y >= 2;"},
+      {"subto c{i in 1..100000000}: y + kept >= i;", {"c"}, "subto c: y + kept >= 2;"},
   };
+  constexpr const char* kBefore = "var kept; var y; minimize o: y + kept;";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
-    ModelInstance instance(path("m"));
-    instance.eval("var kept;");
-    {
-      const InterruptScope statement(InterruptScope::Use::StopStatements);
-      const qarn_test::ThreadWork work;
-      InterruptWhen interrupt([&work] { return work.atLeast(200ms); });
-      expectError([&] { instance.eval(c.statement); }, ErrorKind::InterruptedError,
-                  "statement interrupted");
+    ModelInstance twinOnly(path("m"));
+    twinOnly.eval(kBefore);
+    twinOnly.eval(c.twin);
+    const std::map<std::string, std::string> expected = writtenFiles(twinOnly);
+    for (const auto work : {0ms, 20ms, 100ms, 250ms}) {
+      SCOPED_TRACE(work.count());
+      ModelInstance instance(path("m"));
+      instance.eval(kBefore);
+      {
+        const InterruptScope statement(InterruptScope::Use::StopStatements);
+        const qarn_test::ThreadWork done;
+        InterruptWhen interrupt([&done, work] { return done.atLeast(work); });
+        expectError([&] { instance.eval(c.statement); }, ErrorKind::InterruptedError,
+                    "statement interrupted");
+      }
+      for (const std::string& name : c.names) EXPECT_EQ(instance.symbols().find(name), nullptr) << name;
+      EXPECT_EQ(instance.model().variables().size(), 2u);
+      EXPECT_TRUE(instance.model().constraints().empty());
+      EXPECT_EQ(instance.model().variables().find("y")->boundKind(), kNoFiniteBound);
+      instance.eval(c.twin);
+      EXPECT_EQ(writtenFiles(instance), expected);
     }
-    for (const std::string& name : c.names) {
-      EXPECT_EQ(instance.symbols().find(name), nullptr) << name;
-      instance.eval("var " + name + " >= 1;");
-    }
-    EXPECT_NE(instance.symbols().find("kept"), nullptr);
   }
 }
 

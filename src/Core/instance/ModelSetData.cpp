@@ -7,6 +7,7 @@
 #include "builtins/CSVReader.h"
 #include "builtins/DataFunctions.h"
 #include "instance/ModelInstance.h"
+#include "instance/StatementUnit.h"
 #include "interp/SymbolRegistry.h"
 #include "values/Elem.h"
 #include "values/Exception.h"
@@ -52,10 +53,14 @@ void ModelInstance::setData(const std::string& setName,
     names->push_back(makeElem(std::string_view(name)));
     names->pushKind(List::kElem);
   }
-  if (!setName.empty() && table.useColumns.empty() && !table.indexColumns.empty())
-    fillParamsFromCsv(setName, names, parameterNames.size(), this, table, indexColumnsFirst(table));
-  else
-    fillParamsFromCsv(setName, names, parameterNames.size(), this, table);
+  // The call is one statement: one that fails declares nothing.
+  runAsUnit(*this, [&] {
+    if (!setName.empty() && table.useColumns.empty() && !table.indexColumns.empty())
+      fillParamsFromCsv(setName, names, parameterNames.size(), this, table,
+                        indexColumnsFirst(table));
+    else
+      fillParamsFromCsv(setName, names, parameterNames.size(), this, table);
+  });
 }
 
 }  // namespace core
