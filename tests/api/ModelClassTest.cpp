@@ -2,6 +2,8 @@
 // members, and the static members.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <limits>
 
 #include "ScratchDir.h"
 #include "TestSupport.h"
@@ -79,6 +81,37 @@ TEST_F(ModelClassTest, ConstraintsOfModelTextAndTheBuiltinConstraintSymbol) {
   for (const qarn::Constraint& row : all) names.push_back(row.name());
   EXPECT_EQ(names, (std::vector<std::string>{"c_1", "c_2", "c_3", "d_1"}));
   EXPECT_EQ(all.get(qarn::Tuple(std::vector<int>{4})).name(), "d_1");
+}
+
+// A host that catches a failed statement's error and goes on meets the
+// model its statements describe: the statement left nothing, and the
+// corrected one is as in a model where only it ran.
+TEST_F(ModelClassTest, AFailedStatementLeavesNothingForTheHost) {
+  constexpr const char* kSetup =
+      "param p{i in 1..5} := if i == 3 then 0 else 1 end; var y; var z; minimize o: y + z;";
+  const auto writtenLp = [&](qarn::QARN& model, const std::string& name) {
+    fs::create_directories(dir_ / name);
+    model.write((dir_ / name).string(), "lp");
+    std::ifstream in(dir_ / name / "m.lp");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  qarn::QARN failed("m");
+  failed.eval(kSetup);
+  for (const char* statement :
+       {"subto e{i in 1..5}: y + z <= 50 / p[i];", "subto d{i in 1..5}: y >= 10 / p[i];",
+        "var x{i in 1..5} >= 1 / p[i];", "param s := sum {i in 1..5} 1 / p[i];"})
+    expectError([&] { failed.eval(statement); }, ErrorKind::ZeroDivisionError, "Division by zero");
+  EXPECT_EQ(failed.getConstraints().size(), 0u);
+  EXPECT_EQ(failed.getVariables().size(), 2u);
+  EXPECT_EQ(failed.getVariable("y").lb(), -std::numeric_limits<double>::max());
+  constexpr const char* kTwins =
+      "subto e{i in 1..5}: y + z <= 40 + i; subto d{i in 1..5}: y >= i;"
+      "var x{i in 1..5} >= i; param s := 5; subto c: y >= s * x[1];";
+  failed.eval(kTwins);
+  qarn::QARN twinsOnly("m");
+  twinsOnly.eval(kSetup);
+  twinsOnly.eval(kTwins);
+  EXPECT_EQ(writtenLp(failed, "failed"), writtenLp(twinsOnly, "twins"));
 }
 
 TEST_F(ModelClassTest, ModelObjectsAreIndependent) {

@@ -138,12 +138,13 @@ def output_of(model, capfd, text):
 
 
 # Statements whose end the test never waits for, with a statement that shows
-# what the model holds afterwards and its output. (A declaration keeps what
-# it declared before the interrupt, as after any other error.)
+# what the model holds afterwards and its output. The statement stopped
+# leaves nothing of itself: no name, variable or row.
 LONG_STATEMENTS = {
     "while loop": ("n = 0; while (n < 3e7) { n = n + 1; }", "print n > 0 and n < 3e7;", "true\n"),
     "set union": ("set C := {1..2000000000} union {1..10};", "print a + 1;", "6\n"),
     "declaration": ("var x{1..100000000} >= 0;", "print a + 1;", "6\n"),
+    "rows": ("var y; subto c{i in 1..100000000}: y + a >= i;", "print a + 1;", "6\n"),
     "read of a data file": ('param p[1..5] := read "big.dat.gz" as "<1n> 2n";', "print a + 1;", "6\n"),
 }
 
@@ -153,9 +154,12 @@ def test_ctrl_c_stops_eval(model, workdir, capfd, case):
     statement, after, expected = LONG_STATEMENTS[case]
     if "big.dat.gz" in statement:
         write_repeated_gzip(workdir / "big.dat.gz", b"", 50)
+    variables = [v.name for v in model.getVariables()]
     interrupted(lambda: model.eval(statement), worked(1))
-    # Nothing of the interrupted call is left to run.
+    # Nothing of the interrupted call is left to run, nor in the model.
     assert output_of(model, capfd, "print a; " + after) == "5\n" + expected
+    assert [v.name for v in model.getVariables()] == variables + (["y"] if case == "rows" else [])
+    assert model.getConstraints() == []
 
 
 def test_ctrl_c_stops_read_of_a_model_file(model, workdir, capfd):
