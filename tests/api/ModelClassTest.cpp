@@ -100,7 +100,7 @@ TEST_F(ModelClassTest, AFailedStatementLeavesNothingForTheHost) {
   for (const char* statement :
        {"subto e{i in 1..5}: y + z <= 50 / p[i];", "subto d{i in 1..5}: y >= 10 / p[i];",
         "var x{i in 1..5} >= 1 / p[i];", "param s := sum {i in 1..5} 1 / p[i];"})
-    expectError([&] { failed.eval(statement); }, ErrorKind::ZeroDivisionError, "Division by zero");
+    expectError([&] { failed.eval(statement); }, ErrorKind::ZeroDivisionError, "Error: Division by zero");
   EXPECT_EQ(failed.getConstraints().size(), 0u);
   EXPECT_EQ(failed.getVariables().size(), 2u);
   EXPECT_EQ(failed.getVariable("y").lb(), -std::numeric_limits<double>::max());
