@@ -115,6 +115,21 @@ TEST_F(StatementsTest, NamesWhoseAssignmentNeverRan) {
   EXPECT_EQ(output("print h + k;"), "5\n");
 }
 
+// Names a statement gives while it is read (an assigned name's kind, a
+// define) are given back when it fails before it bound them, or is never
+// read to its end; a loop keeps those of the passes that completed.
+TEST_F(StatementsTest, NamesGivenByAStatementThatNeverRanAreFree) {
+  EXPECT_NE(errorOf("def g(a) := ;").find("SyntaxError"), std::string::npos);
+  EXPECT_EQ(output("def g(a) := a + 1; print g(1);"), "2\n");
+  EXPECT_NE(errorOf("forall {i in 1..2} { print 1 / 0; d = i; }").find("ZeroDivisionError"),
+            std::string::npos);
+  EXPECT_EQ(output("print d;"), "d\n");
+  EXPECT_NE(errorOf("forall {i in 1..2} { c = i; def h(a) := a * 3; print 1 / (2 - i); }")
+                .find("ZeroDivisionError"),
+            std::string::npos);
+  EXPECT_EQ(output("print c, h(3);"), "29\n");
+}
+
 // Instructions that let a standard-library exception escape.
 const NodePtr& readsWrongAlternative(const NodePtr& node) {
   std::variant<int, double> value = 1;

@@ -18,6 +18,7 @@
 #include "instance/ModelInstance.h"
 #include "instance/StatementUnit.h"
 #include "interp/CodeNode.h"
+#include "interp/Define.h"
 #include "values/ChunkPool.h"
 #include "values/Exception.h"
 
@@ -102,11 +103,11 @@ int32_t BaseParser::parseText(const StmtPtr& source) {
       result = topLevel_->parse(text, debugLevel_);
     }
   } catch (...) {
-    giveBackParsedNameKinds();
+    giveBackParsedNames();
     throw;
   }
   // A statement cut short by a syntax error never ran.
-  if (result != 0) giveBackParsedNameKinds();
+  if (result != 0) giveBackParsedNames();
   return result;
 }
 
@@ -132,14 +133,14 @@ void BaseParser::onStatement(const NodePtr& tree) {
   try {
     Stmt::execute(tree, debugLevel_ != 0);
   } catch (...) {
-    giveBackParsedNameKinds();
+    giveBackParsedNames();
     // A statement that fails is not in the script; if the model keeps part
     // of it (the passes of a loop that completed), the script lists it as
     // lacking.
     pyomoGen_.withdrawFailed(translated);
     throw;
   }
-  keepParsedNameKinds();
+  keepParsedNames();
   if (largeTree_) {
     releaseCodeTree(tree);
     largeTree_ = false;
@@ -188,32 +189,54 @@ void BaseParser::failAt(ErrorKind kind, std::string message, const Location& loc
 void BaseParser::registerNameKind(std::string_view name, int32_t kind) {
   SymbolRegistry& symbols = instance_->symbols();
   const NodePtr* binding = SymbolTable::find(name);
-  const bool bound = binding && *binding;
-  parsedNameKinds_.push_back({std::string(name), symbols.nameKind(name), bound,
-                              bound ? std::weak_ptr<CodeNode>(*binding) : std::weak_ptr<CodeNode>(),
-                              parseDepth_});
+  ParsedName given;
+  given.name = name;
+  given.depth = parseDepth_;
+  given.kindBefore = symbols.nameKind(name);
+  given.boundBefore = binding && *binding;
+  if (given.boundBefore) given.bindingBefore = *binding;
+  parsedNames_.push_back(std::move(given));
   symbols.setNameKind(std::string(name), kind);
 }
 
-void BaseParser::keepParsedNameKinds() {
-  std::erase_if(parsedNameKinds_,
-                [this](const ParsedNameKind& given) { return given.depth >= parseDepth_; });
+DefinePtr BaseParser::declareDefine(std::string_view name) {
+  DefinePtr define = DefineManager::add(name, Define::kPending);
+  try {
+    ParsedName given;
+    given.name = name;
+    given.depth = parseDepth_;
+    given.define = define;
+    parsedNames_.push_back(std::move(given));
+  } catch (...) {
+    DefineManager::remove(name);
+    throw;
+  }
+  return define;
 }
 
-void BaseParser::giveBackParsedNameKinds() noexcept {
+void BaseParser::keepParsedNames() {
+  std::erase_if(parsedNames_, [this](const ParsedName& given) { return given.depth >= parseDepth_; });
+}
+
+void BaseParser::giveBackParsedNames() noexcept {
   try {
-    while (!parsedNameKinds_.empty() && parsedNameKinds_.back().depth >= parseDepth_) {
-      const ParsedNameKind& given = parsedNameKinds_.back();
-      const NodePtr* binding = SymbolTable::find(given.name);
-      const bool bound = binding && *binding;
-      const bool unchanged =
-          bound == given.boundBefore && (!bound || *binding == given.bindingBefore.lock());
-      if (unchanged) instance_->symbols().setNameKind(given.name, given.kindBefore);
-      parsedNameKinds_.pop_back();
+    while (!parsedNames_.empty() && parsedNames_.back().depth >= parseDepth_) {
+      const ParsedName& given = parsedNames_.back();
+      if (given.define) {
+        if (!given.define->body() && DefineManager::find(given.name) == given.define)
+          DefineManager::remove(given.name);
+      } else {
+        const NodePtr* binding = SymbolTable::find(given.name);
+        const bool bound = binding && *binding;
+        const bool unchanged =
+            bound == given.boundBefore && (!bound || *binding == given.bindingBefore.lock());
+        if (unchanged) instance_->symbols().setNameKind(given.name, given.kindBefore);
+      }
+      parsedNames_.pop_back();
     }
   } catch (...) {
     // Out of memory putting a kind back: the name keeps the kind it was given.
-    parsedNameKinds_.clear();
+    parsedNames_.clear();
   }
 }
 

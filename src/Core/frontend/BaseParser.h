@@ -105,6 +105,9 @@ class BaseParser : public LocalManager,
   // while a statement is parsed is taken back if that statement fails
   // before it binds the name, or is never parsed to its end.
   void registerNameKind(std::string_view name, int32_t kind);
+  // A new define for the scanner, pending until its statement runs; taken
+  // back, as a name kind is, if that statement fails before it ran.
+  DefinePtr declareDefine(std::string_view name);
   int32_t nameKind(std::string_view name) const;
 
   // Set while a statement runs when its tree must be taken apart iteratively.
@@ -156,11 +159,12 @@ class BaseParser : public LocalManager,
  private:
   // Lets go of the high-level nodes of the statement that has run, newest first.
   void releaseHirNodes();
-  // The name kinds given while the statements of this parse depth were
-  // parsed: kept once such a statement has run, given back after one that
-  // failed, unless it bound the name (a loop's pass that completed).
-  void keepParsedNameKinds();
-  void giveBackParsedNameKinds() noexcept;
+  // The names given while the statements of this parse depth were parsed:
+  // kept once such a statement has run, given back after one that failed,
+  // unless it bound the name or defined the define (a loop's pass that
+  // completed).
+  void keepParsedNames();
+  void giveBackParsedNames() noexcept;
   bool pyomoGenerationOn() const;
   // A scanner and grammar that parse one source after another. Top-level
   // parses share one: a script gives each statement a parse of its own, and
@@ -179,17 +183,18 @@ class BaseParser : public LocalManager,
   bool largeTree_ = false;
   const CodeNode* runningStatement_ = nullptr;
   int32_t parseDepth_ = 0;
-  // A name kind given while parsing: the kind and binding the name had
-  // before (not held: a binding held twice is not appended to in place),
-  // and the parse depth it was given at.
-  struct ParsedNameKind {
+  // A name given while parsing, at parse depth `depth`: a define made then,
+  // or a name kind, with the kind and binding the name had before (not
+  // held: a binding held twice is not appended to in place).
+  struct ParsedName {
     std::string name;
-    int32_t kindBefore;
-    bool boundBefore;
+    int32_t depth = 0;
+    DefinePtr define;
+    int32_t kindBefore = 0;
+    bool boundBefore = false;
     std::weak_ptr<CodeNode> bindingBefore;
-    int32_t depth;
   };
-  std::vector<ParsedNameKind> parsedNameKinds_;
+  std::vector<ParsedName> parsedNames_;
   std::map<std::string, std::string> options_;
   ModuleRegistry modules_;
   PyomoGen pyomoGen_{this};

@@ -200,7 +200,7 @@ Parser::symbol_type Scanner::nameToken(const char* text, const Location& loc) {
       throw Parser::syntax_error(loc, fmt::format("NameError: name `{}` already in use", name));
     if (keywordKind == Parser::token::TOK_DEF) {
       std::string_view view = pooled();
-      return Parser::make_DEFNAME(driver.DefineManager::add(view, Define::kPending), loc);
+      return Parser::make_DEFNAME(driver.declareDefine(view), loc);
     }
     return Parser::make_NAME(pooled(), loc);
   }

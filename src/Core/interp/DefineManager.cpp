@@ -3,7 +3,6 @@
 
 #include "interp/CodeNode.h"
 #include "interp/Define.h"
-#include "values/StatementJournal.h"
 #include "values/Tuple.h"
 
 namespace core {
@@ -20,21 +19,16 @@ DefineManager::~DefineManager() {
 DefinePtr DefineManager::add(std::string_view name, int32_t kind) {
   auto define = std::make_shared<Define>(name, kind);
   auto it = defines_.find(name);
-  StatementJournal* journal = StatementJournal::running();
-  if (journal) {
-    journal->add([this, name = std::string(name),
-                  before = it != defines_.end() ? it->second : DefinePtr()] {
-      if (before)
-        defines_[name] = before;
-      else
-        defines_.erase(name);
-    });
-  }
   if (it != defines_.end())
     it->second = define;
   else
     defines_.emplace(std::string(name), define);
   return define;
+}
+
+void DefineManager::remove(std::string_view name) {
+  auto it = defines_.find(name);
+  if (it != defines_.end()) defines_.erase(it);
 }
 
 DefinePtr DefineManager::find(std::string_view name) const {

@@ -21,6 +21,8 @@ class DefineManager {
   DefinePtr add(std::string_view name, int32_t kind);
   // The define of that name, or an empty pointer.
   DefinePtr find(std::string_view name) const;
+  // Forgets the define of that name, if any.
+  void remove(std::string_view name);
 
   size_t defineCount() const { return defines_.size(); }
 

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# What running each statement all or nothing costs where nothing fails: the
+# instructions (callgrind) of qarn -f building and writing four models,
+# beside a reference qarn (another build's) doing the same, and their ratio.
+# The written files must be the same byte for byte.
+#
+#   transport   the transport family at size N (default 500), written as LP
+#   nonlinear   10^4 nonlinear rows, written as NL
+#   data        a data section of R rows (default 10^6), summed
+#   loop        a loop of 300 x 300 statements, each a row, written as LP
+#
+#   bench/compare_statement_costs.sh reference=/path/to/qarn [size=N] [rows=R]
+#
+# A reference is built from an older commit in a scratch folder outside the
+# repository: git worktree add /tmp/ref <commit>, then cmake -S /tmp/ref
+# -B /tmp/ref-build -DCMAKE_BUILD_TYPE=Release and cmake --build /tmp/ref-build.
+# QARN_BUILD (default: build) holds the built qarn. Needs valgrind.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/compare_support.sh"
+use_build_and_scratch
+
+reference=""
+size=500
+rows=1000000
+take_settings "reference size rows" "reference=QARN [size=N] [rows=R]" "$@"
+[ -x "$qarn" ] || { echo "compare_statement_costs.sh: $qarn not found" >&2; exit 2; }
+[ -x "$reference" ] ||
+  { echo "compare_statement_costs.sh: give reference=<a qarn to compare with>" >&2; exit 2; }
+command -v valgrind >/dev/null || { echo "compare_statement_costs.sh: needs valgrind" >&2; exit 2; }
+
+{ bash "$here/family_model.sh" transport "$size"; echo "write lp;"; } >"$work/transport.run"
+cat >"$work/nonlinear.run" <<'EOF'
+set I := {1..10000};
+var x{I} >= 0.5 <= 2;
+subto c{i in I}: exp(x[i]) + x[i]^2 + sin(0.5*x[i]) + x[(i mod 10000) + 1] * x[i] <= 100;
+minimize o: sum {i in I} (x[i] - 1)^2 + sum {i in I} exp(0.1*x[i]) + 5;
+write nl;
+EOF
+{ echo "param : K : v :="; awk -v n="$rows" 'BEGIN { for (i = 1; i <= n; i++) print i, i + 0.5 }'
+  echo ";"; echo "print sum {k in K} v[k];"; } >"$work/data.run"
+cat >"$work/loop.run" <<'EOF'
+var x{1..300, 1..300} >= 0; var y{1..300} >= 0;
+forall {i in 1..300} { forall {j in 1..300} { subto x[i, j] + y[j] <= i + j; } }
+minimize o: sum {j in 1..300} y[j];
+write lp;
+EOF
+
+# The instructions of one run of `program` on `model`; its files go to a
+# folder named after both.
+instructions() {
+  local program=$1 model=$2 folder="$work/$2-$3"
+  mkdir -p "$folder"
+  cp "$work/$model.run" "$folder/"
+  (cd "$folder" && valgrind --tool=callgrind --callgrind-out-file="$folder/callgrind.out" \
+    "$program" -f "$model.run" >"$folder/output.txt" 2>"$folder/valgrind.log")
+  awk '/Collected :/ { print $NF }' "$folder/valgrind.log"
+}
+
+printf '%-10s %15s %15s %7s\n' model qarn reference ratio
+for model in transport nonlinear data loop; do
+  q=$(instructions "$qarn" "$model" qarn)
+  r=$(instructions "$reference" "$model" reference)
+  for file in "$work/$model-reference"/*.{lp,nl}; do
+    [ -e "$file" ] || continue
+    cmp -s "$file" "$work/$model-qarn/$(basename "$file")" ||
+      { echo "compare_statement_costs.sh: $model: $(basename "$file") differs" >&2; exit 1; }
+  done
+  cmp -s "$work/$model-reference/output.txt" "$work/$model-qarn/output.txt" ||
+    { echo "compare_statement_costs.sh: $model: the output differs" >&2; exit 1; }
+  printf '%-10s %15s %15s %7s\n' "$model" "$q" "$r" "$(awk "BEGIN { printf \"%.4f\", $q / $r }")"
+done
+echo "goal: at most 1.01 of the reference's instructions, the files the same"
