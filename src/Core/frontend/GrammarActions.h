@@ -90,6 +90,10 @@ NodePtr appendMatrixRow(BaseParser& parser, NodePtr rows, NodePtr row);
 
 // i_constraint_list(body, i_nop)
 NodePtr constraintListOf(BaseParser& parser, NodePtr body);
+// i_expr_if_else(condition, then, otherwise) of constraint lists; the
+// attributes written after it are given to every relation of its branches.
+NodePtr conditionalList(BaseParser& parser, NodePtr condition, NodePtr then, NodePtr otherwise,
+                        int32_t attributes);
 // The constraint forms that the language accepts but gives no meaning.
 [[noreturn]] void unsupportedConstraint(BaseParser& parser, const Location& location,
                                         std::string_view form);
