@@ -85,6 +85,14 @@ void setListOrTerms(const NodePtr& node, const NodePtr& left, const NodePtr& rig
     node->raise(ErrorKind::TypeError, "arithmetic on lists needs numbers, not terms");
 }
 
+// A term matrix without variables that a number operation made becomes
+// numbers. The value of a term operation that stood in for it (operands over
+// variables, TermHandover.h) stays as that operation gives it.
+void settleResult(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
+  if (node->kind() != ValueKind::NmTerm || holdsVariables(left) || holdsVariables(right)) return;
+  simplifyTensorResult(node);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -117,7 +125,7 @@ void addValues(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
       unsupportedPair(node, "+", right, left);
     }
   });
-  simplifyTensorResult(node);
+  settleResult(node, left, right);
 }
 
 void subValues(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
@@ -185,7 +193,7 @@ using BinaryStep = void (*)(const NodePtr& node, const NodePtr& left, const Node
 
 void subStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
   subValues(node, left, right);
-  if (node->kind() == ValueKind::NmTerm) simplifyTensorResult(node);
+  settleResult(node, left, right);
 }
 
 void mulStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
@@ -213,7 +221,7 @@ void mulStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
       node->setNmTerm(std::move(product));
     }
   });
-  simplifyTensorResult(node);
+  settleResult(node, left, right);
 }
 
 void edivStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
@@ -233,7 +241,7 @@ void edivStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
       node->setNmTerm(std::move(quotient));
     }
   });
-  simplifyTensorResult(node);
+  settleResult(node, left, right);
 }
 
 void emulStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
@@ -259,7 +267,7 @@ void emulStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
       node->setNmTerm(std::move(a));
     }
   });
-  simplifyTensorResult(node);
+  settleResult(node, left, right);
 }
 
 // The step of each binary instruction whose left operand can be a chain of
