@@ -133,7 +133,7 @@ TEST_F(SolvedVariablesTest, EveryFormOverVariablesInALoopIsTheStatementAtTopLeve
       {"print 1, [x, y] * 0;"},
       {"print (x - x).*2, [x, y] - [x, y];"},
       {"subto [x, y] <= [4, 3]; subto [2, 1] <= [x, y] * 1; subto 1 <= [x, y] <= 3;"},
-      // shapes that do not match
+      // shapes and kinds that do not match
       {"print [x, y] .* [1, 2, 3];",
        "TypeError: shapes of two operand are not matched when call .* "},
       {"print [x, y] + [1, 2, 3];",
@@ -145,6 +145,11 @@ TEST_F(SolvedVariablesTest, EveryFormOverVariablesInALoopIsTheStatementAtTopLeve
       {"subto [x, y] <= [1, 2, 3];",
        "ShapeError: terms involved in matrix subtraction must have same shape"},
       {"print [1, 2; 3] + [x, y];", "RuntimeError: Partitioned-matrix combine error"},
+      {"print [x, y] / [1, 2];",
+       "ArithmeticError: tensor division is not defined in this version, if you need "
+       "element-wise division, please use operator './'"},
+      {"print [x, y] * \"a\";",
+       "TypeError: unsupported operand type(s) for coeff: 'list' and 'string'"},
       // objectives, names and a value used twice
       {"maximize z: x * y + 1;"},
       {"e = [x, y]; subto e * 2 <= [8, 8]; subto e * 2 <= [8, 8]; print e * 2, e';"},

@@ -121,7 +121,7 @@ void addValues(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
     } else if (isMatrixLike(left) && isNumber(right)) {
       node->setNmTerm(
           shiftedCells(requireTermMatrix(node, "+", left, left, right), right->asNumber()));
-    } else {
+    } else if (!handOverValues(node, left, right)) {
       unsupportedPair(node, "+", right, left);
     }
   });
@@ -173,12 +173,14 @@ void divideValues(const NodePtr& node, const NodePtr& left, const NodePtr& right
       NumericMatrixPtr copy = copyNumericMatrix(*left->asNdNumber());
       for (double& x : copy->data()) x = ieeeQuotient(x, right->asNumber());
       node->setNdNumber(std::move(copy));
+    } else if (isList(left) && isNumber(right)) {
+      setListOrTerms(node, left, right, listScalarOp(*left->asList(), elemDiv, right->asNumber()));
+    } else if (handOverValues(node, left, right)) {
+      return;  // lists whose items are terms
     } else if (isList(left) && isList(right)) {
       node->raise(ErrorKind::ArithmeticError,
                   "matrix division is not supported in this version, if you need element-wise "
                   "division, please use operator './'");
-    } else if (isList(left) && isNumber(right)) {
-      setListOrTerms(node, left, right, listScalarOp(*left->asList(), elemDiv, right->asNumber()));
     } else {
       node->raise(ErrorKind::ArithmeticError,
                   "tensor division is not defined in this version, if you need element-wise "
@@ -215,6 +217,8 @@ void mulStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
       setListOrTerms(node, left, right, listScalarOp(*left->asList(), elemMul, right->asNumber()));
     } else if (isString(left) && isNumber(right)) {
       node->setString(repeated(node, left->asString(), right->asNumber()));
+    } else if (handOverValues(node, left, right)) {
+      return;  // lists whose items are terms
     } else {
       TermMatrixPtr product = requireTermMatrix(node, "*", left, left, right);
       multiplyTermMatrices(*product, *requireTermMatrix(node, "*", right, left, right));
@@ -259,6 +263,8 @@ void emulStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
       setListOrTerms(node, left, right, listScalarOp(*left->asList(), elemMul, right->asNumber()));
     } else if (isString(left) && isNumber(right)) {
       node->setString(repeated(node, left->asString(), right->asNumber()));
+    } else if (handOverValues(node, left, right)) {
+      return;  // lists whose items are terms
     } else {
       TermMatrixPtr a = toTermMatrix(left);
       TermMatrixPtr b = a ? toTermMatrix(right) : TermMatrixPtr{};
