@@ -89,6 +89,7 @@ TEST_F(SolvedVariablesTest, EveryFormOverVariablesInALoopIsTheStatementAtTopLeve
       {"subto x * y + x / y + x .* y + 2 .* x <= 20;"},
       {"subto -x^2 + (x + y)**2 + y .^ 2 <= 30;"},
       {"subto sum {i in 1..3 | i > 1} i * x + sum {i in 1..2} {x + y} <= 20;"},
+      {"print sum {i in 1..2} i * [x, y];", "TypeError: body of sum must be a term, not 'nmterm'"},
       {"subto if p > 1 then x else 2 end + if p < 1 then 2 else y end <= 5;"},
       {"subto 1 <= x * y <= 5;"},
       {"subto n != 3;"},
@@ -128,10 +129,13 @@ TEST_F(SolvedVariablesTest, EveryFormOverVariablesInALoopIsTheStatementAtTopLeve
       {"subto norm1(x + y) + norm2(2 * x) + expectation(y - 1) <= 9;"},
       {"subto norm1([x, y]) + sum([x, y] * 2) <= 9;"},
       {"subto - - x + - + y <= 3;"},
-      {"print - - x, \" \", norm2([x, y]);"},
+      {"print - - x, \" \", norm2([x, y]), \" \", [x, y]'', \" \", x + (x + y);"},
+      {"sos s: type2 priority 3: x + 2*y + 3*n;"},
       // matrices of terms, also with cells that cancel, as sides of relations
       {"print 1, [x, y] * 0;"},
-      {"print (x - x).*2, [x, y] - [x, y];"},
+      {"print (x - x).*2, [x, y] - [x, y], [x, y] * 0 * 0, -([x, y] * 0);"},
+      {"subto n <= abs([x, y] * 0 * 0);",
+       "ValueError: the left side of a relation with a term matrix must not hold variables"},
       {"subto [x, y] <= [4, 3]; subto [2, 1] <= [x, y] * 1; subto 1 <= [x, y] <= 3;"},
       // shapes and kinds that do not match
       {"print [x, y] .* [1, 2, 3];",

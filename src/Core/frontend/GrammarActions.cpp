@@ -63,6 +63,12 @@ NodePtr variableRef(BaseParser& /*parser*/, NodePtr reference) {
   return reference;
 }
 
+NodePtr solvedVariableRef(BaseParser& parser, SymbolPtr symbol, NodePtr index) {
+  NodePtr reference = symbolRef(parser, std::move(symbol), std::move(index));
+  reference->setCopyOnUse(true);
+  return reference;
+}
+
 NodePtr objectOrEntry(BaseParser& parser, SymbolPtr symbol, NodePtr index) {
   if (BaseParser::isEmptyTuple(index)) return CodeNode::createSymbol(&parser, std::move(symbol));
   return symbolRef(parser, std::move(symbol), std::move(index));
