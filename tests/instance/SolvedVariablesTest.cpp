@@ -134,6 +134,7 @@ TEST_F(SolvedVariablesTest, EveryFormOverVariablesInALoopIsTheStatementAtTopLeve
       // matrices of terms, also with cells that cancel, as sides of relations
       {"print 1, [x, y] * 0;"},
       {"print (x - x).*2, [x, y] - [x, y], [x, y] * 0 * 0, -([x, y] * 0);"},
+      {"expand norm1([x, y] * 0); expand sum([x * 0, y * 0]);"},
       {"subto n <= abs([x, y] * 0 * 0);",
        "ValueError: the left side of a relation with a term matrix must not hold variables"},
       {"subto [x, y] <= [4, 3]; subto [2, 1] <= [x, y] * 1; subto 1 <= [x, y] <= 3;"},
