@@ -182,6 +182,10 @@ TEST_F(ConstraintStatementsTest, AttributesOfAConditionalListGoWithItsRelations)
   EXPECT_EQ(row("a_1").flags(), Cons::kUserCut);
   EXPECT_EQ(row("b_1").flags(), Cons::kLazy);
   EXPECT_EQ(row("b_2").flags(), Cons::kLazy | 1u);
+  // Such a list is a member of an "and" list too.
+  run("subto c: x + y <= 4 and if p > 1 then x - y <= 1 end and if p < 1 then y <= 1 end;");
+  EXPECT_EQ(rowText("c_2"), "-y +x <= 1");
+  EXPECT_EQ(rowNames().size(), 5u);
 }
 
 TEST_F(ConstraintStatementsTest, StatementsThatWouldLoseTheirVariablesAreRefused) {
