@@ -157,6 +157,11 @@ TEST_F(ConstraintStatementsTest, RowsBetweenTermMatrices) {
   EXPECT_EQ(rowText("n_2"), "-w[1, 0] <= -1");
   // A constant on the left turns the relation round.
   EXPECT_EQ(rowText("p_2"), "w[1, 0] >= 1");
+  // A matrix literal of variables is a term matrix as a side and as the middle of a range.
+  run("subto q: [x, y] <= [4, 3]; subto g: 1 <= [x; 2*y] <= 3;");
+  EXPECT_EQ(rowText("q_1"), "x <= 4");
+  EXPECT_EQ(rowText("q_2"), "y <= 3");
+  EXPECT_EQ(rowText("g_2"), "1 <= 2*y <= 3");
   EXPECT_TRUE(registered().empty());
   EXPECT_EQ(printed("print _ncons;"), "0\n");
   EXPECT_TRUE(symbol("m")->entries().empty());
@@ -165,6 +170,22 @@ TEST_F(ConstraintStatementsTest, RowsBetweenTermMatrices) {
   EXPECT_EQ(rowText("r_1"), "-1 <= X[0, 0] <= 9");
   EXPECT_EQ(rowText("r_4"), "-4 <= X[1, 1] <= 6");
   EXPECT_EQ(rowText("s_2"), "2 <= X[0, 1] <= 5");
+}
+
+// The attributes written after a conditional list over a constant condition
+// go with the relations of the branch it chooses.
+TEST_F(ConstraintStatementsTest, AttributesOfAConditionalListGoWithItsRelations) {
+  run("param p := 2;"
+      "subto a: if p > 1 then x + y <= 4 end, separate;"
+      "subto b: if p < 1 then x + y <= 4 else x + z >= 1 and y + z <= 5, scale end, checkonly;");
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"a_1", "b_1", "b_2"}));
+  EXPECT_EQ(row("a_1").flags(), Cons::kUserCut);
+  EXPECT_EQ(row("b_1").flags(), Cons::kLazy);
+  EXPECT_EQ(row("b_2").flags(), Cons::kLazy | 1u);
+  // Such a list is a member of an "and" list too.
+  run("subto c: x + y <= 4 and if p > 1 then x - y <= 1 end and if p < 1 then y <= 1 end;");
+  EXPECT_EQ(rowText("c_2"), "-y +x <= 1");
+  EXPECT_EQ(rowNames().size(), 5u);
 }
 
 TEST_F(ConstraintStatementsTest, StatementsThatWouldLoseTheirVariablesAreRefused) {

@@ -108,8 +108,8 @@ TEST_F(ParserTest, DebugTraces) {
       [&] { out = qarn_test::captureStdout([&] { errorOf("x = 1;\n)"); }); });
   EXPECT_EQ(err.rfind("Starting parse\nEntering state 0\nStack now 0\nReading a token\n", 0), 0u)
       << err;
-  // Traces number the rules from 0: the assignment rule 537 shows as 536.
-  EXPECT_NE(err.find("Reducing stack by rule 536 (line"), std::string::npos);
+  // Traces number the rules from 0: the assignment rule 547 shows as 546.
+  EXPECT_NE(err.find("Reducing stack by rule 546 (line"), std::string::npos);
   EXPECT_NE(err.find("Exception caught: cleaning lookahead and stack"), std::string::npos);
   // Statements that ran were dumped first.
   EXPECT_EQ(out, "unknown(1)\n[1]  unknown(0)\n");

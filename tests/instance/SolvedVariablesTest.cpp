@@ -23,7 +23,7 @@ class SolvedVariablesTest : public qarn_test::TempDirTest {
  protected:
   // `model`, then `script`, whose solves the stand-in answers in turn with
   // the lines of `outcomes` before it goes back to solving. With
-  // `modelText`, the model the script leaves is written there as flat text.
+  // `modelText`, the model the script leaves is written there as LP text.
   Outcome run(const std::string& model, const std::string& script, const std::string& outcomes = "",
               std::string* modelText = nullptr) {
     ModelInstance instance(path("m"));
@@ -42,8 +42,8 @@ class SolvedVariablesTest : public qarn_test::TempDirTest {
     outcome.output = testing::internal::GetCapturedStdout();
     outcome.rows = instance.model().constraints().size();
     if (modelText) {
-      instance.write("", "flat");
-      *modelText = readFile(path("m.flat"));
+      instance.write("", "lp");
+      *modelText = readFile(path("m.lp"));
     }
     return outcome;
   }
@@ -89,6 +89,7 @@ TEST_F(SolvedVariablesTest, EveryFormOverVariablesInALoopIsTheStatementAtTopLeve
       {"subto x * y + x / y + x .* y + 2 .* x <= 20;"},
       {"subto -x^2 + (x + y)**2 + y .^ 2 <= 30;"},
       {"subto sum {i in 1..3 | i > 1} i * x + sum {i in 1..2} {x + y} <= 20;"},
+      {"print sum {i in 1..2} i * [x, y];", "TypeError: body of sum must be a term, not 'nmterm'"},
       {"subto if p > 1 then x else 2 end + if p < 1 then 2 else y end <= 5;"},
       {"subto 1 <= x * y <= 5;"},
       {"subto n != 3;"},
@@ -118,6 +119,42 @@ TEST_F(SolvedVariablesTest, EveryFormOverVariablesInALoopIsTheStatementAtTopLeve
       {"subto if p > 1 then x <= 3 else y <= 2 end;"},
       {"subto if b == 1 then x != 3 end;",
        "ValueError: \"!=\" not allowed in a then or else constraint"},
+      // conditional rows with attributes, and inside "and" lists
+      {"subto if b == 1 then n >= 4 end, indicator;"},
+      {"subto if b == 1 then x <= 3 else n <= 2 end, indicator;"},
+      {"subto if n >= 4 then x + y <= 4 end, separate, checkonly;"},
+      {"subto x + y <= 4 and if b == 1 then n >= 4 end;"},
+      {"subto if n >= 4 then b == 1 end, indicator and x - y <= 2 and y <= 2;"},
+      // norms, expectations and signs
+      {"subto norm1(x + y) + norm2(2 * x) + expectation(y - 1) <= 9;"},
+      {"subto norm1([x, y]) + sum([x, y] * 2) <= 9;"},
+      {"subto - - x + - + y <= 3;"},
+      {"print - - x, \" \", norm2([x, y]), \" \", [x, y]'', \" \", x + (x + y);"},
+      {"sos s: type2 priority 3: x + 2*y + 3*n;"},
+      // matrices of terms, also with cells that cancel, as sides of relations
+      {"print 1, [x, y] * 0;"},
+      {"print (x - x).*2, [x, y] - [x, y], [x, y] * 0 * 0, -([x, y] * 0);"},
+      {"expand norm1([x, y] * 0); expand sum([x * 0, y * 0]);"},
+      {"subto n <= abs([x, y] * 0 * 0);",
+       "ValueError: the left side of a relation with a term matrix must not hold variables"},
+      {"subto [x, y] <= [4, 3]; subto [2, 1] <= [x, y] * 1; subto 1 <= [x, y] <= 3;"},
+      // shapes and kinds that do not match
+      {"print [x, y] .* [1, 2, 3];",
+       "TypeError: shapes of two operand are not matched when call .* "},
+      {"print [x, y] + [1, 2, 3];",
+       "ShapeError: terms involved in matrix addition must have same shape"},
+      {"print [1, 2, 3] - [x, y];",
+       "ShapeError: terms involved in matrix subtraction must have same shape"},
+      {"print [x, y] * [1, 2, 3];",
+       "ShapeError: [op=*]the shape of two operator is not matched: (1,2) v.s. (1,3)"},
+      {"subto [x, y] <= [1, 2, 3];",
+       "ShapeError: terms involved in matrix subtraction must have same shape"},
+      {"print [1, 2; 3] + [x, y];", "RuntimeError: Partitioned-matrix combine error"},
+      {"print [x, y] / [1, 2];",
+       "ArithmeticError: tensor division is not defined in this version, if you need "
+       "element-wise division, please use operator './'"},
+      {"print [x, y] * \"a\";",
+       "TypeError: unsupported operand type(s) for coeff: 'list' and 'string'"},
       // objectives, names and a value used twice
       {"maximize z: x * y + 1;"},
       {"e = [x, y]; subto e * 2 <= [8, 8]; subto e * 2 <= [8, 8]; print e * 2, e';"},

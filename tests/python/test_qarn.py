@@ -1,4 +1,6 @@
 """The class QARN end to end, and the command line from Python."""
+import gzip
+
 import pandas as pd
 import pytest
 
@@ -85,6 +87,24 @@ def test_model_name_is_positional_and_names_the_written_file(workdir):
         model.eval("var x >= 1; minimize o: x;")
         model.write()
         assert (workdir / file).is_file()
+
+
+@pytest.mark.parametrize("name, stem", [("plan.v2.qrn", "plan.v2"), ("small.qrn.gz", "small.qrn")])
+def test_a_model_file_named_with_several_dots_solves(workdir, standin_dir, name, stem):
+    text = "var x >= 0 <= 3; maximize o: x;"
+    if name.endswith(".gz"):
+        with gzip.open(workdir / name, "wt") as out:
+            out.write(text)
+    else:
+        (workdir / name).write_text(text)
+    model = qp.QARN()
+    model.read(name)
+    model.setOption(qp.StrOption.SOLVER_PATH, standin_dir)
+    model.setOption(qp.StrOption.SOLVER, "palvion")
+    model.setOption(qp.IntOption.SOLVER_OUTPUT, 0)
+    model.solve()
+    assert model.getVariable("x").value == 3.0
+    assert (workdir / f"{stem}.nl").is_file() and (workdir / f"{stem}.sol").is_file()
 
 
 def test_write_prints_nothing(workdir, capfd):

@@ -108,6 +108,7 @@ TermMatrixPtr cloneTermMatrix(const TermMatrix& source) {
   if (source.shape_) copy->shape_ = std::make_shared<Shape>(*source.shape_);
   if (source.indexShape_) copy->indexShape_ = std::make_shared<Shape>(*source.indexShape_);
   copy->transposed_ = source.transposed_;
+  copy->overVariables_ = source.overVariables_;
   copy->cells_.reserve(source.cells_.size());
   for (const TermPtr& cell : source.cells_) {
     checkStatementInterrupt();

@@ -47,6 +47,12 @@ class TermMatrix {
   // where offsetOf finds no position.
   TermPtr at(const std::vector<int32_t>& index) const;
 
+  // Whether the matrix stands for terms even where no cell holds a variable:
+  // a term operation made it in place of a number operation, and their
+  // variables cancelled. Copies keep the mark.
+  bool overVariables() const { return overVariables_; }
+  void markOverVariables() { overVariables_ = true; }
+
   // Bracketed text of the cells (mode-3 term texts, right-aligned); past 50
   // cells only the ends of long axes are shown.
   std::string toString() const;
@@ -59,12 +65,13 @@ class TermMatrix {
 
   ShapePtr shape_;
   bool transposed_ = false;
+  bool overVariables_ = false;
   ShapePtr indexShape_;
   std::vector<TermPtr> cells_;
 };
 
-// A new term matrix with copies of the shapes and the transposed flag and a
-// deep copy of every cell.
+// A new term matrix with copies of the shapes, the transposed flag and the
+// mark of terms, and a deep copy of every cell.
 TermMatrixPtr cloneTermMatrix(const TermMatrix& source);
 
 }  // namespace core

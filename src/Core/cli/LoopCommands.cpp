@@ -171,8 +171,9 @@ LoopCommands::Outcome LoopCommands::write(const std::string& format) {
 }
 
 void LoopCommands::solve() {
-  std::string& name = state_.modelFileName;
-  name = stripExtension(name);
+  // The files are named as the model's write names them: after the model's
+  // name, whatever dots it holds (plan.v2, or small.qrn from small.qrn.gz).
+  const std::string name = model().modelName();
   const std::string extension = modelExtension(model().solveFormat());
   const std::string directory = joinPath(state_.baseDir, state_.subDir);
   const std::string modelPath = directory + name + extension;
@@ -182,7 +183,7 @@ void LoopCommands::solve() {
     // The old files go while no other run works in the folder.
     removeOldFiles({modelPath, directory + name + ".sol"});
     model().write(directory, extension);
-    name += extension;
+    state_.modelFileName = name + extension;
     if (!pathExists(modelPath)) raise(ErrorKind::IOWriteError, modelPath + " write failed");
   });
   // A verdict without values, such as infeasible, leaves nothing to display.

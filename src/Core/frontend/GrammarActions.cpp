@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include <vector>
+
 #include "frontend/BaseParser.h"
 #include "interp/Define.h"
 #include "values/Exception.h"
@@ -58,6 +60,12 @@ NodePtr assignedRef(BaseParser& parser, std::string_view name) {
 NodePtr variableRef(BaseParser& /*parser*/, NodePtr reference) {
   reference->setCopyOnUse(true);
   reference->setTermReference(true);
+  return reference;
+}
+
+NodePtr solvedVariableRef(BaseParser& parser, SymbolPtr symbol, NodePtr index) {
+  NodePtr reference = symbolRef(parser, std::move(symbol), std::move(index));
+  reference->setCopyOnUse(true);
   return reference;
 }
 
@@ -148,6 +156,44 @@ NodePtr appendMatrixRow(BaseParser& parser, NodePtr rows, NodePtr row) {
 
 NodePtr constraintListOf(BaseParser& parser, NodePtr body) {
   return node(parser, i_constraint_list, std::move(body), nopNode(parser));
+}
+
+namespace {
+
+// The child holding the attributes of a relation node, or -1 for any other node.
+int32_t attributeChild(Instruction instruction) {
+  if (instruction == i_constraint) return 3;
+  if (instruction == i_rangeconst) return 5;
+  if (instruction == i_vif) return 4;
+  if (instruction == i_vif_else) return 7;
+  return -1;
+}
+
+// Adds `attributes` to every relation in the tree of `list`; expressions hold none.
+void giveAttributes(const NodePtr& list, int32_t attributes) {
+  std::vector<CodeNode*> pending{list.get()};
+  while (!pending.empty()) {
+    CodeNode* node = pending.back();
+    pending.pop_back();
+    if (const int32_t index = attributeChild(node->instruction()); index >= 0) {
+      const NodePtr& leaf = node->child(index);
+      leaf->setBits(leaf->asBits() | attributes);
+      continue;
+    }
+    for (const NodePtr& child : node->children())
+      if (child) pending.push_back(child.get());
+  }
+}
+
+}  // namespace
+
+NodePtr conditionalList(BaseParser& parser, NodePtr condition, NodePtr then, NodePtr otherwise,
+                        int32_t attributes) {
+  if (attributes != 0) {
+    giveAttributes(then, attributes);
+    giveAttributes(otherwise, attributes);
+  }
+  return node(parser, i_expr_if_else, std::move(condition), std::move(then), std::move(otherwise));
 }
 
 namespace {

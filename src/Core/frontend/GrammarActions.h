@@ -50,6 +50,10 @@ NodePtr symbolRef(BaseParser& parser, SymbolPtr symbol, NodePtr index);
 NodePtr assignedRef(BaseParser& parser, std::string_view name);
 // Marks a node whose value is a variable's stored term as copy-on-use.
 NodePtr variableRef(BaseParser& parser, NodePtr reference);
+// i_symbol_deref(symbol leaf, index tuple) of a variable with values: its
+// numbers, or its term once a solve without values has undone them, marked
+// copy-on-use as the reference of a variable is.
+NodePtr solvedVariableRef(BaseParser& parser, SymbolPtr symbol, NodePtr index);
 // The symbol leaf itself when `index` is empty, else i_symbol_deref over both.
 NodePtr objectOrEntry(BaseParser& parser, SymbolPtr symbol, NodePtr index);
 // i_object_access(".", i_symbol_deref(name), attribute)
@@ -93,6 +97,10 @@ NodePtr appendMatrixRow(BaseParser& parser, NodePtr rows, NodePtr row);
 
 // i_constraint_list(body, i_nop)
 NodePtr constraintListOf(BaseParser& parser, NodePtr body);
+// i_expr_if_else(condition, then, otherwise) of constraint lists; the
+// attributes written after it are given to every relation of its branches.
+NodePtr conditionalList(BaseParser& parser, NodePtr condition, NodePtr then, NodePtr otherwise,
+                        int32_t attributes);
 // The constraint forms that the language accepts but gives no meaning.
 [[noreturn]] void unsupportedConstraint(BaseParser& parser, const Location& location,
                                         std::string_view form);

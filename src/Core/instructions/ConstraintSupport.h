@@ -46,8 +46,8 @@ ConsPtr registerConstraintEntry(BaseParser& parser);
 void buildTensorConstraint(const NodePtr& node, const NodePtr& left, int32_t code,
                            const NodePtr& right);
 // A range over a term matrix: one range row per cell, in storage order,
-// not registered.
-const NodePtr& buildRangeTensorConstraint(const NodePtr& node, const NodePtr& middle,
-                                   const NodePtr& lower, const NodePtr& upper, int32_t bits);
+// not registered. The cells of `rows` lose their constants to the sides.
+const NodePtr& buildRangeTensorConstraint(const NodePtr& node, const TermMatrixPtr& rows,
+                                          const NodePtr& lower, const NodePtr& upper, int32_t bits);
 
 }  // namespace core

@@ -55,6 +55,21 @@ ElemPtr combineNumbers(const Elem& a, const Elem& b, Op op) {
   return makeElem(op(numberOf(a), numberOf(b)));
 }
 
+// The list `operation` makes of `a` and `b` (null for one operand). When it
+// fails over lists that hold terms, the answer is null all the same: such
+// lists stand for term matrices, whose operation gives its own errors.
+template <class Operation>
+ListPtr unlessTerms(const List& a, const List* b, Operation operation) {
+  try {
+    return operation();
+  } catch (const Exception& error) {
+    const auto kind = static_cast<ErrorKind>(error.kind());
+    if (kind != ErrorKind::ShapeError && kind != ErrorKind::TypeError) throw;
+    if (a.holdsTerms() || (b && b->holdsTerms())) return nullptr;
+    throw;
+  }
+}
+
 }  // namespace
 
 ElemPtr elemAdd(const Elem& a, const Elem& b) {
@@ -86,7 +101,9 @@ ListPtr resultList(int32_t kind, size_t size) {
 
 }  // namespace
 
-ListPtr elementwiseListOp(const List& a, const List& b, ElemCombiner op) {
+namespace {
+
+ListPtr combineLists(const List& a, const List& b, ElemCombiner op) {
   // One level per nesting depth being combined: the operands, their result
   // and the next position.
   struct Level {
@@ -131,6 +148,12 @@ ListPtr elementwiseListOp(const List& a, const List& b, ElemCombiner op) {
   return top;
 }
 
+}  // namespace
+
+ListPtr elementwiseListOp(const List& a, const List& b, ElemCombiner op) {
+  return unlessTerms(a, &b, [&] { return combineLists(a, b, op); });
+}
+
 namespace {
 
 ListPtr mapList(const List& list, ElemCombiner op, const Elem& scalar, bool scalarFirst) {
@@ -172,11 +195,11 @@ ListPtr mapList(const List& list, ElemCombiner op, const Elem& scalar, bool scal
 }  // namespace
 
 ListPtr scalarListOp(const List& list, ElemCombiner op, double s) {
-  return mapList(list, op, Elem(s), true);
+  return unlessTerms(list, nullptr, [&] { return mapList(list, op, Elem(s), true); });
 }
 
 ListPtr listScalarOp(const List& list, ElemCombiner op, double s) {
-  return mapList(list, op, Elem(s), false);
+  return unlessTerms(list, nullptr, [&] { return mapList(list, op, Elem(s), false); });
 }
 
 namespace {
@@ -216,7 +239,9 @@ bool readNumbers(const List& matrix, int64_t rows, int64_t columns, std::vector<
 
 }  // namespace
 
-ListPtr numericMatMul(const List& a, const List& b) {
+namespace {
+
+ListPtr multiplyMatrices(const List& a, const List& b) {
   const std::vector<int64_t> sa = shapeOf(a);
   const std::vector<int64_t> sb = shapeOf(b);
   if (sa.size() < 2 || sa.size() != sb.size() || sa.back() != sb[sb.size() - 2])
@@ -250,6 +275,12 @@ ListPtr numericMatMul(const List& a, const List& b) {
   }
   result->listKind = List::kList;
   return result;
+}
+
+}  // namespace
+
+ListPtr numericMatMul(const List& a, const List& b) {
+  return unlessTerms(a, &b, [&] { return multiplyMatrices(a, b); });
 }
 
 }  // namespace core

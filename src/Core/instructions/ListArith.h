@@ -1,7 +1,9 @@
 // Element-wise arithmetic on nested lists of numbers and the product of two
 // nested numeric lists. Results are new lists; operands never change. A
 // term (or a term matrix) where a number should be makes the answer null:
-// the lists hold variables, and the caller takes them as terms.
+// the lists hold variables, and the caller takes them as terms. So does an
+// error (of shape or type) over lists that hold terms: the operation on
+// terms gives its own.
 #pragma once
 
 #include "Forward.h"

@@ -8,6 +8,7 @@
 #include "algebra/TermMatrix.h"
 #include "frontend/HIRNode.h"
 #include "instructions/Arithmetic.h"
+#include "instructions/InstrSupport.h"
 #include "instructions/TermValues.h"
 #include "interp/TermMatrixOps.h"
 #include "values/List.h"
@@ -40,6 +41,13 @@ void divideAsParsed(const NodePtr& node, const NodePtr& left, const NodePtr& rig
   } else {
     divideTermValues(node, left, right);
   }
+}
+
+// A sum over variables adds terms alone (i_term_sum); a number body is a
+// constant term there.
+void addBodyAsParsed(const NodePtr& node, const NodePtr& total, const NodePtr& body) {
+  if (body->kind() != ValueKind::Number) requireKind(node, body, ValueKind::Term, "body of sum");
+  addTermValues(node, total, body);
 }
 
 void negateAsParsed(const NodePtr& node, const NodePtr& operand, const NodePtr& /*none*/) {
@@ -81,7 +89,7 @@ struct Handover {
 constexpr Handover kHandovers[] = {
     {i_expr_add, addTermValues},                   // i_term_add
     {i_expr_sub, subtractTermValues},              // i_term_sub
-    {i_expr_sum, addTermValues},                   // i_term_sum
+    {i_expr_sum, addBodyAsParsed},                 // i_term_sum
     {i_expr_mul, multiplyAsParsed},                // i_term_mul, i_term_coeff
     {i_expr_div, divideAsParsed},                  // i_term_coeff, i_term_frac, i_term_div
     {i_expr_emul, multiplyTermValuesElementwise},  // i_term_emul
@@ -100,7 +108,8 @@ bool holdsVariables(const NodePtr& value) {
     case ValueKind::NdExpr:
       return true;
     case ValueKind::NmTerm:
-      return value->asNmTerm() && hasVariable(*value->asNmTerm());
+      return value->asNmTerm() &&
+             (value->asNmTerm()->overVariables() || hasVariable(*value->asNmTerm()));
     case ValueKind::List:
       return value->asList() && value->asList()->holdsTerms();
     default:
@@ -113,6 +122,10 @@ bool handOverValues(const NodePtr& node, const NodePtr& first, const NodePtr& se
     if (handover.number != node->instruction()) continue;
     if (!holdsVariables(first) && !(second && holdsVariables(second))) return false;
     handover.term(node, first, second);
+    // A matrix whose variables cancelled still stands for terms to the
+    // number operations it meets next.
+    if (node->kind() == ValueKind::NmTerm && node->asNmTerm())
+      node->asNmTerm()->markOverVariables();
     return true;
   }
   return false;

@@ -20,7 +20,8 @@ inline bool mayHoldVariables(ValueKind kind) {
 }
 
 // Whether `value` holds variables: a term, a tensor expression, a term
-// matrix with a variable in a cell, or a list with a term among its items.
+// matrix with a variable in a cell or made by a term operation here, or a
+// list with a term among its items.
 bool holdsVariables(const NodePtr& value);
 
 // handOverToTerms without its check of the kinds, for any operands, lists

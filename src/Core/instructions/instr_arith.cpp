@@ -86,6 +86,14 @@ void setListOrTerms(const NodePtr& node, const NodePtr& left, const NodePtr& rig
     node->raise(ErrorKind::TypeError, "arithmetic on lists needs numbers, not terms");
 }
 
+// A term matrix without variables that a number operation made becomes
+// numbers. The value of a term operation that stood in for it (operands over
+// variables, TermHandover.h) stays as that operation gives it.
+void settleResult(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
+  if (node->kind() != ValueKind::NmTerm || holdsVariables(left) || holdsVariables(right)) return;
+  simplifyTensorResult(node);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -114,11 +122,11 @@ void addValues(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
     } else if (isMatrixLike(left) && isNumber(right)) {
       node->setNmTerm(
           shiftedCells(requireTermMatrix(node, "+", left, left, right), right->asNumber()));
-    } else {
+    } else if (!handOverValues(node, left, right)) {
       unsupportedPair(node, "+", right, left);
     }
   });
-  simplifyTensorResult(node);
+  settleResult(node, left, right);
 }
 
 void subValues(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
@@ -166,12 +174,14 @@ void divideValues(const NodePtr& node, const NodePtr& left, const NodePtr& right
       NumericMatrixPtr copy = copyNumericMatrix(*left->asNdNumber());
       for (double& x : copy->data()) x = ieeeQuotient(x, right->asNumber());
       node->setNdNumber(std::move(copy));
+    } else if (isList(left) && isNumber(right)) {
+      setListOrTerms(node, left, right, listScalarOp(*left->asList(), elemDiv, right->asNumber()));
+    } else if (handOverValues(node, left, right)) {
+      return;  // lists whose items are terms
     } else if (isList(left) && isList(right)) {
       node->raise(ErrorKind::ArithmeticError,
                   "matrix division is not supported in this version, if you need element-wise "
                   "division, please use operator './'");
-    } else if (isList(left) && isNumber(right)) {
-      setListOrTerms(node, left, right, listScalarOp(*left->asList(), elemDiv, right->asNumber()));
     } else {
       node->raise(ErrorKind::ArithmeticError,
                   "tensor division is not defined in this version, if you need element-wise "
@@ -186,7 +196,7 @@ using BinaryStep = void (*)(const NodePtr& node, const NodePtr& left, const Node
 
 void subStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
   subValues(node, left, right);
-  if (node->kind() == ValueKind::NmTerm) simplifyTensorResult(node);
+  settleResult(node, left, right);
 }
 
 void mulStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
@@ -208,13 +218,15 @@ void mulStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
       setListOrTerms(node, left, right, listScalarOp(*left->asList(), elemMul, right->asNumber()));
     } else if (isString(left) && isNumber(right)) {
       node->setString(repeated(node, left->asString(), right->asNumber()));
+    } else if (handOverValues(node, left, right)) {
+      return;  // lists whose items are terms
     } else {
       TermMatrixPtr product = requireTermMatrix(node, "*", left, left, right);
       multiplyTermMatrices(*product, *requireTermMatrix(node, "*", right, left, right));
       node->setNmTerm(std::move(product));
     }
   });
-  simplifyTensorResult(node);
+  settleResult(node, left, right);
 }
 
 void edivStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
@@ -234,7 +246,7 @@ void edivStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
       node->setNmTerm(std::move(quotient));
     }
   });
-  simplifyTensorResult(node);
+  settleResult(node, left, right);
 }
 
 void emulStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
@@ -252,6 +264,8 @@ void emulStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
       setListOrTerms(node, left, right, listScalarOp(*left->asList(), elemMul, right->asNumber()));
     } else if (isString(left) && isNumber(right)) {
       node->setString(repeated(node, left->asString(), right->asNumber()));
+    } else if (handOverValues(node, left, right)) {
+      return;  // lists whose items are terms
     } else {
       TermMatrixPtr a = toTermMatrix(left);
       TermMatrixPtr b = a ? toTermMatrix(right) : TermMatrixPtr{};
@@ -260,7 +274,7 @@ void emulStep(const NodePtr& node, const NodePtr& left, const NodePtr& right) {
       node->setNmTerm(std::move(a));
     }
   });
-  simplifyTensorResult(node);
+  settleResult(node, left, right);
 }
 
 // The step of each binary instruction whose left operand can be a chain of

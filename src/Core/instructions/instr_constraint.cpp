@@ -16,6 +16,7 @@
 #include "instructions/InstrSupport.h"
 #include "instructions/TermValues.h"
 #include "interp/CodeNode.h"
+#include "interp/TermMatrixOps.h"
 #include "values/InterruptScope.h"
 #include "values/Numbers.h"
 #include "values/Tuple.h"
@@ -85,19 +86,32 @@ double constantBesideMatrix(const NodePtr& node, const NodePtr& side, const char
   return term.constant();
 }
 
-void buildMatrixRows(const NodePtr& node, const NodePtr& left, int32_t code, const NodePtr& right,
+// The term matrix a side stands for: its own, or a matrix literal's; null
+// for any other side.
+TermMatrixPtr sideMatrix(const NodePtr& node, const NodePtr& side) {
+  if (side->kind() == ValueKind::NmTerm) return side->asNmTerm();
+  if (side->kind() != ValueKind::List) return nullptr;
+  TermMatrixPtr matrix;
+  locateErrors(node, [&] { matrix = toTermMatrix(side); });
+  return matrix;
+}
+
+// The rows between `leftMatrix` and `rightMatrix`, one of them null for a
+// term side.
+void buildMatrixRows(const NodePtr& node, const TermMatrixPtr& leftMatrix, const NodePtr& left,
+                     int32_t code, const TermMatrixPtr& rightMatrix, const NodePtr& right,
                      int32_t bits) {
   if (code == kRowNotEqual) rejectUnequal(node);
   TermMatrixPtr rows;
-  if (left->kind() == ValueKind::NmTerm && right->kind() == ValueKind::NmTerm) {
-    locateErrors(node, [&] { rows = subtractTermMatrices(*left->asNmTerm(), *right->asNmTerm()); });
-  } else if (left->kind() == ValueKind::NmTerm) {
+  if (leftMatrix && rightMatrix) {
+    locateErrors(node, [&] { rows = subtractTermMatrices(*leftMatrix, *rightMatrix); });
+  } else if (leftMatrix) {
     const double c = constantBesideMatrix(node, right, "right");
-    rows = cloneTermMatrix(*left->asNmTerm());
+    rows = cloneTermMatrix(*leftMatrix);
     for (const TermPtr& cell : rows->cells()) cell->subtractConstant(c);
   } else {
     const double c = constantBesideMatrix(node, left, "left");
-    rows = cloneTermMatrix(*right->asNmTerm());
+    rows = cloneTermMatrix(*rightMatrix);
     for (const TermPtr& cell : rows->cells()) cell->subtractConstant(c);
     if (code == kRowGreaterEqual)
       code = kRowLessEqual;
@@ -261,8 +275,10 @@ const NodePtr& i_constraint(const NodePtr& node) {
     buildTensorConstraint(node, left, code, right);
     return node;
   }
-  if (left->kind() == ValueKind::NmTerm || right->kind() == ValueKind::NmTerm) {
-    buildMatrixRows(node, left, code, right, bits);
+  const TermMatrixPtr leftMatrix = sideMatrix(node, left);
+  const TermMatrixPtr rightMatrix = sideMatrix(node, right);
+  if (leftMatrix || rightMatrix) {
+    buildMatrixRows(node, leftMatrix, left, code, rightMatrix, right, bits);
     return node;
   }
   buildRelation(node, left, code, right, bits);
@@ -277,8 +293,11 @@ const NodePtr& i_rangeconst(const NodePtr& node) {
   const NodePtr& lower = node->evalChild(descending ? 2 : 0);
   const NodePtr& upper = node->evalChild(descending ? 0 : 2);
   const NodePtr& middle = node->evalChild(1);
-  if (middle->kind() == ValueKind::NmTerm)
-    return buildRangeTensorConstraint(node, middle, lower, upper, bits);
+  if (const TermMatrixPtr matrix = sideMatrix(node, middle)) {
+    const bool kept = middle->kind() == ValueKind::NmTerm && middle->copyOnUse();
+    return buildRangeTensorConstraint(node, kept ? cloneTermMatrix(*matrix) : matrix, lower,
+                                      upper, bits);
+  }
   buildRange(node, lower, middle, upper, bits);
   node->setVoid();
   return node;

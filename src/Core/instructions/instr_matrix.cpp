@@ -113,7 +113,9 @@ const NodePtr& i_tensor_sum(const NodePtr& node) {
     checkStatementInterrupt();
     sum->add(*cell, true);
   }
-  if (sum->monoCount() > 0)
+  // Over variables the sum is a term, as sum() of a variable expression
+  // gives, also where they cancelled (see TermHandover.h).
+  if (sum->monoCount() > 0 || holdsVariables(operand))
     node->setTerm(std::move(sum));
   else
     node->setNumber(sum->constant());

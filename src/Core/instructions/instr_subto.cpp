@@ -25,13 +25,25 @@ namespace {
 constexpr std::string_view kBlockIndexName = "_auto_index_block";
 constexpr std::string_view kAndIndexName = "_auto_index_and";
 
-// Evaluates child `index` with `name` bound to `value`; the binding goes
-// when the child is done, also on an error.
+// Evaluates member `index` of a list; a conditional list goes through
+// evalConstraintChoice, as its condition may come out over variables.
+void evalMember(const NodePtr& node, int32_t index) {
+  const NodePtr& member = node->child(index);
+  if (member->instruction() != i_expr_if_else) {
+    node->evalChild(index);
+    return;
+  }
+  enterInstruction(member);
+  evalConstraintChoice(member);
+}
+
+// Evaluates member `index` with `name` bound to `value`; the binding goes
+// when the member is done, also on an error.
 void evalWithIndex(const NodePtr& node, int32_t index, std::string_view name, int32_t value) {
   const Tuple names(std::vector<ElemPtr>{makeElem(name)});
   const Tuple values(std::vector<ElemPtr>{makeElem(static_cast<double>(value))});
   LocalFrame frame(node->parser(), names, values);
-  node->evalChild(index);
+  evalMember(node, index);
 }
 
 // Runs the statement body; whatever happens, the entry index is rebuilt and
@@ -77,14 +89,7 @@ const NodePtr& i_subto(const NodePtr& node) {
 }
 
 const NodePtr& i_constraint_list(const NodePtr& node) {
-  const NodePtr& first = node->child(0);
-  if (first->instruction() == i_expr_if_else) {
-    // A conditional list, whose condition may come out over variables.
-    enterInstruction(first);
-    evalConstraintChoice(first);
-  } else {
-    node->evalChild(0);
-  }
+  evalMember(node, 0);
   if (node->childCount() >= 3) {
     const bool block = node->childString(2) == "block";
     BaseParser& parser = *node->parser();

@@ -110,13 +110,12 @@ void buildTensorConstraint(const NodePtr& node, const NodePtr& left, int32_t cod
   parser.advance();
 }
 
-const NodePtr& buildRangeTensorConstraint(const NodePtr& node, const NodePtr& middle,
-                                   const NodePtr& lower, const NodePtr& upper, int32_t bits) {
-  const TermMatrix& source = *middle->asNmTerm();
-  const size_t cells = source.cells().size();
+const NodePtr& buildRangeTensorConstraint(const NodePtr& node, const TermMatrixPtr& rows,
+                                          const NodePtr& lower, const NodePtr& upper,
+                                          int32_t bits) {
+  const size_t cells = rows->cells().size();
   const RangeSide low(node, lower, "lower", cells);
   const RangeSide high(node, upper, "upper", cells);
-  TermMatrixPtr rows = middle->copyOnUse() ? cloneTermMatrix(source) : middle->asNmTerm();
 
   BaseParser& parser = *node->parser();
   FlatModel& model = *parser.model();

@@ -1,7 +1,9 @@
 // sum(...), norm2(...) and norm1(...) of a variable expression: one term,
-// the sum of a term matrix's cells or a copy of a term.
+// the sum of a term matrix's cells (a matrix literal's too) or a copy of a
+// term.
 #include "algebra/Term.h"
 #include "algebra/TermMatrix.h"
+#include "instructions/InstrSupport.h"
 #include "instructions/TermValues.h"
 #include "interp/CodeNode.h"
 #include "interp/TermMatrixOps.h"
@@ -9,13 +11,24 @@
 namespace core {
 
 void sumTermValue(const NodePtr& result, const NodePtr& operand) {
-  if (operand->kind() == ValueKind::Term) {
-    result->setTerm(operand->asTerm()->clone());
-  } else if (operand->kind() == ValueKind::NmTerm) {
-    TermPtr sum = makeTerm();
-    for (const TermPtr& cell : operand->asNmTerm()->cells()) sum->add(*cell, true);
-    result->setTerm(std::move(sum));
+  TermMatrixPtr matrix;
+  switch (operand->kind()) {
+    case ValueKind::Term:
+      result->setTerm(operand->asTerm()->clone());
+      return;
+    case ValueKind::NmTerm:
+      matrix = operand->asNmTerm();
+      break;
+    case ValueKind::List:
+      locateErrors(result, [&] { matrix = toTermMatrix(operand); });
+      break;
+    default:
+      break;
   }
+  if (!matrix) return;
+  TermPtr sum = makeTerm();
+  for (const TermPtr& cell : matrix->cells()) sum->add(*cell, true);
+  result->setTerm(std::move(sum));
 }
 
 const NodePtr& i_term_coerce(const NodePtr& node) {
