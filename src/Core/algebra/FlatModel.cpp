@@ -242,7 +242,9 @@ void FlatModel::tightenBounds(Var& var, const Bound& lower, const Bound& upper) 
     var.tightenLowerBound(lower, false);
     var.tightenUpperBound(upper, false);
     if (var.lower_ == before.a && var.upper_ == before.b) return;
-    if (StatementJournal* journal = StatementJournal::running()) journal->add(before);
+    StatementJournal* journal = StatementJournal::running();
+    if (journal && !journal->madeByStatement(journal->newVariables(), var.storeId_, var.index_))
+      journal->add(before);
   } catch (...) {
     undoBounds(before);
     throw;

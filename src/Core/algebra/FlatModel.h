@@ -53,6 +53,8 @@ class FlatModel : public TensorModel {
 
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
+  // Tells the store's own variables from others (Var's store id).
+  uint32_t storeId() const { return id_; }
   int32_t problemClass() const { return problemClass_; }
   void setProblemClass(int32_t value) { problemClass_ = value; }
   // Rows the last NL file holds past the model's own: one for each column

@@ -198,8 +198,9 @@ class RecordMap {
   struct Mark {
     uint32_t made = 0;
     size_t entered = 0;
+    size_t families = 0;
   };
-  Mark mark() const { return {arenaCount_, foreign_.size()}; }
+  Mark mark() const { return {arenaCount_, foreign_.size(), familiesInOrder_.size()}; }
   // Calls f(Record&) on every record made here since `mark`, newest first.
   template <typename F>
   void forEachMadeSince(const Mark& mark, F&& f) const {
@@ -222,6 +223,10 @@ class RecordMap {
     foreignHashes_.resize(foreign_.size());
     count_ = arenaCount_ + foreign_.size();
     lastFamily_ = nullptr;
+    while (familiesInOrder_.size() > mark.families) {
+      greatestOfStem_.erase(familiesInOrder_.back()->first);
+      familiesInOrder_.pop_back();
+    }
   }
 
  private:
@@ -365,33 +370,31 @@ class RecordMap {
     if (!lastFamily_ || lastFamily_->first != stem) {
       auto at = greatestOfStem_.find(stem);
       if (at == greatestOfStem_.end()) {
+        chunk_pool::roomForOneMore(familiesInOrder_);
         lastFamily_ = &*greatestOfStem_.emplace(std::string(stem), Family{std::string(rest)}).first;
-        journalFamily(*lastFamily_, true);
+        lastFamily_->second.notedIn = StatementJournal::epoch();
+        familiesInOrder_.push_back(lastFamily_);
         return false;
       }
       lastFamily_ = &*at;
     }
     if (!restLess(lastFamily_->second.greatest, rest)) return true;
-    journalFamily(*lastFamily_, false);
+    journalGreatest(*lastFamily_);
     lastFamily_->second.greatest.assign(rest);
     return false;
   }
   // Tells the running statement's journal, once a statement, how to put the
-  // family back: without the family when it is new.
-  void journalFamily(FamilyEntry& family, bool isNew) {
+  // family's greatest name back. (A family the statement made goes when
+  // its records are dropped.)
+  void journalGreatest(FamilyEntry& family) {
     const uint64_t epoch = StatementJournal::epoch();
     if (family.second.notedIn == epoch) return;
     family.second.notedIn = epoch;
     StatementJournal* journal = StatementJournal::running();
     if (!journal) return;
-    if (isNew) {
-      journal->add([this, stem = family.first] { greatestOfStem_.erase(stem); });
-    } else {
-      journal->add([this, stem = family.first, greatest = family.second.greatest] {
-        auto at = greatestOfStem_.find(stem);
-        if (at != greatestOfStem_.end()) at->second.greatest = greatest;
-      });
-    }
+    journal->add([&family, greatest = family.second.greatest] {
+      family.second.greatest = greatest;
+    });
   }
   // Whether a record may have that name.
   bool mayHave(std::string_view name) const {
@@ -538,6 +541,9 @@ class RecordMap {
   std::unordered_map<std::string, Family, StemHash, std::equal_to<>> greatestOfStem_;
   // The family noted last (elements of an unordered map stay where they are).
   FamilyEntry* lastFamily_ = nullptr;
+  // The families in the order they were made, so that those made since a
+  // mark can go.
+  std::vector<FamilyEntry*> familiesInOrder_;
   mutable std::vector<uint32_t> table_;
   // The records [0, placedArena_) made here and [0, placedForeign_) entered
   // are in the table.

@@ -119,8 +119,17 @@ void Var::resetDeclaration() {
 
 void Var::markUsed() {
   if (usedFlag_) return;
+  // The mark is set once the journal of a running statement can take it
+  // back; a variable the statement made goes with it.
   StatementJournal* journal = StatementJournal::running();
-  setUsed(journal);
+  const StatementJournal::NewRecords made =
+      journal ? journal->newVariables() : StatementJournal::NewRecords{};
+  const auto setUsed = [&](Var& var) {
+    if (journal && !journal->madeByStatement(made, var.storeId_, var.index_))
+      journal->add({&undoUsed, &var});
+    var.usedFlag_ = true;
+  };
+  setUsed(*this);
   // An explicit stack: chains of definitions may be long. Those of ordinary
   // length, met for every nonlinear row, are walked without allocating.
   InlineStack<const Var*, 32> pending;
@@ -131,16 +140,10 @@ void Var::markUsed() {
     for (const MonoPtr& mono : var->extra_->definition->monos())
       for (const VarPtr& factor : mono->factors()) {
         if (factor->usedFlag_) continue;
-        factor->setUsed(journal);
+        setUsed(*factor);
         pending.push(factor.get());
       }
   }
-}
-
-void Var::setUsed(StatementJournal* journal) {
-  // The mark is set once the journal can take it back.
-  if (journal) journal->add({&undoUsed, this});
-  usedFlag_ = true;
 }
 
 void Var::undoUsed(const StatementJournal::Step& step) noexcept {

@@ -176,9 +176,7 @@ class Var {
 
   void updateBoundKind();
   void meetIfCrossedByRounding();
-  // Sets the used mark, which the journal of a running statement takes back
-  // if the statement fails.
-  void setUsed(StatementJournal* journal);
+  // Journal step: the used mark as it was.
   static void undoUsed(const StatementJournal::Step& step) noexcept;
   // Back to a fresh declaration (the store reuses a record entered twice);
   // identity, index, column lists, solution value and index tuple stay.

@@ -13,7 +13,14 @@ StatementUnit::StatementUnit(ModelInstance& instance)
       constraints_(instance.constraints().count()),
       lastConstraint_(instance.constraints().last()),
       names_(instance.parser().counters()),
-      filedConstraints_(instance.filedConstraintCount()) {}
+      filedConstraints_(instance.filedConstraintCount()) {
+  StatementJournal& journal = instance.journal();
+  outerVariables_ = journal.newVariables();
+  journal.setNewVariables({instance.model().storeId(), static_cast<int64_t>(model_.variables.made +
+                                                                            model_.variables.entered)});
+}
+
+StatementUnit::~StatementUnit() { instance_.journal().setNewVariables(outerVariables_); }
 
 void StatementUnit::takeBack() noexcept {
   // Changes in place first, while every record they name is still there;

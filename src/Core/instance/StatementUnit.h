@@ -21,6 +21,7 @@ namespace core {
 class StatementUnit {
  public:
   explicit StatementUnit(ModelInstance& instance);
+  ~StatementUnit();
   StatementUnit(const StatementUnit&) = delete;
   StatementUnit& operator=(const StatementUnit&) = delete;
 
@@ -31,6 +32,7 @@ class StatementUnit {
  private:
   ModelInstance& instance_;
   StatementJournal::Unit journal_;
+  StatementJournal::NewRecords outerVariables_;
   FlatModel::Checkpoint model_;
   uint64_t constraints_;
   ConsPtr lastConstraint_;

@@ -15,7 +15,7 @@ SymbolPtr SymbolRegistry::add(const std::string& name, int32_t kind, const SetPt
 }
 
 void SymbolRegistry::add(const SymbolPtr& symbol) {
-  noteChange(symbol->name());
+  noteChange(symbol->name(), symbol);
   put(symbol->name(), symbol);
 }
 
@@ -31,7 +31,7 @@ SymbolPtr SymbolRegistry::find(std::string_view name) const {
 void SymbolRegistry::remove(std::string_view name) {
   auto it = symbols_.find(name);
   if (it == symbols_.end()) return;
-  noteChange(name);
+  noteChange(name, it->second);
   symbols_.erase(it);
   lastFound_.reset();
 }
@@ -44,12 +44,14 @@ void SymbolRegistry::put(const std::string& name, const SymbolPtr& symbol) {
   lastFound_.reset();
 }
 
-void SymbolRegistry::noteChange(std::string_view name) {
+void SymbolRegistry::noteChange(std::string_view name, const SymbolPtr& named) {
   StatementJournal* journal = StatementJournal::running();
   if (!journal) return;
   auto it = symbols_.find(name);
-  journal->add([this, name = std::string(name),
-                before = it == symbols_.end() ? SymbolPtr() : it->second] { put(name, before); });
+  // A symbol is filed under its own name, which the step reads rather than a copy.
+  journal->add([this, named, before = it == symbols_.end() ? SymbolPtr() : it->second] {
+    put(named->name(), before);
+  });
 }
 
 std::string SymbolRegistry::displayAll() const {

@@ -50,8 +50,9 @@ class SymbolRegistry {
   const std::map<std::string, SymbolPtr, std::less<>>& symbols() const { return symbols_; }
 
  private:
-  // Has the running statement's journal put back what `name` names now.
-  void noteChange(std::string_view name);
+  // Has the running statement's journal put back what `name` names now;
+  // `named` is a symbol of that name, the one stored or dropped.
+  void noteChange(std::string_view name, const SymbolPtr& named);
   void put(const std::string& name, const SymbolPtr& symbol);
 
   struct NameHash {

@@ -79,15 +79,18 @@ void Symbol::noteEntriesBefore() {
   journaledIn_ = StatementJournal::epoch();
   StatementJournal* journal = StatementJournal::running();
   if (!journal) return;
-  const EntriesBefore before{count_, kind_, compact_, indexBuckets_};
-  std::weak_ptr<Symbol> self = weak_from_this();
-  if (self.expired()) {
-    journal->add([this, before] { restoreEntries(before); });
-  } else {
-    journal->add([self = std::move(self), before] {
-      if (SymbolPtr symbol = self.lock()) symbol->restoreEntries(before);
-    });
-  }
+  // The symbol outlives the step: the model, or a step that took it out of
+  // the model, holds it until the statement's steps are done. Bucket counts
+  // are exact as doubles.
+  journal->add({&undoEntries, this, static_cast<double>(indexBuckets_),
+                static_cast<double>(kind_ * 2 + (compact_ ? 1 : 0)), static_cast<int64_t>(count_)});
+}
+
+void Symbol::undoEntries(const StatementJournal::Step& step) noexcept {
+  const auto packed = static_cast<int32_t>(step.b);
+  static_cast<Symbol*>(step.target)
+      ->restoreEntries({static_cast<size_t>(step.c), packed >> 1, (packed & 1) != 0,
+                        static_cast<uint64_t>(step.a)});
 }
 
 void Symbol::restoreEntries(const EntriesBefore& before) noexcept {

@@ -42,7 +42,7 @@ enum class SymbolKind : int32_t {
 // "None", "Numb", ... "Objective"; "Error" for a code outside 0..12.
 std::string_view symbolKindName(int32_t code);
 
-class Symbol : public std::enable_shared_from_this<Symbol> {
+class Symbol {
  public:
   // entryPosition's answer for a member of the index set that has no entry
   // of its own and takes the default entry, and for no entry at all.
@@ -152,6 +152,7 @@ class Symbol : public std::enable_shared_from_this<Symbol> {
     if (journaledIn_ != StatementJournal::epoch()) noteEntriesBefore();
   }
   void noteEntriesBefore();
+  static void undoEntries(const StatementJournal::Step& step) noexcept;
   // Drops the entries added since `before` was noted.
   void restoreEntries(const EntriesBefore& before) noexcept;
 
@@ -246,8 +247,9 @@ class Symbol : public std::enable_shared_from_this<Symbol> {
   // holds one, side by side: references to variables read them without the
   // entries. (Compact variables are in vars_.)
   std::vector<VarPtr> inOrderVars_;
-  // The statement epoch of the last note of the entries.
-  uint64_t journaledIn_ = 0;
+  // The statement epoch of the last note of the entries; a symbol made by
+  // the running statement has nothing to put back.
+  uint64_t journaledIn_ = StatementJournal::epoch();
 };
 
 }  // namespace core
