@@ -19,6 +19,7 @@
 #include "values/CellTable.h"
 #include "values/Elem.h"
 #include "values/Entry.h"
+#include "values/KeyName.h"
 #include "values/List.h"
 #include "values/Symbol.h"
 #include "values/Tuple.h"
@@ -74,7 +75,7 @@ int64_t memberPosition(const NodePtr& node, const Set& indexSet, const Tuple& ke
   int64_t found = -1;
   locateErrors(node, [&] { found = dim == key.size() ? indexSet.indexOf(key, 0) : -1; });
   if (found < 0)
-    node->raise(ErrorKind::NameError, "invalid element {} for symbol", key.toString(0, false));
+    node->raise(ErrorKind::NameError, "invalid element {} for symbol", keyText(key));
   return found;
 }
 

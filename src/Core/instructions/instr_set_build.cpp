@@ -10,6 +10,7 @@
 #include "sets/SimpleSets.h"
 #include "values/Elem.h"
 #include "values/Entry.h"
+#include "values/KeyName.h"
 #include "values/List.h"
 #include "values/OutOfMemory.h"
 
@@ -43,7 +44,7 @@ size_t commonTupleSize(const NodePtr& node, const List& list) {
     if (tuple.size() != first.size())
       node->raise(ErrorKind::ValueError,
                   "different dimension tuples in set initialisation, {} vs. {}",
-                  tuple.toString(0, false), first.toString(0, false));
+                  keyText(tuple), keyText(first));
   }
   return first.size();
 }

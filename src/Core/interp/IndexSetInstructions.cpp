@@ -18,6 +18,7 @@
 #include "sets/SetAlgebra.h"
 #include "sets/SimpleSets.h"
 #include "values/Elem.h"
+#include "values/KeyName.h"
 #include "values/List.h"
 #include "values/StringPool.h"
 #include "values/Tuple.h"
@@ -56,7 +57,7 @@ bool checkPattern(const NodePtr& node, const TuplePtr& patternPtr, const Set& se
   const int32_t dim = set.dim();
   if (dim >= 1 && pattern.size() != static_cast<size_t>(dim)) {
     node->raise(ErrorKind::IndexError, "index tuple {} has wrong dimension {}, expected {}",
-                pattern.toString(0, false), pattern.size(), dim);
+                keyText(pattern), pattern.size(), dim);
   }
   if (set.count() == 0) return true;
   bool allFree = true;
@@ -68,7 +69,7 @@ bool checkPattern(const NodePtr& node, const TuplePtr& patternPtr, const Set& se
         *set.begin(patternPtr) == *set.end(patternPtr)) {
       node->raise(ErrorKind::IndexError,
                   "incompatible index tuple, component {} of [{}] is not compatible with <{}>",
-                  position + 1, pattern.toString(0, false), first->toString(0, false));
+                  position + 1, keyText(pattern), keyText(*first));
     }
     allFree = false;
   }

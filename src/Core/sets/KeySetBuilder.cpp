@@ -10,6 +10,7 @@
 #include "values/ChunkPool.h"
 #include "values/Elem.h"
 #include "values/Exception.h"
+#include "values/KeyName.h"
 #include "values/Tuple.h"
 
 namespace core {
@@ -30,7 +31,7 @@ bool comesAfter(const Elem& last, const Elem& next) {
 [[noreturn, gnu::cold]] void refuseSingleKey(std::span<const ElemPtr> components) {
   if (components.empty()) firstKeyComponent(components);
   raise(ErrorKind::IndexError, "index tuple {} has wrong dimension {}, expected 1",
-        Tuple(std::vector<ElemPtr>(components.begin(), components.end())).toString(0, false),
+        keyText(Tuple(std::vector<ElemPtr>(components.begin(), components.end()))),
         components.size());
 }
 

@@ -12,6 +12,7 @@
 #include "values/Elem.h"
 #include "values/Entry.h"
 #include "values/Exception.h"
+#include "values/KeyName.h"
 #include "values/List.h"
 #include "values/Tuple.h"
 #include "values/WorkLimits.h"
@@ -66,11 +67,11 @@ const ElemPtr& firstComponent(const ListItem& item) {
 
 std::string duplicateMemberWarning(const Elem& member) {
   return fmt::format("Warning: duplicate element {}when add it into set. discard.",
-                     member.toString(true));
+                     keyText(member, true));
 }
 
 std::string duplicateMemberWarning(const Tuple& member) {
-  return fmt::format("Warning: duplicate element {} for set rejected.", member.toString(0, false));
+  return fmt::format("Warning: duplicate element {} for set rejected.", keyText(member));
 }
 
 const ElemPtr& firstKeyComponent(std::span<const ElemPtr> key) {

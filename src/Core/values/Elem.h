@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "Forward.h"
+#include "values/NumberDigits.h"
 
 namespace core {
 
@@ -48,8 +49,9 @@ class Elem {
 
   const Value& value() const { return value_; }
   std::string toString(bool quote) const;
-  // Appends toString's text to `out`.
-  void appendText(std::string& out, bool quote) const;
+  // Appends toString's text to `out`, numbers in `digits`.
+  void appendText(std::string& out, bool quote,
+                  NumberDigits digits = NumberDigits::Printed) const;
 
  private:
   Value value_;
