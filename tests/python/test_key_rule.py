@@ -81,8 +81,8 @@ def entries(workdir, keys, values):
 
 
 def entries_over_a_set(workdir, keys, values):
-    if can_write(keys, tuples=True):
-        return given_set([k for k in keys if not isinstance(k, tuple)]) + \
+    if can_write(keys, nan=True, tuples=True):
+        return given_set([k for k in keys if not isinstance(k, tuple) and not is_nan(k)]) + \
             "param v[K] := " + keyed(keys, values) + ";"
 
 
@@ -157,6 +157,9 @@ CASES = [
     ("a number beside its digits", [1, "1", 1.0000001], [1, 2, 4], None),
     ("a key given twice", [1, 2, 1], [5, 6, 7], None),
     ("NaN", [1, NAN], [1, 2], lambda place: f"ValueError: key of {place(2)} is NaN"),
+    ("NaN first", [NAN, 1], [1, 2], lambda place: f"ValueError: key of {place(1)} is NaN"),
+    ("NaN twice", [NAN, NAN, 1.0], [1, 2, 4],
+     lambda place: f"ValueError: key of {place(1)} is NaN"),
     ("a key of the wrong size", [1, 2, (1, 9)], [5, 6, 7],
      lambda place: "IndexError: index tuple [1, 9] has wrong dimension 2, expected 1"),
 ]
@@ -180,8 +183,10 @@ def test_keys_on_every_route(workdir, capfd, route, case):
         with pytest.raises(RuntimeError) as error:
             m.eval(loading) if isinstance(loading, str) else loading(m)
         expected = refusal(place)
-        if name.startswith("read") and any(is_nan(k) for k in keys):
-            expected = "RuntimeError: try to read column 1 [nan] as number in file: d.txt line 2"
+        nan_rows = [row for row, key in enumerate(keys, start=1) if is_nan(key)]
+        if name.startswith("read") and nan_rows:
+            expected = "RuntimeError: try to read column 1 [nan] as number in file: d.txt " \
+                f"line {nan_rows[0]}"
         assert str(error.value).splitlines()[-1] == expected
         return
     m.eval(loading) if isinstance(loading, str) else loading(m)
@@ -210,3 +215,20 @@ def test_keys_on_every_route(workdir, capfd, route, case):
     # Each key declares a variable of its own.
     m.eval(f"var x{{{loop} in {members}}};")
     assert len(m.getVariables()) == len(first)
+
+
+# A set written as an expression refuses a NaN member as the routes of data
+# refuse a NaN key, naming the member: no lookup could find it.
+@pytest.mark.parametrize("text, member", [
+    ("set U := {sqrt(-1), sqrt(-1), 1};", 1),
+    ("set U := {1, sqrt(-1)};", 2),
+    ("set U := setof {i in 1..3} (sqrt(2 - i));", 3),
+    ("set U := setof {i in 1..3} (i, sqrt(1 - i));", 2),
+    ("set U := {<1, 2>, <3, sqrt(-1)>};", 2),
+    ("set U := {1, 2} union {sqrt(-1)};", 1),
+])
+def test_a_nan_member_of_a_set_expression(text, member):
+    m = qp.QARN("m")
+    with pytest.raises(RuntimeError) as error:
+        m.eval(text)
+    assert str(error.value).splitlines()[-1] == f"ValueError: key of member {member} of the set is NaN"

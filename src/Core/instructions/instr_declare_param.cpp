@@ -167,6 +167,8 @@ void assignByKey(const NodePtr& node, Symbol& symbol, Entries& entries, const Se
     if (!keysFromList) {
       checkIndexTuple(node, key, indexSet, reference.get());
       if (!pseudo) {
+        if (holdsNan(key.elems())) [[unlikely]]
+          refuseNanKey(repeats.place(position));
         const int64_t found = memberPosition(node, indexSet, key, dim);
         member = differingMember(indexSet, key, found);
         if (symbol.ownEntryPosition(member ? *member : key, found) >= 0) {

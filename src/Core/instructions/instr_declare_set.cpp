@@ -106,6 +106,8 @@ void declareSetsByEntries(const NodePtr& node) {
     const EntryPtr& entry = setEntryAt(node, *entries, position);
     const Tuple& key = entry->key();
     checkIndexTuple(node, key, *indexSet);
+    if (holdsNan(key.elems())) [[unlikely]]
+      refuseNanKey(place(position));
     int64_t found = -1;
     locateErrors(node, [&] {
       found = static_cast<size_t>(indexSet->dim()) == key.size() ? indexSet->indexOf(key, 0) : -1;

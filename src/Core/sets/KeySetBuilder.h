@@ -59,7 +59,6 @@ class KeySetBuilder {
   TuplePtr addSingle(const ElemPtr& component, size_t row);
   TuplePtr addMulti(std::span<const ElemPtr> components, size_t row);
   void rejectNan(std::span<const ElemPtr> components, size_t row) const;
-  [[noreturn, gnu::cold]] void refuseNan(size_t row) const;
 
   size_t keySize_;
   std::shared_ptr<SetList> single_;

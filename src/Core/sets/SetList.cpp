@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "values/OrderedOutput.h"
 #include "values/WarningSink.h"
@@ -79,9 +80,28 @@ const ElemPtr& firstKeyComponent(std::span<const ElemPtr> key) {
   return key[0];
 }
 
+bool holdsNan(std::span<const ElemPtr> key) {
+  for (const ElemPtr& component : key)
+    if (component->isNumber() && std::isnan(component->asNumber())) return true;
+  return false;
+}
+
+void refuseNanKey(std::string_view place) {
+  raise(ErrorKind::ValueError, "key of {} is NaN", place);
+}
+
+std::string listMemberPlace(size_t position) {
+  return fmt::format("member {} of the set", position + 1);
+}
+
 SetList::SetList(WarningSink* warnings, const List& list, int32_t policy)
     : SetList(static_cast<int64_t>(list.size()), 0) {
-  for (const ListItem& item : list) addShared(warnings, firstComponent(item), policy);
+  for (size_t position = 0; position < list.size(); ++position) {
+    const ElemPtr& member = firstComponent(list[position]);
+    if (holdsNan({&member, 1})) [[unlikely]]
+      refuseNanKey(listMemberPlace(position));
+    addShared(warnings, member, policy);
+  }
 }
 
 SetList::~SetList() = default;

@@ -127,7 +127,12 @@ class SetMulti::SetMultiIterator final : public SetIterator {
 
 SetMulti::SetMulti(WarningSink* warnings, const List& list, int32_t policy)
     : SetMulti(dimensionOf(list), static_cast<int64_t>(list.size())) {
-  for (const ListItem& item : list) add(warnings, memberTuple(item), policy);
+  for (size_t position = 0; position < list.size(); ++position) {
+    const Tuple& member = memberTuple(list[position]);
+    if (holdsNan(member.elems())) [[unlikely]]
+      refuseNanKey(listMemberPlace(position));
+    add(warnings, member, policy);
+  }
   finish();
 }
 
