@@ -232,3 +232,74 @@ def test_a_nan_member_of_a_set_expression(text, member):
     with pytest.raises(RuntimeError) as error:
         m.eval(text)
     assert str(error.value).splitlines()[-1] == f"ValueError: key of member {member} of the set is NaN"
+
+
+def printed(m, capfd, text):
+    m.eval(text)
+    return capfd.readouterr().out.splitlines()
+
+
+def set_text(members):
+    """A set as print shows it, members of one component or pairs."""
+    def member(k):
+        return f'"{k}"' if isinstance(k, str) else str(k)
+    shown = [member(k) if not isinstance(k, tuple) else "[" + ", ".join(map(member, k)) + "]"
+             for k in members]
+    return "{" + ", ".join(shown) + "}"
+
+
+# Sets of numbers and texts, each in two member orders.
+MIXED = [[1, "a", 0.3], ["a", 0.3, 1]]
+
+
+@pytest.mark.parametrize("members", MIXED, ids=["number first", "text first"])
+def test_a_key_of_a_kind_a_mixed_set_does_not_hold_is_no_member(capfd, members):
+    m = qp.QARN("m")
+    m.eval("set K := " + set_text(members) + ";")
+    keys = ['"a"', "1", "0.3", "2", '"b"', '"1"', "0.30000000000000004"]
+    assert printed(m, capfd, "".join(f"print {k} in K;" for k in keys)) == \
+        ["true", "true", "true", "false", "false", "false", "false"]
+    # Inside a sum, as its condition and as the condition of a term.
+    assert printed(m, capfd, 'print sum {k in {"b", 1, "a", 2} with k in K} 1;'
+                   'print sum {i in 1..3} (if "b" in K then 1 else 0 end);'
+                   'print sum {k in K} (if k in {"a", 2} then 1 else 0 end);') == ["2", "0", "1"]
+    # A pattern's fixed component, as a key.
+    assert printed(m, capfd, 'print sum {("a", j) in K cross {2, 3}} j;'
+                   'print sum {("b", j) in K cross {2, 3}} j;') == ["5", "0"]
+
+
+def expected_operations(a, b):
+    return {
+        "union": a + [k for k in b if k not in a],
+        "inter": [k for k in a if k in b],
+        "without": [k for k in a if k not in b],
+        "symdiff": [k for k in a if k not in b] + [k for k in b if k not in a],
+        "cross": [(x, y) for x in a for y in b],
+    }
+
+
+@pytest.mark.parametrize("a", [[1, "a"], ["a", 1]], ids=["left number first", "left text first"])
+@pytest.mark.parametrize("b", [[2, "a"], ["a", 2]], ids=["right number first", "right text first"])
+def test_operations_on_mixed_sets_whatever_their_first_members(capfd, a, b):
+    m = qp.QARN("m")
+    for operation, members in expected_operations(a, b).items():
+        kind = "Product" if operation == "cross" else "List"
+        dim = 2 if operation == "cross" else 1
+        assert printed(m, capfd, f"print {set_text(a)} {operation} {set_text(b)};") == \
+            [f"{kind}: |{dim}|{set_text(members)}"], operation
+
+
+def test_sets_of_one_kind_each_keep_their_errors(capfd):
+    m = qp.QARN("m")
+    for operation, name in [("union", "Union"), ("inter", "Intersection"),
+                            ("without", "Minus"), ("symdiff", "Symmetric Difference")]:
+        with pytest.raises(RuntimeError) as error:
+            m.eval(f'print {{"a", "b"}} {operation} {{1, 2}};')
+        assert str(error.value).splitlines()[-1] == f"TypeError: {name} of sets should have same types"
+    with pytest.raises(RuntimeError) as error:
+        m.eval('print "b" in {1, 2};')
+    assert str(error.value).splitlines()[-1] == \
+        "IndexError: incompatible index tuple, component 1 of <b> is not compatible with <1>"
+    # A union over an index set meets each set with the kinds of those before.
+    assert printed(m, capfd, 'print card(union {i in 1..3} (if i == 1 then {1} '
+                   'else if i == 2 then {"a", 2} else {"b"} end end));') == ["4"]

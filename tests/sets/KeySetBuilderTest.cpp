@@ -103,6 +103,10 @@ TEST(KeySetBuilderTest, KeysOfTheWrongSizeOrWithANanAreRefused) {
                          "set member without components");
   qarn_test::expectError([&] { single.add({&nan, 1}, 2); }, ErrorKind::ValueError,
                          "key of row 3 is NaN");
+  // The first key too, which rises above no other.
+  KeySetBuilder first(nullptr, 1, 2, rowPlace);
+  qarn_test::expectError([&] { first.add({&nan, 1}, 0); }, ErrorKind::ValueError,
+                         "key of row 1 is NaN");
 
   KeySetBuilder multi(nullptr, 2, 4, rowPlace);
   multi.add(pair, 0);

@@ -50,8 +50,9 @@ void checkIndexTuple(const NodePtr& node, const Tuple& tuple, const Set& set, co
     node->raise(ErrorKind::IndexError, "index tuple {} has wrong dimension {}, expected {}",
                 keyText(tuple), tuple.size(), set.dim());
   for (size_t i = 0; i < tuple.size(); ++i) {
-    // Numbers and texts may be members of one set: such a key is its member.
-    if (tuple[i]->kind() != (*first)[i]->kind() && set.indexOf(tuple, 0) < 0)
+    // A set of numbers and texts meets keys of any kind.
+    const ElemKind kind = tuple[i]->kind();
+    if (kind != (*first)[i]->kind() && refusesKind(set, static_cast<int32_t>(i), kind))
       node->raise(ErrorKind::IndexError,
                   "incompatible index tuple, component {} of <{}> is not compatible with <{}>",
                   i + 1, keyText(tuple), keyText(*first));

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "instructions/IndexIteration.h"
 #include "sets/SetAlgebra.h"
@@ -107,8 +109,7 @@ class UnionBuilder {
  public:
   // Adds a body set after checking it against the union so far.
   void add(const NodePtr& node, const SetPtr& body) {
-    if (representative_) checkSetOperands(node, *representative_, *body, "Union");
-    if (!representative_ && body->count() > 0) representative_ = body;
+    noteKinds(node, *body);
     if (!first_) {
       first_ = body;  // a union of one set is that set itself
       return;
@@ -138,9 +139,22 @@ class UnionBuilder {
     });
   }
 
+  // The body's kinds join those of the union so far, which it is checked against.
+  void noteKinds(const NodePtr& node, const Set& body) {
+    if (body.count() == 0) return;
+    if (!kinds_) {
+      kinds_ = memberKinds(body);
+      return;
+    }
+    checkSetOperand(node, *kinds_, body, "Union");
+    for (size_t i = 0; i < kinds_->size(); ++i)
+      (*kinds_)[i] |= body.componentKinds(static_cast<int32_t>(i));
+  }
+
   SetPtr first_;
-  // The first non-empty body: its dimension and first member are the union's.
-  SetPtr representative_;
+  // The kinds of the members so far at each component; none before a body
+  // with members.
+  std::optional<std::vector<uint32_t>> kinds_;
   ListPtr members_;
 };
 

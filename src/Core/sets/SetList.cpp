@@ -144,6 +144,7 @@ int64_t SetList::add(WarningSink* warnings, const Elem& elem, const ElemPtr* sha
   ElemPtr copy = isNegativeZero(elem) ? sharedNumberElem(0.0) : shared ? *shared : makeElem(elem);
   const int64_t position = count_;
   items_.push_back(std::move(copy));
+  kinds_ |= kindBit(elem.kind());
 
   ++count_;
   if (count_ > capacity_) capacity_ = count_;

@@ -71,6 +71,7 @@ class SetList final : public Set {
     return item(position).get();
   }
   bool isWellFormed() const override;
+  uint32_t componentKinds(int32_t) const override { return kinds_; }
   SetIteratorPtr makeBegin(const TuplePtr& pattern, int32_t offset) const override;
   SetIteratorPtr makeEnd(const TuplePtr& pattern, int32_t offset) const override;
 
@@ -92,6 +93,7 @@ class SetList final : public Set {
 
   int64_t capacity_;
   std::vector<ElemPtr> items_;
+  uint32_t kinds_ = 0;  // the kinds of the members, one kindBit each
   bool indexable_;
   mutable MemberTable index_;
   mutable int64_t indexed_ = 0;  // members [0, indexed_) are in the index

@@ -161,6 +161,10 @@ bool SetMulti::add(WarningSink* warnings, const Tuple& tuple, int32_t policy) {
   return true;
 }
 
+uint32_t SetMulti::componentKinds(int32_t component) const {
+  return column(component).componentKinds(0);
+}
+
 void SetMulti::finish() {
   seen_.release();
   for (auto& column : columns_) column->shrinkToFit();

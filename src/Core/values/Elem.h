@@ -57,6 +57,9 @@ class Elem {
   Value value_;
 };
 
+// One bit per kind, for the kinds a group of elements holds.
+inline uint32_t kindBit(ElemKind kind) { return uint32_t{1} << static_cast<int32_t>(kind); }
+
 ElemPtr makeElem(double value);
 // An element of the number that may be shared, for holders that never change
 // their elements: whole numbers of moderate size come from a table made once
