@@ -113,7 +113,7 @@ def read_csv(workdir, keys, values):
 
 
 def data_frame(workdir, keys, values):
-    if can_write(keys, nan=True):
+    if can_write(keys, nan=True, tuples=True):
         frame = pd.DataFrame({"v": values}, index=pd.Index(keys, name="K", dtype=object))
         return lambda m: m.setData(frame)
 
@@ -162,7 +162,10 @@ CASES = [
      lambda place: f"ValueError: key of {place(1)} is NaN"),
     ("a key of the wrong size", [1, 2, (1, 9)], [5, 6, 7],
      lambda place: "IndexError: index tuple [1, 9] has wrong dimension 2, expected 1"),
+    ("a key of the wrong size, new", [1, 2, (3, 9)], [5, 6, 7],
+     lambda place: "IndexError: index tuple [3, 9] has wrong dimension 2, expected 1"),
 ]
+
 
 
 def read_back(m, capfd, text):
@@ -183,6 +186,10 @@ def test_keys_on_every_route(workdir, capfd, route, case):
         with pytest.raises(RuntimeError) as error:
             m.eval(loading) if isinstance(loading, str) else loading(m)
         expected = refusal(place)
+        # A frame's index has no statement to point at: the error names the row.
+        if name == "DataFrame" and expected.startswith("IndexError"):
+            row = next(r for r, k in enumerate(keys, start=1) if isinstance(k, tuple))
+            expected = expected.replace(" has wrong", f" of {place(row)} has wrong")
         nan_rows = [row for row, key in enumerate(keys, start=1) if is_nan(key)]
         if name.startswith("read") and nan_rows:
             expected = "RuntimeError: try to read column 1 [nan] as number in file: d.txt " \
