@@ -101,7 +101,10 @@ TuplePtr KeySetBuilder::add(const CellTable& cells, size_t cell, size_t size, si
 
 SetPtr KeySetBuilder::build() {
   repeats_.finish();
-  if (single_) return single_;
+  if (single_) {
+    single_->releaseIndex();
+    return single_;
+  }
   multi_->finish();
   return multi_;
 }

@@ -154,12 +154,18 @@ int64_t SetList::add(WarningSink* warnings, const Elem& elem, const ElemPtr* sha
 // The members join the index, in order, when a lookup needs it; the room for
 // the members expected is taken the first time.
 void SetList::syncIndex() const {
-  if (indexed_ == 0) index_.reserve(static_cast<size_t>(std::max(capacity_, count_)));
+  const auto hashOf = [this](size_t member) { return hashElem(*items_[member]); };
+  if (indexed_ == 0) index_.reserve(static_cast<size_t>(std::max(capacity_, count_)), hashOf);
   for (; indexed_ < count_; ++indexed_) {
     checkStatementInterrupt();
     const auto member = static_cast<size_t>(indexed_);
-    index_.enter(hashElem(*items_[member]), member);
+    index_.enter(hashOf(member), member, hashOf);
   }
+}
+
+void SetList::releaseIndex() {
+  index_.release();
+  indexed_ = 0;
 }
 
 void SetList::shrinkToFit() {

@@ -63,6 +63,9 @@ class SetList final : public Set {
   int64_t find(const Elem& elem) const;
   // Gives back the room reserved for members that were not added.
   void shrinkToFit();
+  // Gives back the room of the table of members by hash, made again when a
+  // lookup needs it.
+  void releaseIndex();
 
   int64_t indexOf(const Tuple& tuple, int32_t offset) const override;
   using Set::indexOf;

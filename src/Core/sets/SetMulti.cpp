@@ -193,15 +193,17 @@ bool SetMulti::risesAbovePrevious() const {
 }
 
 bool SetMulti::isNewMember() {
+  const auto hashOf = [this](size_t member) { return memberHash(static_cast<int64_t>(member)); };
   if (seen_.empty()) {
-    seen_.reserve(positions_.capacity() / static_cast<size_t>(dim_));
-    for (int64_t m = 0; m < count_; ++m) seen_.enter(memberHash(m), static_cast<size_t>(m));
+    seen_.reserve(positions_.capacity() / static_cast<size_t>(dim_), hashOf);
+    for (int64_t m = 0; m < count_; ++m)
+      seen_.enter(memberHash(m), static_cast<size_t>(m), hashOf);
   }
   const int64_t* mine = positions_.data() + count_ * dim_;
   const auto equalsNew = [&](uint32_t m) {
     return std::equal(mine, mine + dim_, positions_.data() + int64_t{m} * dim_);
   };
-  return seen_.findOrEnter(memberHash(count_), static_cast<size_t>(count_), equalsNew) < 0;
+  return seen_.findOrEnter(memberHash(count_), static_cast<size_t>(count_), equalsNew, hashOf) < 0;
 }
 
 // Orders the members lexicographically by their position vectors (a stable
