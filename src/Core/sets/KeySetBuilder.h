@@ -52,7 +52,9 @@ class KeySetBuilder {
   TuplePtr add(const CellTable& cells, size_t cell, size_t size, size_t row);
   // The rows whose keys were dropped, rising.
   const std::vector<size_t>& droppedRows() const { return repeats_.rows(); }
-  // The set of the keys added.
+  // The set of the keys added. The table that told repeats is given back:
+  // it takes no room while the rows' values are still held, and is made
+  // again for the set's first lookup.
   SetPtr build();
 
  private:
