@@ -310,3 +310,22 @@ def test_sets_of_one_kind_each_keep_their_errors(capfd):
     # A union over an index set meets each set with the kinds of those before.
     assert printed(m, capfd, 'print card(union {i in 1..3} (if i == 1 then {1} '
                    'else if i == 2 then {"a", 2} else {"b"} end end));') == ["4"]
+
+
+# A near key is named in the digits that read back as it, not as the member
+# it was told apart from.
+@pytest.mark.parametrize("member, key, shown", [
+    (2, 2.0000000000000004, "2.0000000000000004"),
+    (0.3, 0.30000000000000004, "0.30000000000000004"),
+    (1e10, 10000000000.000002, "10000000000.000002"),
+    (1000000000000000.1, 1e15, "1000000000000000"),
+])
+def test_messages_name_a_near_key_in_digits_that_read_back(member, key, shown):
+    m = qp.QARN("m")
+    m.eval(f"set I := {{{literal(member)}}}; param p := {literal(member)}: 1;")
+    for text, message in [
+            (f"print p[{literal(key)}];", f'IndexError: unknown index {shown} for symbol "p"'),
+            (f"param q[I] := {literal(key)}: 1;", f"NameError: invalid element {shown} for symbol")]:
+        with pytest.raises(RuntimeError) as error:
+            m.eval(text)
+        assert str(error.value).splitlines()[-1] == message
