@@ -238,7 +238,8 @@ def test_a_nan_member_of_a_set_expression(text, member):
     m = qp.QARN("m")
     with pytest.raises(RuntimeError) as error:
         m.eval(text)
-    assert str(error.value).splitlines()[-1] == f"ValueError: key of member {member} of the set is NaN"
+    assert str(error.value).splitlines()[-1] == \
+        f"ValueError: key of member {member} of the set is NaN"
 
 
 def printed(m, capfd, text):
@@ -302,7 +303,8 @@ def test_sets_of_one_kind_each_keep_their_errors(capfd):
                             ("without", "Minus"), ("symdiff", "Symmetric Difference")]:
         with pytest.raises(RuntimeError) as error:
             m.eval(f'print {{"a", "b"}} {operation} {{1, 2}};')
-        assert str(error.value).splitlines()[-1] == f"TypeError: {name} of sets should have same types"
+        assert str(error.value).splitlines()[-1] == \
+            f"TypeError: {name} of sets should have same types"
     with pytest.raises(RuntimeError) as error:
         m.eval('print "b" in {1, 2};')
     assert str(error.value).splitlines()[-1] == \
@@ -325,7 +327,8 @@ def test_messages_name_a_near_key_in_digits_that_read_back(member, key, shown):
     m.eval(f"set I := {{{literal(member)}}}; param p := {literal(member)}: 1;")
     for text, message in [
             (f"print p[{literal(key)}];", f'IndexError: unknown index {shown} for symbol "p"'),
-            (f"param q[I] := {literal(key)}: 1;", f"NameError: invalid element {shown} for symbol")]:
+            (f"param q[I] := {literal(key)}: 1;",
+             f"NameError: invalid element {shown} for symbol")]:
         with pytest.raises(RuntimeError) as error:
             m.eval(text)
         assert str(error.value).splitlines()[-1] == message
