@@ -37,16 +37,13 @@ for format in mps nl; do
   printf 'model m.qrn;\nwrite %s;\n' "$format" >"$work/$format.run"
 done
 
-# The instructions of one run of `program` on `format`.
+# The instructions of one run of `program` on `format`, which must write m.<format>.
 instructions() {
-  local program=$1 format=$2
+  local program=$1 format=$2 count
   rm -f "$work/m.$format"
-  (cd "$work" && valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" \
-    "$program" -f "$format.run" >"$work/run.out" 2>"$work/valgrind.log") ||
-    { echo "compare_key_names.sh: failed: $program -f $format.run" >&2
-      cat "$work/valgrind.log" >&2; exit 1; }
+  count=$(callgrind_instructions run.out "$program" -f "$format.run")
   [ -s "$work/m.$format" ] || { echo "compare_key_names.sh: no m.$format written" >&2; exit 1; }
-  awk '/Collected :/ { print $NF }' "$work/valgrind.log"
+  echo "$count"
 }
 
 row() {
