@@ -1,4 +1,4 @@
-// Key texts for entity names, one per key.
+// Key texts for entity names, one per key, and for messages.
 #include "values/KeyName.h"
 
 #include <algorithm>

@@ -1,9 +1,11 @@
 // The names model entities take from keys: a variable of an indexed
 // declaration is named by its symbol, "@@" and the key's text. Two different
 // keys give two different names, so the name-keyed store never merges them.
+// Messages name a key in the same digits.
 //
 //   std::string name;
 //   instanceName(name, "x", key, 1);  // x@@[1, a], x@@[1.0000001], x@@["1"]
+//   raise(ErrorKind::IndexError, "unknown index {}", keyText(key));  // 2.0000000000000004
 #pragma once
 
 #include <cstddef>
