@@ -57,11 +57,7 @@ EOF2
 # $work/<name>.<side>.out.
 instructions() {
   local program=$1 name=$2 side=$3
-  (cd "$work" && valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" \
-    "$program" -f "$name.run" >"$work/$name.$side.out" 2>"$work/valgrind.log") ||
-    { echo "compare_number_operations.sh: failed: $program -f $name.run" >&2
-      cat "$work/valgrind.log" >&2; exit 1; }
-  awk '/Collected :/ { print $NF }' "$work/valgrind.log"
+  callgrind_instructions "$name.$side.out" "$program" -f "$name.run"
 }
 
 row() {

@@ -64,3 +64,17 @@ timed_run() {
   fi
   tail -n 1 "$work/run.time"
 }
+
+# The instructions of one run of the command in $work under valgrind's
+# callgrind; its output goes to $work/$1. A failing command ends the
+# benchmark.
+#
+#   q=$(callgrind_instructions chain.out "$qarn" -f chain.run)
+callgrind_instructions() {
+  local out=$1
+  shift
+  (cd "$work" && valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" \
+    "$@" >"$work/$out" 2>"$work/valgrind.log") ||
+    { echo "$(basename "$0"): failed: $*" >&2; cat "$work/valgrind.log" >&2; exit 1; }
+  awk '/Collected :/ { print $NF }' "$work/valgrind.log"
+}

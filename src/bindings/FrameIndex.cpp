@@ -16,6 +16,7 @@ namespace {
 
 using qarn::DataElem;
 
+constexpr std::int32_t kIndexError = 13;  // the kind qarn::Exception names "IndexError"
 constexpr const char* kMultiIndexTypeText = "<class 'pandas.core.indexes.multi.MultiIndex'>";
 constexpr const char* kNumpyInt64TypeText = "<class 'numpy.int64'>";
 // numpy's own dtypes; pandas' categories and extension types are of other classes.
@@ -119,7 +120,7 @@ void FrameIndex::fill(std::size_t row, std::span<DataElem> cells) const {
     case Read::Levels:
       return fillFromLevels(row, cells);
     case Read::Objects:
-      return putIndexCells(cells, values_->object(row).ptr());
+      return putKeyCells(row, cells, values_->object(row).ptr());
     case Read::Doubles:
       first = values_->number(row);
       return zeroFrom(cells, 1);
@@ -127,8 +128,20 @@ void FrameIndex::fill(std::size_t row, std::span<DataElem> cells) const {
       putIntThrough32Bits(first, values_->integer(row));
       return zeroFrom(cells, 1);
     case Read::List:
-      return putIndexCells(cells, list_[row].ptr());
+      return putKeyCells(row, cells, list_[row].ptr());
   }
+}
+
+// A key of another size than the index's levels is refused, as every route
+// of data refuses it, naming its row: a flat index holding the tuple (3, 9)
+// would otherwise lose the 9.
+void FrameIndex::putKeyCells(std::size_t row, std::span<DataElem> cells, PyObject* value) {
+  const std::size_t size = putIndexCells(cells, value);
+  if (size == cells.size() || cells.empty()) return;
+  throw qarn::Exception(kIndexError, "index tuple " + indexValueText(value) + " of data row " +
+                                         std::to_string(row + 1) + " of the table has wrong dimension " +
+                                         std::to_string(size) + ", expected " +
+                                         std::to_string(cells.size()));
 }
 
 void FrameIndex::fillFromLevels(std::size_t row, std::span<DataElem> cells) const {

@@ -35,7 +35,8 @@ class FrameIndex {
   std::size_t rowCount() const { return rowCount_; }
 
   // Converts the index value of row `row` into `cells` (width() of them);
-  // throws, as the conversion always has, for a value it cannot take.
+  // throws, as the conversion always has, for a value it cannot take, and
+  // IndexError for a value of another size than width().
   void fill(std::size_t row, std::span<qarn::DataElem> cells) const;
 
  private:
@@ -58,6 +59,7 @@ class FrameIndex {
   void readValues(const py::object& values);
   Read readOf(const py::object& values) const;
   void fillFromLevels(std::size_t row, std::span<qarn::DataElem> cells) const;
+  static void putKeyCells(std::size_t row, std::span<qarn::DataElem> cells, PyObject* value);
 
   py::list names_;
   std::size_t width_ = 0;

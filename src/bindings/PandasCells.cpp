@@ -2,6 +2,7 @@
 // the Python objects, the rest through pybind11 as before.
 #include "PandasCells.h"
 
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -96,7 +97,7 @@ void putIntThrough32Bits(DataElem& cell, std::int64_t value) {
   cell = numberThrough32Bits(py::int_(value));
 }
 
-void putIndexCells(std::span<DataElem> cells, PyObject* value) {
+std::size_t putIndexCells(std::span<DataElem> cells, PyObject* value) {
   std::size_t filled = 0;
   DataElem spare;
   if (PyTuple_Check(value)) {
@@ -107,6 +108,37 @@ void putIndexCells(std::span<DataElem> cells, PyObject* value) {
     filled = 1;
   }
   for (std::size_t i = filled; i < cells.size(); ++i) cells[i] = 0.0;
+  return filled;
+}
+
+namespace {
+
+void appendCellText(std::string& out, const DataElem& cell) {
+  if (const auto* text = std::get_if<std::string>(&cell)) {
+    out += *text;
+    return;
+  }
+  char digits[32];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, std::get<double>(cell)).ptr);
+}
+
+}  // namespace
+
+std::string indexValueText(PyObject* value) {
+  DataElem cell;
+  if (!PyTuple_Check(value)) {
+    putIndexValue(cell, value);
+    std::string text;
+    appendCellText(text, cell);
+    return text;
+  }
+  std::string text = "[";
+  for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(value); ++i) {
+    if (i > 0) text += ", ";
+    putTupleItem(cell, PyTuple_GET_ITEM(value, i));
+    appendCellText(text, cell);
+  }
+  return text + "]";
 }
 
 }  // namespace qarnpy

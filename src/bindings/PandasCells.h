@@ -12,6 +12,7 @@
 #include <pybind11/pybind11.h>
 #include <qarn/DataFrame.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -38,7 +39,11 @@ void putIntThrough32Bits(DataElem& cell, std::int64_t value);
 
 // The index cells of one row from its index value: a tuple's items in turn,
 // else the value alone; cells the value does not reach become the number 0,
-// and items past the last cell are converted but not kept.
-void putIndexCells(std::span<DataElem> cells, PyObject* value);
+// and items past the last cell are converted but not kept. Answers how many
+// components the value has: a tuple's items, else 1.
+std::size_t putIndexCells(std::span<DataElem> cells, PyObject* value);
+// An index value as a key's text in messages: "[3, 9]" for a tuple, numbers
+// in their shortest digits, texts unquoted.
+std::string indexValueText(PyObject* value);
 
 }  // namespace qarnpy

@@ -95,17 +95,17 @@ TEST_F(EqualKeysTest, MinusZeroIsTheKeyZeroOnEveryRoute) {
 }
 
 // A key is a member only when it is that very number: a key next to a
-// member is refused at every magnitude, on every route and for sets' entries.
+// member is refused at every magnitude, on every route and for sets' entries,
+// and the error names it in digits that read back as the key itself.
 TEST_F(EqualKeysTest, AKeyNextToAMemberIsNoMember) {
   const struct {
     const char* member;
     const char* key;
-    const char* shown;  // the key's text in the error
   } magnitudes[] = {
-      {"0.3", "0.30000000000000004", "0.3"},
-      {"1.0000000000000002", "1", "1"},
-      {"1e10", "10000000000.000002", "1e+10"},
-      {"1e15", "1000000000000000.1", "1e+15"},
+      {"0.3", "0.30000000000000004"},
+      {"1.0000000000000002", "1"},
+      {"1e10", "10000000000.000002"},
+      {"1e15", "1000000000000000.1"},
   };
   for (const auto& m : magnitudes) {
     const std::string member = m.member;
@@ -123,12 +123,15 @@ TEST_F(EqualKeysTest, AKeyNextToAMemberIsNoMember) {
         {"set M := {<" + member + ", 5>, <7, 6>}; param p[M] := " + key + ", 5: 2 default 1;", true},
     };
     for (const auto& [route, pair] : routes) {
-      const std::string shown = pair ? "[" + std::string(m.shown) + ", 5]" : m.shown;
+      const std::string shown = pair ? "[" + key + ", 5]" : key;
       expectFailure("set I := {" + member + ", 7};" + route, ErrorKind::NameError,
                     "invalid element " + shown + " for symbol");
     }
     expectFailure("set I := {" + member + ", 7}; set S[I] := " + key + ": {9};",
-                  ErrorKind::NameError, "Invalid element " + std::string(m.shown) + " for symbol");
+                  ErrorKind::NameError, "Invalid element " + key + " for symbol");
+    expectFailure("set I := {" + member + ", 7}; param p[I] := " + member + ": 2; print p[" +
+                      key + "];",
+                  ErrorKind::IndexError, "unknown index " + key + " for symbol \"p\"");
     // The member itself is found, and the near key is not.
     EXPECT_EQ(run("set I := {" + member + ", 7}; param p[I] := " + member + ": 2 default 1;" +
                   "print p[" + member + "]; print " + key + " in I;"),

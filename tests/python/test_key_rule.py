@@ -81,8 +81,8 @@ def entries(workdir, keys, values):
 
 
 def entries_over_a_set(workdir, keys, values):
-    if can_write(keys, tuples=True):
-        return given_set([k for k in keys if not isinstance(k, tuple)]) + \
+    if can_write(keys, nan=True, tuples=True):
+        return given_set([k for k in keys if not isinstance(k, tuple) and not is_nan(k)]) + \
             "param v[K] := " + keyed(keys, values) + ";"
 
 
@@ -113,7 +113,7 @@ def read_csv(workdir, keys, values):
 
 
 def data_frame(workdir, keys, values):
-    if can_write(keys, nan=True):
+    if can_write(keys, nan=True, tuples=True):
         frame = pd.DataFrame({"v": values}, index=pd.Index(keys, name="K", dtype=object))
         return lambda m: m.setData(frame)
 
@@ -157,9 +157,15 @@ CASES = [
     ("a number beside its digits", [1, "1", 1.0000001], [1, 2, 4], None),
     ("a key given twice", [1, 2, 1], [5, 6, 7], None),
     ("NaN", [1, NAN], [1, 2], lambda place: f"ValueError: key of {place(2)} is NaN"),
+    ("NaN first", [NAN, 1], [1, 2], lambda place: f"ValueError: key of {place(1)} is NaN"),
+    ("NaN twice", [NAN, NAN, 1.0], [1, 2, 4],
+     lambda place: f"ValueError: key of {place(1)} is NaN"),
     ("a key of the wrong size", [1, 2, (1, 9)], [5, 6, 7],
      lambda place: "IndexError: index tuple [1, 9] has wrong dimension 2, expected 1"),
+    ("a key of the wrong size, new", [1, 2, (3, 9)], [5, 6, 7],
+     lambda place: "IndexError: index tuple [3, 9] has wrong dimension 2, expected 1"),
 ]
+
 
 
 def read_back(m, capfd, text):
@@ -180,8 +186,14 @@ def test_keys_on_every_route(workdir, capfd, route, case):
         with pytest.raises(RuntimeError) as error:
             m.eval(loading) if isinstance(loading, str) else loading(m)
         expected = refusal(place)
-        if name.startswith("read") and any(is_nan(k) for k in keys):
-            expected = "RuntimeError: try to read column 1 [nan] as number in file: d.txt line 2"
+        # A frame's index has no statement to point at: the error names the row.
+        if name == "DataFrame" and expected.startswith("IndexError"):
+            row = next(r for r, k in enumerate(keys, start=1) if isinstance(k, tuple))
+            expected = expected.replace(" has wrong", f" of {place(row)} has wrong")
+        nan_rows = [row for row, key in enumerate(keys, start=1) if is_nan(key)]
+        if name.startswith("read") and nan_rows:
+            expected = "RuntimeError: try to read column 1 [nan] as number in file: d.txt " \
+                f"line {nan_rows[0]}"
         assert str(error.value).splitlines()[-1] == expected
         return
     m.eval(loading) if isinstance(loading, str) else loading(m)
@@ -210,3 +222,113 @@ def test_keys_on_every_route(workdir, capfd, route, case):
     # Each key declares a variable of its own.
     m.eval(f"var x{{{loop} in {members}}};")
     assert len(m.getVariables()) == len(first)
+
+
+# A set written as an expression refuses a NaN member as the routes of data
+# refuse a NaN key, naming the member: no lookup could find it.
+@pytest.mark.parametrize("text, member", [
+    ("set U := {sqrt(-1), sqrt(-1), 1};", 1),
+    ("set U := {1, sqrt(-1)};", 2),
+    ("set U := setof {i in 1..3} (sqrt(2 - i));", 3),
+    ("set U := setof {i in 1..3} (i, sqrt(1 - i));", 2),
+    ("set U := {<1, 2>, <3, sqrt(-1)>};", 2),
+    ("set U := {1, 2} union {sqrt(-1)};", 1),
+])
+def test_a_nan_member_of_a_set_expression(text, member):
+    m = qp.QARN("m")
+    with pytest.raises(RuntimeError) as error:
+        m.eval(text)
+    assert str(error.value).splitlines()[-1] == \
+        f"ValueError: key of member {member} of the set is NaN"
+
+
+def printed(m, capfd, text):
+    m.eval(text)
+    return capfd.readouterr().out.splitlines()
+
+
+def set_text(members):
+    """A set as print shows it, members of one component or pairs."""
+    def member(k):
+        return f'"{k}"' if isinstance(k, str) else str(k)
+    shown = [member(k) if not isinstance(k, tuple) else "[" + ", ".join(map(member, k)) + "]"
+             for k in members]
+    return "{" + ", ".join(shown) + "}"
+
+
+# Sets of numbers and texts, each in two member orders.
+MIXED = [[1, "a", 0.3], ["a", 0.3, 1]]
+
+
+@pytest.mark.parametrize("members", MIXED, ids=["number first", "text first"])
+def test_a_key_of_a_kind_a_mixed_set_does_not_hold_is_no_member(capfd, members):
+    m = qp.QARN("m")
+    m.eval("set K := " + set_text(members) + ";")
+    keys = ['"a"', "1", "0.3", "2", '"b"', '"1"', "0.30000000000000004"]
+    assert printed(m, capfd, "".join(f"print {k} in K;" for k in keys)) == \
+        ["true", "true", "true", "false", "false", "false", "false"]
+    # Inside a sum, as its condition and as the condition of a term.
+    assert printed(m, capfd, 'print sum {k in {"b", 1, "a", 2} with k in K} 1;'
+                   'print sum {i in 1..3} (if "b" in K then 1 else 0 end);'
+                   'print sum {k in K} (if k in {"a", 2} then 1 else 0 end);') == ["2", "0", "1"]
+    # A pattern's fixed component, as a key.
+    assert printed(m, capfd, 'print sum {("a", j) in K cross {2, 3}} j;'
+                   'print sum {("b", j) in K cross {2, 3}} j;') == ["5", "0"]
+
+
+def expected_operations(a, b):
+    return {
+        "union": a + [k for k in b if k not in a],
+        "inter": [k for k in a if k in b],
+        "without": [k for k in a if k not in b],
+        "symdiff": [k for k in a if k not in b] + [k for k in b if k not in a],
+        "cross": [(x, y) for x in a for y in b],
+    }
+
+
+@pytest.mark.parametrize("a", [[1, "a"], ["a", 1]], ids=["left number first", "left text first"])
+@pytest.mark.parametrize("b", [[2, "a"], ["a", 2]], ids=["right number first", "right text first"])
+def test_operations_on_mixed_sets_whatever_their_first_members(capfd, a, b):
+    m = qp.QARN("m")
+    for operation, members in expected_operations(a, b).items():
+        kind = "Product" if operation == "cross" else "List"
+        dim = 2 if operation == "cross" else 1
+        assert printed(m, capfd, f"print {set_text(a)} {operation} {set_text(b)};") == \
+            [f"{kind}: |{dim}|{set_text(members)}"], operation
+
+
+def test_sets_of_one_kind_each_keep_their_errors(capfd):
+    m = qp.QARN("m")
+    for operation, name in [("union", "Union"), ("inter", "Intersection"),
+                            ("without", "Minus"), ("symdiff", "Symmetric Difference")]:
+        with pytest.raises(RuntimeError) as error:
+            m.eval(f'print {{"a", "b"}} {operation} {{1, 2}};')
+        assert str(error.value).splitlines()[-1] == \
+            f"TypeError: {name} of sets should have same types"
+    with pytest.raises(RuntimeError) as error:
+        m.eval('print "b" in {1, 2};')
+    assert str(error.value).splitlines()[-1] == \
+        "IndexError: incompatible index tuple, component 1 of <b> is not compatible with <1>"
+    # A union over an index set meets each set with the kinds of those before.
+    assert printed(m, capfd, 'print card(union {i in 1..3} (if i == 1 then {1} '
+                   'else if i == 2 then {"a", 2} else {"b"} end end));') == ["4"]
+
+
+# A near key is named in the digits that read back as it, not as the member
+# it was told apart from.
+@pytest.mark.parametrize("member, key, shown", [
+    (2, 2.0000000000000004, "2.0000000000000004"),
+    (0.3, 0.30000000000000004, "0.30000000000000004"),
+    (1e10, 10000000000.000002, "10000000000.000002"),
+    (1000000000000000.1, 1e15, "1000000000000000"),
+])
+def test_messages_name_a_near_key_in_digits_that_read_back(member, key, shown):
+    m = qp.QARN("m")
+    m.eval(f"set I := {{{literal(member)}}}; param p := {literal(member)}: 1;")
+    for text, message in [
+            (f"print p[{literal(key)}];", f'IndexError: unknown index {shown} for symbol "p"'),
+            (f"param q[I] := {literal(key)}: 1;",
+             f"NameError: invalid element {shown} for symbol")]:
+        with pytest.raises(RuntimeError) as error:
+            m.eval(text)
+        assert str(error.value).splitlines()[-1] == message

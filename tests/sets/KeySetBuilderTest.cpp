@@ -103,6 +103,10 @@ TEST(KeySetBuilderTest, KeysOfTheWrongSizeOrWithANanAreRefused) {
                          "set member without components");
   qarn_test::expectError([&] { single.add({&nan, 1}, 2); }, ErrorKind::ValueError,
                          "key of row 3 is NaN");
+  // The first key too, which rises above no other.
+  KeySetBuilder first(nullptr, 1, 2, rowPlace);
+  qarn_test::expectError([&] { first.add({&nan, 1}, 0); }, ErrorKind::ValueError,
+                         "key of row 1 is NaN");
 
   KeySetBuilder multi(nullptr, 2, 4, rowPlace);
   multi.add(pair, 0);
@@ -132,22 +136,26 @@ TEST(KeySetBuilderTest, TheFirstRepeatIsToldAndTheOthersCounted) {
 }
 
 // Members entered in any order, several under one hash, are found by the
-// hash and the set's own test, through every growth of the table.
+// hash and the set's own test, through every growth of the table, also one
+// for a member number beyond the room reserved.
 TEST(MemberTableTest, FindsEachMemberThroughGrowth) {
   MemberTable table;
   EXPECT_EQ(table.find(5, [](uint32_t) { return true; }), -1);
   const auto hashOf = [](size_t member) { return static_cast<uint32_t>(member % 97); };
-  for (size_t member = 0; member < 3000; ++member) table.enter(hashOf(member), member);
-  EXPECT_EQ(table.size(), 3000u);
+  table.reserve(100, hashOf);
+  for (size_t member = 0; member < 3000; ++member) table.enter(hashOf(member), member, hashOf);
+  table.enter(hashOf(100000), 100000, hashOf);
+  EXPECT_EQ(table.size(), 3001u);
   for (size_t member = 0; member < 3000; ++member) {
     const auto same = [&](uint32_t m) { return m == member; };
     ASSERT_EQ(table.find(hashOf(member), same), static_cast<int64_t>(member));
   }
+  EXPECT_EQ(table.find(hashOf(100000), [](uint32_t m) { return m == 100000; }), 100000);
   EXPECT_EQ(table.find(3, [](uint32_t) { return false; }), -1);
   // findOrEnter answers the member found, or enters the new one.
-  EXPECT_EQ(table.findOrEnter(hashOf(42), 3000, [](uint32_t m) { return m == 42; }), 42);
-  EXPECT_EQ(table.findOrEnter(7, 3000, [](uint32_t) { return false; }), -1);
-  EXPECT_EQ(table.find(7, [](uint32_t m) { return m == 3000; }), 3000);
+  EXPECT_EQ(table.findOrEnter(hashOf(42), 3000, [](uint32_t m) { return m == 42; }, hashOf), 42);
+  EXPECT_EQ(table.findOrEnter(hashOf(100001), 100001, [](uint32_t) { return false; }, hashOf), -1);
+  EXPECT_EQ(table.find(hashOf(100001), [](uint32_t m) { return m == 100001; }), 100001);
   table.release();
   EXPECT_TRUE(table.empty());
   EXPECT_EQ(table.find(7, [](uint32_t) { return true; }), -1);

@@ -81,6 +81,38 @@ TEST(SetAlgebraTest, CombiningOperations) {
   EXPECT_EQ(text(setIntersection(nullptr, std::make_shared<SetRange>(1, 10, 1), b)), "{2, 3}");
 }
 
+// The kinds each component holds, which tell sets of numbers and texts
+// (meeting every key) from sets of one kind.
+TEST(SetAlgebraTest, TheKindsOfEachComponent) {
+  const uint32_t number = kindBit(ElemKind::Number);
+  const uint32_t text = kindBit(ElemKind::String);
+  SetPtr mixed = tupleSet({tuple({str("a")}), tuple({num(1)})});
+  SetPtr pairs = tupleSet({tuple({str("a"), num(1)}), tuple({str("b"), num(2)})});
+  SetPtr range = std::make_shared<SetRange>(1, 3, 1);
+  SetPtr product = std::make_shared<SetProd>(std::make_shared<SetProd>(range, pairs), mixed);
+  const struct {
+    SetPtr set;
+    std::vector<uint32_t> kinds;
+  } cases[] = {
+      {numberSet({1, 2}), {number}},
+      {mixed, {number | text}},
+      {pairs, {text, number}},
+      {range, {number}},
+      {product, {number, text, number, number | text}},
+      {std::make_shared<SetEmpty>(2), {0, 0}},
+      {std::make_shared<SetProd>(range, std::make_shared<SetEmpty>(1)), {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.set->toString(1));
+    for (size_t i = 0; i < c.kinds.size(); ++i)
+      EXPECT_EQ(c.set->componentKinds(static_cast<int32_t>(i)), c.kinds[i]) << i;
+  }
+  EXPECT_TRUE(kindsConflict(number, text));
+  EXPECT_FALSE(kindsConflict(number, number));
+  EXPECT_FALSE(kindsConflict(number | text, text));
+  EXPECT_FALSE(kindsConflict(0, text));
+}
+
 TEST(SetAlgebraTest, Projection) {
   SetPtr set = tupleSet({tuple({num(1), str("x")}), tuple({num(2), str("x")})});
   SetPtr second = setProject(nullptr, set, Tuple({num(2)}));

@@ -1,11 +1,14 @@
 // The names entities take from keys: every two different keys give two
 // different names, and a key whose display text already tells it apart
 // keeps that text.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -66,6 +69,42 @@ TEST(KeyNameTest, NumbersKeepTheirTextUnlessItNamesAnotherNumber) {
     EXPECT_EQ(keyNumberText(c.x), c.name) << c.name;
     EXPECT_EQ(nameOf({{c.x}}), std::string("x@@[") + c.name + "]") << c.name;
   }
+}
+
+// "{:g}" where that reads back, else "{}": the text of keyNumberText made
+// the slow way, by formatting, reading back and formatting again.
+std::string readBackText(double x) {
+  if (const auto whole = exactInt64(x)) return std::to_string(*whole);
+  const std::string general = fmt::format("{:g}", x);
+  double read = 0;
+  const auto [end, error] = std::from_chars(general.data(), general.data() + general.size(), read);
+  const bool readsBack = error == std::errc() && end == general.data() + general.size() && read == x;
+  return readsBack ? general : fmt::format("{}", x);
+}
+
+// One conversion to the shortest digits gives what formatting and reading
+// back gave: short decimals, fractions, neighbours of powers of ten, the
+// limits of the layouts, subnormal numbers and numbers of random bits.
+TEST(KeyNameTest, OneConversionGivesTheTextOfReadingBack) {
+  std::vector<double> numbers = {5e-324, 4.9406564584124654e-322, 2.2250738585072009e-308,
+                                 2.2250738585072014e-308, 1e-5, 1e-4, 0.0001234567,
+                                 999999.5, 9999995, 1e15 + 0.5, 1e16 + 2, 9.2233720368547758e18,
+                                 1.8446744073709552e19, 123456.7, 0.1 + 0.2, 1.0 / 3};
+  for (int i = 1; i < 2000; ++i) numbers.push_back(i / 7.0);
+  for (int e = -310; e <= 308; ++e) {
+    const double power = std::pow(10.0, e);
+    for (double x : {power, std::nextafter(power, 0.0), std::nextafter(power, INFINITY),
+                     1.5 * power, 123456 * power, 1234567 * power})
+      numbers.push_back(x);
+  }
+  std::mt19937_64 bits(20260);
+  for (int i = 0; i < 200000; ++i) numbers.push_back(std::bit_cast<double>(bits()));
+  for (double x : numbers)
+    for (double signed_ : {x, -x}) {
+      char text[kKeyNumberRoom];
+      const std::string expected = readBackText(signed_);
+      ASSERT_EQ(std::string(text, formatKeyNumber(text, signed_)), expected) << expected;
+    }
 }
 
 // Neighbouring doubles near 1, 1e10 and 1e15 (and the whole numbers among

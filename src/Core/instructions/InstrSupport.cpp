@@ -7,6 +7,7 @@
 
 #include "sets/Set.h"
 #include "values/Elem.h"
+#include "values/KeyName.h"
 #include "values/Numbers.h"
 #include "values/Tuple.h"
 
@@ -47,13 +48,14 @@ void checkIndexTuple(const NodePtr& node, const Tuple& tuple, const Set& set, co
   if (!first) return;
   if (tuple.size() != static_cast<size_t>(set.dim()))
     node->raise(ErrorKind::IndexError, "index tuple {} has wrong dimension {}, expected {}",
-                tuple.toString(0, false), tuple.size(), set.dim());
+                keyText(tuple), tuple.size(), set.dim());
   for (size_t i = 0; i < tuple.size(); ++i) {
-    // Numbers and texts may be members of one set: such a key is its member.
-    if (tuple[i]->kind() != (*first)[i]->kind() && set.indexOf(tuple, 0) < 0)
+    // A set of numbers and texts meets keys of any kind.
+    const ElemKind kind = tuple[i]->kind();
+    if (kind != (*first)[i]->kind() && refusesKind(set, static_cast<int32_t>(i), kind))
       node->raise(ErrorKind::IndexError,
                   "incompatible index tuple, component {} of <{}> is not compatible with <{}>",
-                  i + 1, tuple.toString(0, false), first->toString(0, false));
+                  i + 1, keyText(tuple), keyText(*first));
   }
 }
 

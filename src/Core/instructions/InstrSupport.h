@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Forward.h"
 #include "interp/CodeNode.h"
@@ -32,8 +34,10 @@ int32_t checkInt32Arg(const NodePtr& node, int32_t index, std::string_view what)
 std::string argumentText(double x);
 
 // Raises IndexError at `node` when `tuple` cannot index `set`: wrong length, or a
-// component whose element kind differs from the set's first member, unless
-// the tuple is a member. Empty sets and the pseudo set accept anything.
+// component whose element kind differs from the set's first member where
+// the set holds one kind there (refusesKind; a key of a kind a set of
+// numbers and texts does not hold is simply no member). Empty sets and the
+// pseudo set accept anything.
 void checkIndexTuple(const NodePtr& node, const Tuple& tuple, const Set& set);
 // The same check with the set's first member looked up by the caller once
 // (nullptr when the set is empty or the pseudo set), for loops over many keys.
@@ -43,9 +47,15 @@ void checkIndexTuple(const NodePtr& node, const Tuple& tuple, const Set& set, co
 TuplePtr indexTupleReference(const Set& set);
 
 // No check when either set is empty; else ValueError "<op> of sets should have
-// same dimension" or TypeError "<op> of sets should have same types" (element
-// kinds of the two first members).
+// same dimension" or TypeError "<op> of sets should have same types" (sets of
+// one kind each, different, at a component: kindsConflict).
 void checkSetOperands(const NodePtr& node, const Set& a, const Set& b, std::string_view op);
+// The same check of `b` against an operand with members, of `a[i]` kinds at
+// component i (kindBit).
+void checkSetOperand(const NodePtr& node, std::span<const uint32_t> a, const Set& b,
+                     std::string_view op);
+// The kinds of `set`'s members at each component (Set::componentKinds).
+std::vector<uint32_t> memberKinds(const Set& set);
 
 // The tuple of `size` components the node's previous run made, when nothing
 // but the node holds it (it may be refilled); else null.

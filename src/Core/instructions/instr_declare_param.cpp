@@ -19,6 +19,7 @@
 #include "values/CellTable.h"
 #include "values/Elem.h"
 #include "values/Entry.h"
+#include "values/KeyName.h"
 #include "values/List.h"
 #include "values/Symbol.h"
 #include "values/Tuple.h"
@@ -74,7 +75,7 @@ int64_t memberPosition(const NodePtr& node, const Set& indexSet, const Tuple& ke
   int64_t found = -1;
   locateErrors(node, [&] { found = dim == key.size() ? indexSet.indexOf(key, 0) : -1; });
   if (found < 0)
-    node->raise(ErrorKind::NameError, "invalid element {} for symbol", key.toString(0, false));
+    node->raise(ErrorKind::NameError, "invalid element {} for symbol", keyText(key));
   return found;
 }
 
@@ -166,6 +167,8 @@ void assignByKey(const NodePtr& node, Symbol& symbol, Entries& entries, const Se
     if (!keysFromList) {
       checkIndexTuple(node, key, indexSet, reference.get());
       if (!pseudo) {
+        if (holdsNan(key.elems())) [[unlikely]]
+          refuseNanKey(repeats.place(position));
         const int64_t found = memberPosition(node, indexSet, key, dim);
         member = differingMember(indexSet, key, found);
         if (symbol.ownEntryPosition(member ? *member : key, found) >= 0) {

@@ -14,6 +14,7 @@
 #include "sets/SetAlgebra.h"
 #include "sets/SetList.h"
 #include "values/Entry.h"
+#include "values/KeyName.h"
 #include "values/List.h"
 #include "values/Symbol.h"
 #include "values/Tuple.h"
@@ -105,12 +106,14 @@ void declareSetsByEntries(const NodePtr& node) {
     const EntryPtr& entry = setEntryAt(node, *entries, position);
     const Tuple& key = entry->key();
     checkIndexTuple(node, key, *indexSet);
+    if (holdsNan(key.elems())) [[unlikely]]
+      refuseNanKey(place(position));
     int64_t found = -1;
     locateErrors(node, [&] {
       found = static_cast<size_t>(indexSet->dim()) == key.size() ? indexSet->indexOf(key, 0) : -1;
     });
     if (found < 0)
-      node->raise(ErrorKind::NameError, "Invalid element {} for symbol", key.toString(0, false));
+      node->raise(ErrorKind::NameError, "Invalid element {} for symbol", keyText(key));
     // Under the member the key matches, where the member finds it.
     const TuplePtr member = differingMember(*indexSet, key, found);
     if (!keysFromList && symbol->ownEntryPosition(member ? *member : key, found) >= 0) {

@@ -91,15 +91,25 @@ const NodePtr& i_set_range2(const NodePtr& node) {
 // ---------------------------------------------------------------------------
 // Binary set operations
 
+std::vector<uint32_t> memberKinds(const Set& set) {
+  std::vector<uint32_t> kinds;
+  for (int32_t i = 0; i < set.dim(); ++i) kinds.push_back(set.componentKinds(i));
+  return kinds;
+}
+
+void checkSetOperand(const NodePtr& node, std::span<const uint32_t> a, const Set& b,
+                     std::string_view op) {
+  if (b.count() == 0) return;
+  if (a.size() != static_cast<size_t>(b.dim()))
+    node->raise(ErrorKind::ValueError, "{} of sets should have same dimension", op);
+  for (size_t i = 0; i < a.size(); ++i)
+    if (kindsConflict(a[i], b.componentKinds(static_cast<int32_t>(i))))
+      node->raise(ErrorKind::TypeError, "{} of sets should have same types", op);
+}
+
 void checkSetOperands(const NodePtr& node, const Set& a, const Set& b, std::string_view op) {
   if (a.count() == 0 || b.count() == 0) return;
-  if (a.dim() != b.dim())
-    node->raise(ErrorKind::ValueError, "{} of sets should have same dimension", op);
-  TuplePtr first = a.memberAt(0);
-  TuplePtr other = b.memberAt(0);
-  for (size_t i = 0; i < first->size(); ++i)
-    if ((*first)[i]->kind() != (*other)[i]->kind())
-      node->raise(ErrorKind::TypeError, "{} of sets should have same types", op);
+  checkSetOperand(node, memberKinds(a), b, op);
 }
 
 namespace {

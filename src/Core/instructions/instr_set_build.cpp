@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "instructions/IndexIteration.h"
 #include "sets/SetAlgebra.h"
@@ -10,6 +12,7 @@
 #include "sets/SimpleSets.h"
 #include "values/Elem.h"
 #include "values/Entry.h"
+#include "values/KeyName.h"
 #include "values/List.h"
 #include "values/OutOfMemory.h"
 
@@ -43,7 +46,7 @@ size_t commonTupleSize(const NodePtr& node, const List& list) {
     if (tuple.size() != first.size())
       node->raise(ErrorKind::ValueError,
                   "different dimension tuples in set initialisation, {} vs. {}",
-                  tuple.toString(0, false), first.toString(0, false));
+                  keyText(tuple), keyText(first));
   }
   return first.size();
 }
@@ -106,8 +109,7 @@ class UnionBuilder {
  public:
   // Adds a body set after checking it against the union so far.
   void add(const NodePtr& node, const SetPtr& body) {
-    if (representative_) checkSetOperands(node, *representative_, *body, "Union");
-    if (!representative_ && body->count() > 0) representative_ = body;
+    noteKinds(node, *body);
     if (!first_) {
       first_ = body;  // a union of one set is that set itself
       return;
@@ -137,9 +139,22 @@ class UnionBuilder {
     });
   }
 
+  // The body's kinds join those of the union so far, which it is checked against.
+  void noteKinds(const NodePtr& node, const Set& body) {
+    if (body.count() == 0) return;
+    if (!kinds_) {
+      kinds_ = memberKinds(body);
+      return;
+    }
+    checkSetOperand(node, *kinds_, body, "Union");
+    for (size_t i = 0; i < kinds_->size(); ++i)
+      (*kinds_)[i] |= body.componentKinds(static_cast<int32_t>(i));
+  }
+
   SetPtr first_;
-  // The first non-empty body: its dimension and first member are the union's.
-  SetPtr representative_;
+  // The kinds of the members so far at each component; none before a body
+  // with members.
+  std::optional<std::vector<uint32_t>> kinds_;
   ListPtr members_;
 };
 

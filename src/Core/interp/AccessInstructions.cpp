@@ -27,6 +27,7 @@
 #include "values/Entry.h"
 #include "values/Exception.h"
 #include "values/InterruptScope.h"
+#include "values/KeyName.h"
 #include "values/List.h"
 #include "values/Symbol.h"
 #include "values/Tuple.h"
@@ -314,7 +315,7 @@ const NodePtr& i_symbol_deref(const NodePtr& node) {
   if (!key.empty() || position != Symbol::kNoEntry) {
     if (position == Symbol::kNoEntry) {
       node->raise(ErrorKind::IndexError, "unknown index {} for symbol \"{}\"",
-                  key.toString(0, false), symbol->name());
+                  keyText(key), symbol->name());
     }
     setEntryValue(node, *symbol, position);
   } else {
@@ -363,7 +364,7 @@ const NodePtr& i_object_deref(const NodePtr& node) {
     node->setEntry(std::move(entry));
   } else if (!key->empty()) {
     node->raise(ErrorKind::IndexError, "unknown index [{}] for symbol \"{}\"",
-                key->toString(0, false), symbol->name());
+                keyText(*key), symbol->name());
   } else {
     node->setSymbol(std::move(symbol));
   }

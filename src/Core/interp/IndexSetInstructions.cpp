@@ -18,6 +18,7 @@
 #include "sets/SetAlgebra.h"
 #include "sets/SimpleSets.h"
 #include "values/Elem.h"
+#include "values/KeyName.h"
 #include "values/List.h"
 #include "values/StringPool.h"
 #include "values/Tuple.h"
@@ -49,14 +50,14 @@ TuplePtr generatedPattern(int32_t dim) {
 // Raises the located IndexErrors of a pattern that cannot index `set`, and
 // answers whether every component is a free name (the pattern restricts
 // nothing). A fixed component of another kind than the first member's is
-// an error only when no member matches the pattern: numbers and texts may
-// be members of one set.
+// an error only where the set holds one kind (refusesKind): in a set of
+// numbers and texts it simply matches no member.
 bool checkPattern(const NodePtr& node, const TuplePtr& patternPtr, const Set& set) {
   const Tuple& pattern = *patternPtr;
   const int32_t dim = set.dim();
   if (dim >= 1 && pattern.size() != static_cast<size_t>(dim)) {
     node->raise(ErrorKind::IndexError, "index tuple {} has wrong dimension {}, expected {}",
-                pattern.toString(0, false), pattern.size(), dim);
+                keyText(pattern), pattern.size(), dim);
   }
   if (set.count() == 0) return true;
   bool allFree = true;
@@ -65,10 +66,10 @@ bool checkPattern(const NodePtr& node, const TuplePtr& patternPtr, const Set& se
     const Elem& component = *pattern[static_cast<size_t>(position)];
     if (component.isName()) continue;
     if (component.kind() != (*first)[static_cast<size_t>(position)]->kind() &&
-        *set.begin(patternPtr) == *set.end(patternPtr)) {
+        refusesKind(set, position, component.kind())) {
       node->raise(ErrorKind::IndexError,
                   "incompatible index tuple, component {} of [{}] is not compatible with <{}>",
-                  position + 1, pattern.toString(0, false), first->toString(0, false));
+                  position + 1, keyText(pattern), keyText(*first));
     }
     allFree = false;
   }

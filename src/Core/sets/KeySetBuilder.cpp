@@ -1,7 +1,6 @@
 // The set of the keys of table rows, each key once.
 #include "sets/KeySetBuilder.h"
 
-#include <cmath>
 #include <string_view>
 
 #include "sets/SetList.h"
@@ -10,6 +9,7 @@
 #include "values/ChunkPool.h"
 #include "values/Elem.h"
 #include "values/Exception.h"
+#include "values/KeyName.h"
 #include "values/Tuple.h"
 
 namespace core {
@@ -30,7 +30,7 @@ bool comesAfter(const Elem& last, const Elem& next) {
 [[noreturn, gnu::cold]] void refuseSingleKey(std::span<const ElemPtr> components) {
   if (components.empty()) firstKeyComponent(components);
   raise(ErrorKind::IndexError, "index tuple {} has wrong dimension {}, expected 1",
-        Tuple(std::vector<ElemPtr>(components.begin(), components.end())).toString(0, false),
+        keyText(Tuple(std::vector<ElemPtr>(components.begin(), components.end()))),
         components.size());
 }
 
@@ -69,8 +69,10 @@ TuplePtr KeySetBuilder::addMulti(std::span<const ElemPtr> components, size_t row
 // Keys in rising order, the usual order of large tables, need no lookup (a
 // NaN never rises).
 TuplePtr KeySetBuilder::addSingle(const ElemPtr& component, size_t row) {
-  rising_ = rising_ && (!last_ || comesAfter(*last_, *component));
-  if (!rising_) rejectNan({&component, 1}, row);
+  // The first key is checked too: nothing comes after a NaN.
+  const bool first = !last_;
+  rising_ = rising_ && (first || comesAfter(*last_, *component));
+  if (!rising_ || first) rejectNan({&component, 1}, row);
   const int64_t count = single_->count();
   const int64_t position =
       single_->addShared(nullptr, component, rising_ ? kKeepDuplicates : kDropDuplicates);
@@ -86,13 +88,8 @@ TuplePtr KeySetBuilder::addSingle(const ElemPtr& component, size_t row) {
 }
 
 void KeySetBuilder::rejectNan(std::span<const ElemPtr> components, size_t row) const {
-  for (const ElemPtr& component : components)
-    if (component->isNumber() && std::isnan(component->asNumber())) [[unlikely]]
-      refuseNan(row);
-}
-
-void KeySetBuilder::refuseNan(size_t row) const {
-  raise(ErrorKind::ValueError, "key of {} is NaN", repeats_.place(row));
+  if (holdsNan(components)) [[unlikely]]
+    refuseNanKey(repeats_.place(row));
 }
 
 TuplePtr KeySetBuilder::add(const CellTable& cells, size_t cell, size_t size, size_t row) {
@@ -104,7 +101,10 @@ TuplePtr KeySetBuilder::add(const CellTable& cells, size_t cell, size_t size, si
 
 SetPtr KeySetBuilder::build() {
   repeats_.finish();
-  if (single_) return single_;
+  if (single_) {
+    single_->releaseIndex();
+    return single_;
+  }
   multi_->finish();
   return multi_;
 }

@@ -52,14 +52,15 @@ class KeySetBuilder {
   TuplePtr add(const CellTable& cells, size_t cell, size_t size, size_t row);
   // The rows whose keys were dropped, rising.
   const std::vector<size_t>& droppedRows() const { return repeats_.rows(); }
-  // The set of the keys added.
+  // The set of the keys added. The table that told repeats is given back:
+  // it takes no room while the rows' values are still held, and is made
+  // again for the set's first lookup.
   SetPtr build();
 
  private:
   TuplePtr addSingle(const ElemPtr& component, size_t row);
   TuplePtr addMulti(std::span<const ElemPtr> components, size_t row);
   void rejectNan(std::span<const ElemPtr> components, size_t row) const;
-  [[noreturn, gnu::cold]] void refuseNan(size_t row) const;
 
   size_t keySize_;
   std::shared_ptr<SetList> single_;

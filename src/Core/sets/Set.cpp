@@ -61,6 +61,14 @@ TuplePtr differingMember(const Set& set, const Tuple& key, int64_t position) {
   return {};
 }
 
+bool kindsConflict(uint32_t kinds, uint32_t others) {
+  return kinds != others && std::has_single_bit(kinds) && std::has_single_bit(others);
+}
+
+bool refusesKind(const Set& set, int32_t component, ElemKind kind) {
+  return kindsConflict(set.componentKinds(component), kindBit(kind));
+}
+
 namespace {
 
 std::string_view setKindName(SetKind kind) {

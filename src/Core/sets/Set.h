@@ -11,6 +11,7 @@
 namespace core {
 
 class TextSink;
+enum class ElemKind : int32_t;
 
 enum class SetKind : int32_t { Empty = 1, Pseudo = 2, List = 3, Range = 4, Prod = 5, Multi = 6 };
 
@@ -47,6 +48,9 @@ class Set : public SetHead {
     return nullptr;
   }
   virtual bool isWellFormed() const = 0;
+  // The kinds of element the members hold as `component` (0 <= component <
+  // dim), one kindBit each; none for a set without members.
+  virtual uint32_t componentKinds(int32_t component) const = 0;
 
   // Iterators over the members selected by `pattern` (Name components are free).
   SetIteratorPtr begin(const TuplePtr& pattern) const { return makeBegin(pattern, 0); }
@@ -121,6 +125,15 @@ class SetIterator {
 // bit (-0 for 0). A key matched so is stored under the member, where lookups
 // by the member find it. Null when the key is the member itself.
 TuplePtr differingMember(const Set& set, const Tuple& key, int64_t position);
+
+// Whether two groups of elements, given by the kinds they hold (kindBit),
+// are of one kind each and of different kinds. A key or set of one kind
+// cannot meet a set of another at a component; a set holding numbers and
+// texts (a column of codes) meets every key and set, one of a kind it does
+// not hold simply finding no member.
+bool kindsConflict(uint32_t kinds, uint32_t others);
+// kindsConflict for a key component of `kind` looked up in `set`.
+bool refusesKind(const Set& set, int32_t component, ElemKind kind);
 
 // Visits every member selected by `pattern`, in order; `visit` gets the
 // iterator's current tuple (SetIterator::peek), which it may keep. Iteration

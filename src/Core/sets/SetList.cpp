@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "values/OrderedOutput.h"
 #include "values/WarningSink.h"
@@ -12,6 +13,7 @@
 #include "values/Elem.h"
 #include "values/Entry.h"
 #include "values/Exception.h"
+#include "values/KeyName.h"
 #include "values/List.h"
 #include "values/Tuple.h"
 #include "values/WorkLimits.h"
@@ -66,11 +68,11 @@ const ElemPtr& firstComponent(const ListItem& item) {
 
 std::string duplicateMemberWarning(const Elem& member) {
   return fmt::format("Warning: duplicate element {}when add it into set. discard.",
-                     member.toString(true));
+                     keyText(member, true));
 }
 
 std::string duplicateMemberWarning(const Tuple& member) {
-  return fmt::format("Warning: duplicate element {} for set rejected.", member.toString(0, false));
+  return fmt::format("Warning: duplicate element {} for set rejected.", keyText(member));
 }
 
 const ElemPtr& firstKeyComponent(std::span<const ElemPtr> key) {
@@ -78,9 +80,28 @@ const ElemPtr& firstKeyComponent(std::span<const ElemPtr> key) {
   return key[0];
 }
 
+bool holdsNan(std::span<const ElemPtr> key) {
+  for (const ElemPtr& component : key)
+    if (component->isNumber() && std::isnan(component->asNumber())) return true;
+  return false;
+}
+
+void refuseNanKey(std::string_view place) {
+  raise(ErrorKind::ValueError, "key of {} is NaN", place);
+}
+
+std::string listMemberPlace(size_t position) {
+  return fmt::format("member {} of the set", position + 1);
+}
+
 SetList::SetList(WarningSink* warnings, const List& list, int32_t policy)
     : SetList(static_cast<int64_t>(list.size()), 0) {
-  for (const ListItem& item : list) addShared(warnings, firstComponent(item), policy);
+  for (size_t position = 0; position < list.size(); ++position) {
+    const ElemPtr& member = firstComponent(list[position]);
+    if (holdsNan({&member, 1})) [[unlikely]]
+      refuseNanKey(listMemberPlace(position));
+    addShared(warnings, member, policy);
+  }
 }
 
 SetList::~SetList() = default;
@@ -123,6 +144,7 @@ int64_t SetList::add(WarningSink* warnings, const Elem& elem, const ElemPtr* sha
   ElemPtr copy = isNegativeZero(elem) ? sharedNumberElem(0.0) : shared ? *shared : makeElem(elem);
   const int64_t position = count_;
   items_.push_back(std::move(copy));
+  kinds_ |= kindBit(elem.kind());
 
   ++count_;
   if (count_ > capacity_) capacity_ = count_;
@@ -132,12 +154,18 @@ int64_t SetList::add(WarningSink* warnings, const Elem& elem, const ElemPtr* sha
 // The members join the index, in order, when a lookup needs it; the room for
 // the members expected is taken the first time.
 void SetList::syncIndex() const {
-  if (indexed_ == 0) index_.reserve(static_cast<size_t>(std::max(capacity_, count_)));
+  const auto hashOf = [this](size_t member) { return hashElem(*items_[member]); };
+  if (indexed_ == 0) index_.reserve(static_cast<size_t>(std::max(capacity_, count_)), hashOf);
   for (; indexed_ < count_; ++indexed_) {
     checkStatementInterrupt();
     const auto member = static_cast<size_t>(indexed_);
-    index_.enter(hashElem(*items_[member]), member);
+    index_.enter(hashOf(member), member, hashOf);
   }
+}
+
+void SetList::releaseIndex() {
+  index_.release();
+  indexed_ = 0;
 }
 
 void SetList::shrinkToFit() {

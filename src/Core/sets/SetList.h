@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sets/MemberTable.h"
@@ -29,6 +30,15 @@ std::string duplicateMemberWarning(const Tuple& member);
 // ValueError "set member without components" for an empty key.
 const ElemPtr& firstKeyComponent(std::span<const ElemPtr> key);
 
+// Whether a component of the key is a NaN. No lookup could find such a key
+// (a NaN is no number's equal, not even its own), so sets refuse it:
+// ValueError "key of <place> is NaN", `place` naming where the key was given.
+bool holdsNan(std::span<const ElemPtr> key);
+[[noreturn, gnu::cold]] void refuseNanKey(std::string_view place);
+// "member <n> of the set": the place of the member at `position` (from 0) of
+// a set built from a list, as a set literal or a set expression gives it.
+std::string listMemberPlace(size_t position);
+
 class SetList final : public Set {
  public:
   // Sets of this many members or more are looked up by hash (unless flags
@@ -38,8 +48,9 @@ class SetList final : public Set {
   // An empty set with room for `capacity` members.
   SetList(int64_t capacity, int32_t flags);
   // The elements of an element list, the first components of a tuple list or
-  // of an entry list's keys, added in order with `policy`. `warnings` only
-  // decides whether warnings are printed (none when it is null).
+  // of an entry list's keys, added in order with `policy`; a NaN is refused
+  // as "member <n> of the set". `warnings` only decides whether warnings are
+  // printed (none when it is null).
   SetList(WarningSink* warnings, const List& list, int32_t policy);
   ~SetList() override;
 
@@ -52,6 +63,9 @@ class SetList final : public Set {
   int64_t find(const Elem& elem) const;
   // Gives back the room reserved for members that were not added.
   void shrinkToFit();
+  // Gives back the room of the table of members by hash, made again when a
+  // lookup needs it.
+  void releaseIndex();
 
   int64_t indexOf(const Tuple& tuple, int32_t offset) const override;
   using Set::indexOf;
@@ -60,6 +74,7 @@ class SetList final : public Set {
     return item(position).get();
   }
   bool isWellFormed() const override;
+  uint32_t componentKinds(int32_t) const override { return kinds_; }
   SetIteratorPtr makeBegin(const TuplePtr& pattern, int32_t offset) const override;
   SetIteratorPtr makeEnd(const TuplePtr& pattern, int32_t offset) const override;
 
@@ -81,6 +96,7 @@ class SetList final : public Set {
 
   int64_t capacity_;
   std::vector<ElemPtr> items_;
+  uint32_t kinds_ = 0;  // the kinds of the members, one kindBit each
   bool indexable_;
   mutable MemberTable index_;
   mutable int64_t indexed_ = 0;  // members [0, indexed_) are in the index

@@ -127,7 +127,12 @@ class SetMulti::SetMultiIterator final : public SetIterator {
 
 SetMulti::SetMulti(WarningSink* warnings, const List& list, int32_t policy)
     : SetMulti(dimensionOf(list), static_cast<int64_t>(list.size())) {
-  for (const ListItem& item : list) add(warnings, memberTuple(item), policy);
+  for (size_t position = 0; position < list.size(); ++position) {
+    const Tuple& member = memberTuple(list[position]);
+    if (holdsNan(member.elems())) [[unlikely]]
+      refuseNanKey(listMemberPlace(position));
+    add(warnings, member, policy);
+  }
   finish();
 }
 
@@ -154,6 +159,10 @@ bool SetMulti::add(WarningSink* warnings, const Tuple& tuple, int32_t policy) {
   ++count_;
   checkSetMembers(count_);
   return true;
+}
+
+uint32_t SetMulti::componentKinds(int32_t component) const {
+  return column(component).componentKinds(0);
 }
 
 void SetMulti::finish() {
@@ -184,15 +193,17 @@ bool SetMulti::risesAbovePrevious() const {
 }
 
 bool SetMulti::isNewMember() {
+  const auto hashOf = [this](size_t member) { return memberHash(static_cast<int64_t>(member)); };
   if (seen_.empty()) {
-    seen_.reserve(positions_.capacity() / static_cast<size_t>(dim_));
-    for (int64_t m = 0; m < count_; ++m) seen_.enter(memberHash(m), static_cast<size_t>(m));
+    seen_.reserve(positions_.capacity() / static_cast<size_t>(dim_), hashOf);
+    for (int64_t m = 0; m < count_; ++m)
+      seen_.enter(memberHash(m), static_cast<size_t>(m), hashOf);
   }
   const int64_t* mine = positions_.data() + count_ * dim_;
   const auto equalsNew = [&](uint32_t m) {
     return std::equal(mine, mine + dim_, positions_.data() + int64_t{m} * dim_);
   };
-  return seen_.findOrEnter(memberHash(count_), static_cast<size_t>(count_), equalsNew) < 0;
+  return seen_.findOrEnter(memberHash(count_), static_cast<size_t>(count_), equalsNew, hashOf) < 0;
 }
 
 // Orders the members lexicographically by their position vectors (a stable

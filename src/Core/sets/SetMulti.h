@@ -38,6 +38,7 @@ class SetMulti final : public Set {
   void fillTuple(int64_t position, const TuplePtr& out, int32_t offset) const override;
   const Elem* storedComponent(int64_t position, int32_t component) const override;
   bool isWellFormed() const override;
+  uint32_t componentKinds(int32_t component) const override;
   SetIteratorPtr makeBegin(const TuplePtr& pattern, int32_t offset) const override;
   SetIteratorPtr makeEnd(const TuplePtr& pattern, int32_t offset) const override;
 

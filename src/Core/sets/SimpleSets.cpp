@@ -116,6 +116,10 @@ int64_t SetRange::indexOf(const Tuple& tuple, int32_t offset) const {
   return position < count_ ? position : -1;
 }
 
+uint32_t SetRange::componentKinds(int32_t) const {
+  return count_ > 0 ? kindBit(ElemKind::Number) : 0;
+}
+
 void SetRange::fillTuple(int64_t position, const TuplePtr& out, int32_t offset) const {
   out->set(offset, makeElem(memberValue(position)));
 }
@@ -323,6 +327,14 @@ const Elem* SetProd::storedComponent(int64_t position, int32_t component) const 
     position /= count;
   }
   return nullptr;
+}
+
+uint32_t SetProd::componentKinds(int32_t component) const {
+  for (const Set* factor : factors()) {
+    if (component < factor->dim()) return count_ > 0 ? factor->componentKinds(component) : 0;
+    component -= factor->dim();
+  }
+  return 0;
 }
 
 bool SetProd::isWellFormed() const {

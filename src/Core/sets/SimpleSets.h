@@ -15,6 +15,7 @@ class SetEmpty final : public Set {
   int64_t indexOf(const Tuple&, int32_t) const override { return -1; }
   void fillTuple(int64_t position, const TuplePtr& out, int32_t offset) const override;
   bool isWellFormed() const override { return count_ == 0; }
+  uint32_t componentKinds(int32_t) const override { return 0; }
   SetIteratorPtr makeBegin(const TuplePtr& pattern, int32_t offset) const override;
   SetIteratorPtr makeEnd(const TuplePtr& pattern, int32_t offset) const override;
 
@@ -29,6 +30,7 @@ class SetPseudo final : public Set {
   int64_t indexOf(const Tuple&, int32_t) const override { return 0; }
   void fillTuple(int64_t, const TuplePtr&, int32_t) const override {}
   bool isWellFormed() const override { return dim_ == 0 && count_ == 1; }
+  uint32_t componentKinds(int32_t) const override { return 0; }
   SetIteratorPtr makeBegin(const TuplePtr& pattern, int32_t offset) const override;
   SetIteratorPtr makeEnd(const TuplePtr& pattern, int32_t offset) const override;
 
@@ -44,6 +46,7 @@ class SetRange final : public Set {
   int64_t indexOf(const Tuple& tuple, int32_t offset) const override;
   void fillTuple(int64_t position, const TuplePtr& out, int32_t offset) const override;
   bool isWellFormed() const override { return dim_ == 1; }
+  uint32_t componentKinds(int32_t) const override;
   SetIteratorPtr makeBegin(const TuplePtr& pattern, int32_t offset) const override;
   SetIteratorPtr makeEnd(const TuplePtr& pattern, int32_t offset) const override;
 
@@ -80,6 +83,7 @@ class SetProd final : public Set {
   void fillTuple(int64_t position, const TuplePtr& out, int32_t offset) const override;
   const Elem* storedComponent(int64_t position, int32_t component) const override;
   bool isWellFormed() const override;
+  uint32_t componentKinds(int32_t component) const override;
   SetIteratorPtr makeBegin(const TuplePtr& pattern, int32_t offset) const override;
   SetIteratorPtr makeEnd(const TuplePtr& pattern, int32_t offset) const override;
 

@@ -13,6 +13,7 @@
 #include "algebra/TermMatrix.h"
 #include "values/ChunkPool.h"
 #include "values/Exception.h"
+#include "values/KeyName.h"
 #include "values/Numbers.h"
 #include "values/OrderedOutput.h"
 #include "values/Symbol.h"
@@ -118,18 +119,22 @@ int compareElems(const Elem& a, const Elem& b) {
   }
 }
 
-void Elem::appendText(std::string& out, bool quote) const {
+void Elem::appendText(std::string& out, bool quote, NumberDigits digits) const {
   if (isNumber()) {
     // Whole numbers print as integers (numberText); those of 32 bits directly.
     const double x = asNumber();
     if (x >= -2147483648.0 && x <= 2147483647.0) {
       const auto whole = static_cast<int64_t>(x);
       if (static_cast<double>(whole) == x) {
-        char digits[16];
-        const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, whole);
-        out.append(digits, end.ptr);
+        char text[16];
+        out.append(text, std::to_chars(text, text + sizeof text, whole).ptr);
         return;
       }
+    }
+    if (digits == NumberDigits::Exact && x != kInfinity && x != -kInfinity) {
+      char text[kKeyNumberRoom];
+      out.append(text, formatKeyNumber(text, x));
+      return;
     }
   }
   out += toString(quote);

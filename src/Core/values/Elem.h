@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "Forward.h"
+#include "values/NumberDigits.h"
 
 namespace core {
 
@@ -48,12 +49,16 @@ class Elem {
 
   const Value& value() const { return value_; }
   std::string toString(bool quote) const;
-  // Appends toString's text to `out`.
-  void appendText(std::string& out, bool quote) const;
+  // Appends toString's text to `out`, numbers in `digits`.
+  void appendText(std::string& out, bool quote,
+                  NumberDigits digits = NumberDigits::Printed) const;
 
  private:
   Value value_;
 };
+
+// One bit per kind, for the kinds a group of elements holds.
+inline uint32_t kindBit(ElemKind kind) { return uint32_t{1} << static_cast<int32_t>(kind); }
 
 ElemPtr makeElem(double value);
 // An element of the number that may be shared, for holders that never change

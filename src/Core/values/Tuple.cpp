@@ -238,13 +238,14 @@ std::string Tuple::toString(int32_t bracketMode, bool quote) const {
   return text;
 }
 
-void Tuple::appendText(std::string& out, int32_t bracketMode, bool quote) const {
+void Tuple::appendText(std::string& out, int32_t bracketMode, bool quote,
+                       NumberDigits digits) const {
   if (empty()) return;
   const bool brackets = bracketMode == 1 || size() > 1;
   if (brackets) out += '[';
   for (size_t i = 0; i < size(); ++i) {
     if (i > 0) out += ", ";
-    (*this)[i]->appendText(out, quote);
+    (*this)[i]->appendText(out, quote, digits);
   }
   if (brackets) out += ']';
 }

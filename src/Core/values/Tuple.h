@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Forward.h"
+#include "values/NumberDigits.h"
 
 namespace core {
 
@@ -57,8 +58,9 @@ class Tuple {
   Tuple concat(const Tuple& other) const;
   // Bracket mode 1 always brackets; mode 0 only tuples of two or more elements.
   std::string toString(int32_t bracketMode, bool quote) const;
-  // Appends toString's text to `out`.
-  void appendText(std::string& out, int32_t bracketMode, bool quote) const;
+  // Appends toString's text to `out`, numbers in `digits`.
+  void appendText(std::string& out, int32_t bracketMode, bool quote,
+                  NumberDigits digits = NumberDigits::Printed) const;
   uint32_t hash() const;
 
  private:
