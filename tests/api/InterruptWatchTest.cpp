@@ -1,10 +1,17 @@
 // qarn::InterruptWatch: a Ctrl-C during a host's own work around its calls
-// reaches the host at once and stops the call it begins next before the call
-// changes the model; without one, calls run.
+// reaches the host at once and stops the calls its thread begins next before
+// they change the model; without one, calls run. A watch stops no other
+// thread's calls, and may end on any thread.
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <atomic>
+#include <cstdio>
+#include <memory>
+#include <thread>
 
+#include "HostSignalAction.h"
+#include "ScratchDir.h"
 #include "TestSupport.h"
 #include "qarn/InterruptWatch.h"
 #include "qarn/QARN.h"
@@ -16,23 +23,6 @@ using core::ErrorKind;
 std::atomic<int> gHostHandlerCalls{0};
 void countHostHandlerCall(int) { ++gHostHandlerCalls; }
 
-// The host's SIGINT handler for the length of a test.
-class HostHandler {
- public:
-  HostHandler() {
-    struct sigaction handler {};
-    handler.sa_handler = countHostHandlerCall;
-    sigemptyset(&handler.sa_mask);
-    ::sigaction(SIGINT, &handler, &saved_);
-  }
-  ~HostHandler() { ::sigaction(SIGINT, &saved_, nullptr); }
-  HostHandler(const HostHandler&) = delete;
-  HostHandler& operator=(const HostHandler&) = delete;
-
- private:
-  struct sigaction saved_ {};
-};
-
 void (*currentHandler())(int) {
   struct sigaction action {};
   ::sigaction(SIGINT, nullptr, &action);
@@ -40,7 +30,7 @@ void (*currentHandler())(int) {
 }
 
 TEST(InterruptWatchTest, ACtrlCInTheHostsWorkStopsTheNextCallBeforeItChangesTheModel) {
-  const HostHandler host;
+  const qarn_test::HostSignalAction host(countHostHandlerCall);
   gHostHandlerCalls = 0;
   qarn::QARN model("m");
   model.eval("a = 5;");
@@ -63,6 +53,58 @@ TEST(InterruptWatchTest, ACtrlCInTheHostsWorkStopsTheNextCallBeforeItChangesTheM
   model.eval("var x; set K := {1}; param v := 2;");
   EXPECT_EQ(qarn_test::captureStdout([&] { model.eval("print a + card(K) + v;"); }), "8\n");
   EXPECT_EQ(gHostHandlerCalls, 1);
+}
+
+// The statement of another thread, begun after the Ctrl-C, runs on while
+// this thread's call is stopped by the watch.
+TEST(InterruptWatchTest, ACarriedCtrlCStopsNoOtherThreadsStatement) {
+  const qarn_test::HostSignalAction host(countHostHandlerCall);
+  qarn_test::ScratchDir scratch("qarn_watch_threads");
+  const std::string fifo = (scratch / "ff").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  qarn::QARN model("a");
+  qarn::QARN other("b");
+  {
+    const qarn::InterruptWatch watch;
+    ::raise(SIGINT);
+    ASSERT_TRUE(watch.interrupted());
+    // The other thread's statement waits for the pipe's lines.
+    std::thread reader([&] {
+      EXPECT_NO_THROW(other.eval("param q[1..2] := read \"" + fifo + "\" as \"<1n> 2n\";"));
+    });
+    // Opened once the statement reads the pipe.
+    std::FILE* writer = std::fopen(fifo.c_str(), "w");
+    ASSERT_NE(writer, nullptr);
+    qarn_test::expectError([&] { model.eval("var x;"); }, ErrorKind::InterruptedError,
+                           "statement interrupted");
+    std::fputs("1 10\n2 20\n", writer);
+    std::fclose(writer);
+    reader.join();
+  }
+  EXPECT_EQ(qarn_test::captureStdout([&] { other.eval("print q[2];"); }), "20\n");
+}
+
+// A watch moved to another thread and ended there: it stops none of that
+// thread's calls, and once it has ended nothing of it is left to stop the
+// calls of the thread that opened it, with or without a Ctrl-C before.
+TEST(InterruptWatchTest, AWatchEndedOnAnotherThreadLeavesTheCallsOfBothThreadsRunning) {
+  const qarn_test::HostSignalAction host(countHostHandlerCall);
+  for (const bool ctrlC : {false, true}) {
+    SCOPED_TRACE(ctrlC ? "after a Ctrl-C" : "without a Ctrl-C");
+    qarn::QARN model("a");
+    qarn::QARN other("b");
+    auto watch = std::make_unique<qarn::InterruptWatch>();
+    if (ctrlC) ::raise(SIGINT);
+    std::thread([&, moved = std::move(watch)]() mutable {
+      EXPECT_NO_THROW(other.eval("var y;"));
+      moved.reset();
+      EXPECT_NO_THROW(other.eval("var z;"));
+    }).join();
+    EXPECT_NO_THROW(model.eval("var x;"));
+    // A new watch of this thread carries only what comes while it is open.
+    const qarn::InterruptWatch again;
+    EXPECT_NO_THROW(model.eval("var w;"));
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "EnvironmentGuard.h"
 #include "HangLimit.h"
+#include "HostSignalAction.h"
 #include "InstanceFixture.h"
 #include "ProcessState.h"
 #include "algebra/Obj.h"
@@ -28,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using qarn_test::expectError;
 using qarn_test::hangLimit;
+using qarn_test::HostSignalAction;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
@@ -39,21 +41,6 @@ struct sigaction currentAction() {
   ::sigaction(SIGINT, nullptr, &action);
   return action;
 }
-
-// The host's action for `signal` for the length of a test.
-class HostAction {
- public:
-  explicit HostAction(const struct sigaction& action, int signal = SIGINT) : signal_(signal) {
-    ::sigaction(signal_, &action, &saved_);
-  }
-  ~HostAction() { ::sigaction(signal_, &saved_, nullptr); }
-  HostAction(const HostAction&) = delete;
-  HostAction& operator=(const HostAction&) = delete;
-
- private:
-  int signal_;
-  struct sigaction saved_ {};
-};
 
 // `signal` to this process, from a thread of its own (any thread may take
 // it), as soon as `ready` holds, or when waiting for it has hung.
@@ -141,7 +128,7 @@ TEST_F(InterruptTest, HostHandlingIsRestoredExactlyAndItsHandlerLearnsOfTheInter
   sigemptyset(&handler.sa_mask);
   sigaddset(&handler.sa_mask, SIGUSR1);
   {
-    HostAction host(handler);
+    HostSignalAction host(handler);
     EXPECT_EQ(runInterrupted(), ProgramEnd::Interrupted);
     EXPECT_EQ(gHostHandlerCalls, 1);
     const struct sigaction after = currentAction();
@@ -155,7 +142,7 @@ TEST_F(InterruptTest, HostHandlingIsRestoredExactlyAndItsHandlerLearnsOfTheInter
   // A host that ignores SIGINT keeps ignoring it.
   struct sigaction ignoring {};
   ignoring.sa_handler = SIG_IGN;
-  HostAction host(ignoring);
+  HostSignalAction host(ignoring);
   EXPECT_EQ(runProgram(kSolverProbe, {}, true).end, ProgramEnd::Succeeded);
   EXPECT_EQ(currentAction().sa_handler, SIG_IGN);
 }
@@ -166,10 +153,7 @@ void countHostTerminateCall(int) { ++gHostTerminateCalls; }
 // SIGTERM, which the solver in its own process group does not get with this
 // process, is passed on to it; then the host's handling takes it.
 TEST_F(InterruptTest, TerminationReachesTheSolverThenTheHost) {
-  struct sigaction handler {};
-  handler.sa_handler = countHostTerminateCall;
-  sigemptyset(&handler.sa_mask);
-  HostAction host(handler, SIGTERM);
+  HostSignalAction host(countHostTerminateCall, SIGTERM);
   fs::remove(pidFile());
   ProgramEnd end = ProgramEnd::Succeeded;
   {
@@ -305,7 +289,7 @@ TEST_F(InterruptTest, HostCallStopsItsStatementAndPassesTheInterruptOnAtOnce) {
   handler.sa_sigaction = countHostHandlerCall;
   handler.sa_flags = SA_SIGINFO;
   sigemptyset(&handler.sa_mask);
-  HostAction host(handler);
+  HostSignalAction host(handler);
   const int callsBefore = gHostHandlerCalls;
   ModelInstance instance(path("m"));
   instance.eval("n = 0;");

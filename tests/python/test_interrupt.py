@@ -18,6 +18,7 @@ import warnings
 
 import pytest
 
+import process_state
 import qarnpy as qp
 from conftest import example_model, use_standin
 from process_state import cpu_seconds, has_child, process_gone
@@ -423,9 +424,16 @@ def test_a_process_forked_while_solving_leaves_the_folder_free(steel, standin_di
 # or by a Ctrl-C that ends the main thread's wait. The Ctrl-C also stops the
 # statement a worker runs, with InterruptedError: the worker goes on, as it
 # would otherwise report that error by itself if it won the race to the
-# interpreter lock against the main thread's exit.
+# interpreter lock against the main thread's exit. The Ctrl-C comes once the
+# main thread waits for the workers: Python's main thread learns of a signal
+# only in a wait that the signal cuts short, or between the steps of Python
+# code, never in a wait begun after the signal came, so a signal sent just
+# before the wait would be lost (one from a process that the main thread
+# starts may come even while it holds signals back, and then lands on a
+# worker, which only notes it).
+SUPPORT_DIR = os.path.dirname(os.path.abspath(process_state.__file__))
 EXIT_WHILE_EVALUATING = """
-import os, subprocess, sys, threading
+import os, signal, sys, threading, time
 import qarnpy as qp
 def work(evaluated):
     m = qp.QARN("w"); k = 0
@@ -433,7 +441,8 @@ def work(evaluated):
         try:
             m.eval("set I%d := {1..2000}; param p%d{i in I%d} := i*2;" % (k, k, k))
         except RuntimeError as error:
-            assert str(error) == "InterruptedError: statement interrupted", error
+            # Plain, or after the statement's location.
+            assert str(error).splitlines()[-1] == "InterruptedError: statement interrupted", error
         evaluated.set()
         k += 1
 evaluated = [threading.Event() for _ in range(4)]
@@ -443,10 +452,15 @@ for t in threads:
 for done in evaluated:
     done.wait()
 if sys.argv[1] == "ctrl_c":
+    sys.path.insert(0, sys.argv[2])
+    from process_state import waits_without_timeout
+    main = threading.get_native_id()
+    def ctrl_c():
+        while not waits_without_timeout(main):
+            time.sleep(0.001)
+        os.kill(os.getpid(), signal.SIGINT)
     try:
-        # Kept: a Popen dropped at once runs its __del__ just as the signal
-        # may arrive, and Python ignores an exception raised there.
-        killer = subprocess.Popen(["kill", "-INT", str(os.getpid())])
+        threading.Thread(target=ctrl_c, daemon=True).start()
         for t in threads:
             t.join()
     except KeyboardInterrupt:
@@ -459,6 +473,6 @@ def test_the_interpreter_exits_while_daemon_threads_evaluate(workdir, ending, st
     """Once every worker has evaluated a statement, the process ends with the
     script's status and says nothing."""
     for _ in range(3):
-        ended = subprocess.run([sys.executable, "-c", EXIT_WHILE_EVALUATING, ending],
+        ended = subprocess.run([sys.executable, "-c", EXIT_WHILE_EVALUATING, ending, SUPPORT_DIR],
                                capture_output=True, timeout=hang_limit(30))
         assert (ended.returncode, ended.stderr) == (status, b"")

@@ -1,6 +1,7 @@
 """The state of a process, or of a thread of this one, as the kernel shows
 it: a test waits for such a state rather than for a while."""
 import os
+import platform
 
 
 def _stat_fields(pid, thread=None):
@@ -63,3 +64,25 @@ def worked_for(seconds, pid, thread=None):
         now = cpu_seconds(pid, thread)
         return start is None or now is None or now - start >= seconds
     return worked
+
+
+# The number of the futex system call, in which a thread waits for a lock.
+_FUTEX = {"x86_64": 202, "aarch64": 98, "riscv64": 98, "ppc64le": 221, "s390x": 238}
+
+
+def waits_without_timeout(thread):
+    """Thread `thread` of this process sleeps in a wait for a lock that has
+    no timeout (Thread.join(), Lock.acquire()): it stays there until the lock
+    is freed or a signal comes. A wait with a timeout (the interpreter lock's)
+    or a thread that runs does not count."""
+    try:
+        with open(f"/proc/self/task/{thread}/syscall") as call:
+            fields = call.read().split()
+    except FileNotFoundError:
+        return False
+    # The call's number, its six arguments (the timeout is the fourth), ...;
+    # "running" for a thread that runs. On a machine not in the table, any
+    # call without a timeout counts.
+    futex = _FUTEX.get(platform.machine())
+    return (len(fields) >= 5 and fields[0] == str(futex or fields[0]) and int(fields[4], 16) == 0
+            and process_state(os.getpid(), thread) == "S")

@@ -1,11 +1,15 @@
 // Catching SIGINT for the open interrupt scopes: the signal handler only
-// counts and flags, the scopes install and restore it. The flag shares its
-// word with the request for deferred work, so a step looks at both at once.
+// counts and flags, the scopes install and restore it. Each thread's
+// statements note the count of stops at their beginning and stop when it
+// moves on. The flag shares its word with the request for deferred work, so
+// a step looks at both at once, and tells a step to look at the count.
 #include "values/InterruptScope.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <mutex>
+#include <vector>
 
 #include "values/EndingSignals.h"
 #include "values/Exception.h"
@@ -29,21 +33,74 @@ static_assert(std::atomic<uint8_t>::is_always_lock_free && std::atomic<int>::is_
                   std::atomic<void (*)(int)>::is_always_lock_free,
               "the signal handler touches only lock-free atomics");
 
-// Written by the signal handler, on whichever thread the signal lands.
+// Written by the signal handler, on whichever thread the signal lands. Each
+// SIGINT counts as a stop too; a stop reaches the statements that began
+// before it.
 std::atomic<uint64_t> gInterrupts{0};
-std::atomic<int> gStatementScopes{0};
+std::atomic<uint64_t> gStops{0};
+// The threads inside a scope that stops statements.
+std::atomic<int> gStatementThreads{0};
 
 std::atomic<DeferredWork> gDeferredWork{nullptr};
 
-// The outermost scope of this thread that carries interrupts into the
-// library calls opened inside it.
-thread_local const InterruptScope* tCarrying = nullptr;
+// The stops counted when this thread's outermost scope that stops statements
+// opened, or kStoppedFromStart for statements that a carried interrupt stops.
+constexpr uint64_t kStoppedFromStart = UINT64_MAX;
+struct ThreadStatements {
+  int depth = 0;
+  uint64_t stopsAtBegin = 0;
+};
+thread_local ThreadStatements tStatements;
+
+bool statementsStoppedOnThisThread() {
+  return tStatements.depth > 0 && tStatements.stopsAtBegin != gStops.load();
+}
+
+// A number for the calling thread, never reused by a later one.
+uint64_t threadNumber() {
+  static std::atomic<uint64_t> lastNumber{0};
+  thread_local const uint64_t number = ++lastNumber;
+  return number;
+}
 
 // The rest changes only under the mutex, as scopes open and close.
 std::mutex gScopeMutex;
 int gOpenScopes = 0;
 bool gCatching = false;
 struct sigaction gHostAction {};
+
+// The open CarryIntoCalls scopes, with the thread each one carries into.
+struct Carrier {
+  const InterruptScope* scope;
+  uint64_t thread;
+  uint64_t interruptsAtOpen;
+};
+std::vector<Carrier> gCarriers;
+
+// The stops at which each thread's statements began, one entry a thread.
+std::vector<uint64_t> gStatementBegins;
+
+// A CarryIntoCalls scope of this thread saw a SIGINT.
+bool carriesInterrupt() {
+  const uint64_t interrupts = gInterrupts.load();
+  return std::any_of(gCarriers.begin(), gCarriers.end(), [&](const Carrier& carrier) {
+    return carrier.thread == threadNumber() && carrier.interruptsAtOpen != interrupts;
+  });
+}
+
+bool anyStatementsStopped(uint64_t stops) {
+  return std::any_of(gStatementBegins.begin(), gStatementBegins.end(),
+                     [&](uint64_t begin) { return begin != stops; });
+}
+
+// Once no statement that is being stopped runs, the steps of the others no
+// longer look further. A stop counted meanwhile keeps the flag.
+void clearStopUnlessNeeded() {
+  const uint64_t stops = gStops.load();
+  if (anyStatementsStopped(stops)) return;
+  attention.fetch_and(static_cast<uint8_t>(~kStopStatements));
+  if (gStops.load() != stops && !gStatementBegins.empty()) attention.fetch_or(kStopStatements);
+}
 
 // The process's own handler that each interrupt is passed on to, null for
 // none. Kept after the catching ends: a signal may still be in its handler.
@@ -57,8 +114,9 @@ std::atomic<InfoHandler> gPassOnInfo{nullptr};
 // gets its KeyboardInterrupt at the signal.
 void onInterrupt(int signal, siginfo_t* info, void* context) {
   const int savedErrno = errno;
-  gInterrupts.fetch_add(1, std::memory_order_relaxed);
+  // A scope that sees the SIGINT counted sees its stop counted too.
   InterruptScope::stopRunningStatements();
+  gInterrupts.fetch_add(1);
   if (const InfoHandler handler = gPassOnInfo.load())
     handler(signal, info, context);
   else if (const PlainHandler plain = gPassOnPlain.load())
@@ -110,45 +168,57 @@ void restoreHostAction() {
   if (!gCatching) return;
   ::sigaction(SIGINT, &gHostAction, nullptr);
   gCatching = false;
-  attention.fetch_and(static_cast<uint8_t>(~kStopStatements));
 }
 
 }  // namespace
 
 InterruptScope::InterruptScope(Use use) : use_(use) {
   std::lock_guard<std::mutex> lock(gScopeMutex);
+  // The only step that may fail comes first, while nothing has changed.
+  gCarriers.reserve(gCarriers.size() + 1);
+  gStatementBegins.reserve(gStatementBegins.size() + 1);
   if (gOpenScopes++ == 0) installCatching(use);
   interruptsAtOpen_ = gInterrupts.load();
-  if (use == Use::CarryIntoCalls && tCarrying == nullptr) tCarrying = this;
-  if (!stopsStatements(use)) return;
-  // A flag left over from an interrupt that came as the last statement ended.
-  if (gStatementScopes.fetch_add(1) == 0)
-    attention.fetch_and(static_cast<uint8_t>(~kStopStatements));
-  // An interrupt counted since the work began, even one the line above
-  // cleared as it came, stops the statements at their first step.
-  if (gInterrupts.load() != interruptsBeforeWork()) stopRunningStatements();
+  if (use == Use::CarryIntoCalls) gCarriers.push_back({this, threadNumber(), interruptsAtOpen_});
+  if (stopsStatements(use)) openStatements();
 }
 
 InterruptScope::~InterruptScope() {
   std::lock_guard<std::mutex> lock(gScopeMutex);
-  if (tCarrying == this) tCarrying = nullptr;
-  if (stopsStatements(use_) && gStatementScopes.fetch_sub(1) == 1)
-    attention.fetch_and(static_cast<uint8_t>(~kStopStatements));
+  if (use_ == Use::CarryIntoCalls)
+    std::erase_if(gCarriers, [this](const Carrier& carrier) { return carrier.scope == this; });
+  if (stopsStatements(use_)) closeStatements();
   if (--gOpenScopes == 0) restoreHostAction();
 }
 
-uint64_t InterruptScope::interruptsBeforeWork() const {
-  return tCarrying != nullptr ? tCarrying->interruptsAtOpen_ : interruptsAtOpen_;
+// The thread's statements begin with its outermost scope: a stop counted from
+// here on stops them, as does a SIGINT that a CarryIntoCalls scope of this
+// thread saw before.
+void InterruptScope::openStatements() {
+  if (tStatements.depth++ > 0) return;
+  // Counted before the stops are read: a stop that the read below misses
+  // finds this thread counted, and sets the flag.
+  gStatementThreads.fetch_add(1);
+  tStatements.stopsAtBegin = carriesInterrupt() ? kStoppedFromStart : gStops.load();
+  gStatementBegins.push_back(tStatements.stopsAtBegin);
+  if (tStatements.stopsAtBegin == kStoppedFromStart) attention.fetch_or(kStopStatements);
+}
+
+void InterruptScope::closeStatements() {
+  if (--tStatements.depth > 0) return;
+  gStatementBegins.erase(
+      std::find(gStatementBegins.begin(), gStatementBegins.end(), tStatements.stopsAtBegin));
+  gStatementThreads.fetch_sub(1);
+  clearStopUnlessNeeded();
 }
 
 void InterruptScope::stopRunningStatements() {
-  if (gStatementScopes.load(std::memory_order_relaxed) > 0)
-    attention.fetch_or(kStopStatements, std::memory_order_relaxed);
+  gStops.fetch_add(1);
+  if (gStatementThreads.load() > 0) attention.fetch_or(kStopStatements);
 }
 
 bool InterruptScope::interrupted() const {
-  return gInterrupts.load() != interruptsAtOpen_ ||
-         (attention.load(std::memory_order_relaxed) & kStopStatements) != 0;
+  return gInterrupts.load() != interruptsAtOpen_ || statementsStoppedOnThisThread();
 }
 
 void setDeferredWork(DeferredWork work) { gDeferredWork.store(work); }
@@ -165,7 +235,8 @@ namespace interrupt_detail {
 
 void attend() {
   doDeferredWork();
-  if ((attention.load(std::memory_order_relaxed) & kStopStatements) != 0)
+  if ((attention.load(std::memory_order_relaxed) & kStopStatements) != 0 &&
+      statementsStoppedOnThisThread())
     raise(ErrorKind::InterruptedError, "statement interrupted");
 }
 

@@ -43,23 +43,26 @@ class InterruptScope {
 
   // Scopes nest and may be open on several threads; the first one installs
   // the catching, unless the process ignores SIGINT (then nothing is caught).
-  // Scopes of one thread close in the reverse order of their opening.
+  // Scopes of one thread close in the reverse order of their opening, on that
+  // thread; a CarryIntoCalls scope may close on any thread, and carries only
+  // into the calls of the thread that opened it.
   explicit InterruptScope(Use use);
   ~InterruptScope();
   InterruptScope(const InterruptScope&) = delete;
   InterruptScope& operator=(const InterruptScope&) = delete;
 
-  // A SIGINT arrived since this scope opened, or statements are being stopped.
+  // A SIGINT arrived since this scope opened, or the statements this thread
+  // runs are being stopped.
   bool interrupted() const;
 
-  // Statements running in scopes that stop them stop at their next step, as
-  // at a Ctrl-C, though no SIGINT is counted. Safe in a signal handler.
+  // The statements running now in scopes that stop them, on every thread,
+  // stop at their next step, as at a Ctrl-C, though no SIGINT is counted;
+  // statements begun afterwards run. Safe in a signal handler.
   static void stopRunningStatements();
 
  private:
-  // The count of SIGINTs at which this scope's statements begin: that of the
-  // thread's outermost CarryIntoCalls scope when one is open, else its own.
-  uint64_t interruptsBeforeWork() const;
+  void openStatements();
+  void closeStatements();
 
   Use use_;
   uint64_t interruptsAtOpen_;
@@ -79,15 +82,18 @@ void doDeferredWork();
 
 namespace interrupt_detail {
 // The bits of the word that every step of a long statement looks at.
+// kStopStatements stays set while a statement that is being stopped runs on
+// some thread: a step then asks whether its own statement is one of them.
 inline constexpr uint8_t kStopStatements = 1;
 inline constexpr uint8_t kDeferredWork = 2;
 extern std::atomic<uint8_t> attention;
-// Does the deferred work, then stops the statement if statements are stopped.
+// Does the deferred work, then stops this thread's statement if it is being stopped.
 void attend();
 }  // namespace interrupt_detail
 
-// InterruptedError "statement interrupted" once a SIGINT arrived while a
-// scope that stops statements is open; the deferred work, if asked for.
+// InterruptedError "statement interrupted" once a SIGINT arrived while this
+// thread's outermost scope that stops statements is open; the deferred work,
+// if asked for.
 inline void checkStatementInterrupt() {
   if (interrupt_detail::attention.load(std::memory_order_relaxed) != 0) [[unlikely]]
     interrupt_detail::attend();

@@ -4,7 +4,9 @@
 // reaches the program's own SIGINT handler at once, as without the watch, and
 // a call into the library that this thread begins after one came stops at
 // its first step in InterruptedError "statement interrupted", before it
-// changes the model.
+// changes the model. Calls of other threads are not stopped by the watch. A
+// watch may end on any thread (moved to another, or a member of an object
+// freed there); it carries only into the calls of the thread that opened it.
 //
 //   qarn::InterruptWatch watch;
 //   qarn::DataFrame frame = convert(hostTable);  // may look at watch.interrupted()
