@@ -46,15 +46,14 @@ minimize o: sum {j in 1..300} y[j];
 write lp;
 EOF
 
-# The instructions of one run of `program` on `model`; its files go to a
-# folder named after both.
+# The instructions of one run of `program` on `model`; what it printed and
+# the files it wrote go to a folder named after both.
 instructions() {
   local program=$1 model=$2 folder="$work/$2-$3"
+  callgrind_instructions "$model-$3.txt" "$program" -f "$model.run"
   mkdir -p "$folder"
-  cp "$work/$model.run" "$folder/"
-  (cd "$folder" && valgrind --tool=callgrind --callgrind-out-file="$folder/callgrind.out" \
-    "$program" -f "$model.run" >"$folder/output.txt" 2>"$folder/valgrind.log")
-  awk '/Collected :/ { print $NF }' "$folder/valgrind.log"
+  mv "$work/$model-$3.txt" "$folder/output.txt"
+  mv "$work"/qarn_default_name.* "$folder/" 2>/dev/null || true
 }
 
 printf '%-10s %15s %15s %7s\n' model qarn reference ratio
