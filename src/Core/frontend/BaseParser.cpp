@@ -107,7 +107,10 @@ int32_t BaseParser::parseText(const StmtPtr& source) {
     throw;
   }
   // A statement cut short by a syntax error never ran.
-  if (result != 0) giveBackParsedNames();
+  if (result != 0)
+    giveBackParsedNames();
+  else
+    keepParsedNames();
   return result;
 }
 
