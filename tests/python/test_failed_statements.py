@@ -63,7 +63,7 @@ def test_a_failed_statement_leaves_nothing(workdir, standin_dir, case):
 def test_a_statement_stopped_by_ctrl_c_leaves_nothing(workdir, standin_dir, case):
     statement, twin = LONG[case]
     stopped = new_model(workdir / "stopped", standin_dir)
-    sender = signal_when(lambda: worked_for(0.3, os.getpid(), threading.get_native_id()))
+    sender = signal_when(worked_for(0.3, os.getpid(), threading.get_native_id()))
     try:
         with pytest.raises(KeyboardInterrupt):
             stopped.eval(statement)
