@@ -91,19 +91,16 @@ const NodePtr& i_set_range2(const NodePtr& node) {
 // ---------------------------------------------------------------------------
 // Binary set operations
 
-std::vector<uint32_t> memberKinds(const Set& set) {
-  std::vector<uint32_t> kinds;
-  for (int32_t i = 0; i < set.dim(); ++i) kinds.push_back(set.componentKinds(i));
-  return kinds;
-}
+std::vector<uint32_t> memberKinds(const Set& set) { return set.memberKinds(); }
 
 void checkSetOperand(const NodePtr& node, std::span<const uint32_t> a, const Set& b,
                      std::string_view op) {
   if (b.count() == 0) return;
   if (a.size() != static_cast<size_t>(b.dim()))
     node->raise(ErrorKind::ValueError, "{} of sets should have same dimension", op);
+  const std::vector<uint32_t> others = b.memberKinds();
   for (size_t i = 0; i < a.size(); ++i)
-    if (kindsConflict(a[i], b.componentKinds(static_cast<int32_t>(i))))
+    if (kindsConflict(a[i], others[i]))
       node->raise(ErrorKind::TypeError, "{} of sets should have same types", op);
 }
 

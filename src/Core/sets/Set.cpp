@@ -65,6 +65,13 @@ bool kindsConflict(uint32_t kinds, uint32_t others) {
   return kinds != others && std::has_single_bit(kinds) && std::has_single_bit(others);
 }
 
+std::vector<uint32_t> Set::memberKinds() const {
+  std::vector<uint32_t> kinds;
+  kinds.reserve(static_cast<size_t>(dim()));
+  for (int32_t i = 0; i < dim(); ++i) kinds.push_back(componentKinds(i));
+  return kinds;
+}
+
 bool refusesKind(const Set& set, int32_t component, ElemKind kind) {
   return kindsConflict(set.componentKinds(component), kindBit(kind));
 }

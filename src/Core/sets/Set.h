@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Forward.h"
 
@@ -51,6 +52,8 @@ class Set : public SetHead {
   // The kinds of element the members hold as `component` (0 <= component <
   // dim), one kindBit each; none for a set without members.
   virtual uint32_t componentKinds(int32_t component) const = 0;
+  // componentKinds of every component, in order.
+  virtual std::vector<uint32_t> memberKinds() const;
 
   // Iterators over the members selected by `pattern` (Name components are free).
   SetIteratorPtr begin(const TuplePtr& pattern) const { return makeBegin(pattern, 0); }

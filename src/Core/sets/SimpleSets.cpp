@@ -337,6 +337,15 @@ uint32_t SetProd::componentKinds(int32_t component) const {
   return 0;
 }
 
+std::vector<uint32_t> SetProd::memberKinds() const {
+  std::vector<uint32_t> kinds;
+  kinds.reserve(static_cast<size_t>(dim_));
+  for (const Set* factor : factors())
+    for (int32_t c = 0; c < factor->dim(); ++c)
+      kinds.push_back(count_ > 0 ? factor->componentKinds(c) : 0);
+  return kinds;
+}
+
 bool SetProd::isWellFormed() const {
   if (dim_ < 2 || count_ < 0) return false;
   const std::vector<const Set*>& parts = factors();

@@ -84,6 +84,8 @@ class SetProd final : public Set {
   const Elem* storedComponent(int64_t position, int32_t component) const override;
   bool isWellFormed() const override;
   uint32_t componentKinds(int32_t component) const override;
+  // One walk over the factors, however many there are.
+  std::vector<uint32_t> memberKinds() const override;
   SetIteratorPtr makeBegin(const TuplePtr& pattern, int32_t offset) const override;
   SetIteratorPtr makeEnd(const TuplePtr& pattern, int32_t offset) const override;
 
