@@ -12,6 +12,7 @@
 //   ... on failure: unit.takeBack(); in every case the unit closes when it ends.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -64,7 +65,8 @@ class StatementJournal {
   template <typename Undo>
   void add(Undo&& undo) {
     using Stored = std::decay_t<Undo>;
-    steps_.reserve(steps_.size() + 1);
+    // Room for the step first, so that it cannot fail once the object is made.
+    if (steps_.size() == steps_.capacity()) steps_.reserve(std::max<size_t>(16, 2 * steps_.size()));
     void* place = allocate(sizeof(Stored), alignof(Stored));
     Stored* stored = new (place) Stored(std::forward<Undo>(undo));
     steps_.push_back({&runStored<Stored>, stored, 0, 0, 0, &dropStored<Stored>});
