@@ -151,14 +151,11 @@ void BaseParser::onStatement(const NodePtr& tree) {
 }
 
 const NodePtr& BaseParser::evalStatement(const NodePtr& statement) {
-  if (!statement->statementUnit() || !instance_) return evalNode(statement);
-  StatementUnit unit(*instance_);
-  try {
-    return evalNode(statement);
-  } catch (...) {
-    unit.takeBack();
-    throw;
-  }
+  BaseParser* parser = statement->parser();
+  if (!statement->statementUnit() || !parser || !parser->instance_) return evalNode(statement);
+  const NodePtr* result = nullptr;
+  runAsUnit(*parser->instance_, [&] { result = &evalNode(statement); });
+  return *result;
 }
 
 void BaseParser::onStatement(const NodePtr& tree, const Location& location) {

@@ -32,16 +32,8 @@ bool endsLoop(ValueKind kind) { return kind == ValueKind::Break || kind == Value
 // name is the constraint-name base while its value is computed.
 constexpr int32_t kVariableNameKind = 3;
 
-// Evaluates a statement of a body: one that is a statement unit runs all or
-// nothing (BaseParser::evalStatement).
-const NodePtr& evalStatement(const NodePtr& statement) {
-  BaseParser* parser = statement->parser();
-  if (!statement->statementUnit() || !parser) return evalNode(statement);
-  return parser->evalStatement(statement);
-}
-
 const NodePtr& evalBody(const NodePtr& node, int32_t index) {
-  return evalStatement(node->child(index));
+  return BaseParser::evalStatement(node->child(index));
 }
 
 }  // namespace
@@ -83,7 +75,7 @@ const NodePtr& i_control_block(const NodePtr& node) {
   if (hir && hir->category() == HIRNode::kCodeList) {
     for (const NodePtr& statement : static_cast<const CodeList&>(*hir)) {
       if (!statement) continue;
-      const NodePtr& result = evalStatement(statement);
+      const NodePtr& result = BaseParser::evalStatement(statement);
       if (isControl(result->kind())) {
         node->copyValueFrom(result);
         return node;
