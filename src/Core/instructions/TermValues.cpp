@@ -92,6 +92,14 @@ TermMatrixPtr expandTensor(const NodePtr& node, const NDExpr& expression) {
   return matrix;
 }
 
+TermMatrixPtr termMatrixOperand(const NodePtr& node, const NodePtr& operand) {
+  if (operand->kind() == ValueKind::NmTerm) return operand->asNmTerm();
+  if (operand->kind() != ValueKind::List) return nullptr;
+  TermMatrixPtr matrix;
+  locateErrors(node, [&] { matrix = toTermMatrix(operand); });
+  return matrix;
+}
+
 TermMatrixPtr subtractTermMatrices(const TermMatrix& a, const TermMatrix& b) {
   TermMatrixPtr difference = cloneTermMatrix(a);
   subTermMatrices(*difference, b);

@@ -41,6 +41,10 @@ NDExprPtr tensorProduct(const NodePtr& node, const NDExprPtr& left, const NDExpr
 // The expansion of a tensor expression into a term matrix; ValueError when
 // its variables have no scalar elements yet.
 TermMatrixPtr expandTensor(const NodePtr& node, const NDExpr& expression);
+// The term matrix an operand stands for: a term matrix's own, or one made
+// of a list (a matrix literal) with its errors located at `node`; null for
+// any other operand.
+TermMatrixPtr termMatrixOperand(const NodePtr& node, const NodePtr& operand);
 
 // --- the term operations on evaluated operands -----------------------------------
 // What the term instructions make of their evaluated operands, into

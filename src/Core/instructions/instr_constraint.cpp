@@ -16,7 +16,6 @@
 #include "instructions/InstrSupport.h"
 #include "instructions/TermValues.h"
 #include "interp/CodeNode.h"
-#include "interp/TermMatrixOps.h"
 #include "values/InterruptScope.h"
 #include "values/Numbers.h"
 #include "values/Tuple.h"
@@ -78,22 +77,12 @@ const TermPtr& requireTermSide(const NodePtr& node, const NodePtr& side, const c
 
 // The constant of a term standing beside a term matrix; its variables would
 // have no row to go to.
-double constantBesideMatrix(const NodePtr& node, const NodePtr& side, const char* which) {
+double constantBetermMatrixOperand(const NodePtr& node, const NodePtr& side, const char* which) {
   const Term& term = *requireTermSide(node, side, which);
   if (term.monoCount() > 0)
     node->raise(ErrorKind::ValueError,
                 "the {} side of a relation with a term matrix must not hold variables", which);
   return term.constant();
-}
-
-// The term matrix a side stands for: its own, or a matrix literal's; null
-// for any other side.
-TermMatrixPtr sideMatrix(const NodePtr& node, const NodePtr& side) {
-  if (side->kind() == ValueKind::NmTerm) return side->asNmTerm();
-  if (side->kind() != ValueKind::List) return nullptr;
-  TermMatrixPtr matrix;
-  locateErrors(node, [&] { matrix = toTermMatrix(side); });
-  return matrix;
 }
 
 // The rows between `leftMatrix` and `rightMatrix`, one of them null for a
@@ -106,11 +95,11 @@ void buildMatrixRows(const NodePtr& node, const TermMatrixPtr& leftMatrix, const
   if (leftMatrix && rightMatrix) {
     locateErrors(node, [&] { rows = subtractTermMatrices(*leftMatrix, *rightMatrix); });
   } else if (leftMatrix) {
-    const double c = constantBesideMatrix(node, right, "right");
+    const double c = constantBetermMatrixOperand(node, right, "right");
     rows = cloneTermMatrix(*leftMatrix);
     for (const TermPtr& cell : rows->cells()) cell->subtractConstant(c);
   } else {
-    const double c = constantBesideMatrix(node, left, "left");
+    const double c = constantBetermMatrixOperand(node, left, "left");
     rows = cloneTermMatrix(*rightMatrix);
     for (const TermPtr& cell : rows->cells()) cell->subtractConstant(c);
     if (code == kRowGreaterEqual)
@@ -275,8 +264,8 @@ const NodePtr& i_constraint(const NodePtr& node) {
     buildTensorConstraint(node, left, code, right);
     return node;
   }
-  const TermMatrixPtr leftMatrix = sideMatrix(node, left);
-  const TermMatrixPtr rightMatrix = sideMatrix(node, right);
+  const TermMatrixPtr leftMatrix = termMatrixOperand(node, left);
+  const TermMatrixPtr rightMatrix = termMatrixOperand(node, right);
   if (leftMatrix || rightMatrix) {
     buildMatrixRows(node, leftMatrix, left, code, rightMatrix, right, bits);
     return node;
@@ -293,7 +282,7 @@ const NodePtr& i_rangeconst(const NodePtr& node) {
   const NodePtr& lower = node->evalChild(descending ? 2 : 0);
   const NodePtr& upper = node->evalChild(descending ? 0 : 2);
   const NodePtr& middle = node->evalChild(1);
-  if (const TermMatrixPtr matrix = sideMatrix(node, middle)) {
+  if (const TermMatrixPtr matrix = termMatrixOperand(node, middle)) {
     const bool kept = middle->kind() == ValueKind::NmTerm && middle->copyOnUse();
     return buildRangeTensorConstraint(node, kept ? cloneTermMatrix(*matrix) : matrix, lower,
                                       upper, bits);

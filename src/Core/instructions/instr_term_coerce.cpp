@@ -3,7 +3,6 @@
 // term.
 #include "algebra/Term.h"
 #include "algebra/TermMatrix.h"
-#include "instructions/InstrSupport.h"
 #include "instructions/TermValues.h"
 #include "interp/CodeNode.h"
 #include "interp/TermMatrixOps.h"
@@ -11,20 +10,11 @@
 namespace core {
 
 void sumTermValue(const NodePtr& result, const NodePtr& operand) {
-  TermMatrixPtr matrix;
-  switch (operand->kind()) {
-    case ValueKind::Term:
-      result->setTerm(operand->asTerm()->clone());
-      return;
-    case ValueKind::NmTerm:
-      matrix = operand->asNmTerm();
-      break;
-    case ValueKind::List:
-      locateErrors(result, [&] { matrix = toTermMatrix(operand); });
-      break;
-    default:
-      break;
+  if (operand->kind() == ValueKind::Term) {
+    result->setTerm(operand->asTerm()->clone());
+    return;
   }
+  const TermMatrixPtr matrix = termMatrixOperand(result, operand);
   if (!matrix) return;
   TermPtr sum = makeTerm();
   for (const TermPtr& cell : matrix->cells()) sum->add(*cell, true);
