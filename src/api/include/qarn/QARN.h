@@ -42,10 +42,11 @@ enum IntOption : int { DEBUG_FLAG, SOLVER_OUTPUT };
 // A SIGINT (Ctrl-C) during read, eval, setData, write, display or the
 // listing getters (getVariables, ...) stops the statement or the call that
 // runs, on every thread, at its next step, in InterruptedError "statement
-// interrupted"; a call begun after it runs. The statement stopped leaves
-// none of the names it declared, and what earlier statements did stays. The program's own SIGINT action is back afterwards
-// exactly; a handler of its own then gets the interrupt, and a program that
-// ignores SIGINT is not interrupted. solve() does the same. A Ctrl-C during
+// interrupted"; a call begun after it runs. A statement that is stopped or
+// fails leaves nothing of itself in the model, its names included, and what
+// earlier statements did stays. The program's own SIGINT action is back
+// afterwards exactly; a handler of its own then gets the interrupt, and a
+// program that ignores SIGINT is not interrupted. solve() does the same. A Ctrl-C during
 // the program's own work around a call can stop the call too: see
 // qarn::InterruptWatch.
 class QARN {
