@@ -250,6 +250,7 @@ TEST_F(FlatModelTest, SosSets) {
   ASSERT_EQ(set.members().size(), 3u);
   EXPECT_EQ(set.members()[0].var, z);
   EXPECT_EQ(set.members()[2].var, x);
+  EXPECT_TRUE(x->used());  // the store marks the members used
   EXPECT_EQ(model.addSos("s", 1, makeTerm({{1, {x}}, {2, {y}}}), 4), 0);
   EXPECT_EQ(set.members().size(), 2u);
   EXPECT_EQ(set.type(), 1);

@@ -293,7 +293,7 @@ TEST(ObjTest, TextsValueAndConstancy) {
   EXPECT_FALSE(empty->isConstant());
 }
 
-TEST(SOSetTest, MembersNewestFirstAndUsed) {
+TEST(SOSetTest, MembersNewestFirst) {
   VarPtr x = makeVar("x"), y = makeVar("y");
   SOSet set("s", 1);
   set.add(x, 1);
@@ -301,7 +301,6 @@ TEST(SOSetTest, MembersNewestFirstAndUsed) {
   ASSERT_EQ(set.members().size(), 2u);
   EXPECT_EQ(set.members()[0].var, y);
   EXPECT_EQ(set.members()[1].weight, 1);
-  EXPECT_TRUE(x->used());
 }
 
 }  // namespace

@@ -147,7 +147,7 @@ TEST_F(VariableTest, StatusWordsFollowTheUsedFlag) {
   EXPECT_EQ(variable("b").integrality(), qarn::var::BINARY);
   EXPECT_EQ(q.astatus(), "unused");
   EXPECT_EQ(q.sstatus(), "unused");
-  model_.instance.model().getCons("c")->addQuadratic(model_.var("q"), model_.var("q"), 1);
+  model_.instance.eval("subto cq: q * q <= 4;");
   EXPECT_EQ(q.astatus(), "in");
   EXPECT_EQ(q.status(), "none");
 }

@@ -92,13 +92,10 @@ void Cons::setUpper(double x) {
 void Cons::setIndicator(const VarPtr& var, bool value) {
   if (var || extra_) extra().indicatorVar = var;
   indicatorValue_ = value;
-  if (var) var->markUsed();
 }
 
 void Cons::addQuadratic(const VarPtr& x, const VarPtr& y, double c) {
   extra().quadratics.push_front({x, y, c});
-  x->markUsed();
-  y->markUsed();
 }
 
 double Cons::bodyValue() const {

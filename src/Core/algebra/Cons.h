@@ -85,7 +85,7 @@ class Cons {
 
   // Newest first.
   const NewestFirst<QuadEntry>& quadratics() const;
-  // Puts {x, y, c} in front and marks both variables used.
+  // Puts {x, y, c} in front (the store marks both variables used).
   void addQuadratic(const VarPtr& x, const VarPtr& y, double c);
   const TermPtr& nonlinear() const;
   void setNonlinear(TermPtr term);

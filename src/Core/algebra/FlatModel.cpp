@@ -18,6 +18,7 @@
 #include "instance/Verbosity.h"
 #include "values/Exception.h"
 #include "values/HashIndex.h"
+#include "values/InlineStack.h"
 
 namespace core {
 
@@ -100,7 +101,11 @@ uint32_t nextStoreId() {
 
 }  // namespace
 
-FlatModel::FlatModel(std::string name) : id_(nextStoreId()), name_(std::move(name)) {}
+FlatModel::FlatModel(std::string name)
+    : TensorModel(journal_), id_(nextStoreId()), name_(std::move(name)) {
+  variables_.attachJournal(journal_);
+  constraints_.attachJournal(journal_);
+}
 
 // --- record creation -----------------------------------------------------------
 
@@ -122,6 +127,7 @@ std::shared_ptr<Record> FlatModel::enterRecord(
 template <typename Record, typename Clear>
 std::shared_ptr<Record> FlatModel::enterRecord(RecordMap<Record>& records,
                                                const std::string& name, Clear&& clear) {
+  noteStore();
   bool made = false;
   std::shared_ptr<Record> record = records.obtain(name, made);
   if (made) {
@@ -168,16 +174,27 @@ SOSetPtr FlatModel::newSos(const std::string& name, int32_t type) {
   return at->second;
 }
 
+// An objective or SOS set the running statement added, taken out again.
+struct FlatModel::ObjectiveAdded {
+  using Object = FlatModel;
+  std::string name;
+  void undo(FlatModel& model) const noexcept {
+    auto at = model.objectives_.find(name);
+    if (at == model.objectives_.end()) return;
+    model.clearObjectiveRow(*at->second);
+    model.objectives_.erase(at);
+  }
+};
+
+struct FlatModel::SosAdded {
+  using Object = SosMap;
+  std::string name;
+  void undo(SosMap& sets) const noexcept { sets.erase(name); }
+};
+
 void FlatModel::journalNewObjective(const std::string& name) {
-  StatementJournal* journal = StatementJournal::running();
-  if (!journal) return;
   try {
-    journal->add([this, name] {
-      auto at = objectives_.find(name);
-      if (at == objectives_.end()) return;
-      clearObjectiveRow(*at->second);
-      objectives_.erase(at);
-    });
+    journal_.note(*this, ObjectiveAdded{name});
   } catch (...) {
     clearObjectiveRow(*objectives_.at(name));
     objectives_.erase(name);
@@ -185,32 +202,32 @@ void FlatModel::journalNewObjective(const std::string& name) {
   }
 }
 
-void FlatModel::journalNewSos(const std::string& name) {
-  if (StatementJournal* journal = StatementJournal::running())
-    journal->add([this, name] { sosSets_.erase(name); });
+void FlatModel::journalNewSos(const std::string& name) { journal_.note(sosSets_, SosAdded{name}); }
+
+void FlatModel::noteSizes() {
+  const Sizes sizes{variables_.mark(),    constraints_.mark(),  heldVariables_.size(),
+                    boundChanges_,        auxVariableCounter_,  auxConstraintCounter_,
+                    powerAuxCounter_,     foreignColumns_};
+  journal_.note(*this, SizesBefore{sizes});
+  firstNewVariable_ = static_cast<int64_t>(variables_.size());
 }
 
-FlatModel::Checkpoint FlatModel::checkpoint() const {
-  return {variables_.mark(),    constraints_.mark(),  heldVariables_.size(),
-          boundChanges_,        auxVariableCounter_,  auxConstraintCounter_,
-          powerAuxCounter_,     foreignColumns_};
-}
-
-void FlatModel::rollBack(const Checkpoint& checkpoint) noexcept {
+void FlatModel::dropSince(const Sizes& sizes) noexcept {
   // Newest rows first: the entries of each are then at the heads of their columns.
-  constraints_.forEachMadeSince(checkpoint.constraints, [this](Cons& cons) { clearRow(cons); });
-  constraints_.dropSince(checkpoint.constraints);
-  variables_.dropSince(checkpoint.variables);
-  while (heldVariables_.size() > checkpoint.heldVariables) heldVariables_.pop_back();
-  boundChanges_ = checkpoint.boundChanges;
-  auxVariableCounter_ = checkpoint.auxVariableCounter;
-  auxConstraintCounter_ = checkpoint.auxConstraintCounter;
-  powerAuxCounter_ = checkpoint.powerAuxCounter;
-  foreignColumns_ = checkpoint.foreignColumns;
+  constraints_.forEachMadeSince(sizes.constraints, [this](Cons& cons) { clearRow(cons); });
+  constraints_.dropSince(sizes.constraints);
+  variables_.dropSince(sizes.variables);
+  while (heldVariables_.size() > sizes.heldVariables) heldVariables_.pop_back();
+  boundChanges_ = sizes.boundChanges;
+  auxVariableCounter_ = sizes.auxVariableCounter;
+  auxConstraintCounter_ = sizes.auxConstraintCounter;
+  powerAuxCounter_ = sizes.powerAuxCounter;
+  foreignColumns_ = sizes.foreignColumns;
 }
 
 bool FlatModel::enterVariable(const VarPtr& var) {
   if (variables_.contains(var->name())) return false;
+  noteStore();
   variables_.enter(var);
   var->setIndex(static_cast<int32_t>(variables_.size() - 1));
   var->storeId_ = id_;
@@ -237,26 +254,44 @@ VarPtr FlatModel::addVariable(const std::string& name, int32_t varClass, const B
 }
 
 void FlatModel::tightenBounds(Var& var, const Bound& lower, const Bound& upper) {
-  const StatementJournal::Step before{&undoBounds, &var, var.lower_, var.upper_, var.boundKind_};
+  noteVar(var);
+  noteStore();
+  const double lowerBefore = var.lower_;
+  const double upperBefore = var.upper_;
+  const int8_t kindBefore = var.boundKind_;
   try {
     var.tightenLowerBound(lower, false);
     var.tightenUpperBound(upper, false);
-    if (var.lower_ == before.a && var.upper_ == before.b) return;
-    StatementJournal* journal = StatementJournal::running();
-    if (journal && !journal->madeByStatement(journal->newVariables(), var.storeId_, var.index_))
-      journal->add(before);
   } catch (...) {
-    undoBounds(before);
+    var.lower_ = lowerBefore;
+    var.upper_ = upperBefore;
+    var.boundKind_ = kindBefore;
     throw;
   }
-  ++boundChanges_;
+  if (var.lower_ != lowerBefore || var.upper_ != upperBefore) ++boundChanges_;
 }
 
-void FlatModel::undoBounds(const StatementJournal::Step& step) noexcept {
-  Var& var = *static_cast<Var*>(step.target);
-  var.lower_ = step.a;
-  var.upper_ = step.b;
-  var.boundKind_ = static_cast<int8_t>(step.c);
+void FlatModel::markUsed(Var& var) {
+  if (var.usedFlag_) return;
+  const auto setUsed = [this](Var& used) {
+    noteVar(used);
+    used.usedFlag_ = true;
+  };
+  setUsed(var);
+  // An explicit stack: chains of definitions may be long. Those of ordinary
+  // length, met for every nonlinear row, are walked without allocating.
+  InlineStack<Var*, 32> pending;
+  pending.push(&var);
+  while (!pending.empty()) {
+    const Var* at = pending.pop();
+    if (at->class_ != kAuxiliary || !at->extra_ || !at->extra_->definition) continue;
+    for (const MonoPtr& mono : at->extra_->definition->monos())
+      for (const VarPtr& factor : mono->factors()) {
+        if (factor->usedFlag_) continue;
+        setUsed(*factor);
+        pending.push(factor.get());
+      }
+  }
 }
 
 // A plain linear term is stored as it is, without a simplified copy. Its
@@ -294,16 +329,23 @@ bool FlatModel::addConstraint(ModelInstance* instance, const std::string& name, 
   const Term& s = *simplified;
   if (s.degree() <= 2 && s.isPolynomial()) {
     for (const MonoPtr& mono : s.monos()) {
-      if (isIndicator(*mono)) cons->setIndicator(mono->factor(0), mono->type() == kIndicatorOne);
-      else if (mono->isLinear()) mergeIntoRow(*cons, mono->factor(0), mono->coef());
-      else cons->addQuadratic(mono->factor(0), mono->factor(1), mono->coef());
+      if (isIndicator(*mono)) {
+        markUsed(*mono->factor(0));
+        cons->setIndicator(mono->factor(0), mono->type() == kIndicatorOne);
+      } else if (mono->isLinear()) {
+        mergeIntoRow(*cons, mono->factor(0), mono->coef());
+      } else {
+        markUsed(*mono->factor(0));
+        markUsed(*mono->factor(1));
+        cons->addQuadratic(mono->factor(0), mono->factor(1), mono->coef());
+      }
     }
   } else {
     auto nonlinear = std::make_shared<Term>();
     nonlinear->setConstant(s.constant());
     for (const MonoPtr& mono : s.monos()) {
       if (mono->size() != 1 || mono->type() != kProduct || mono->factor(0)->isAuxiliary()) {
-        for (const VarPtr& var : mono->factors()) var->markUsed();
+        for (const VarPtr& var : mono->factors()) markUsed(*var);
         nonlinear->appendMono(mono);
       } else {
         mergeIntoRow(*cons, mono->factor(0), mono->coef());
@@ -335,8 +377,13 @@ ObjPtr FlatModel::addObjective(const std::string& name, const TermPtr& term) {
   if (term && term->constant() != 0) obj->setConstant(term->constant());
   if (polynomial) {
     for (const MonoPtr& mono : s.monos()) {
-      if (mono->isLinear()) mergeIntoObjective(*obj, mono->factor(0), mono->coef());
-      else obj->addQuadratic(mono->factor(0), mono->factor(1), mono->coef());
+      if (mono->isLinear()) {
+        mergeIntoObjective(*obj, mono->factor(0), mono->coef());
+      } else {
+        markUsed(*mono->factor(0));
+        markUsed(*mono->factor(1));
+        obj->addQuadratic(mono->factor(0), mono->factor(1), mono->coef());
+      }
     }
     return obj;
   }
@@ -344,7 +391,7 @@ ObjPtr FlatModel::addObjective(const std::string& name, const TermPtr& term) {
   auto nonlinear = std::make_shared<Term>();
   for (const MonoPtr& mono : s.monos()) {
     if (mono->size() != 1 || mono->type() != kProduct || mono->factor(0)->isAuxiliary()) {
-      for (const VarPtr& var : mono->factors()) var->markUsed();
+      for (const VarPtr& var : mono->factors()) markUsed(*var);
       nonlinear->appendMono(mono);
     } else {
       mergeIntoObjective(*obj, mono->factor(0), mono->coef());
@@ -370,6 +417,7 @@ int32_t FlatModel::addSos(const std::string& name, int32_t type, const TermPtr& 
       const double weight = mono->coef();
       if (seen.containsNumber(weight)) repeated = true;
       seen.addNumber(weight);
+      markUsed(*mono->factor(0));
       sos->add(mono->factor(0), weight);
     }
   }

@@ -93,31 +93,20 @@ class FlatModel : public TensorModel {
                      const Bound& upper, double priority, double init);
   // Moves var's bounds inward to `lower` and `upper` where they are tighter
   // (Var::tightenLowerBound and tightenUpperBound without force); a call that
-  // moves either bound counts in boundChanges().
+  // moves either bound counts in boundChanges(). A NaN bound is a
+  // ValueError that leaves the variable as it was.
   void tightenBounds(Var& var, const Bound& lower, const Bound& upper);
   // How many calls of tightenBounds have moved a bound: a statement that
   // tightened bounds changed the model without adding a record.
   uint64_t boundChanges() const { return boundChanges_; }
 
   // --- statements that fail --------------------------------------------------
-  // The store as a statement begins. What the statement changes in records
-  // that were there (a moved bound, a variable marked used) goes to the
-  // running statement's journal; what it makes anew is dropped by rollBack.
-  struct Checkpoint {
-    RecordMap<Var>::Mark variables;
-    RecordMap<Cons>::Mark constraints;
-    size_t heldVariables = 0;
-    uint64_t boundChanges = 0;
-    int32_t auxVariableCounter = 0;
-    int32_t auxConstraintCounter = 0;
-    int32_t powerAuxCounter = 0;
-    bool foreignColumns = false;
-  };
-  Checkpoint checkpoint() const;
-  // Drops the variables and rows made since `checkpoint`, with their
-  // coefficients, and puts the counters back. The journal's steps of the
-  // statement are taken back first.
-  void rollBack(const Checkpoint& checkpoint) noexcept;
+  // The journal of the model's statements. What a statement changes in
+  // place in records that were there (a moved bound, a variable marked
+  // used) is noted once a statement; what it makes anew is dropped by the
+  // note the store takes of its sizes when it first grows in the statement.
+  StatementJournal& journal() { return journal_; }
+
   // Stores the simplified term as row, quadratic entries and indicator (degree
   // at most 2, polynomial) or with a nonlinear part; the term's constant is
   // not kept. A bound kind other than 1-4, a NaN bound the kind keeps and a NaN
@@ -154,11 +143,20 @@ class FlatModel : public TensorModel {
 
   // --- counters of auxiliary names -------------------------------------------
   int32_t auxVariableCounter() const { return auxVariableCounter_; }
-  void advanceAuxVariableCounter() { ++auxVariableCounter_; }
+  void advanceAuxVariableCounter() {
+    noteStore();
+    ++auxVariableCounter_;
+  }
   int32_t auxConstraintCounter() const { return auxConstraintCounter_; }
-  void advanceAuxConstraintCounter() { ++auxConstraintCounter_; }
+  void advanceAuxConstraintCounter() {
+    noteStore();
+    ++auxConstraintCounter_;
+  }
   int32_t powerAuxCounter() const { return powerAuxCounter_; }
-  void advancePowerAuxCounter() { ++powerAuxCounter_; }
+  void advancePowerAuxCounter() {
+    noteStore();
+    ++powerAuxCounter_;
+  }
 
   // --- sparse coefficient matrices -------------------------------------------
   // New entries go to the head of the row and of the column. The store keeps
@@ -219,13 +217,58 @@ class FlatModel : public TensorModel {
   void storeSummedRow(Row& row, const Term& term, Add&& add);
   void clearRow(Cons& cons);
   void clearObjectiveRow(Obj& obj);
-  // Journal step: a variable's bounds as they were.
-  static void undoBounds(const StatementJournal::Step& step) noexcept;
+  // The store as a statement found it: the records of each kind, the
+  // variables it holds for rows and its counters. Noted when the store
+  // first grows or counts in the statement; undone, it drops the rows made
+  // since (their coefficients with them) and the variables.
+  struct Sizes {
+    RecordMap<Var>::Mark variables;
+    RecordMap<Cons>::Mark constraints;
+    size_t heldVariables = 0;
+    uint64_t boundChanges = 0;
+    int32_t auxVariableCounter = 0;
+    int32_t auxConstraintCounter = 0;
+    int32_t powerAuxCounter = 0;
+    bool foreignColumns = false;
+  };
+  struct SizesBefore {
+    using Object = FlatModel;
+    Sizes sizes;
+    static StatementJournal::Mark& markOf(FlatModel& model) { return model.sizesMark_; }
+    void undo(FlatModel& model) const noexcept { model.dropSince(sizes); }
+  };
+  void noteStore() {
+    if (journal_.firstChange(sizesMark_)) [[unlikely]]
+      noteSizes();
+  }
+  void noteSizes();
+  void dropSince(const Sizes& sizes) noexcept;
+  // Whether the running statement made the variable: it goes with the
+  // statement, so its changes need no note.
+  bool madeByStatement(const Var& var) const {
+    return !journal_.firstChange(sizesMark_) && var.storeId_ == id_ &&
+           var.index_ >= firstNewVariable_;
+  }
+  // Notes the variable's bounds and used mark before they change, once a
+  // statement.
+  void noteVar(Var& var) {
+    if (journal_.firstChange(var.journalMark_) && !madeByStatement(var)) [[unlikely]]
+      journal_.note(var, VarBefore::of(var));
+  }
+  // Sets the used mark of the variable and, for an auxiliary variable, of
+  // the variables of its definition.
+  void markUsed(Var& var);
   // Has the running statement's journal take a new objective or SOS set
   // out again.
+  struct ObjectiveAdded;
+  struct SosAdded;
   void journalNewObjective(const std::string& name);
   void journalNewSos(const std::string& name);
 
+  // Declared first: the store's tables name it.
+  StatementJournal journal_;
+  StatementJournal::Mark sizesMark_;
+  int64_t firstNewVariable_ = 0;
   const uint32_t id_;  // tells the store's own variables from others
   std::string name_;
   int32_t problemClass_ = 0;

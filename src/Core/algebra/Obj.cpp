@@ -21,8 +21,6 @@ void Obj::resetDeclaration() {
 
 void Obj::addQuadratic(const VarPtr& x, const VarPtr& y, double c) {
   quadratics_.push_front({x, y, c});
-  x->markUsed();
-  y->markUsed();
 }
 
 double Obj::value() const {

@@ -75,6 +75,8 @@ class RecordMap {
   };
 
   RecordMap() = default;
+  // The journal that notes what statements change of the names' families.
+  void attachJournal(StatementJournal& journal) { journal_ = &journal; }
   RecordMap(const RecordMap&) = delete;
   RecordMap& operator=(const RecordMap&) = delete;
   ~RecordMap() {
@@ -353,13 +355,20 @@ class RecordMap {
     return tie < 0;
   }
   // A family of names: the rest of its greatest name after the stem, and
-  // the statement epoch in which the running statement's journal last
-  // learned what to put back.
+  // the mark of the journal's note of it.
   struct Family {
     std::string greatest;
-    uint64_t notedIn = 0;
+    StatementJournal::Mark mark;
   };
   using FamilyEntry = std::pair<const std::string, Family>;
+  // A family's greatest name as the running statement found it. (A family
+  // the statement made goes when its records are dropped.)
+  struct GreatestBefore {
+    using Object = FamilyEntry;
+    mutable std::string greatest;
+    static StatementJournal::Mark& markOf(FamilyEntry& family) { return family.second.mark; }
+    void undo(FamilyEntry& family) const noexcept { family.second.greatest.swap(greatest); }
+  };
 
   // Records the name with its family; answers whether a record may have it
   // already (the name does not pass the family's greatest).
@@ -371,30 +380,17 @@ class RecordMap {
       auto at = greatestOfStem_.find(stem);
       if (at == greatestOfStem_.end()) {
         chunk_pool::roomForOneMore(familiesInOrder_);
-        lastFamily_ = &*greatestOfStem_.emplace(std::string(stem), Family{std::string(rest)}).first;
-        lastFamily_->second.notedIn = StatementJournal::epoch();
+        lastFamily_ = &*greatestOfStem_.emplace(std::string(stem), Family{std::string(rest), {}}).first;
         familiesInOrder_.push_back(lastFamily_);
         return false;
       }
       lastFamily_ = &*at;
     }
     if (!restLess(lastFamily_->second.greatest, rest)) return true;
-    journalGreatest(*lastFamily_);
+    if (journal_)
+      journal_->noteOnce(*lastFamily_, [&] { return GreatestBefore{lastFamily_->second.greatest}; });
     lastFamily_->second.greatest.assign(rest);
     return false;
-  }
-  // Tells the running statement's journal, once a statement, how to put the
-  // family's greatest name back. (A family the statement made goes when
-  // its records are dropped.)
-  void journalGreatest(FamilyEntry& family) {
-    const uint64_t epoch = StatementJournal::epoch();
-    if (family.second.notedIn == epoch) return;
-    family.second.notedIn = epoch;
-    StatementJournal* journal = StatementJournal::running();
-    if (!journal) return;
-    journal->add([&family, greatest = family.second.greatest] {
-      family.second.greatest = greatest;
-    });
   }
   // Whether a record may have that name.
   bool mayHave(std::string_view name) const {
@@ -541,6 +537,7 @@ class RecordMap {
   std::unordered_map<std::string, Family, StemHash, std::equal_to<>> greatestOfStem_;
   // The family noted last (elements of an unordered map stay where they are).
   FamilyEntry* lastFamily_ = nullptr;
+  StatementJournal* journal_ = nullptr;
   // The families in the order they were made, so that those made since a
   // mark can go.
   std::vector<FamilyEntry*> familiesInOrder_;

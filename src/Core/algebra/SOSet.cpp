@@ -6,7 +6,6 @@ namespace core {
 
 void SOSet::add(const VarPtr& var, double weight) {
   members_.push_front({var, weight});
-  var->markUsed();
 }
 
 }  // namespace core

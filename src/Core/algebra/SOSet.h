@@ -30,7 +30,7 @@ class SOSet {
   int32_t priority() const { return priority_; }
   // Last added first.
   const NewestFirst<SosMember>& members() const { return members_; }
-  // Puts the member in front and marks the variable used.
+  // Puts the member in front (the store marks the variable used).
   void add(const VarPtr& var, double weight);
 
  private:

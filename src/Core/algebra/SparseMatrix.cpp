@@ -84,6 +84,7 @@ void release(EntryId first) noexcept {
 // The store's operations
 
 void FlatModel::noteForeignColumn(const VarPtr& var, int32_t columnLength) {
+  noteStore();
   foreignColumns_ = true;
   var->inForeignRows_ = true;
   if (columnLength > 0) return;
@@ -127,7 +128,7 @@ void FlatModel::mergeIntoRow(Cons& cons, const VarPtr& var, double coef) {
   } else {
     addNonzero(cons, var, coef);
   }
-  if (var->isAuxiliary()) var->markUsed();
+  if (var->isAuxiliary()) markUsed(*var);
 }
 
 void FlatModel::mergeIntoObjective(Obj& obj, const VarPtr& var, double coef) {
@@ -138,7 +139,7 @@ void FlatModel::mergeIntoObjective(Obj& obj, const VarPtr& var, double coef) {
   } else {
     addNonzeroObj(obj, var, coef);
   }
-  if (var->isAuxiliary()) var->markUsed();
+  if (var->isAuxiliary()) markUsed(*var);
 }
 
 // A linear term whose monomials all have coefficient x one variable, stored
@@ -171,7 +172,7 @@ void FlatModel::storeSummedRow(Row& row, const Term& term, Add&& add) {
   if (!auxiliaries) return;
   using Entry = SparseEntry<Row>;
   for (Entry* e = Entry::at(matrix::Links<Row>::rowHead(row)); e; e = e->nextInRow())
-    if (e->var->isAuxiliary()) e->var->markUsed();
+    if (e->var->isAuxiliary()) markUsed(*e->var);
 }
 
 void FlatModel::storeLinearRow(Cons& cons, const Term& term) {

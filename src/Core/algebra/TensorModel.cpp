@@ -4,7 +4,6 @@
 #include "algebra/NDObj.h"
 #include "algebra/NDVar.h"
 #include "values/Exception.h"
-#include "values/StatementJournal.h"
 
 namespace core {
 
@@ -17,32 +16,61 @@ int32_t senseCode(std::string_view text) {
 
 namespace {
 
-// Has the running statement's journal put `map[name]` back as it is now.
+// What a map held under a name (nothing: the name was free).
 template <typename Map>
-void journalEntry(Map& map, const std::string& name) {
-  StatementJournal* journal = StatementJournal::running();
-  if (!journal) return;
-  auto at = map.find(name);
-  if (at == map.end()) {
-    journal->add([&map, name] { map.erase(name); });
-  } else {
-    journal->add([&map, name, before = at->second] { map[name] = before; });
+struct EntryBefore {
+  using Object = Map;
+  std::string name;
+  typename Map::mapped_type before;
+  void undo(Map& map) const {
+    if (before)
+      map.insert_or_assign(name, before);
+    else
+      map.erase(name);
   }
-}
+};
 
-// Has the running statement's journal put `value` back as it is now.
 template <typename Value>
-void journalValue(Value& value) {
-  if (StatementJournal* journal = StatementJournal::running())
-    journal->add([&value, before = value] { value = before; });
-}
+struct ValueBefore {
+  using Object = Value;
+  Value before;
+  void undo(Value& value) const noexcept { value = before; }
+};
+
+struct BoundsBefore {
+  using Object = NDVar;
+  double lower;
+  double upper;
+  void undo(NDVar& var) const noexcept {
+    var.setLower(lower);
+    var.setUpper(upper);
+  }
+};
+
+struct ExpressionBefore {
+  using Object = NDObj;
+  NDExprPtr before;
+  void undo(NDObj& objective) const noexcept { objective.restoreExpression(before); }
+};
 
 }  // namespace
+
+template <typename Map>
+void TensorModel::noteEntry(Map& map, const std::string& name) {
+  if (!journal_) return;
+  auto at = map.find(name);
+  journal_->note(map, EntryBefore<Map>{name, at == map.end() ? nullptr : at->second});
+}
+
+template <typename Value>
+void TensorModel::noteValue(Value& value) {
+  if (journal_) journal_->note(value, ValueBefore<Value>{value});
+}
 
 NDVarPtr TensorModel::addVar(const std::string& name, const std::vector<int64_t>& dims) {
   auto var = std::make_shared<NDVar>(dims);
   var->setName(name);
-  journalEntry(variables_, name);
+  noteEntry(variables_, name);
   variables_[name] = var;
   return var;
 }
@@ -56,20 +84,18 @@ NDVar& TensorModel::existingVar(const std::string& name) {
 
 void TensorModel::setVarLowerBound(const std::string& name, double value) {
   NDVar& var = existingVar(name);
-  if (StatementJournal* journal = StatementJournal::running())
-    journal->add([&var, before = var.lower()] { var.setLower(before); });
+  if (journal_) journal_->note(var, BoundsBefore{var.lower(), var.upper()});
   var.setLower(value);
 }
 
 void TensorModel::setVarUpperBound(const std::string& name, double value) {
   NDVar& var = existingVar(name);
-  if (StatementJournal* journal = StatementJournal::running())
-    journal->add([&var, before = var.upper()] { var.setUpper(before); });
+  if (journal_) journal_->note(var, BoundsBefore{var.lower(), var.upper()});
   var.setUpper(value);
 }
 
 std::string TensorModel::nextAuxName() {
-  journalValue(auxCount_);
+  noteValue(auxCount_);
   ++auxCount_;
   return std::string(kAuxPrefix) + std::to_string(auxCount_);
 }
@@ -77,7 +103,7 @@ std::string TensorModel::nextAuxName() {
 void TensorModel::addAuxVar(const NDVarPtr& var) {
   if (!var) return;
   var->setName(nextAuxName());
-  journalEntry(variables_, var->name());
+  noteEntry(variables_, var->name());
   variables_[var->name()] = var;
 }
 
@@ -88,12 +114,10 @@ NDVarPtr TensorModel::getVar(const std::string& name) const {
 
 void TensorModel::addObjective(const std::string&, const NDExprPtr& expression, int32_t sense) {
   if (!objective_) {
-    journalValue(objective_);
+    noteValue(objective_);
     objective_ = std::make_shared<NDObj>(sense);
-  } else if (StatementJournal* journal = StatementJournal::running()) {
-    journal->add([objective = objective_, before = objective_->expression()] {
-      objective->restoreExpression(before);
-    });
+  } else if (journal_) {
+    journal_->note(*objective_, ExpressionBefore{objective_->expression()});
   }
   objective_->addExpression(expression);
 }
@@ -105,7 +129,7 @@ void TensorModel::addConstraint(const std::string& name, const NDExprPtr& expres
   constraint->setSense(senseCode(senseText));
   constraint->setSides(lowerSide, rhs);
   constraint->setExpression(expression);
-  journalEntry(constraints_, name);
+  noteEntry(constraints_, name);
   constraints_[name] = std::move(constraint);
 }
 

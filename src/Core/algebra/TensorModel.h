@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "algebra/ParamBase.h"
+#include "values/StatementJournal.h"
 
 namespace core {
 
@@ -22,6 +23,8 @@ class TensorModel {
   static constexpr std::string_view kAuxPrefix = "QARN_TENSOR_GRAPH_AUX_VAR_";
 
   TensorModel() = default;
+  // A model whose statements' changes `journal` notes.
+  explicit TensorModel(StatementJournal& journal) : journal_(&journal) {}
   TensorModel(const TensorModel&) = delete;
   TensorModel& operator=(const TensorModel&) = delete;
 
@@ -87,12 +90,19 @@ class TensorModel {
  private:
   friend class NDMono;  // nameCoefficient enters the parameters
   NDVar& existingVar(const std::string& name);
+  // Has the journal put back what `map[name]` holds now.
+  template <typename Map>
+  void noteEntry(Map& map, const std::string& name);
+  // Has the journal put `value` back as it is now.
+  template <typename Value>
+  void noteValue(Value& value);
 
   std::map<std::string, TermMatrixPtr> parameters_;
   NDObjPtr objective_;
   std::map<std::string, NDVarPtr> variables_;
   std::map<std::string, NDConPtr> constraints_;
   uint64_t auxCount_ = 0;
+  StatementJournal* journal_ = nullptr;
 };
 
 }  // namespace core

@@ -12,7 +12,6 @@
 #include "algebra/NanCheck.h"
 #include "algebra/Term.h"
 #include "values/Exception.h"
-#include "values/InlineStack.h"
 #include "values/KeyColumn.h"
 #include "values/StackGuard.h"
 #include "values/Tuple.h"
@@ -115,39 +114,6 @@ void Var::resetDeclaration() {
   const int32_t mark = iis();
   extra_.reset();
   setIis(mark);
-}
-
-void Var::markUsed() {
-  if (usedFlag_) return;
-  // The mark is set once the journal of a running statement can take it
-  // back; a variable the statement made goes with it.
-  StatementJournal* journal = StatementJournal::running();
-  const StatementJournal::NewRecords made =
-      journal ? journal->newVariables() : StatementJournal::NewRecords{};
-  const auto setUsed = [&](Var& var) {
-    if (journal && !journal->madeByStatement(made, var.storeId_, var.index_))
-      journal->add({&undoUsed, &var});
-    var.usedFlag_ = true;
-  };
-  setUsed(*this);
-  // An explicit stack: chains of definitions may be long. Those of ordinary
-  // length, met for every nonlinear row, are walked without allocating.
-  InlineStack<const Var*, 32> pending;
-  pending.push(this);
-  while (!pending.empty()) {
-    const Var* var = pending.pop();
-    if (var->class_ != kAuxiliary || !var->extra_ || !var->extra_->definition) continue;
-    for (const MonoPtr& mono : var->extra_->definition->monos())
-      for (const VarPtr& factor : mono->factors()) {
-        if (factor->usedFlag_) continue;
-        setUsed(*factor);
-        pending.push(factor.get());
-      }
-  }
-}
-
-void Var::undoUsed(const StatementJournal::Step& step) noexcept {
-  static_cast<Var*>(step.target)->usedFlag_ = false;
 }
 
 void Var::tightenLowerBound(const Bound& bound, bool force) {

@@ -3,6 +3,7 @@
 // variable, its defining term.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -74,10 +75,8 @@ class Var {
   }
 
   // Used: the variable occurs in a row, an objective, a quadratic entry, a
-  // nonlinear part, an SOS set or as an indicator.
+  // nonlinear part, an SOS set or as an indicator (FlatModel::markUsed).
   bool used() const { return usedFlag_ || columnLength_ > 0 || objColumnLength_ > 0; }
-  // Sets the used mark; an auxiliary variable also marks the variables of its definition.
-  void markUsed();
   // Whether a store other than the record's own has given it coefficients.
   bool inForeignRows() const { return inForeignRows_; }
 
@@ -176,8 +175,7 @@ class Var {
 
   void updateBoundKind();
   void meetIfCrossedByRounding();
-  // Journal step: the used mark as it was.
-  static void undoUsed(const StatementJournal::Step& step) noexcept;
+  friend struct VarBefore;
   // Back to a fresh declaration (the store reuses a record entered twice);
   // identity, index, column lists, solution value and index tuple stay.
   void resetDeclaration();
@@ -204,10 +202,39 @@ class Var {
   int8_t class_ = kContinuous;
   int8_t boundKind_ = kNoFiniteBound;
   int8_t nlCategory_ = 9;
-  bool fixed_ = false;
-  bool usedFlag_ = false;
-  bool keyInColumn_ = false;
-  bool inForeignRows_ = false;
+  bool fixed_ : 1 = false;
+  bool usedFlag_ : 1 = false;
+  bool keyInColumn_ : 1 = false;
+  bool inForeignRows_ : 1 = false;
+  StatementJournal::Mark journalMark_;
+};
+
+// What the store's journal keeps of a variable a statement changed: its
+// bounds and used mark as the statement found them. Variables noted one
+// after another with equal ones share a record.
+struct VarBefore {
+  using Object = Var;
+  double lower;
+  double upper;
+  int8_t boundKind;
+  bool used;
+
+  static VarBefore of(const Var& var) {
+    return {var.lower_, var.upper_, var.boundKind_, var.usedFlag_};
+  }
+  static StatementJournal::Mark& markOf(Var& var) { return var.journalMark_; }
+  void undo(Var& var) const noexcept {
+    var.lower_ = lower;
+    var.upper_ = upper;
+    var.boundKind_ = boundKind;
+    var.usedFlag_ = used;
+  }
+  // Bit for bit: a bound of -0 is put back as -0.
+  bool sameAs(const VarBefore& other) const {
+    return std::bit_cast<uint64_t>(lower) == std::bit_cast<uint64_t>(other.lower) &&
+           std::bit_cast<uint64_t>(upper) == std::bit_cast<uint64_t>(other.upper) &&
+           boundKind == other.boundKind && used == other.used;
+  }
 };
 
 }  // namespace core

@@ -16,7 +16,6 @@
 #include "frontend/Stmt.h"
 #include "frontend/TextStreamBuf.h"
 #include "instance/ModelInstance.h"
-#include "instance/StatementUnit.h"
 #include "interp/CodeNode.h"
 #include "interp/Define.h"
 #include "values/ChunkPool.h"
@@ -38,7 +37,11 @@ struct BaseParser::SourceParser {
 };
 
 BaseParser::BaseParser(ModelInstance* instance, FlatModel* model)
-    : instance_(instance), model_(model) {}
+    : instance_(instance), model_(model) {
+  if (!model) return;
+  SymbolTable::attachJournal(model->journal());
+  ConnameManager::attachJournal(model->journal());
+}
 
 BaseParser::~BaseParser() { releaseHirNodes(); }
 
@@ -150,14 +153,6 @@ void BaseParser::onStatement(const NodePtr& tree) {
   }
 }
 
-const NodePtr& BaseParser::evalStatement(const NodePtr& statement) {
-  BaseParser* parser = statement->parser();
-  if (!statement->statementUnit() || !parser || !parser->instance_) return evalNode(statement);
-  const NodePtr* result = nullptr;
-  runAsUnit(*parser->instance_, [&] { result = &evalNode(statement); });
-  return *result;
-}
-
 void BaseParser::onStatement(const NodePtr& tree, const Location& location) {
   if (!currentStmt_) return onStatement(tree);
   StatementPlace place(*currentStmt_, location);
@@ -188,11 +183,14 @@ void BaseParser::failAt(ErrorKind kind, std::string message, const Location& loc
 
 void BaseParser::registerNameKind(std::string_view name, int32_t kind) {
   SymbolRegistry& symbols = instance_->symbols();
+  const int32_t kindBefore = symbols.nameKind(name);
+  // A name that keeps its kind has nothing to give back.
+  if (kindBefore == kind) return;
   const NodePtr* binding = SymbolTable::find(name);
   ParsedName given;
   given.name = name;
   given.depth = parseDepth_;
-  given.kindBefore = symbols.nameKind(name);
+  given.kindBefore = kindBefore;
   given.boundBefore = binding && *binding;
   if (given.boundBefore) given.bindingBefore = *binding;
   parsedNames_.push_back(std::move(given));
@@ -215,7 +213,9 @@ DefinePtr BaseParser::declareDefine(std::string_view name) {
 }
 
 void BaseParser::keepParsedNames() {
-  std::erase_if(parsedNames_, [this](const ParsedName& given) { return given.depth >= parseDepth_; });
+  // Names given by nested parses were kept or given back when those ended:
+  // the names of this parse are the last ones.
+  while (!parsedNames_.empty() && parsedNames_.back().depth >= parseDepth_) parsedNames_.pop_back();
 }
 
 void BaseParser::giveBackParsedNames() noexcept {

@@ -68,10 +68,6 @@ class BaseParser : public LocalManager,
   // The same for the statement parsed at `location`: what it reports is
   // located there, though the scanner may have read the token after it.
   void onStatement(const NodePtr& tree, const Location& location);
-  // Evaluates a statement of a loop, branch or block, or a top-level one:
-  // one that is a statement unit runs all or nothing, so that when it fails
-  // the model is as it was before it began. Answers the node holding its value.
-  static const NodePtr& evalStatement(const NodePtr& statement);
   // True while the hook runs the statement whose root is `node`: such a node
   // runs exactly once, so it may use up what it was built from as it goes.
   bool isRunningStatement(const CodeNode& node) const { return runningStatement_ == &node; }

@@ -30,7 +30,7 @@ constexpr std::array<std::string_view, 10> kKindNames = {
 // user only ever meets the system's own errors.
 NodePtr evaluateStatement(const NodePtr& root) {
   try {
-    return BaseParser::evalStatement(root);
+    return evalStatement(root);
   } catch (const Exception&) {
     throw;
   } catch (const std::bad_variant_access&) {

@@ -13,7 +13,11 @@
 
 namespace core {
 
-ModelInstance::ModelInstance(std::string name) : model_(name), parser_(this, &model_) {
+ModelInstance::ModelInstance(std::string name)
+    : model_(name),
+      constraints_(model_.journal()),
+      parser_(this, &model_),
+      symbols_(model_.journal()) {
   setOption("model_name", name);
   addBuiltinSymbols();
 }
@@ -58,14 +62,18 @@ void ModelInstance::addBuiltinSymbols() {
   count->addEntry(nconsEntry_);
 }
 
+struct ModelInstance::FiledCountBefore {
+  using Object = ModelInstance;
+  double count;
+  static StatementJournal::Mark& markOf(ModelInstance& instance) { return instance.filedCountMark_; }
+  void undo(ModelInstance& instance) const noexcept { instance.nconsEntry_->setNumber(count); }
+};
+
 void ModelInstance::registerConstraint(const ConsPtr& constraint) {
   const auto number = static_cast<double>(constraints_.count());
   conSymbol_->addConstraint(std::span<const double>(&number, 1), constraint, false);
+  journal().noteOnce(*this, [this] { return FiledCountBefore{nconsEntry_->asNumber()}; });
   nconsEntry_->setNumber(number);
 }
-
-double ModelInstance::filedConstraintCount() const { return nconsEntry_->asNumber(); }
-
-void ModelInstance::restoreFiledConstraintCount(double count) { nconsEntry_->setNumber(count); }
 
 }  // namespace core

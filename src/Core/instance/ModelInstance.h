@@ -55,8 +55,8 @@ class ModelInstance final : public WarningSink {
   ConstraintRegistry& constraints() { return constraints_; }
   OutputFileMap& outputFiles() { return outputFiles_; }
   std::weak_ptr<ModelLifetime> lifetime() const { return lifetime_; }
-  // What the running statement changed in place (StatementUnit).
-  StatementJournal& journal() { return journal_; }
+  // What the running statement changed in place: the model's journal.
+  StatementJournal& journal() { return model_.journal(); }
 
   // --- options ---------------------------------------------------------------
   // Sets one option: model_name (modelname), solver, solver_path
@@ -172,9 +172,6 @@ class ModelInstance final : public WarningSink {
   // Files a constraint just entered in constraints() under the builtin
   // symbols: "_con" gains the entry (n) and "_ncons" becomes n, the count.
   void registerConstraint(const ConsPtr& constraint);
-  // The number "_ncons" holds, and putting one back.
-  double filedConstraintCount() const;
-  void restoreFiledConstraintCount(double count);
 
   // Declares, from the table's rows, the index set `setName` and one
   // parameter per name. NameError "name `n` already in use" for the builtin
@@ -185,12 +182,12 @@ class ModelInstance final : public WarningSink {
                const CSVReader& table);
 
  private:
-  // Declaration order matters: the parse context points at the model, and
-  // the journal's steps name parts of both.
-  StatementJournal journal_;
+  // Declaration order matters: the model keeps the journal that the
+  // registries and the parse context note their changes in, and the parse
+  // context points at the model.
   OutputFileMap outputFiles_;
-  ConstraintRegistry constraints_;
   FlatModel model_;
+  ConstraintRegistry constraints_;
   BaseParser parser_;
   StatementSources sources_;
   // Files being read or included, from their loading until their statements
@@ -204,6 +201,9 @@ class ModelInstance final : public WarningSink {
   // symbol declared under either name cannot break the constraint count.
   SymbolPtr conSymbol_;
   EntryPtr nconsEntry_;
+  // The number "_ncons" held as the running statement found it.
+  struct FiledCountBefore;
+  StatementJournal::Mark filedCountMark_;
   // Model name, files and solver settings.
   std::string modelName_;
   std::string modelPath_;

@@ -7,7 +7,6 @@
 #include "builtins/CSVReader.h"
 #include "builtins/DataFunctions.h"
 #include "instance/ModelInstance.h"
-#include "instance/StatementUnit.h"
 #include "interp/SymbolRegistry.h"
 #include "values/Elem.h"
 #include "values/Exception.h"
@@ -54,7 +53,7 @@ void ModelInstance::setData(const std::string& setName,
     names->pushKind(List::kElem);
   }
   // The call is one statement: one that fails declares nothing.
-  runAsUnit(*this, [&] {
+  runAsUnit(journal(), [&] {
     if (!setName.empty() && table.useColumns.empty() && !table.indexColumns.empty())
       fillParamsFromCsv(setName, names, parameterNames.size(), this, table,
                         indexColumnsFirst(table));

@@ -8,6 +8,7 @@
 #include "algebra/NumericMatrix.h"
 #include "algebra/Term.h"
 #include "algebra/TermMatrix.h"
+#include "frontend/BaseParser.h"
 #include "instructions/Arithmetic.h"
 #include "instructions/InstrSupport.h"
 #include "instructions/ListArith.h"
@@ -352,20 +353,30 @@ const NodePtr& evalBinaryChain(const NodePtr& node, BinaryStep step) {
 
 namespace {
 
-// Has the running statement's journal cut the bound text back to what it is
-// now. The journal does not hold the binding: one held twice is not
+// The text of a binding appended to in place, as the running statement
+// found it. The note does not hold the binding: one held twice is not
 // appended to in place.
-void journalAppend(const NodePtr& binding) {
-  StatementJournal* journal = StatementJournal::running();
-  if (!journal) return;
-  journal->add([held = std::weak_ptr<CodeNode>(binding), size = binding->asString().size(),
-                stmt = binding->stmt(), hir = binding->hirNode()] {
+struct TextBefore {
+  using Object = void;
+  std::weak_ptr<CodeNode> held;
+  size_t size;
+  StmtPtr stmt;
+  std::shared_ptr<HIRNode> hir;
+  void undo() const noexcept {
     const NodePtr node = held.lock();
     if (!node || !isString(node)) return;
     node->asString().resize(size);
     node->setStmt(stmt);
     node->setHirNode(hir);
-  });
+  }
+};
+
+// Has the journal of the model running `statementPart` cut the binding's
+// text back to what it is now.
+void noteText(const NodePtr& statementPart, const NodePtr& binding) {
+  if (BaseParser* parser = statementPart->parser(); parser && parser->journal())
+    parser->journal()->note(
+        TextBefore{binding, binding->asString().size(), binding->stmt(), binding->hirNode()});
 }
 
 }  // namespace
@@ -406,7 +417,7 @@ const NodePtr* evalSumOnto(const NodePtr& sum, const NodePtr& binding) {
     sum->setString(binding->asString() + tail);
     return &sum;
   }
-  journalAppend(binding);
+  noteText(sum, binding);
   binding->asString() += tail;
   // What a new binding made from `sum` would carry.
   binding->setStmt(sum->stmt());

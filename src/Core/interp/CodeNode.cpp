@@ -193,4 +193,10 @@ void CodeNode::dump(int32_t depth) const {
   }
 }
 
+const NodePtr& evalUnit(const NodePtr& statement) {
+  StatementJournal* journal = statement->parser() ? statement->parser()->journal() : nullptr;
+  if (!journal) return evalNode(statement);
+  return *runAsUnit(*journal, [&] { return &evalNode(statement); });
+}
+
 }  // namespace core

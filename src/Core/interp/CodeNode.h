@@ -109,8 +109,8 @@ class CodeNode : public std::enable_shared_from_this<CodeNode> {
   bool termReference() const { return termReference_; }
   void setTermReference(bool on) { termReference_ = on; }
   // A statement that runs all or nothing: one that fails leaves nothing of
-  // itself in the model (BaseParser::evalStatement). Loops, branches, blocks
-  // and commands are not: what their completed statements did stays.
+  // itself in the model (evalStatement). Loops, branches, blocks and
+  // commands are not: what their completed statements did stays.
   bool statementUnit() const { return statementUnit_; }
   void setStatementUnit(bool on) { statementUnit_ = on; }
 
@@ -292,6 +292,18 @@ inline const NodePtr& evalNode(const NodePtr& node) {
   if (instruction == i_nop && node->kind() != ValueKind::Uninitialized) return node;
   enterInstruction(node);
   return instruction(node);
+}
+
+// Evaluates a statement as a unit of its model's journal: when it fails,
+// the model is put back as it was before it began.
+const NodePtr& evalUnit(const NodePtr& statement);
+
+// Evaluates a statement of a loop, branch or block, or a top-level one: one
+// that is a statement unit runs all or nothing. Answers the node holding its
+// value.
+inline const NodePtr& evalStatement(const NodePtr& statement) {
+  if (!statement->statementUnit()) return evalNode(statement);
+  return evalUnit(statement);
 }
 
 // The i_idxset_new node for the product of two i_idxset_new nodes.

@@ -10,6 +10,7 @@
 namespace core {
 
 int32_t ConnameManager::setBaseName(const FlatModel* model, const std::string& name) {
+  noteCounters();
   base_ = name;
   if (name == "_") base_ = fmt::format("_QARN_ANON_CONS_{}", ++anonymousCount_);
   counter_ = 1;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Forward.h"
+#include "values/StatementJournal.h"
 
 namespace core {
 
@@ -18,6 +19,8 @@ class ConnameManager {
   static constexpr int32_t kCounterMode = 1;
 
   ConnameManager() = default;
+  // The journal that notes the counters a statement moves; none by default.
+  void attachJournal(StatementJournal& journal) { journal_ = &journal; }
 
   // Makes `name` the base ("_" gets a fresh anonymous base), restarts the
   // counter at 1 and answers 1 when the first row name is free in `model`,
@@ -27,33 +30,44 @@ class ConnameManager {
   // frames are not consulted in the counter mode.
   std::string currentName(const LocalManager& locals);
   std::string currentName();
-  void advance() { ++counter_; }
+  void advance() {
+    noteCounters();
+    ++counter_;
+  }
   const std::string& baseName() const { return base_; }
   // Empties the current and base names (closing a name scope).
   void clearNames();
 
   int64_t counter() const { return counter_; }
   int32_t namingMode() const { return mode_; }
+
   int64_t anonymousCount() const { return anonymousCount_; }
 
-  // The counters as a statement begins, and putting them back after it failed.
-  struct Counters {
+ private:
+  // The counters as the running statement found them.
+  struct CountersBefore {
+    using Object = ConnameManager;
     int64_t counter;
     int64_t anonymousCount;
+    static StatementJournal::Mark& markOf(ConnameManager& names) { return names.countersMark_; }
+    void undo(ConnameManager& names) const noexcept {
+      names.counter_ = counter;
+      names.anonymousCount_ = anonymousCount;
+    }
   };
-  Counters counters() const { return {counter_, anonymousCount_}; }
-  void restoreCounters(const Counters& counters) {
-    counter_ = counters.counter;
-    anonymousCount_ = counters.anonymousCount;
+  void noteCounters() {
+    if (journal_)
+      journal_->noteOnce(*this, [this] { return CountersBefore{counter_, anonymousCount_}; });
   }
 
- private:
   // 64-bit so that no run of rows can overflow them.
   int64_t counter_ = 1;
   std::string current_;
   std::string base_;
   int32_t mode_ = kCounterMode;
   int64_t anonymousCount_ = 0;
+  StatementJournal* journal_ = nullptr;
+  StatementJournal::Mark countersMark_;
 };
 
 }  // namespace core

@@ -5,7 +5,28 @@
 
 namespace core {
 
-void ConstraintRegistry::add(const ConsPtr& constraint) { byNumber_.push_back(constraint); }
+struct ConstraintRegistry::Before {
+  using Object = ConstraintRegistry;
+  uint64_t count;
+  ConsPtr last;
+  static StatementJournal::Mark& markOf(ConstraintRegistry& registry) { return registry.mark_; }
+  void undo(ConstraintRegistry& registry) const noexcept {
+    registry.byNumber_.shrinkTo(count);
+    registry.last_ = last;
+  }
+};
+
+void ConstraintRegistry::noteFirstChange() { journal_.note(*this, Before{byNumber_.size(), last_}); }
+
+void ConstraintRegistry::add(const ConsPtr& constraint) {
+  noteChange();
+  byNumber_.push_back(constraint);
+}
+
+void ConstraintRegistry::setLast(const ConsPtr& constraint) {
+  noteChange();
+  last_ = constraint;
+}
 
 ConsPtr ConstraintRegistry::create(const std::string& name, const TuplePtr& index) {
   auto constraint = std::make_shared<Cons>(name);

@@ -8,12 +8,14 @@
 
 #include "Forward.h"
 #include "values/ChunkedVector.h"
+#include "values/StatementJournal.h"
 
 namespace core {
 
 class ConstraintRegistry {
  public:
-  ConstraintRegistry() = default;
+  // A registry whose changes `journal` notes.
+  explicit ConstraintRegistry(StatementJournal& journal) : journal_(journal) {}
   ConstraintRegistry(const ConstraintRegistry&) = delete;
   ConstraintRegistry& operator=(const ConstraintRegistry&) = delete;
   ~ConstraintRegistry() = default;
@@ -24,23 +26,27 @@ class ConstraintRegistry {
   // tuple (shared, not copied).
   ConsPtr create(const std::string& name, const TuplePtr& index);
 
-  void setLast(const ConsPtr& constraint) { last_ = constraint; }
+  void setLast(const ConsPtr& constraint);
   ConsPtr last() const { return last_; }
 
   uint64_t count() const { return byNumber_.size(); }
-  // Drops the records numbered after `count`, and makes `last` the last one
-  // a conditional constraint made: the registry as a failed statement found it.
-  void dropSince(uint64_t count, ConsPtr last) noexcept {
-    byNumber_.shrinkTo(count);
-    last_ = std::move(last);
-  }
   // The record with number `number` (from 1), or an empty pointer.
   ConsPtr find(int64_t number) const;
 
  private:
+  // The registry as the running statement found it.
+  struct Before;
+  void noteChange() {
+    if (journal_.firstChange(mark_)) [[unlikely]]
+      noteFirstChange();
+  }
+  void noteFirstChange();
+
   // Numbers are dense and only ever appended, so record n sits at n - 1.
   ChunkedVector<ConsPtr> byNumber_;
   ConsPtr last_;
+  StatementJournal& journal_;
+  StatementJournal::Mark mark_;
 };
 
 }  // namespace core

@@ -33,7 +33,7 @@ bool endsLoop(ValueKind kind) { return kind == ValueKind::Break || kind == Value
 constexpr int32_t kVariableNameKind = 3;
 
 const NodePtr& evalBody(const NodePtr& node, int32_t index) {
-  return BaseParser::evalStatement(node->child(index));
+  return evalStatement(node->child(index));
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ const NodePtr& i_control_block(const NodePtr& node) {
   if (hir && hir->category() == HIRNode::kCodeList) {
     for (const NodePtr& statement : static_cast<const CodeList&>(*hir)) {
       if (!statement) continue;
-      const NodePtr& result = BaseParser::evalStatement(statement);
+      const NodePtr& result = evalStatement(statement);
       if (isControl(result->kind())) {
         node->copyValueFrom(result);
         return node;
@@ -120,10 +120,11 @@ const NodePtr& i_assign(const NodePtr& node) {
   ConnameScope names(node->parser(), name, node->roleCode() == kVariableNameKind);
   BaseParser& parser = *node->parser();
   const NodePtr& value = node->child(1);
-  const NodePtr* bound =
-      value->instruction() == i_expr_add ? parser.SymbolTable::find(name) : nullptr;
+  // Found once: a name bound now stays bound while the value is worked out.
+  const SymbolTable::Slot slot = parser.slotOf(name);
+  const NodePtr* bound = value->instruction() == i_expr_add ? slot.node() : nullptr;
   const NodePtr* result = bound && *bound ? evalSumOnto(value, *bound) : &evalNode(value);
-  if (result) parser.assign(name, CodeNode::createHolder(*result));
+  if (result) parser.SymbolTable::assign(slot, name, CodeNode::createHolder(*result));
   node->setVoid();
   return node;
 }

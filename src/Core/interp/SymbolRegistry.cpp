@@ -1,7 +1,6 @@
 // The symbol registry and the name-kind table.
 #include "interp/SymbolRegistry.h"
 
-#include "values/StatementJournal.h"
 #include "values/Symbol.h"
 #include "values/TextSink.h"
 
@@ -44,14 +43,39 @@ void SymbolRegistry::put(const std::string& name, const SymbolPtr& symbol) {
   lastFound_.reset();
 }
 
+// What the registry held under a symbol's name (nothing: the name was free).
+struct SymbolRegistry::NameBefore {
+  using Object = SymbolRegistry;
+  SymbolPtr named;  // its name is the key
+  SymbolPtr before;
+  void undo(SymbolRegistry& registry) const { registry.put(named->name(), before); }
+};
+
+// The same for a symbol that joins a model for the first time: what the
+// statement adds to its entries needs no note, as it goes with the symbol.
+struct SymbolRegistry::SymbolJoined {
+  using Object = Symbol;
+  SymbolRegistry* registry;
+  SymbolPtr before;
+  static StatementJournal::Mark& markOf(Symbol& symbol) { return symbol.journalMark(); }
+  void undo(Symbol& symbol) const {
+    // The registry may hold the symbol's last owner.
+    const std::string name = symbol.name();
+    registry->put(name, before);
+  }
+};
+
 void SymbolRegistry::noteChange(std::string_view name, const SymbolPtr& named) {
-  StatementJournal* journal = StatementJournal::running();
-  if (!journal) return;
+  if (!journal_) return;
+  const bool joins = !named->journal();
+  named->attachJournal(*journal_);
+  if (!journal_->recording()) return;
   auto it = symbols_.find(name);
-  // A symbol is filed under its own name, which the step reads rather than a copy.
-  journal->add([this, named, before = it == symbols_.end() ? SymbolPtr() : it->second] {
-    put(named->name(), before);
-  });
+  SymbolPtr before = it == symbols_.end() ? SymbolPtr() : it->second;
+  if (joins)
+    journal_->note(*named, SymbolJoined{this, std::move(before)});
+  else
+    journal_->note(*this, NameBefore{named, std::move(before)});
 }
 
 std::string SymbolRegistry::displayAll() const {

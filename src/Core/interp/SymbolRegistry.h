@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Forward.h"
+#include "values/StatementJournal.h"
 
 namespace core {
 
@@ -25,6 +26,9 @@ inline bool isTypedNameKind(int32_t kind) {
 class SymbolRegistry {
  public:
   SymbolRegistry() = default;
+  // A registry whose changes, and those of the entries of the symbols it
+  // holds, `journal` notes.
+  explicit SymbolRegistry(StatementJournal& journal) : journal_(&journal) {}
   SymbolRegistry(const SymbolRegistry&) = delete;
   SymbolRegistry& operator=(const SymbolRegistry&) = delete;
   ~SymbolRegistry() = default;
@@ -50,10 +54,12 @@ class SymbolRegistry {
   const std::map<std::string, SymbolPtr, std::less<>>& symbols() const { return symbols_; }
 
  private:
-  // Has the running statement's journal put back what `name` names now;
-  // `named` is a symbol of that name, the one stored or dropped.
+  // Has the journal put back what `name` names now; `named` is a symbol of
+  // that name, the one stored or dropped.
   void noteChange(std::string_view name, const SymbolPtr& named);
   void put(const std::string& name, const SymbolPtr& symbol);
+  struct NameBefore;
+  struct SymbolJoined;
 
   struct NameHash {
     using is_transparent = void;
@@ -66,6 +72,7 @@ class SymbolRegistry {
   mutable std::string lastName_;
   mutable SymbolPtr lastFound_;
   std::unordered_map<std::string, int32_t, NameHash, std::equal_to<>> nameKinds_;
+  StatementJournal* journal_ = nullptr;
 };
 
 }  // namespace core

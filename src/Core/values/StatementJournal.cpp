@@ -1,73 +1,147 @@
-// The statement journal: its steps and their blocks, the running journal of
-// each thread and the epoch.
+// The statement journal: its records and their notes, and the taking back of a unit.
 #include "values/StatementJournal.h"
 
 #include <algorithm>
+#include <string>
+
+#include "values/Exception.h"
 
 namespace core {
 
-thread_local StatementJournal* journal_detail::running [[gnu::tls_model("initial-exec")]] = nullptr;
+StatementJournal::~StatementJournal() { releaseSince(0); }
 
-std::atomic<uint64_t> StatementJournal::epoch_{1};
+void* StatementJournal::allocateInNextBlock(size_t bytes) {
+  const size_t next = current_ ? block_ + 1 : block_;
+  if (next == blocks_.size()) blocks_.push_back(std::make_unique<std::byte[]>(kBlockBytes));
+  block_ = next;
+  current_ = blocks_[block_].get();
+  used_ = bytes;
+  return current_;
+}
 
-StatementJournal::~StatementJournal() { release(0, 0, 0); }
+void StatementJournal::growRecords() {
+  const size_t capacity = std::max<size_t>(64, 2 * capacity_);
+  auto records = std::make_unique<Record[]>(capacity);
+  std::copy(records_.get(), records_.get() + count_, records.get());
+  records_ = std::move(records);
+  capacity_ = capacity;
+}
 
-void* StatementJournal::allocate(size_t bytes, size_t alignment) {
-  for (;;) {
-    if (block_ < blocks_.size()) {
-      const size_t at = (used_ + alignment - 1) / alignment * alignment;
-      if (at + bytes <= kBlockBytes) {
-        used_ = at + bytes;
-        return blocks_[block_].get() + at;
-      }
-      ++block_;
-      used_ = 0;
-      continue;
-    }
-    if (bytes + alignment > kBlockBytes) throw std::bad_alloc();
-    blocks_.push_back(std::make_unique<std::byte[]>(kBlockBytes));
-    block_ = blocks_.size() - 1;
-    used_ = 0;
+void StatementJournal::unmarkSince(size_t first) noexcept {
+  size_t members = members_.size();
+  for (size_t k = count_; k-- > first;) {
+    const Record& record = records_[k];
+    if (record.mark) record.mark->unit_ = 0;
+    if (record.shared == 0) continue;
+    members -= record.shared;
+    if (record.ops->unmark) record.ops->unmark(*this, members, record.shared);
   }
 }
 
-void StatementJournal::release(size_t mark, size_t block, size_t used) noexcept {
-  while (steps_.size() > mark) {
-    const Step& step = steps_.back();
-    if (step.drop) step.drop(step.target);
-    steps_.pop_back();
+void StatementJournal::releaseSince(size_t first) noexcept {
+  if (first >= count_) return;
+  // The marks are cleared first, for every record: a note may hold the last
+  // owner of a thing an older record names.
+  size_t members = members_.size();
+  for (size_t k = count_; k-- > first;) {
+    const Record& record = records_[k];
+    members -= record.shared;
+    if (record.ops->destroy) record.ops->destroy(record.note);
   }
-  block_ = block;
-  used_ = used;
+  members_.shrinkTo(members);
+  // The notes from the first record's on are let go.
+  const Record& oldest = records_[first];
+  block_ = oldest.block;
+  current_ = blocks_[block_].get();
+  used_ = static_cast<size_t>(static_cast<std::byte*>(oldest.note) - current_);
+  count_ = first;
+  joinable_ = false;
 }
 
-StatementJournal::Unit::Unit(StatementJournal& journal)
-    : journal_(journal),
-      outer_(journal_detail::running),
-      mark_(journal.steps_.size()),
-      blockMark_(journal.block_),
-      usedMark_(journal.used_) {
-  ++journal_.depth_;
-  journal_detail::running = &journal_;
-  epoch_.fetch_add(1, std::memory_order_relaxed);
-}
-
-StatementJournal::Unit::~Unit() {
-  journal_detail::running = outer_;
-  if (--journal_.depth_ > 0) return;
+void StatementJournal::releaseAll() noexcept {
   // The outermost statement is over: nothing can take its changes back now.
-  journal_.release(0, 0, 0);
+  unmarkSince(0);
+  releaseSince(0);
   // The room a large statement took is let go.
-  constexpr size_t kKeptSteps = 1 << 16;
-  if (journal_.steps_.capacity() > kKeptSteps) std::vector<Step>().swap(journal_.steps_);
+  constexpr size_t kKeptRecords = 1 << 12;
+  if (capacity_ > kKeptRecords) {
+    records_.reset();
+    capacity_ = 0;
+  }
   constexpr size_t kKeptBlocks = 4;
-  if (journal_.blocks_.size() > kKeptBlocks) journal_.blocks_.resize(kKeptBlocks);
+  if (blocks_.size() > kKeptBlocks) blocks_.resize(kKeptBlocks);
 }
 
-void StatementJournal::Unit::takeBack() noexcept {
-  auto& steps = journal_.steps_;
-  for (size_t k = steps.size(); k-- > mark_;) steps[k].undo(steps[k]);
-  journal_.release(mark_, blockMark_, usedMark_);
+void StatementJournal::restartSerials() noexcept {
+  // Serials restart with every outermost unit, so this takes 2^32 units
+  // within one: the records held forget their serials.
+  unmarkSince(0);
+  unit_ = 1;
+}
+
+namespace {
+
+std::string messageOf(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const Exception& e) {
+    return e.message();
+  } catch (const std::bad_alloc&) {
+    return "out of memory";
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
+ErrorKind kindOf(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const Exception& e) {
+    return static_cast<ErrorKind>(e.kind());
+  } catch (const std::bad_alloc&) {
+    return ErrorKind::MemoryError;
+  } catch (...) {
+    return ErrorKind::RuntimeError;
+  }
+}
+
+}  // namespace
+
+void StatementJournal::Unit::takeBack() {
+  StatementJournal& journal = journal_;
+  std::exception_ptr failure;
+  // Nothing is noted while the notes are put back.
+  const uint32_t unit = std::exchange(journal.unit_, 0);
+  size_t members = journal.members_.size();
+  for (size_t k = journal.count_; k-- > start_;) {
+    const Record& record = journal.records_[k];
+    members -= record.shared;
+    if (record.mark) record.mark->unit_ = 0;
+    if (record.shared > 0 && record.ops->unmark)
+      record.ops->unmark(journal, members, record.shared);
+    try {
+      record.ops->undo(record.note, record.object, journal, members, record.shared);
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  journal.releaseSince(start_);
+  journal.unit_ = unit;
+  journal.nextUnit();
+  if (failure)
+    raise(kindOf(failure), "the model keeps part of the failed statement: {}", messageOf(failure));
+}
+
+void StatementJournal::Unit::fail(std::exception_ptr error) {
+  try {
+    takeBack();
+  } catch (const Exception& undoError) {
+    raise(static_cast<ErrorKind>(undoError.kind()), "{}; {}", messageOf(error),
+          undoError.message());
+  }
+  std::rethrow_exception(error);
 }
 
 }  // namespace core

@@ -1,49 +1,53 @@
-// core::StatementJournal: what the statements running on a thread changed in
-// place in what existed before they began, so that one that fails or is
-// stopped can be taken back. What a statement makes anew is not written
-// here: the tables that hold it note their sizes when it begins and drop
-// what lies past them. A journal belongs to one model; units nest, and an
-// inner unit that completes leaves its steps to the unit around it.
+// core::StatementJournal: what the statements of one model changed in place
+// in what existed before they began, so that one that fails or is stopped
+// can be taken back. A model keeps one journal and hands it to the tables it
+// owns; statements run as units (Unit), which nest: an inner unit that
+// completes leaves its notes to the unit around it.
 //
-//   StatementJournal journal;
-//   StatementJournal::Unit unit(journal);
-//   if (StatementJournal* running = StatementJournal::running())
-//     running->add({&undoMyChange, object, oldValue});   // or add([=] { ... })
-//   ... on failure: unit.takeBack(); in every case the unit closes when it ends.
+// A note is a plain record of what a thing was before its first change in
+// the running unit: a type with
+//   using Object = ...;                  the thing noted (void: none)
+//   void undo(Object&) const;            puts it back as it was (undo())
+//   static Mark& markOf(Object&);        (optional) noted once a unit
+//   bool sameAs(const Note&) const;      (optional) noted one after another
+//                                        with an equal note, things share
+//                                        one record and take a pointer each
+// and the journal is told before the change:
+//
+//   journal.noteOnce(var, [&] { return BoundsBefore{var.lower(), ...}; });
+//   var.setLower(3);
+//
+// Each thing that may be noted keeps a Mark: the journal notes it once per
+// unit, whatever the number of changes, and every mark that is set belongs
+// to a record the journal still holds, which clears it when it goes.
 #pragma once
 
-#include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "values/ChunkedVector.h"
+
 namespace core {
-
-class StatementJournal;
-
-namespace journal_detail {
-// The journal of the innermost statement running on this thread: one
-// pointer, read where a thread's own register finds it, without a call.
-extern thread_local StatementJournal* running [[gnu::tls_model("initial-exec")]];
-}  // namespace journal_detail
 
 class StatementJournal {
  public:
-  // One change to put back: `undo` is called with the step itself. The
-  // payload fields mean what the function that made the step says.
-  struct Step {
-    void (*undo)(const Step&) noexcept;
-    void* target = nullptr;
-    double a = 0;
-    double b = 0;
-    int64_t c = 0;
-    // For a step that holds a function object: its destruction.
-    void (*drop)(void*) noexcept = nullptr;
+  // Kept by a thing a statement may change in place: whether the running
+  // unit has noted it. A copy of a thing is not noted.
+  class Mark {
+   public:
+    Mark() = default;
+    Mark(const Mark&) noexcept {}
+    Mark& operator=(const Mark&) noexcept { return *this; }
+
+   private:
+    friend class StatementJournal;
+    uint32_t unit_ = 0;
   };
 
   StatementJournal() = default;
@@ -51,88 +55,225 @@ class StatementJournal {
   StatementJournal(const StatementJournal&) = delete;
   StatementJournal& operator=(const StatementJournal&) = delete;
 
-  // The journal of the innermost statement running on this thread, or null.
-  static StatementJournal* running() noexcept { return journal_detail::running; }
-  // A number that changes whenever a statement begins, on any thread. An
-  // object that noted its state while the epoch had this value need not note
-  // it again until the epoch changes: the statement running then still
-  // holds the first note.
-  static uint64_t epoch() noexcept { return epoch_.load(std::memory_order_relaxed); }
+  // Whether a statement runs: what changes now is noted.
+  bool recording() const noexcept { return unit_ != 0; }
+  // Whether the thing keeping `mark` has not been noted in the running unit
+  // (false while no unit runs).
+  bool firstChange(const Mark& mark) const noexcept { return mark.unit_ != unit_; }
 
-  void add(const Step& step) { steps_.push_back(step); }
-  // A change whose undoing needs more than a step's payload: `undo()` puts
-  // it back. The function object lives in the journal's own blocks.
-  template <typename Undo>
-  void add(Undo&& undo) {
-    using Stored = std::decay_t<Undo>;
-    // Room for the step first, so that it cannot fail once the object is made.
-    if (steps_.size() == steps_.capacity()) steps_.reserve(std::max<size_t>(16, 2 * steps_.size()));
-    void* place = allocate(sizeof(Stored), alignof(Stored));
-    Stored* stored = new (place) Stored(std::forward<Undo>(undo));
-    steps_.push_back({&runStored<Stored>, stored, 0, 0, 0, &dropStored<Stored>});
-  }
-
-  // The variables of store `store` numbered from `from` on were made by the
-  // running statement: they go with it, so their changes need no note.
-  struct NewRecords {
-    uint32_t store = 0;
-    int64_t from = INT64_MAX;
-  };
-  const NewRecords& newVariables() const { return newVariables_; }
-  void setNewVariables(const NewRecords& records) { newVariables_ = records; }
-  bool madeByStatement(const NewRecords& records, uint32_t store, int64_t index) const {
-    return store == records.store && store != 0 && index >= records.from;
+  // Notes what `object` was before the change about to be made; sets its
+  // mark, if its note type has one. Nothing while no unit runs. When it
+  // throws, `before` is as it was given.
+  template <typename Note>
+  void note(typename Note::Object& object, Note&& before);
+  // A note of no one thing, such as one that finds what it puts back.
+  template <typename Note>
+  void note(Note&& before);
+  // The same, once per unit: `make()` gives the note when the object has
+  // not been noted in the running unit.
+  template <typename Object, typename Make>
+  void noteOnce(Object& object, Make&& make) {
+    using Note = std::decay_t<decltype(make())>;
+    if (firstChange(Note::markOf(object))) [[unlikely]]
+      note<Note>(object, make());
   }
 
   // A statement's span of the journal, from its opening to its end.
   class Unit {
    public:
-    explicit Unit(StatementJournal& journal);
-    ~Unit();
+    explicit Unit(StatementJournal& journal) : journal_(journal), start_(journal.count_) {
+      journal.open();
+    }
+    ~Unit() { journal_.close(); }
     Unit(const Unit&) = delete;
     Unit& operator=(const Unit&) = delete;
 
-    // Puts back, newest first, every change noted since the unit opened.
-    void takeBack() noexcept;
+    // Puts back, newest first, every change noted since the unit opened;
+    // the journal is then as a new unit would find it. Every note is put
+    // back even when one fails; the first failure then goes on as a
+    // core::Exception.
+    void takeBack();
+    // Takes the unit back after the statement failed with `error`, then
+    // throws `error` again; if taking back failed too, the error says both.
+    [[noreturn]] void fail(std::exception_ptr error);
 
    private:
     StatementJournal& journal_;
-    StatementJournal* outer_;
-    size_t mark_;
-    size_t blockMark_;
-    size_t usedMark_;
+    const size_t start_;  // the records before the unit's
   };
 
  private:
-  template <typename Stored>
-  static void runStored(const Step& step) noexcept {
-    try {
-      (*static_cast<Stored*>(step.target))();
-    } catch (...) {
-      // Out of memory putting a name back: the rest is still put back.
+  // How the records of one note type are undone, unmarked and destroyed.
+  struct Ops {
+    void (*undo)(const void* note, void* object, StatementJournal& journal, size_t first,
+                 size_t count);
+    void (*unmark)(StatementJournal& journal, size_t first, size_t count) noexcept;
+    void (*destroy)(void* note) noexcept;
+  };
+  struct Record {
+    const Ops* ops;
+    void* object;     // the thing noted; for a shared note, the first
+    void* note;       // in blocks_[block]
+    Mark* mark;       // the object's, or null
+    uint32_t block;
+    uint32_t shared;  // further things, at the end of members_ before those of later records
+  };
+
+  template <typename Note>
+  static constexpr bool kMarked =
+      requires(std::add_lvalue_reference_t<typename Note::Object> object) {
+        { Note::markOf(object) } -> std::same_as<Mark&>;
+      };
+  template <typename Note>
+  static constexpr bool kShared = requires(const Note& a) {
+    { a.sameAs(a) } -> std::same_as<bool>;
+  };
+
+  template <typename Note>
+  static void undoNote(const void* note, void* object, StatementJournal& journal, size_t first,
+                       size_t count) {
+    const Note& before = *static_cast<const Note*>(note);
+    if constexpr (std::is_void_v<typename Note::Object>) {
+      before.undo();
+    } else {
+      for (size_t k = first + count; k-- > first;)
+        before.undo(*static_cast<typename Note::Object*>(journal.members_[k]));
+      before.undo(*static_cast<typename Note::Object*>(object));
     }
   }
-  template <typename Stored>
-  static void dropStored(void* stored) noexcept {
-    static_cast<Stored*>(stored)->~Stored();
+  template <typename Note>
+  static void unmarkShared(StatementJournal& journal, size_t first, size_t count) noexcept {
+    for (size_t k = first; k < first + count; ++k)
+      Note::markOf(*static_cast<typename Note::Object*>(journal.members_[k])).unit_ = 0;
   }
+  template <typename Note>
+  static void destroyNote(void* note) noexcept {
+    static_cast<Note*>(note)->~Note();
+  }
+  template <typename Note>
+  static constexpr Ops opsOf() {
+    Ops ops{&undoNote<Note>, nullptr, nullptr};
+    if constexpr (kMarked<Note> && kShared<Note>) ops.unmark = &unmarkShared<Note>;
+    if constexpr (!std::is_trivially_destructible_v<Note>) ops.destroy = &destroyNote<Note>;
+    return ops;
+  }
+  template <typename Note>
+  static constexpr Ops kOps = opsOf<Note>();
 
-  // Room for a function object in the blocks, which are kept from one
-  // statement to the next.
-  void* allocate(size_t bytes, size_t alignment);
-  // Drops the function objects of the steps from `mark` on and the steps,
-  // and gives the room back to where it was.
-  void release(size_t mark, size_t block, size_t used) noexcept;
+  void open() {
+    ++depth_;
+    nextUnit();
+  }
+  void close() noexcept {
+    if (--depth_ > 0) return;
+    unit_ = 0;
+    if (count_ > 0) releaseAll();
+  }
+  // Takes a unit serial no mark holds: a unit opens, or one was taken back.
+  void nextUnit() noexcept {
+    joinable_ = false;
+    if (++unit_ == 0) [[unlikely]]
+      restartSerials();
+  }
+  void restartSerials() noexcept;
+
+  // Room for a note in the blocks, which are kept from one statement to the next.
+  void* allocate(size_t bytes) {
+    if (used_ + bytes <= kBlockBytes && current_) [[likely]] {
+      void* place = current_ + used_;
+      used_ += bytes;
+      return place;
+    }
+    return allocateInNextBlock(bytes);
+  }
+  void* allocateInNextBlock(size_t bytes);
+  void growRecords();
+  template <typename Stored>
+  void store(void* object, Mark* mark, Stored&& before);
+  // Adds `object` to the last record when it is a note of the same type
+  // equal to `before`, made in the running unit.
+  template <typename Note>
+  bool joinLast(typename Note::Object& object, const Note& before);
+
+  // Clears the marks of the records from `first` on.
+  void unmarkSince(size_t first) noexcept;
+  // Drops the records from `first` on with their notes, whose marks are clear.
+  void releaseSince(size_t first) noexcept;
+  void releaseAll() noexcept;
 
   static constexpr size_t kBlockBytes = 16384;
-  static std::atomic<uint64_t> epoch_;
 
-  std::vector<Step> steps_;
+  std::unique_ptr<Record[]> records_;  // trivially copied when they grow
+  size_t count_ = 0;
+  size_t capacity_ = 0;
+  ChunkedVector<void*> members_;
   std::vector<std::unique_ptr<std::byte[]>> blocks_;
-  size_t block_ = 0;  // the block being filled
-  size_t used_ = 0;   // its bytes in use
+  std::byte* current_ = nullptr;  // blocks_[block_], once there is one
+  size_t block_ = 0;
+  size_t used_ = 0;               // its bytes in use
+  uint32_t unit_ = 0;             // 0 while no unit runs, and while one is taken back
   int32_t depth_ = 0;
-  NewRecords newVariables_;
+  bool joinable_ = false;         // the last record was made in the running unit
 };
+
+template <typename Stored>
+void StatementJournal::store(void* object, Mark* mark, Stored&& before) {
+  static_assert(std::is_nothrow_move_constructible_v<Stored>);
+  static_assert(alignof(Stored) <= alignof(std::max_align_t));
+  constexpr size_t bytes =
+      (sizeof(Stored) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+      alignof(std::max_align_t);
+  static_assert(bytes <= kBlockBytes);
+  if (count_ == capacity_) growRecords();
+  void* place = allocate(bytes);
+  new (place) Stored(std::move(before));
+  records_[count_++] = {&kOps<Stored>, object, place, mark, static_cast<uint32_t>(block_), 0};
+  joinable_ = true;
+}
+
+template <typename Note>
+bool StatementJournal::joinLast(typename Note::Object& object, const Note& before) {
+  if constexpr (kShared<Note>) {
+    if (!joinable_) return false;
+    Record& last = records_[count_ - 1];
+    if (last.ops != &kOps<Note> || last.shared == UINT32_MAX) return false;
+    if (!static_cast<const Note*>(last.note)->sameAs(before)) return false;
+    members_.push_back(&object);
+    ++last.shared;
+    if constexpr (kMarked<Note>) Note::markOf(object).unit_ = unit_;
+    return true;
+  }
+  return false;
+}
+
+template <typename Note>
+void StatementJournal::note(typename Note::Object& object, Note&& before) {
+  using Stored = std::decay_t<Note>;
+  if (!recording()) return;
+  if (joinLast<Stored>(object, before)) return;
+  Mark* mark = nullptr;
+  if constexpr (kMarked<Stored>) mark = &Stored::markOf(object);
+  store<Stored>(&object, mark, std::move(before));
+  if (mark) mark->unit_ = unit_;
+}
+
+template <typename Note>
+void StatementJournal::note(Note&& before) {
+  using Stored = std::decay_t<Note>;
+  static_assert(std::is_void_v<typename Stored::Object>);
+  if (recording()) store<Stored>(nullptr, nullptr, std::move(before));
+}
+
+// Runs `run` as a unit of `journal`: when it throws, what it changed is put
+// back and the error goes on.
+template <typename Run>
+decltype(auto) runAsUnit(StatementJournal& journal, Run&& run) {
+  StatementJournal::Unit unit(journal);
+  try {
+    return run();
+  } catch (...) {
+    unit.fail(std::current_exception());
+  }
+}
 
 }  // namespace core

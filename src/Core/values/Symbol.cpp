@@ -75,24 +75,6 @@ void Symbol::noteAdded() {
   if (positions_ && inOrder_ + 1 == count_) extendInOrder();
 }
 
-void Symbol::noteEntriesBefore() {
-  journaledIn_ = StatementJournal::epoch();
-  StatementJournal* journal = StatementJournal::running();
-  if (!journal) return;
-  // The symbol outlives the step: the model, or a step that took it out of
-  // the model, holds it until the statement's steps are done. Bucket counts
-  // are exact as doubles.
-  journal->add({&undoEntries, this, static_cast<double>(indexBuckets_),
-                static_cast<double>(kind_ * 2 + (compact_ ? 1 : 0)), static_cast<int64_t>(count_)});
-}
-
-void Symbol::undoEntries(const StatementJournal::Step& step) noexcept {
-  const auto packed = static_cast<int32_t>(step.b);
-  static_cast<Symbol*>(step.target)
-      ->restoreEntries({static_cast<size_t>(step.c), packed >> 1, (packed & 1) != 0,
-                        static_cast<uint64_t>(step.a)});
-}
-
 void Symbol::restoreEntries(const EntriesBefore& before) noexcept {
   kind_ = before.kind;
   indexBuckets_ = before.indexBuckets;

@@ -60,6 +60,14 @@ class Symbol {
   Symbol(const Symbol&) = delete;
   Symbol& operator=(const Symbol&) = delete;
 
+  // The journal of the model the symbol joins: from then on, the entries a
+  // statement adds are noted once a statement. Null for a symbol no model
+  // holds yet.
+  StatementJournal* journal() const { return journal_; }
+  void attachJournal(StatementJournal& journal) { journal_ = &journal; }
+  // The mark of the journal's note of the entries.
+  StatementJournal::Mark& journalMark() { return journalMark_; }
+
   const std::string& name() const { return name_; }
   int32_t kind() const { return kind_; }
   void setKind(int32_t kind) { kind_ = kind; }
@@ -140,19 +148,23 @@ class Symbol {
   void writeText(TextSink& sink, int32_t mode) const;
 
  private:
-  // The entries as the running statement found them, which its journal
-  // puts back if it fails: noted when it first adds one.
+  // The entries as the running statement found them, which the model's
+  // journal puts back if it fails: noted when it first adds one.
   struct EntriesBefore {
+    using Object = Symbol;
     size_t count;
     int32_t kind;
     bool compact;
     uint64_t indexBuckets;
+    static StatementJournal::Mark& markOf(Symbol& symbol) { return symbol.journalMark_; }
+    void undo(Symbol& symbol) const noexcept { symbol.restoreEntries(*this); }
   };
   void journalEntries() {
-    if (journaledIn_ != StatementJournal::epoch()) noteEntriesBefore();
+    if (journal_)
+      journal_->noteOnce(*this, [this] {
+        return EntriesBefore{count_, kind_, compact_, indexBuckets_};
+      });
   }
-  void noteEntriesBefore();
-  static void undoEntries(const StatementJournal::Step& step) noexcept;
   // Drops the entries added since `before` was noted.
   void restoreEntries(const EntriesBefore& before) noexcept;
 
@@ -247,9 +259,10 @@ class Symbol {
   // holds one, side by side: references to variables read them without the
   // entries. (Compact variables are in vars_.)
   std::vector<VarPtr> inOrderVars_;
-  // The statement epoch of the last note of the entries; a symbol made by
-  // the running statement has nothing to put back.
-  uint64_t journaledIn_ = StatementJournal::epoch();
+  // The journal of the model that holds the symbol, and the mark of its
+  // note of the entries.
+  StatementJournal* journal_ = nullptr;
+  StatementJournal::Mark journalMark_;
 };
 
 }  // namespace core
