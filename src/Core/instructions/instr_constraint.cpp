@@ -75,9 +75,15 @@ const TermPtr& requireTermSide(const NodePtr& node, const NodePtr& side, const c
 
 // --- relations between term matrices ---------------------------------------------
 
+// Whether termMatrixOperand may find a term matrix in the operand: a term
+// matrix or a list. Most sides are neither.
+bool mayStandForTermMatrix(const CodeNode& operand) {
+  return operand.kind() == ValueKind::NmTerm || operand.kind() == ValueKind::List;
+}
+
 // The constant of a term standing beside a term matrix; its variables would
 // have no row to go to.
-double constantBetermMatrixOperand(const NodePtr& node, const NodePtr& side, const char* which) {
+double constantBesideMatrix(const NodePtr& node, const NodePtr& side, const char* which) {
   const Term& term = *requireTermSide(node, side, which);
   if (term.monoCount() > 0)
     node->raise(ErrorKind::ValueError,
@@ -95,11 +101,11 @@ void buildMatrixRows(const NodePtr& node, const TermMatrixPtr& leftMatrix, const
   if (leftMatrix && rightMatrix) {
     locateErrors(node, [&] { rows = subtractTermMatrices(*leftMatrix, *rightMatrix); });
   } else if (leftMatrix) {
-    const double c = constantBetermMatrixOperand(node, right, "right");
+    const double c = constantBesideMatrix(node, right, "right");
     rows = cloneTermMatrix(*leftMatrix);
     for (const TermPtr& cell : rows->cells()) cell->subtractConstant(c);
   } else {
-    const double c = constantBetermMatrixOperand(node, left, "left");
+    const double c = constantBesideMatrix(node, left, "left");
     rows = cloneTermMatrix(*rightMatrix);
     for (const TermPtr& cell : rows->cells()) cell->subtractConstant(c);
     if (code == kRowGreaterEqual)
@@ -264,11 +270,13 @@ const NodePtr& i_constraint(const NodePtr& node) {
     buildTensorConstraint(node, left, code, right);
     return node;
   }
-  const TermMatrixPtr leftMatrix = termMatrixOperand(node, left);
-  const TermMatrixPtr rightMatrix = termMatrixOperand(node, right);
-  if (leftMatrix || rightMatrix) {
-    buildMatrixRows(node, leftMatrix, left, code, rightMatrix, right, bits);
-    return node;
+  if (mayStandForTermMatrix(*left) || mayStandForTermMatrix(*right)) {
+    const TermMatrixPtr leftMatrix = termMatrixOperand(node, left);
+    const TermMatrixPtr rightMatrix = termMatrixOperand(node, right);
+    if (leftMatrix || rightMatrix) {
+      buildMatrixRows(node, leftMatrix, left, code, rightMatrix, right, bits);
+      return node;
+    }
   }
   buildRelation(node, left, code, right, bits);
   node->setVoid();

@@ -25,16 +25,19 @@ namespace {
 constexpr std::string_view kBlockIndexName = "_auto_index_block";
 constexpr std::string_view kAndIndexName = "_auto_index_and";
 
-// Evaluates member `index` of a list; a conditional list goes through
-// evalConstraintChoice, as its condition may come out over variables.
-void evalMember(const NodePtr& node, int32_t index) {
-  const NodePtr& member = node->child(index);
-  if (member->instruction() != i_expr_if_else) {
-    node->evalChild(index);
-    return;
-  }
+void evalConditionalMember(const NodePtr& member) {
   enterInstruction(member);
   evalConstraintChoice(member);
+}
+
+// Evaluates member `index` of a list; a conditional list goes through
+// evalConstraintChoice, as its condition may come out over variables.
+[[gnu::always_inline]] inline void evalMember(const NodePtr& node, int32_t index) {
+  const NodePtr& member = node->child(index);
+  if (member->instruction() != i_expr_if_else) [[likely]]
+    node->evalChild(index);
+  else
+    evalConditionalMember(member);
 }
 
 // Evaluates member `index` with `name` bound to `value`; the binding goes
