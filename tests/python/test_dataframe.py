@@ -162,3 +162,13 @@ def test_pandas_data_onto_a_scalar_parameter_is_refused_and_nothing_loads(capfd)
         m.setData(pd.DataFrame({"v0": [1.5, 2.5]}, index=pd.Index(["x", "y"], name="K")))
     m.eval("print v0; set K := {1};")  # K was not declared
     assert capfd.readouterr().out == "5\n"
+
+
+def test_pandas_column_named_as_a_variable_is_refused_and_nothing_loads(capfd):
+    m = qp.QARN("m")
+    m.eval("set S := {1, 2}; var y >= 0 <= 4; var w{S}; subto c: y + w[2] >= 2;")
+    with pytest.raises(RuntimeError, match="^NameError: name `y` already in use$"):
+        m.setData(pd.DataFrame({"y": [1.5, 2.5]}, index=pd.Index(["x", "z"], name="K")))
+    assert m.getVariable("y").name == "y"
+    m.eval("subto d: y + w[1] >= 1; set K := {1};")  # y is a variable, K was not declared
+    assert [c.name for c in m.getConstraints()] == ["c_1", "d_1"]
