@@ -76,8 +76,7 @@ void putIndexValue(DataElem& cell, PyObject* value) {
     cell = numberThrough32Bits(py::int_(py::reinterpret_borrow<py::object>(handle)));
     return;
   }
-  // The message ends in "index95", as callers have always matched it.
-  throw std::runtime_error("not support type " + type + " in index95");
+  throw std::runtime_error("not support type " + type + " in index 95");
 }
 
 void putTupleItem(DataElem& cell, PyObject* item) {

@@ -27,7 +27,7 @@ using qarn::DataElem;
 std::string typeText(py::handle value);
 
 // A single-level index value: a text, an int, a float or numpy's 64-bit int;
-// std::runtime_error "not support type <type> in index95" for anything else.
+// std::runtime_error "not support type <type> in index 95" for anything else.
 void putIndexValue(DataElem& cell, PyObject* value);
 // An item of a tuple index value: a text, an int or a float;
 // std::runtime_error "not support type in index" for anything else.

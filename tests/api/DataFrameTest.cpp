@@ -105,7 +105,7 @@ TEST_F(DataFrameTest, ReadFailuresKeepTheRows) {
   qarn::DataFrame frame;
   frame.addRow({1.0, 2.0});
   const std::string missing = (dir_ / "missing.csv").string();
-  expectError([&] { frame.readCSV(missing); }, ErrorKind::IOReadError, missing + "open failed");
+  expectError([&] { frame.readCSV(missing); }, ErrorKind::IOReadError, missing + " open failed");
 
   // A data line with fewer cells than the first is refused, naming its line.
   const std::string shortLine = writeFile("short.csv", "1,2\n3\n");

@@ -198,7 +198,7 @@ TEST_F(ErrorsTest, EveryCallRaisesItsError) {
           ErrorKind::IOReadError, "row size not match"),
       coreError(
           "missing CSV file", [&] { narrow.readCSV("/nonexistent/f.csv"); }, ErrorKind::IOReadError,
-          "/nonexistent/f.csvopen failed"),
+          "/nonexistent/f.csv open failed"),
       runtimeError(
           "headers and columns differ", [&] { model.setData(wider); },
           "headers size not equal to column count"),

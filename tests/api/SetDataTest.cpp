@@ -1,13 +1,23 @@
 // QARN::setData: names derived from the frame, the errors raised before the
 // model changes, and the set and parameters the model receives.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "ApiFixture.h"
 #include "DataNames.h"
+#include "ScratchDir.h"
 #include "builtins/CSVReader.h"
 #include "qarn/QARN.h"
 
 namespace {
 
 using core::ErrorKind;
+
+std::string textOf(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 core::CSVReader tableWith(std::vector<std::string> headers, std::vector<size_t> indexColumns,
                           size_t columns) {
@@ -138,6 +148,48 @@ TEST_F(SetDataTest, NamesHoldingAssignedValuesAreRefusedAndNothingLoads) {
     qarn_test::expectError([&] { model.setData(frame); }, ErrorKind::NameError, c.error);
     EXPECT_EQ(qarn_test::captureStdout([&] { model.eval("print v0;"); }), c.shown);
     EXPECT_NO_THROW(model.eval(std::string("set ") + c.otherName + " := {1};"));
+  }
+}
+
+// A column named as a set, variable, constraint or objective of the model,
+// or as a define, is refused with the NameError the language gives for such
+// a clash, whether it would be the index set or a parameter: nothing of the
+// frame is declared, and the model is written as before.
+TEST_F(SetDataTest, NamesOfModelEntitiesAreRefusedAndNothingLoads) {
+  const char* text =
+      "set S := {1, 2}; var y >= 0 <= 4; var w{S} >= 0 <= 3;"
+      "minimize o: y + w[1]; subto c: y + w[2] >= 2; def twice(a) = 2 * a;";
+  const struct {
+    std::vector<std::string> headers;
+    std::string refused;
+  } cases[] = {
+      {{"K", "y"}, "y"},      {{"K", "w"}, "w"},         {{"K", "S"}, "S"},
+      {{"K", "c"}, "c"},      {{"K", "o"}, "o"},         {{"K", "twice"}, "twice"},
+      {{"K", "v", "y"}, "y"}, {{"y", "v"}, "y"},         {{"c", "v"}, "c"},
+      {{"o", "v"}, "o"},
+  };
+  const qarn_test::ScratchDir dir("set-data");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refused);
+    qarn::QARN model("m");
+    model.eval(text);
+    model.write(dir.path().string(), "lp");
+    const std::string before = textOf(dir / "m.lp");
+    qarn::DataFrame frame;
+    frame.setHeaders(c.headers).setIndexColumns({0});
+    std::vector<qarn::DataElem> row{std::string("x")};
+    row.resize(c.headers.size(), 1.5);
+    frame.addRow(row);
+    qarn_test::expectError([&] { model.setData(frame); }, ErrorKind::NameError,
+                           "name `" + c.refused + "` already in use");
+    model.write(dir.path().string(), "lp");
+    EXPECT_EQ(textOf(dir / "m.lp"), before);
+    EXPECT_EQ(model.getVariable("y").name(), "y");
+    // The frame's other names are free.
+    for (const std::string& name : c.headers) {
+      if (name == c.refused) continue;
+      EXPECT_NO_THROW(model.eval("param " + name + " := 1;")) << name;
+    }
   }
 }
 

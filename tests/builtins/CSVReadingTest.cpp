@@ -189,7 +189,7 @@ TEST_F(CSVReadingTest, LinesAcrossBufferEndsAndFailedReads) {
 TEST_F(CSVReadingTest, FilesAndGbk) {
   CSVReader missing;
   missing.setFileName("x.csv");
-  qarn_test::expectError([&] { missing.readFile(); }, ErrorKind::IOReadError, "x.csvopen failed");
+  qarn_test::expectError([&] { missing.readFile(); }, ErrorKind::IOReadError, "x.csv open failed");
 
   CSVReader gbk;
   gbk.setFileName(fixture("gbk.csv")).setHeader(0).setEncode(0);

@@ -94,7 +94,7 @@ TEST_F(DataDeclarationTest, ReadCsvFailuresNameTheCauseOnceAndDeclareNothing) {
     std::string arguments;
     std::string cause;
   } cases[] = {
-      {"\"" + path("none.csv") + "\"", "IOReadError: " + path("none.csv") + "open failed\n"},
+      {"\"" + path("none.csv") + "\"", "IOReadError: " + path("none.csv") + " open failed\n"},
       {"\"" + path("short.csv") + "\"",
        "IOReadError: row size not match in file: " + path("short.csv") +
            " line 2: 1 cells where the first row has 2\n"},

@@ -127,7 +127,8 @@ TEST_F(DataFunctionsTest, ReadCsvFailuresReachTheCallerThroughTheGuard) {
       {{{"p_#", text(file)}, {"use_col", text("1,a")}}, ErrorKind::ValueError,
        "use_col piece 'a' is not a column number"},
       {{{"p_#", text(file)}, {"colour", text("red")}}, ErrorKind::KeyError, ""},
-      {{{"p_#", text(path("none.csv"))}}, ErrorKind::IOReadError, path("none.csv") + "open failed"},
+      {{{"p_#", text(path("none.csv"))}}, ErrorKind::IOReadError,
+       path("none.csv") + " open failed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.inner);

@@ -70,7 +70,7 @@ CASES = {
         'param : K : v, w = read_csv("d.csv", header=0, use_col="1");',
         ["read_csv() format error: unmatched dimension. At least 2 params"]),
     "CSV file missing": ('param : K : v = read_csv("nosuch.csv", header=0);',
-                         ["IOReadError: nosuch.csvopen failed",
+                         ["IOReadError: nosuch.csv open failed",
                           "IOReadError: call read_csv function error"]),
     "Pyomo script": ("option pygen on;\nvar x;", ["# -*- coding: utf-8 -*-"]),
 }

@@ -180,11 +180,15 @@ TEST_F(TermArithmeticTest, PrintedProductsShowEveryFactor) {
   EXPECT_EQ(termText("s"), "(x +1)*(y +z) -2*z*(x -y)");
 }
 
-TEST_F(TermArithmeticTest, TermMatrixSumsOfCoercions) {
-  run("a = sum(X); b = norm1(X + 1); c = norm2(x + y);");
+// sum() adds the cells; norm1() adds their absolute values and norm2() is
+// the square root of the sum of their squares, as written out by hand.
+TEST_F(TermArithmeticTest, TermMatrixSumsAndNorms) {
+  run("a = sum(X); b = norm1(X + 1); c = norm2(x + y); d = norm2([x, 3, y - 1]);"
+      "e = sqrt(x^2 + (y - 1)^2 + 9);");
   EXPECT_EQ(termText("a"), "X[0, 0] +X[0, 1] +X[1, 0] +X[1, 1]");
-  EXPECT_EQ(termText("b"), "X[0, 0] +X[0, 1] +X[1, 0] +X[1, 1] +4");
-  EXPECT_EQ(termText("c"), "x +y");
+  EXPECT_EQ(termText("b"), "|X[0, 0] +1| +|X[0, 1] +1| +|X[1, 0] +1| +|X[1, 1] +1|");
+  EXPECT_EQ(termText("c"), "sqrt((x +y)^2)");
+  EXPECT_EQ(termText("d"), termText("e"));
 }
 
 TEST_F(TermArithmeticTest, ErrorsOfTermArithmetic) {

@@ -47,6 +47,42 @@ TEST_F(ParserTest, SyntaxErrorReports) {
   for (const auto& c : cases) EXPECT_EQ(errorOf(c.text), c.report) << c.text;
 }
 
+// A number expression takes one sign before a factor, as data rows do; the
+// report names the second sign. A sign after an operator, and a sign before
+// parentheses holding a signed factor, are single signs.
+TEST_F(ParserTest, ASignBeforeANumberIsNotRepeated) {
+  const struct {
+    const char* text;
+    const char* report;
+  } cases[] = {
+      {"print - -2;", "*** File \"<stdin>\", line 1, column 9\n***   print - -2;\n              ^\n"
+                      "SyntaxError: unexpected `-`"},
+      {"param a := +-5;",
+       "*** File \"<stdin>\", line 1, column 13\n***   param a := +-5;\n                  ^\n"
+       "SyntaxError: unexpected `-`"},
+      {"print 2 * - + 3;",
+       "*** File \"<stdin>\", line 1, column 13\n***   print 2 * - + 3;\n                  ^\n"
+       "SyntaxError: unexpected `+`"},
+      {"print 2 ^ - -1;",
+       "*** File \"<stdin>\", line 1, column 13\n***   print 2 ^ - -1;\n                  ^\n"
+       "SyntaxError: unexpected `-`"},
+      // In entries, written out in full or not, and in a data row.
+      {"param p := 0: +-5;",
+       "*** File \"<stdin>\", line 1, column 16\n***   param p := 0: +-5;\n                     ^\n"
+       "SyntaxError: unexpected `-`"},
+      {"param q := 0: 1, 1: - -3, 2: 4;",
+       "*** File \"<stdin>\", line 1, column 23\n***   param q := 0: 1, 1: - -3, 2: 4;\n"
+       "                            ^\nSyntaxError: unexpected `-`"},
+      {"param : r :=\n1 +-5\n;",
+       "*** File \"<stdin>\", line 2, column 4\n***   1 +-5\n         ^\n"
+       "SyntaxError: unexpected `-`, expected `number`"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(errorOf(c.text), c.report) << c.text;
+  const std::string out = qarn_test::captureStdout(
+      [&] { run("print 3 - -2, \" \", -(-2), \" \", 2^-1, \" \", -2^2, \" \", - (+ 4);"); });
+  EXPECT_EQ(out, "5 2 0.5 -4 -4\n");
+}
+
 TEST_F(ParserTest, StatementsBeforeAnErrorHaveRun) {
   std::string report;
   std::string out =
@@ -108,8 +144,8 @@ TEST_F(ParserTest, DebugTraces) {
       [&] { out = qarn_test::captureStdout([&] { errorOf("x = 1;\n)"); }); });
   EXPECT_EQ(err.rfind("Starting parse\nEntering state 0\nStack now 0\nReading a token\n", 0), 0u)
       << err;
-  // Traces number the rules from 0: the assignment rule 547 shows as 546.
-  EXPECT_NE(err.find("Reducing stack by rule 546 (line"), std::string::npos);
+  // Traces number the rules from 0: the assignment rule 550 shows as 549.
+  EXPECT_NE(err.find("Reducing stack by rule 549 (line"), std::string::npos);
   EXPECT_NE(err.find("Exception caught: cleaning lookahead and stack"), std::string::npos);
   // Statements that ran were dumped first.
   EXPECT_EQ(out, "unknown(1)\n[1]  unknown(0)\n");

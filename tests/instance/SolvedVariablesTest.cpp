@@ -130,6 +130,7 @@ TEST_F(SolvedVariablesTest, EveryFormOverVariablesInALoopIsTheStatementAtTopLeve
       {"subto norm1([x, y]) + sum([x, y] * 2) <= 9;"},
       {"subto - - x + - + y <= 3;"},
       {"print - - x, \" \", norm2([x, y]), \" \", [x, y]'', \" \", x + (x + y);"},
+      {"print - - sqrt(x + 1), \" \", - + -(x - y), \" \", - -sum {i in 1..2} i * x;"},
       {"sos s: type2 priority 3: x + 2*y + 3*n;"},
       // matrices of terms, also with cells that cancel, as sides of relations
       {"print 1, [x, y] * 0;"},
@@ -176,6 +177,7 @@ TEST_F(SolvedVariablesTest, EveryFormOverVariablesInALoopIsTheStatementAtTopLeve
 
 TEST_F(SolvedVariablesTest, ARelationWithoutVariablesLeftIsAnsweredAsAtTopLevel) {
   const std::string violated = "BoundError: empty LHS, constraint trivially violated";
+  const std::string anonymous = "_QARN_ANON_CONS_1_1";
   const struct {
     const char* relation;
     std::string error;
@@ -189,6 +191,12 @@ TEST_F(SolvedVariablesTest, ARelationWithoutVariablesLeftIsAnsweredAsAtTopLevel)
       {"3 / y + x / y >= 2", violated},
       {"sum {i in 1..2} i * x <= 6", ""},
       {"1 <= x * y <= 5", "BoundError: empty term with nonempty LHS/RHS, constraint trivially violated"},
+      // A NaN is refused as a row with variables refuses it.
+      {"x + y <= log(-1)", "ValueError: upper bound of constraint '" + anonymous + "' is NaN"},
+      {"x - log(-1) >= y", "ValueError: lower bound of constraint '" + anonymous + "' is NaN"},
+      {"x == sqrt(-y)", "ValueError: bound of constraint '" + anonymous + "' is NaN"},
+      {"log(-1) <= x * y <= 5",
+       "ValueError: lower bound of constraint '" + anonymous + "' is NaN"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.relation);
@@ -220,6 +228,9 @@ TEST_F(SolvedVariablesTest, AStatementReadWithValuesTakesTheVariablesOfASolveWit
       {"print x .* y;", {"6\nx*y\n", "", 1}},
       {"print sum {i in 1..2} i * x;", {"6\nx +2*x\n", "", 1}},
       {"print \"k=\", 2 * (x + 1) / 4 - y;", {"k=-1.5\nk=0.5*x -y +0.5\n", "", 1}},
+      {"print norm1([x - 5, y]);", {"6\n|x -5| +|y|\n", "", 1}},
+      {"print norm2([x, y - 7]);", {"4.47214\nsqrt((x)^2 +(y -7)^2)\n", "", 1}},
+      {"print - -(x + 1), \" \", - + (y - 1);", {"3 -2\nx +1 -y +1\n", "", 1}},
       {"subto x + y <= 6;", {"", "", 2}},
       {"subto x * y <= 7;", {"", "", 2}},
       {"subto exp(x) - sum {i in 1..2} i * y >= -2;", {"", "", 2}},

@@ -1,4 +1,5 @@
 // The expression instructions reached through model text, as users write them.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "algebra/FlatModel.h"
+#include "algebra/Var.h"
 #include "algebra/NumericMatrix.h"
 #include "instance/ModelInstance.h"
 #include "interp/CodeNode.h"
@@ -115,6 +118,35 @@ TEST_F(ModelTextTest, Reductions) {
            "sum {i in 1..3, (i, j) in {(1, 2), (3, 4), (3, 5)}} j == 11",
        })
     expectTrue(condition);
+}
+
+// norm1 is the sum of the absolute values, norm2 the square root of the sum
+// of the squares: of a number, a list, a matrix and a numeric tensor, at
+// every magnitude.
+TEST_F(ModelTextTest, NormsOfNumbers) {
+  for (const char* condition : {
+           "norm1([3, -4]) == 7",
+           "norm1([-3, -4]) == 7",
+           "norm2([3, 4]) == 5",
+           "norm2([-3, -4]) == 5",
+           "norm1([0, 0, 0]) == 0 and norm2([0, 0, 0]) == 0",
+           "norm1([-5]) == 5 and norm2([-5]) == 5",
+           "norm1(-5) == 5 and norm2(-5) == 5",
+           "norm1([1, -2; 3, -4]) == 10",
+           "norm2([1, 2; 2, -4]) == 5",
+           "norm2([2, -3, 6]') == 7",
+           "norm1([1e15, -1]) == 1000000000000001",
+           "abs(norm2([1e200, -1e200]) / 1e200 - sqrt(2)) < 1e-15",
+           "abs(norm2([3e-200, 4e-200]) / 1e-200 - 5) < 1e-14",
+       })
+    expectTrue(condition);
+  instance_.eval("param n2 := norm2([3, 4]); param n1 := norm1([3, -4]); var x;"
+                 "subto c: x <= n2 - n1;");
+  EXPECT_EQ(instance_.model().variables().at("x")->upper(), -2);
+  for (const char* function : {"norm1", "norm2"})
+    expectFailure(fmt::format("print {}(\"a\");", function), ErrorKind::TypeError,
+                  fmt::format("Error: {}() function cannot be applied to this type of data",
+                              function));
 }
 
 TEST_F(ModelTextTest, Sets) {

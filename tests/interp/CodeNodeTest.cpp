@@ -193,7 +193,7 @@ TEST_F(CodeNodeTest, InstructionTableIsComplete) {
 #undef COUNT_NAMED
 #undef COUNT_UNNAMED
   EXPECT_EQ(named, 168);
-  EXPECT_EQ(unnamed, 22);
+  EXPECT_EQ(unnamed, 24);
 }
 
 TEST_F(CodeNodeTest, VeryDeepTreesAreReleasedAndDumpedWithoutRecursion) {

@@ -104,13 +104,13 @@ PANDAS = [
     ("numpy int64 index", pd.DataFrame({"a": [1, 2]}, index=pd.Index(np.array([5, 6], dtype=np.int64), name="k")),
      ((2, 2), ["k", "a"], [0, 1], [0], [[5.0, 1.0], [6.0, 2.0]])),
     ("numpy int32 index", pd.DataFrame({"a": [1, 2]}, index=int32_index()),
-     "^not support type <class 'numpy.int32'> in index95$"),
+     "^not support type <class 'numpy.int32'> in index 95$"),
     ("integer column labels", pd.DataFrame([[1, 2], [3, 4]]),
      "^Unable to cast Python instance of type <class 'pandas.core.indexes.range.RangeIndex'>"),
     ("unnamed level of two", pd.DataFrame({"a": [1]}, index=pd.MultiIndex.from_tuples([("x", 1)], names=["k", None])),
      "^Unable to cast Python instance of type"),
     ("dates as index", pd.DataFrame({"a": [1, 2]}, index=pd.date_range("2020-01-01", periods=2)),
-     "^not support type <class 'numpy.datetime64'> in index95$"),
+     "^not support type <class 'numpy.datetime64'> in index 95$"),
     ("2**31 as Python int", pd.DataFrame({"a": [2**31], "b": ["s"]}),
      "^Unable to cast Python instance of type <class 'int'>"),
     ("2**31 as numpy int64", pd.DataFrame({"a": [2**31]}),
@@ -162,3 +162,13 @@ def test_pandas_data_onto_a_scalar_parameter_is_refused_and_nothing_loads(capfd)
         m.setData(pd.DataFrame({"v0": [1.5, 2.5]}, index=pd.Index(["x", "y"], name="K")))
     m.eval("print v0; set K := {1};")  # K was not declared
     assert capfd.readouterr().out == "5\n"
+
+
+def test_pandas_column_named_as_a_variable_is_refused_and_nothing_loads(capfd):
+    m = qp.QARN("m")
+    m.eval("set S := {1, 2}; var y >= 0 <= 4; var w{S}; subto c: y + w[2] >= 2;")
+    with pytest.raises(RuntimeError, match="^NameError: name `y` already in use$"):
+        m.setData(pd.DataFrame({"y": [1.5, 2.5]}, index=pd.Index(["x", "z"], name="K")))
+    assert m.getVariable("y").name == "y"
+    m.eval("subto d: y + w[1] >= 1; set K := {1};")  # y is a variable, K was not declared
+    assert [c.name for c in m.getConstraints()] == ["c_1", "d_1"]

@@ -58,7 +58,7 @@ EXCEPTIONS = [
     ("not a data frame", lambda m: m.setData({"a": [1]}), RuntimeError,
      r"^not support type <class 'dict'> for DataFrame initialization$"),
     ("index value type", lambda m: qp.DataFrame(pd.DataFrame({"a": [1]}, index=[None])),
-     RuntimeError, r"^not support type <class 'NoneType'> in index95$"),
+     RuntimeError, r"^not support type <class 'NoneType'> in index 95$"),
     # a NUL byte in the statement shows, and the report runs on past it
     ("NUL byte in the source", lambda m: m.eval('x = "a\0b" + 1;'), RuntimeError,
      r'\n\*\*\*   x = "a\\x00b" \+ 1;\n {6}\^{16}\nTypeError: unsupported operand'),

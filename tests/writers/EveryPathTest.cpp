@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <initializer_list>
 #include <iostream>
@@ -504,6 +505,39 @@ TEST_F(EveryPathTest, IndicatorRowsWithUnboundedTerms) {
                            std::string("cannot write indicator row 'c_1_t' as ") + format +
                                ": its terms are not bounded");
   }
+}
+
+// norm1 is the sum of the absolute values and norm2 the square root of the
+// sum of the squares, over variables too: the optimum of the disk model lies
+// on the unit circle. LP and MPS files cannot state the norms and leave them
+// out, saying so; through NL ipopt finds the optimum from start values off
+// zero (where the square root has no derivative).
+TEST_F(EveryPathTest, NormsOverVariablesThroughNl) {
+  const std::string warnings = writeAll(
+      "var x >= -2 <= 2 := 0.5; var y >= -2 <= 2 := 0.5;"
+      "minimize o: norm1([x - 1, y + 2]); subto disk: norm2([x, y]) <= 1;");
+  EXPECT_NE(warnings.find("Objective o with degree 1 ignored"), std::string::npos) << warnings;
+  EXPECT_NE(warnings.find("Constraint disk_1 with degree 1 ignored"), std::string::npos)
+      << warnings;
+  for (const char* format : {"lp", "mps"})
+    EXPECT_EQ(text(format).find("disk"), std::string::npos) << text(format);
+  // The objective: |x - 1| + |y + 2| as two absolute values; the row: the
+  // square root of x^2 + y^2.
+  EXPECT_NE(text("nl").find("O0 0\no0\no15\no0\nn2\nv1\no15\no0\nn-1\nv0\n"),
+            std::string::npos)
+      << text("nl");
+  EXPECT_NE(text("nl").find("C0\no39\no0\no5\nv0\nn2\no5\nv1\nn2\n"), std::string::npos)
+      << text("nl");
+  if (!std::getenv("QARN_PEER_NL_SOLVERS")) {
+    std::cout << "QARN_PEER_NL_SOLVERS is not set: the disk model is not solved (the stand-in "
+                 "takes linear models only)\n";
+    return;
+  }
+  solveNlWith("ipopt");
+  EXPECT_EQ(solveResult(), 0);
+  EXPECT_NEAR(value("x"), std::sqrt(0.5), 1e-6);
+  EXPECT_NEAR(value("y"), -std::sqrt(0.5), 1e-6);
+  EXPECT_NEAR(instance_->model().objectives().at("o")->value(), 3 - std::sqrt(2.0), 1e-6);
 }
 
 }  // namespace

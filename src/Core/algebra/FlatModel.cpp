@@ -80,16 +80,6 @@ bool isPlainLinear(const Term& term, bool& auxiliaries) {
   return true;
 }
 
-// The bounds a row of `boundKind` keeps must be numbers.
-void rejectNanBounds(const std::string& name, int32_t boundKind, double lower, double upper) {
-  const bool lowerNan = boundKind != kUpperOnly && std::isnan(lower);
-  const bool upperNan = boundKind != kLowerOnly && std::isnan(upper);
-  if (!lowerNan && !upperNan) [[likely]]
-    return;
-  const char* what = boundKind == kEqualBounds ? "bound" : lowerNan ? "lower bound" : "upper bound";
-  raiseNan(what, "constraint", name);
-}
-
 void rejectNanConstant(const Term& objective, const std::string& name) {
   rejectNan(objective.constant(), "constant", "objective", [&] { return std::string_view(name); });
 }
@@ -314,7 +304,7 @@ bool FlatModel::addConstraint(ModelInstance* instance, const std::string& name, 
   // A NaN coefficient times 0 leaves a NaN constant, which the bounds take
   // over: the coefficient is the one to name.
   if (simplified) nanCheck_.rejectCoefficients(*simplified, "constraint", name);
-  rejectNanBounds(name, boundKind, lower, upper);
+  rejectNanRowBounds(name, boundKind, lower, upper);
 
   ConsPtr cons = newCons(name);
   if (stored) *stored = cons;

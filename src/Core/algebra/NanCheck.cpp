@@ -33,6 +33,13 @@ void raiseNan(std::string_view what, std::string_view record, std::string_view n
   raise(ErrorKind::ValueError, "{} of {} '{}' is NaN", what, record, name);
 }
 
+void raiseNanRowBound(std::string_view name, int32_t boundKind, bool lowerIsNan) {
+  const char* what = boundKind == kEqualBounds ? "bound"
+                     : lowerIsNan              ? "lower bound"
+                                               : "upper bound";
+  raiseNan(what, "constraint", name);
+}
+
 void NanCheck::rejectCoefficients(const Term& term, std::string_view record,
                                   std::string_view name) {
   const Found found = find(term);

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "Forward.h"
+#include "algebra/BoundKind.h"
 #include "algebra/SeenVars.h"
 
 namespace core {
@@ -15,6 +17,19 @@ namespace core {
 // ValueError "<what> of <record> '<name>' is NaN", as in
 // "lower bound of constraint 'c_1' is NaN".
 [[noreturn]] void raiseNan(std::string_view what, std::string_view record, std::string_view name);
+
+// ValueError "<bound> of constraint '<name>' is NaN" when a bound a row of
+// `boundKind` keeps is NaN: "bound" of an equality row, else "lower bound"
+// or "upper bound".
+[[noreturn, gnu::cold]] void raiseNanRowBound(std::string_view name, int32_t boundKind,
+                                              bool lowerIsNan);
+inline void rejectNanRowBounds(std::string_view name, int32_t boundKind, double lower,
+                               double upper) {
+  const bool lowerNan = boundKind != kUpperOnly && std::isnan(lower);
+  const bool upperNan = boundKind != kLowerOnly && std::isnan(upper);
+  if (lowerNan || upperNan) [[unlikely]]
+    raiseNanRowBound(name, boundKind, lowerNan);
+}
 
 namespace nan_check {
 // raiseNan with the name `name()` makes, out of the callers' way.

@@ -142,7 +142,7 @@ class CSVReader {
   // Column-aligned text: a header line, then one line per row.
   std::string toString() const;
 
-  // Reads fileName: IOReadError "<name>open failed" when it cannot be opened.
+  // Reads fileName: IOReadError "<name> open failed" when it cannot be opened.
   void readFile();
   // Appends the rows of a stream. A row whose cell count differs from the
   // read's first row, a read error or text that is not GBK (encode 0) is an

@@ -182,7 +182,7 @@ class CSVReader::FieldStops {
 void CSVReader::readFile() {
   InputDescriptor file = InputDescriptor::open(fileName);
   if (!file.isOpen() || file.isDirectory())
-    raise(ErrorKind::IOReadError, "{}open failed", fileName);
+    raise(ErrorKind::IOReadError, "{} open failed", fileName);
   InputDescriptorBuf buffer(file, fileName);
   std::istream input(&buffer);
   // A read error and a Ctrl-C while the file keeps the reader waiting pass through.

@@ -6,11 +6,13 @@
 
 #include "builtins/CSVReader.h"
 #include "builtins/DataFunctions.h"
+#include "frontend/BaseParser.h"
 #include "instance/ModelInstance.h"
 #include "interp/SymbolRegistry.h"
 #include "values/Elem.h"
 #include "values/Exception.h"
 #include "values/List.h"
+#include "values/Symbol.h"
 
 namespace core {
 
@@ -18,11 +20,24 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kBuiltinNames = {"@@", "_con", "_ncons"};
 
-// Refuses a name the loaded symbol could not take: a builtin one, or an
-// assigned name, which model text would go on reading in its place.
-void refuseNameInUse(const SymbolRegistry& symbols, const std::string& name) {
-  if (std::find(kBuiltinNames.begin(), kBuiltinNames.end(), name) != kBuiltinNames.end() ||
-      isTypedNameKind(symbols.nameKind(name)))
+bool isParameterKind(const Symbol& symbol) {
+  return symbol.isKind(SymbolKind::Numb) || symbol.isKind(SymbolKind::Strg) ||
+         symbol.isKind(SymbolKind::Tensor) || symbol.isKind(SymbolKind::MatrixNumb);
+}
+
+// Refuses a name the loaded symbol could not take: a builtin one; an
+// assigned name or a define, which model text would go on reading in its
+// place; a symbol of another sort than the one loaded (`isSet`: the index
+// set, else a parameter), such as a variable, a constraint or an objective.
+// A set or parameter of an earlier table, or of the model, takes the data.
+void refuseNameInUse(ModelInstance& instance, const std::string& name, bool isSet) {
+  const SymbolPtr symbol = instance.symbols().find(name);
+  const bool otherSort =
+      symbol && (isSet ? !symbol->isKind(SymbolKind::Set) : !isParameterKind(*symbol));
+  if (otherSort ||
+      std::find(kBuiltinNames.begin(), kBuiltinNames.end(), name) != kBuiltinNames.end() ||
+      isTypedNameKind(instance.symbols().nameKind(name)) ||
+      instance.parser().DefineManager::find(name))
     raise(ErrorKind::NameError, "name `{}` already in use", name);
 }
 
@@ -42,8 +57,8 @@ std::vector<size_t> indexColumnsFirst(const CSVReader& table) {
 void ModelInstance::setData(const std::string& setName,
                             const std::vector<std::string>& parameterNames,
                             const CSVReader& table) {
-  refuseNameInUse(symbols_, setName);
-  for (const std::string& name : parameterNames) refuseNameInUse(symbols_, name);
+  if (!setName.empty()) refuseNameInUse(*this, setName, true);
+  for (const std::string& name : parameterNames) refuseNameInUse(*this, name, false);
 
   // Name elements view the caller's strings; the loader copies what it keeps.
   auto names = std::make_shared<List>();

@@ -5,9 +5,11 @@
 #include <span>
 
 #include "algebra/FlatModel.h"
+#include "algebra/NanCheck.h"
 #include "algebra/Term.h"
 #include "frontend/BaseParser.h"
 #include "instance/ModelInstance.h"
+#include "instructions/InstrSupport.h"
 #include "interp/CodeNode.h"
 #include "interp/TermMatrixOps.h"
 #include "values/Entry.h"
@@ -22,6 +24,11 @@ bool statementNameTaken(const BaseParser& parser) {
   const FlatModel& model = *parser.model();
   const std::string first = base + "_1";
   return model.sosSets().count(first) > 0 || model.tensorConstraints().count(first) > 0;
+}
+
+void rejectNanRowBoundsAt(const NodePtr& node, int32_t boundKind, double lower, double upper) {
+  locateErrors(node,
+               [&] { rejectNanRowBounds(node->parser()->currentName(), boundKind, lower, upper); });
 }
 
 void registerConstraintRecord(BaseParser& parser, const ConsPtr& constraint) {
@@ -46,7 +53,8 @@ TermPtr makeEmptyTerm() { return makeTerm(); }
 namespace {
 
 std::string auxRowName(FlatModel& model, const std::string& base, const char* suffix) {
-  std::string name = base + (suffix ? suffix : "") + "_" + std::to_string(model.auxConstraintCounter());
+  std::string name =
+      base + (suffix ? suffix : "") + "_" + std::to_string(model.auxConstraintCounter());
   model.advanceAuxConstraintCounter();
   return name;
 }

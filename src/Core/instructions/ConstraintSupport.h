@@ -33,7 +33,12 @@ void addAuxConstraint(ModelInstance& instance, FlatModel& model, const std::stri
 bool addUnequalAuxConstraint(ModelInstance& instance, const std::string& base, const char* suffix,
                              const TermPtr& term, int32_t boundKind, double value, uint32_t flags);
 
-// d != c for the variable part d of a relation and its constant c.
+// The NaN check of the store's rows (rejectNanRowBounds), located at `node`
+// and naming the statement's current row: for relations and ranges the
+// store does not see, such as those without variables.
+void rejectNanRowBoundsAt(const NodePtr& node, int32_t boundKind, double lower, double upper);
+// d != c for the variable part d of a relation and its constant c; a NaN c
+// is the equality's bound.
 void buildUnequalConstraint(const NodePtr& node, const TermPtr& d, double c);
 // Located NotImplementedError for "!=" where it has no construction.
 [[noreturn]] void rejectUnequal(const NodePtr& node);

@@ -65,6 +65,11 @@ void raiseWrongKind(const NodePtr& node, const NodePtr& result, ValueKind kind,
               valueKindName(static_cast<int64_t>(kind)), result->kindName(true));
 }
 
+void refuseReducedOperand(const NodePtr& node, std::string_view function, std::string_view what) {
+  node->raise(ErrorKind::TypeError, "Error: {}() function cannot be applied to this type of {}",
+              function, what);
+}
+
 std::string requireString(const NodePtr& node, int32_t index, std::string_view what) {
   return evalChildOf(node, index, ValueKind::String, what)->asString();
 }

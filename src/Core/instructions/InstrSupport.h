@@ -97,6 +97,12 @@ const ListPtr& requireList(const NodePtr& node, int32_t index, std::string_view 
 // table); TypeError "a list must start with a list, not '<kind>'" otherwise.
 const ListPtr& listToGoOnFrom(const NodePtr& start);
 
+// TypeError "Error: <function>() function cannot be applied to this type of
+// <what>" of sum(), norm1() and norm2() of one value: `what` is "list" for a
+// list that makes no matrix, "data" for any other value they do not take.
+[[noreturn]] void refuseReducedOperand(const NodePtr& node, std::string_view function,
+                                       std::string_view what);
+
 // The printed name of an element kind: "(none)", "bool", "number", ...
 std::string_view elementKindName(int32_t kind);
 

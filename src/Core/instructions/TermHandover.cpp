@@ -66,6 +66,14 @@ void sumAsParsed(const NodePtr& node, const NodePtr& operand, const NodePtr& /*n
   sumTermValue(node, operand);
 }
 
+void norm1AsParsed(const NodePtr& node, const NodePtr& operand, const NodePtr& /*none*/) {
+  norm1TermValue(node, operand);
+}
+
+void norm2AsParsed(const NodePtr& node, const NodePtr& operand, const NodePtr& /*none*/) {
+  norm2TermValue(node, operand);
+}
+
 // A constant call of a maths function of one argument (i_hir_eval); a
 // function of two arguments takes the parameter 1, as over variables.
 void applyCalledFunction(const NodePtr& node, const NodePtr& argument, const NodePtr& /*none*/) {
@@ -97,6 +105,8 @@ constexpr Handover kHandovers[] = {
     {i_expr_pow, raiseAsParsed},                   // i_term_power
     {i_expr_transpose, transposeAsParsed},         // i_term_transpose
     {i_tensor_sum, sumAsParsed},                   // i_term_coerce
+    {i_tensor_norm1, norm1AsParsed},               // i_term_coerce_c
+    {i_tensor_norm2, norm2AsParsed},               // i_term_coerce_b
     {i_hir_eval, applyCalledFunction},             // i_vexpr_fun
 };
 

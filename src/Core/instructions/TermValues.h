@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "Forward.h"
@@ -82,6 +83,18 @@ void sumTermValue(const NodePtr& result, const NodePtr& operand);
 // (i_vexpr_fun); `second` is the parameter of a function that takes one.
 void applyFunctionToValue(const NodePtr& result, std::string_view name, const NodePtr& operand,
                           std::optional<double> second);
+// The maths function of monomial code `code` (kAbs, kSqrt, ...) of the term
+// x, which it takes over: a constant term for a constant x, else the two
+// auxiliaries i_vexpr_fun makes, named after `base`.
+TermPtr applyCodeToTerm(BaseParser& parser, const std::string& base, int32_t code, TermPtr x);
+// norm1(operand) and norm2(operand) over the cells of a term (one cell), a
+// term matrix (a matrix literal's too) or a tensor expression: the sum of
+// abs() of the cells, and sqrt() of the sum of their squares (^2); over cells
+// without variables the number the norm of numbers gives, as a term
+// (i_term_coerce_c, i_term_coerce_b). TypeError naming the function for an
+// operand of another kind.
+void norm1TermValue(const NodePtr& result, const NodePtr& operand);
+void norm2TermValue(const NodePtr& result, const NodePtr& operand);
 
 // A new matrix a - b, cell by cell; ShapeError "terms involved in matrix
 // subtraction must have same shape" unless the dimensions are equal.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "algebra/BoundKind.h"
 #include "algebra/Cons.h"
 #include "algebra/FlatModel.h"
 #include "algebra/Term.h"
@@ -176,6 +177,8 @@ void buildRelation(const NodePtr& node, const NodePtr& left, int32_t code, const
   TermPtr d = differenceOf(left, right, r);
   BaseParser& parser = *node->parser();
   if (d->vanishes(parser.model()->presolveLevel())) {
+    // Without variables a NaN is named as the row with them names it.
+    rejectNanRowBoundsAt(node, code == kRowNotEqual ? kEqualBounds : code, c, c);
     if (violatedWithoutVariables(code, c))
       node->raise(ErrorKind::BoundError, "empty LHS, constraint trivially violated");
     return;
@@ -243,6 +246,7 @@ void buildRange(const NodePtr& node, const NodePtr& lower, const NodePtr& middle
   const double v = low - t->constant();
   const double w = high - t->constant();
   if (t->vanishes(node->parser()->model()->presolveLevel())) {
+    rejectNanRowBoundsAt(node, kRangeBounds, v, w);
     if (v > 0 || !(w >= 0))
       node->raise(ErrorKind::BoundError,
                   "empty term with nonempty LHS/RHS, constraint trivially violated");

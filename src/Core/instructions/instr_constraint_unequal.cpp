@@ -18,6 +18,7 @@ namespace core {
 void buildUnequalConstraint(const NodePtr& node, const TermPtr& d, double value) {
   if (d->monoCount() == 0)
     node->raise(ErrorKind::ValueError, "empty variable set for unequal constraint");
+  rejectNanRowBoundsAt(node, kEqualBounds, value, value);
   if (!isIntegralTerm(*d) || !isWholeNumber(value))
     node->raise(ErrorKind::ValueError, "!= only work on integer or binary value");
   const double c = std::round(value) + 0.0;

@@ -92,9 +92,7 @@ const NodePtr& i_tensor_sum(const NodePtr& node) {
   TermMatrixPtr matrix;
   if (operand->kind() == ValueKind::List) {
     locateErrors(node, [&] { matrix = toTermMatrix(operand); });
-    if (!matrix)
-      node->raise(ErrorKind::TypeError,
-                  "Error: sum() function cannot be applied to this type of list");
+    if (!matrix) refuseReducedOperand(node, "sum", "list");
   } else if (operand->kind() == ValueKind::NmTerm && operand->asNmTerm()) {
     matrix = operand->asNmTerm();
   } else if (operand->kind() == ValueKind::NdNumber && operand->asNdNumber()) {
@@ -105,8 +103,7 @@ const NodePtr& i_tensor_sum(const NodePtr& node) {
   } else if (operand->kind() == ValueKind::Term && handOverToTerms(node, operand)) {
     return node;
   } else {
-    node->raise(ErrorKind::TypeError,
-                "Error: sum() function cannot be applied to this type of data");
+    refuseReducedOperand(node, "sum", "data");
   }
   TermPtr sum = makeTerm();
   for (const TermPtr& cell : matrix->cells()) {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "frontend/BaseParser.h"
+#include "instance/ModelInstance.h"
 #include "instructions/IndexIteration.h"
 #include "sets/SetAlgebra.h"
 #include "sets/SetList.h"

@@ -1,6 +1,5 @@
-// sum(...), norm2(...) and norm1(...) of a variable expression: one term,
-// the sum of a term matrix's cells (a matrix literal's too) or a copy of a
-// term.
+// sum(...) of a variable expression: one term, the sum of a term matrix's
+// cells (a matrix literal's too) or a copy of a term.
 #include "algebra/Term.h"
 #include "algebra/TermMatrix.h"
 #include "instructions/TermValues.h"
@@ -25,7 +24,5 @@ const NodePtr& i_term_coerce(const NodePtr& node) {
   sumTermValue(node, evalNode(node->child(0)));
   return node;
 }
-const NodePtr& i_term_coerce_b(const NodePtr& node) { return i_term_coerce(node); }
-const NodePtr& i_term_coerce_c(const NodePtr& node) { return i_term_coerce(node); }
 
 }  // namespace core

@@ -81,17 +81,18 @@ TermPtr applyToScalar(FlatModel& model, const std::string& base, const Applicati
   return value;
 }
 
+// The application to a term: a constant term for a constant x.
+TermPtr applyToTerm(BaseParser& parser, const std::string& base, const Application& a, TermPtr x) {
+  if (x->monoCount() == 0)
+    return constantTerm(a.factor * monoValue(a.code, a.parameter, x->constant() + a.addend));
+  return applyToScalar(*parser.model(), base, a, std::move(x));
+}
+
 void applyFunctionToTerm(const NodePtr& node, std::string_view name, const NodePtr& operand,
                          std::optional<double> second) {
   const Application a = applicationOf(termCodeOf(node, name), second);
   BaseParser& parser = *node->parser();
-  TermPtr x = ownTerm(operand);
-  if (x->monoCount() == 0) {
-    const double value = monoValue(a.code, a.parameter, x->constant() + a.addend);
-    node->setTerm(constantTerm(a.factor * value));
-    return;
-  }
-  node->setTerm(applyToScalar(*parser.model(), parser.currentName(), a, std::move(x)));
+  node->setTerm(applyToTerm(parser, parser.currentName(), a, ownTerm(operand)));
 }
 
 // Cell i's auxiliaries take the base followed by i.
@@ -118,6 +119,10 @@ void applyFunctionToNdExpr(const NodePtr& node, std::string_view name,
 }
 
 }  // namespace
+
+TermPtr applyCodeToTerm(BaseParser& parser, const std::string& base, int32_t code, TermPtr x) {
+  return applyToTerm(parser, base, applicationOf(code, std::nullopt), std::move(x));
+}
 
 void applyFunctionToValue(const NodePtr& node, std::string_view name, const NodePtr& operand,
                           std::optional<double> second) {

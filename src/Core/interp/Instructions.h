@@ -46,7 +46,7 @@ using Instruction = const NodePtr& (*)(const NodePtr& node);
   U(i_object_access) U(i_expand) U(i_command) U(i_hir_eval) U(i_tensor_sum)                    \
   U(i_expr_transpose) U(i_expr_ediv) U(i_expr_emul) U(i_matrix_literal) U(i_newsym_ndvar)      \
   U(i_term_emul) U(i_term_neg) U(i_term_transpose) U(i_term_coerce) U(i_term_coerce_b)         \
-  U(i_term_coerce_c) U(i_entry_table)
+  U(i_term_coerce_c) U(i_entry_table) U(i_tensor_norm1) U(i_tensor_norm2)
 
 #define QARN_DECLARE_INSTRUCTION(name) const NodePtr& name(const NodePtr& node);
 QARN_INSTRUCTIONS(QARN_DECLARE_INSTRUCTION, QARN_DECLARE_INSTRUCTION)
