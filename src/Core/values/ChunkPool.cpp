@@ -32,30 +32,18 @@ void givePage(void* page) noexcept { ::operator delete(page); }
 
 #else
 
+using detail::Carving;
+using detail::FreeChunk;
+using detail::kClasses;
+using detail::pools;
+
+thread_local constinit detail::ThreadPools detail::pools;
+
 namespace {
 
-constexpr size_t kClasses = kLargest / kGranule;
 // Blocks span one 2 MiB huge page: millions of small objects then take a few
 // hundred page faults instead of one per 4 KiB.
 constexpr size_t kBlockBytes = size_t{2} << 20;
-
-struct FreeChunk {
-  FreeChunk* next;
-};
-
-// Room left in a block being cut into chunks.
-struct Carving {
-  std::byte* next = nullptr;
-  size_t left = 0;
-};
-
-// Per thread: the free list of each size class and the block being carved.
-struct ThreadPools {
-  FreeChunk* free[kClasses] = {};
-  Carving carving;
-  bool handedBackAtEnd = false;  // see handBackAtThreadEnd()
-};
-thread_local constinit ThreadPools pools;
 
 // Every block, and what threads left when they ended: their free lists,
 // whole, and the room left in their blocks, for the threads that need chunks
@@ -103,15 +91,6 @@ struct ThreadEnd {
 };
 thread_local ThreadEnd threadEnd;
 
-// Arms the thread's ThreadEnd: its first use registers it to run when the
-// thread ends. Called whenever a free list of the thread is empty, so that
-// taking from and giving to the free lists costs nothing more.
-void handBackAtThreadEnd() {
-  if (pools.handedBackAtEnd) return;
-  pools.handedBackAtEnd = true;
-  threadEnd.armed = true;
-}
-
 // A free list the depot holds for size class k, or nullptr.
 FreeChunk* adoptList(size_t k) {
   if (listsWaiting[k].load(std::memory_order_relaxed) == 0) return nullptr;
@@ -137,10 +116,18 @@ Carving newCarving() {
   return {static_cast<std::byte*>(newBlock()), kBlockBytes};
 }
 
-size_t classOf(size_t bytes) { return (bytes + kGranule - 1) / kGranule - 1; }
+}  // namespace
 
-// take() once the thread's free list of class k is empty.
-void* takeFresh(size_t k) {
+// Arms the thread's ThreadEnd: its first use registers it to run when the
+// thread ends. Called whenever a free list of the thread is empty, so that
+// taking from and giving to the free lists costs nothing more.
+void detail::handBackAtThreadEnd() {
+  if (pools.handedBackAtEnd) return;
+  pools.handedBackAtEnd = true;
+  threadEnd.armed = true;
+}
+
+void* detail::takeFresh(size_t k) {
   handBackAtThreadEnd();
   if (FreeChunk* list = adoptList(k)) {
     pools.free[k] = list->next;
@@ -152,28 +139,6 @@ void* takeFresh(size_t k) {
   pools.carving.next += size;
   pools.carving.left -= size;
   return chunk;
-}
-
-}  // namespace
-
-void* take(size_t bytes) {
-  const size_t k = classOf(bytes);
-  if (FreeChunk* chunk = pools.free[k]) {
-    pools.free[k] = chunk->next;
-    return chunk;
-  }
-  return takeFresh(k);
-}
-
-void give(void* chunk, size_t bytes) noexcept {
-  const size_t k = classOf(bytes);
-  auto* freed = static_cast<FreeChunk*>(chunk);
-  FreeChunk* const rest = pools.free[k];
-  freed->next = rest;
-  pools.free[k] = freed;
-  // Last, so that the common case finds the thread's pools only once.
-  if (!rest) [[unlikely]]
-    handBackAtThreadEnd();
 }
 
 namespace {

@@ -15,6 +15,8 @@
 #include <new>
 #include <utility>
 
+#include "values/AddressSanitizer.h"
+
 namespace core {
 
 namespace chunk_pool {
@@ -24,8 +26,56 @@ namespace chunk_pool {
 inline constexpr size_t kGranule = 16;
 inline constexpr size_t kLargest = 256;
 
+#if defined(QARN_ADDRESS_SANITIZER)
 void* take(size_t bytes);
 void give(void* chunk, size_t bytes) noexcept;
+#else
+namespace detail {
+inline constexpr size_t kClasses = kLargest / kGranule;
+struct FreeChunk {
+  FreeChunk* next;
+};
+// Room left in a block being cut into chunks.
+struct Carving {
+  std::byte* next = nullptr;
+  size_t left = 0;
+};
+// Per thread: the free list of each size class and the block being carved.
+struct ThreadPools {
+  FreeChunk* free[kClasses] = {};
+  Carving carving;
+  bool handedBackAtEnd = false;  // see handBackAtThreadEnd()
+};
+// The library's own, reached by every caller of take and give without a
+// call, and without the static TLS that a library loaded late may not get.
+[[gnu::visibility("hidden")]] extern thread_local constinit ThreadPools pools;
+inline size_t classOf(size_t bytes) { return (bytes + kGranule - 1) / kGranule - 1; }
+// take() once the thread's free list of class k is empty.
+void* takeFresh(size_t k);
+// Has the thread's chunks go to the threads after it when it ends.
+void handBackAtThreadEnd();
+}  // namespace detail
+
+inline void* take(size_t bytes) {
+  const size_t k = detail::classOf(bytes);
+  if (detail::FreeChunk* chunk = detail::pools.free[k]) [[likely]] {
+    detail::pools.free[k] = chunk->next;
+    return chunk;
+  }
+  return detail::takeFresh(k);
+}
+
+inline void give(void* chunk, size_t bytes) noexcept {
+  const size_t k = detail::classOf(bytes);
+  auto* freed = static_cast<detail::FreeChunk*>(chunk);
+  detail::FreeChunk* const rest = detail::pools.free[k];
+  freed->next = rest;
+  detail::pools.free[k] = freed;
+  // Last, so that the common case finds the thread's pools only once.
+  if (!rest) [[unlikely]]
+    detail::handBackAtThreadEnd();
+}
+#endif
 
 // Pages of kPageBytes for the pools that hold a large model's records,
 // entries and columns: carved from the same huge-page blocks, shared by all
