@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,18 @@ class ChunkedVector {
   void reserve(size_t count) { first_.reserve(std::min(count, kChunk)); }
   // Drops the items from `count` on, newest first; pages left empty go back.
   void shrinkTo(size_t count) noexcept {
+    if constexpr (std::is_trivially_destructible_v<T>) {
+      // Nothing to destroy: whole pages go back at once.
+      if (count >= size_) return;
+      const size_t pagesKept = count > kChunk ? (count - 1) / kChunk : 0;
+      while (pages_.size() > pagesKept) {
+        chunk_pool::givePage(pages_.back());
+        pages_.pop_back();
+      }
+      if (count < first_.size()) first_.resize(count);
+      size_ = count;
+      return;
+    }
     while (size_ > count && size_ > kChunk) {
       --size_;
       pages_.back()[size_ % kChunk].~T();
