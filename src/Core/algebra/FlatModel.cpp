@@ -245,7 +245,6 @@ VarPtr FlatModel::addVariable(const std::string& name, int32_t varClass, const B
 
 void FlatModel::tightenBounds(Var& var, const Bound& lower, const Bound& upper) {
   noteVar(var);
-  noteStore();
   const double lowerBefore = var.lower_;
   const double upperBefore = var.upper_;
   const int8_t kindBefore = var.boundKind_;
@@ -258,16 +257,17 @@ void FlatModel::tightenBounds(Var& var, const Bound& lower, const Bound& upper) 
     var.boundKind_ = kindBefore;
     throw;
   }
-  if (var.lower_ != lowerBefore || var.upper_ != upperBefore) ++boundChanges_;
+  if (var.lower_ == lowerBefore && var.upper_ == upperBefore) return;
+  // Should the note fail, the statement fails, and the variable's note
+  // puts it back.
+  noteStore();
+  ++boundChanges_;
 }
 
-void FlatModel::markUsed(Var& var) {
-  if (var.usedFlag_) return;
-  const auto setUsed = [this](Var& used) {
-    noteVar(used);
-    used.usedFlag_ = true;
-  };
-  setUsed(var);
+void FlatModel::markFirstUse(Var& var) {
+  noteVar(var);
+  var.usedFlag_ = true;
+  if (var.class_ != kAuxiliary) return;
   // An explicit stack: chains of definitions may be long. Those of ordinary
   // length, met for every nonlinear row, are walked without allocating.
   InlineStack<Var*, 32> pending;
@@ -278,7 +278,8 @@ void FlatModel::markUsed(Var& var) {
     for (const MonoPtr& mono : at->extra_->definition->monos())
       for (const VarPtr& factor : mono->factors()) {
         if (factor->usedFlag_) continue;
-        setUsed(*factor);
+        noteVar(*factor);
+        factor->usedFlag_ = true;
         pending.push(factor.get());
       }
   }

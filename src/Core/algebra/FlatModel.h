@@ -251,13 +251,16 @@ class FlatModel : public TensorModel {
   }
   // Notes the variable's bounds and used mark before they change, once a
   // statement.
-  void noteVar(Var& var) {
+  [[gnu::always_inline]] void noteVar(Var& var) {
     if (journal_.firstChange(var.journalMark_) && !madeByStatement(var)) [[unlikely]]
       journal_.note(var, VarBefore::of(var));
   }
   // Sets the used mark of the variable and, for an auxiliary variable, of
   // the variables of its definition.
-  void markUsed(Var& var);
+  void markUsed(Var& var) {
+    if (!var.usedFlag_) markFirstUse(var);
+  }
+  void markFirstUse(Var& var);
   // Has the running statement's journal take a new objective or SOS set
   // out again.
   struct ObjectiveAdded;
