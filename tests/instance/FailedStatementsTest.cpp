@@ -3,6 +3,7 @@
 // of a solve are those of a model where only the twin ran. Every kind of
 // statement fails at its third member, and is stopped at moments spread
 // over its work.
+#include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
@@ -150,6 +151,30 @@ TEST_F(FailedStatementsTest, RowsOfAFailedStatementAreNotSolvedWith) {
   EXPECT_TRUE(model->model().constraints().empty());
   EXPECT_EQ(solution(*model), "Primal Solution:\nv[1] = 0.000000000e+00\nv[2] = 0.000000000e+00\n"
                               "v[3] = 0.000000000e+00\nv[4] = 0.000000000e+00\n");
+}
+
+// Many one-variable rows move the bounds of a few variables: each variable
+// is noted once, and when the statement fails at its last member every
+// bound comes back, as do the variables' used marks.
+TEST_F(FailedStatementsTest, BoundsMovedByManyRowsComeBack) {
+  const char* setup =
+      "var y >= 0 <= 1e9; var u{1..3} >= -0 <= 1e9;"
+      "param q{i in 1..3000} := if i == 3000 then 0 else 1 end;";
+  std::unique_ptr<ModelInstance> expected = newModel(setup);
+  std::unique_ptr<ModelInstance> failed = newModel(setup);
+  EXPECT_THROW(failed->eval("subto d{i in 1..3000}: y >= i / q[i];"), Exception);
+  EXPECT_THROW(failed->eval("subto e{i in 1..3000}: u[(i mod 3) + 1] >= i / q[i];"), Exception);
+  EXPECT_THROW(failed->eval("subto f{i in 1..3000}: u[(i mod 3) + 1] * y <= i / q[i];"), Exception);
+  const Var& y = *failed->model().variables().get("y");
+  EXPECT_EQ(y.lower(), 0);
+  EXPECT_EQ(y.upper(), 1e9);
+  EXPECT_FALSE(y.used());
+  for (const auto& [name, var] : failed->model().variables()) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(std::signbit(var->lower()),
+              std::signbit(expected->model().variables().get(name)->lower()));
+  }
+  EXPECT_EQ(writtenFiles(*failed), writtenFiles(*expected));
 }
 
 // A loop whose third pass fails: the rows of the first two passes stay,

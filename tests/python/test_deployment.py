@@ -74,3 +74,18 @@ def test_installed_package_imports_from_its_prefix(tmp_path):
     result = import_elsewhere(site, elsewhere)
     assert result.returncode == 0, result.stderr
     assert result.stdout == f"qarnpy.qarnpy 2.6.0 [] {site / 'qarnpy' / '__init__.py'}\n"
+
+
+def test_module_imports_after_a_library_holding_initial_exec_thread_locals(tmp_path):
+    # Such a library leaves little static TLS room: a module that needs some
+    # could not be loaded after it.
+    holder = env_path("QARN_STATIC_TLS_HOLDER")
+    script = (f"import ctypes; ctypes.CDLL({holder!r}); import qarnpy; "
+              "print(qarnpy.QARN().getVariables())")
+    result = subprocess.run([sys.executable, "-c", script], cwd=tmp_path, capture_output=True,
+                            text=True)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout == "[]\n"
+    for library in PACKAGE_DIR.glob("libqarn.so*"):
+        assert "STATIC_TLS" not in subprocess.run(["readelf", "-d", str(library)], check=True,
+                                                  capture_output=True, text=True).stdout

@@ -1,0 +1,180 @@
+// The statement journal: what units note once, what they take back, nested,
+// and how a failed undo is reported.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "TestSupport.h"
+#include "values/ChunkedVector.h"
+#include "values/Exception.h"
+#include "values/StatementJournal.h"
+
+namespace core {
+namespace {
+
+// A thing a statement changes in place, and the note of its value.
+struct Cell {
+  int value = 0;
+  int notes = 0;  // how often the journal was told of it
+  StatementJournal::Mark mark;
+};
+
+struct CellBefore {
+  using Object = Cell;
+  int value;
+  static StatementJournal::Mark& markOf(Cell& cell) { return cell.mark; }
+  void undo(Cell& cell) const { cell.value = value; }
+  bool sameAs(const CellBefore& other) const { return value == other.value; }
+};
+
+void set(StatementJournal& journal, Cell& cell, int value) {
+  journal.noteOnce(cell, [&] {
+    ++cell.notes;
+    return CellBefore{cell.value};
+  });
+  cell.value = value;
+}
+
+TEST(StatementJournalTest, AThingIsNotedOnceAUnitAndPutBack) {
+  StatementJournal journal;
+  Cell cell;
+  StatementJournal::Unit unit(journal);
+  for (int k = 1; k <= 1000; ++k) set(journal, cell, k);
+  EXPECT_EQ(cell.notes, 1);
+  unit.takeBack();
+  EXPECT_EQ(cell.value, 0);
+}
+
+TEST(StatementJournalTest, NothingIsNotedOutsideUnitsAndEachUnitNotesAfresh) {
+  StatementJournal journal;
+  Cell cell;
+  set(journal, cell, 1);
+  EXPECT_EQ(cell.notes, 0);
+  {
+    StatementJournal::Unit first(journal);
+    set(journal, cell, 2);
+  }
+  StatementJournal::Unit second(journal);
+  set(journal, cell, 3);
+  EXPECT_EQ(cell.notes, 2);
+  second.takeBack();
+  EXPECT_EQ(cell.value, 2);
+}
+
+// Things noted one after another with equal notes share a record: each is
+// still put back, also where another note comes between them.
+TEST(StatementJournalTest, SharedNotesPutEveryThingBack) {
+  StatementJournal journal;
+  std::vector<Cell> cells(50000);
+  for (size_t k = 0; k < cells.size(); ++k) cells[k].value = k % 7 == 3 ? 1 : 0;
+  StatementJournal::Unit unit(journal);
+  for (Cell& cell : cells) set(journal, cell, 9);
+  for (Cell& cell : cells) set(journal, cell, 8);
+  unit.takeBack();
+  for (size_t k = 0; k < cells.size(); ++k) ASSERT_EQ(cells[k].value, k % 7 == 3 ? 1 : 0) << k;
+}
+
+// A unit that fails inside one that goes on leaves the journal as a new
+// unit finds it: what the outer unit changes afterwards is noted, and when
+// the outer unit fails too, nothing of either stays.
+TEST(StatementJournalTest, AnInnerUnitTakenBackLeavesTheOuterUnitNotingAfresh) {
+  StatementJournal journal;
+  Cell outerOnly;
+  Cell inner;
+  Cell both;
+  StatementJournal::Unit outer(journal);
+  set(journal, outerOnly, 1);
+  set(journal, both, 1);
+  {
+    StatementJournal::Unit failing(journal);
+    set(journal, inner, 2);
+    set(journal, both, 2);
+    failing.takeBack();
+  }
+  EXPECT_EQ(inner.value, 0);
+  EXPECT_EQ(both.value, 1);
+  set(journal, inner, 3);
+  set(journal, both, 3);
+  {
+    StatementJournal::Unit completing(journal);
+    set(journal, inner, 4);
+  }
+  outer.takeBack();
+  EXPECT_EQ(outerOnly.value, 0);
+  EXPECT_EQ(inner.value, 0);
+  EXPECT_EQ(both.value, 0);
+}
+
+struct Refusing {
+  bool refused = false;
+};
+
+// A note whose undo fails, as one that finds no memory would.
+struct RefusingBefore {
+  using Object = Refusing;
+  void undo(Refusing& thing) const {
+    thing.refused = true;
+    throw std::bad_alloc();
+  }
+};
+
+TEST(StatementJournalTest, AFailedUndoIsReportedAndTheOtherNotesArePutBack) {
+  StatementJournal journal;
+  Cell older;
+  Cell newer;
+  Refusing refusing;
+  StatementJournal::Unit unit(journal);
+  set(journal, older, 1);
+  journal.note(refusing, RefusingBefore{});
+  set(journal, newer, 1);
+  qarn_test::expectError([&] { unit.takeBack(); }, ErrorKind::MemoryError,
+                         "the model keeps part of the failed statement: out of memory");
+  EXPECT_TRUE(refusing.refused);
+  EXPECT_EQ(older.value, 0);
+  EXPECT_EQ(newer.value, 0);
+}
+
+TEST(StatementJournalTest, AStatementErrorCarriesTheFailedUndo) {
+  StatementJournal journal;
+  Refusing refusing;
+  qarn_test::expectError(
+      [&] {
+        runAsUnit(journal, [&] {
+          journal.note(refusing, RefusingBefore{});
+          raise(ErrorKind::ValueError, "bad value");
+        });
+      },
+      ErrorKind::MemoryError,
+      "bad value; the model keeps part of the failed statement: out of memory");
+}
+
+// Items dropped past the first page and back into it, trivially destroyed
+// or not.
+TEST(ChunkedVectorTest, ShrinkingKeepsTheItemsBefore) {
+  ChunkedVector<void*> pointers;
+  ChunkedVector<std::vector<int>> vectors;
+  const size_t count = 3 * ChunkedVector<void*>::kChunk + 5;
+  for (size_t k = 0; k < count; ++k) {
+    pointers.push_back(reinterpret_cast<void*>(k));
+    vectors.push_back(std::vector<int>(1, static_cast<int>(k)));
+  }
+  for (size_t size : {count - 1, 2 * ChunkedVector<void*>::kChunk + 1,
+                      ChunkedVector<void*>::kChunk, size_t{3}, size_t{0}}) {
+    pointers.shrinkTo(size);
+    vectors.shrinkTo(size);
+    ASSERT_EQ(pointers.size(), size);
+    ASSERT_EQ(vectors.size(), size);
+    for (size_t k = 0; k < size; k += 97) {
+      ASSERT_EQ(pointers[k], reinterpret_cast<void*>(k));
+      ASSERT_EQ(vectors[k][0], static_cast<int>(k));
+    }
+    pointers.push_back(reinterpret_cast<void*>(size));
+    vectors.push_back(std::vector<int>(1, static_cast<int>(size)));
+    pointers.shrinkTo(size);
+    vectors.shrinkTo(size);
+  }
+}
+
+}  // namespace
+}  // namespace core
