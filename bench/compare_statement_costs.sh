@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
 # What running each statement all or nothing costs where nothing fails: the
-# instructions (callgrind) of qarn -f building and writing four models,
+# instructions (callgrind) of qarn -f building and writing these models,
 # beside a reference qarn (another build's) doing the same, and their ratio.
-# The written files must be the same byte for byte.
+# The written files and the output must be the same byte for byte.
 #
 #   transport   the transport family at size N (default 500), written as LP
 #   nonlinear   10^4 nonlinear rows, written as NL
 #   data        a data section of R rows (default 10^6), summed
 #   loop        a loop of 300 x 300 statements, each a row, written as LP
+#   onevar      200,000 rows in one variable, one statement, written as LP
+#   twovar      200,000 rows in two variables, one statement, written as LP
+#   assign      a loop of 90,000 number assignments
+#   python      10,000 small statements from Python, each call a row and an
+#               assignment (qarnpy of both builds, beside their qarn)
 #
-#   bench/compare_statement_costs.sh reference=/path/to/qarn [size=N] [rows=R]
+#   bench/compare_statement_costs.sh reference=/path/to/qarn [size=N] [rows=R] [models="..."]
 #
 # A reference is built from an older commit in a scratch folder outside the
 # repository: git worktree add /tmp/ref <commit>, then cmake -S /tmp/ref
-# -B /tmp/ref-build -DCMAKE_BUILD_TYPE=Release and cmake --build /tmp/ref-build.
+# -B /tmp/ref-build -DCMAKE_BUILD_TYPE=Release and cmake --build /tmp/ref-build
+# (the targets qarn_cli and, for the Python model, qarnpy).
 # QARN_BUILD (default: build) holds the built qarn. Needs valgrind.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -23,7 +29,8 @@ use_build_and_scratch
 reference=""
 size=500
 rows=1000000
-take_settings "reference size rows" "reference=QARN [size=N] [rows=R]" "$@"
+models="transport nonlinear data loop onevar twovar assign python"
+take_settings "reference size rows models" "reference=QARN [size=N] [rows=R] [models=\"...\"]" "$@"
 [ -x "$qarn" ] || { echo "compare_statement_costs.sh: $qarn not found" >&2; exit 2; }
 [ -x "$reference" ] ||
   { echo "compare_statement_costs.sh: give reference=<a qarn to compare with>" >&2; exit 2; }
@@ -45,21 +52,63 @@ forall {i in 1..300} { forall {j in 1..300} { subto x[i, j] + y[j] <= i + j; } }
 minimize o: sum {j in 1..300} y[j];
 write lp;
 EOF
+cat >"$work/onevar.run" <<'EOF'
+var y >= 0 <= 1e9;
+subto d{i in 1..200000}: y >= i;
+minimize o: y;
+write lp;
+EOF
+cat >"$work/twovar.run" <<'EOF'
+var x{1..1000} >= 0; var y >= 0;
+subto d{i in 1..200000}: x[(i mod 1000) + 1] + y >= i / 1000;
+minimize o: y;
+write lp;
+EOF
+cat >"$work/assign.run" <<'EOF'
+s = 0;
+forall {i in 1..300, j in 1..300} { s = s + i * j / 3 - (i - j)^2 + 2 * -i; }
+print s;
+EOF
+cat >"$work/python.py" <<'EOF'
+import qarnpy
+m = qarnpy.QARN()
+m.eval("var x{1..10000} >= 0; p = 0;")
+for k in range(1, 10001):
+    m.eval(f"subto x[{k}] >= {k / 7}; p = p + 1;")
+m.eval("print p;")
+m.write("", "lp")
+EOF
 
-# The instructions of one run of `program` on `model`; what it printed and
-# the files it wrote go to a folder named after both.
+# The instructions of one run of `program` on `model` (a qarn, or for the
+# Python model the folder of the build's Python package); what it printed
+# and the files it wrote go to a folder named after both.
 instructions() {
   local program=$1 model=$2 folder="$work/$2-$3"
-  callgrind_instructions "$model-$3.txt" "$program" -f "$model.run"
+  if [ "$model" = python ]; then
+    PYTHONPATH=$program callgrind_instructions "$model-$3.txt" /usr/bin/python3 python.py
+  else
+    callgrind_instructions "$model-$3.txt" "$program" -f "$model.run"
+  fi
   mkdir -p "$folder"
   mv "$work/$model-$3.txt" "$folder/output.txt"
   mv "$work"/qarn_default_name.* "$folder/" 2>/dev/null || true
 }
 
+# The Python package beside a built qarn: <build>/python.
+python_of() { echo "$(cd "$(dirname "$1")/../.." && pwd)/python"; }
+
 printf '%-10s %15s %15s %7s\n' model qarn reference ratio
-for model in transport nonlinear data loop; do
-  q=$(instructions "$qarn" "$model" qarn)
-  r=$(instructions "$reference" "$model" reference)
+for model in $models; do
+  program=$qarn
+  against=$reference
+  if [ "$model" = python ]; then
+    program=$(python_of "$qarn")
+    against=$(python_of "$reference")
+    [ -d "$against/qarnpy" ] ||
+      { echo "compare_statement_costs.sh: no qarnpy beside $reference: python skipped" >&2; continue; }
+  fi
+  q=$(instructions "$program" "$model" qarn)
+  r=$(instructions "$against" "$model" reference)
   for file in "$work/$model-reference"/*.{lp,nl}; do
     [ -e "$file" ] || continue
     cmp -s "$file" "$work/$model-qarn/$(basename "$file")" ||
