@@ -76,11 +76,14 @@ const TermPtr& requireTermSide(const NodePtr& node, const NodePtr& side, const c
 
 // --- relations between term matrices ---------------------------------------------
 
-// Whether termMatrixOperand may find a term matrix in the operand: a term
-// matrix or a list. Most sides are neither.
-bool mayStandForTermMatrix(const CodeNode& operand) {
-  return operand.kind() == ValueKind::NmTerm || operand.kind() == ValueKind::List;
-}
+static_assert(kValueKindCount <= 64);
+uint64_t kindBit(const CodeNode& operand) { return uint64_t{1} << static_cast<int>(operand.kind()); }
+
+// The sides of a tensor constraint, and those termMatrixOperand may find a
+// term matrix in: a term matrix or a list.
+constexpr uint64_t kTensorOrMatrixKinds = uint64_t{1} << static_cast<int>(ValueKind::NdExpr) |
+                                          uint64_t{1} << static_cast<int>(ValueKind::NmTerm) |
+                                          uint64_t{1} << static_cast<int>(ValueKind::List);
 
 // The constant of a term standing beside a term matrix; its variables would
 // have no row to go to.
@@ -270,11 +273,12 @@ const NodePtr& i_constraint(const NodePtr& node) {
   const int32_t code = node->childConType(1);
   const NodePtr& right = node->evalChild(2);
   const int32_t bits = node->childBits(3);
-  if (left->kind() == ValueKind::NdExpr || right->kind() == ValueKind::NdExpr) {
-    buildTensorConstraint(node, left, code, right);
-    return node;
-  }
-  if (mayStandForTermMatrix(*left) || mayStandForTermMatrix(*right)) {
+  // Most sides are terms and numbers: one look tells.
+  if ((kindBit(*left) | kindBit(*right)) & kTensorOrMatrixKinds) [[unlikely]] {
+    if (left->kind() == ValueKind::NdExpr || right->kind() == ValueKind::NdExpr) {
+      buildTensorConstraint(node, left, code, right);
+      return node;
+    }
     const TermMatrixPtr leftMatrix = termMatrixOperand(node, left);
     const TermMatrixPtr rightMatrix = termMatrixOperand(node, right);
     if (leftMatrix || rightMatrix) {

@@ -72,7 +72,7 @@ inline void give(void* chunk, size_t bytes) noexcept {
   freed->next = rest;
   detail::pools.free[k] = freed;
   // Last, so that the common case finds the thread's pools only once.
-  if (!rest) [[unlikely]]
+  if (!rest && !detail::pools.handedBackAtEnd) [[unlikely]]
     detail::handBackAtThreadEnd();
 }
 #endif
