@@ -22,6 +22,7 @@
 // to a record the journal still holds, which clears it when it goes.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -34,6 +35,14 @@
 #include "values/ChunkedVector.h"
 
 namespace core {
+
+namespace journal_detail {
+// A note of one thing that keeps a mark. The first clause keeps the second
+// from naming a reference to void.
+template <typename Note>
+concept MarkedNote = !std::is_void_v<typename Note::Object> &&
+                     requires(typename Note::Object& object) { Note::markOf(object); };
+}  // namespace journal_detail
 
 class StatementJournal {
  public:
@@ -120,10 +129,7 @@ class StatementJournal {
   };
 
   template <typename Note>
-  static constexpr bool kMarked =
-      requires(std::add_lvalue_reference_t<typename Note::Object> object) {
-        { Note::markOf(object) } -> std::same_as<Mark&>;
-      };
+  static constexpr bool kMarked = journal_detail::MarkedNote<Note>;
   template <typename Note>
   static constexpr bool kShared = requires(const Note& a) {
     { a.sameAs(a) } -> std::same_as<bool>;
