@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "values/InterruptScope.h"
+#include "values/SignalActions.h"
 
 namespace core {
 
@@ -83,10 +84,11 @@ void installCatching() {
   }
 }
 
+// A host that set an action of its own while the scopes were open keeps it.
 void restoreHostActions() {
   for (const EndingSignal& signal : endingSignals())
     if (gInstalled[signal.number])
-      ::sigaction(signal.number, &gHostActions[signal.number], nullptr);
+      restoreUnlessReplaced(signal.number, gHostActions[signal.number], noteEndingSignal);
 }
 
 // The program's last actions, then the signal's default action. The signal

@@ -1,5 +1,6 @@
 // Catching SIGINT for the open interrupt scopes: the signal handler only
-// counts and flags, the scopes install and restore it. Each thread's
+// counts and flags, the scopes install it and restore the host's action
+// (unless the host has set one of its own meanwhile). Each thread's
 // statements note the count of stops at their beginning and stop when it
 // moves on. The flag shares its word with the request for deferred work, so
 // a step looks at both at once, and tells a step to look at the count.
@@ -13,6 +14,7 @@
 
 #include "values/EndingSignals.h"
 #include "values/Exception.h"
+#include "values/SignalActions.h"
 
 namespace core {
 
@@ -164,9 +166,10 @@ void installCatching(InterruptScope::Use use) {
   gCatching = true;
 }
 
+// A host that set an action of its own while the scopes were open keeps it.
 void restoreHostAction() {
   if (!gCatching) return;
-  ::sigaction(SIGINT, &gHostAction, nullptr);
+  restoreUnlessReplaced(SIGINT, gHostAction, onInterrupt);
   gCatching = false;
 }
 

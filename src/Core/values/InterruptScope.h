@@ -1,6 +1,7 @@
 // Ctrl-C (SIGINT) while qarn works. An open scope catches the signal in place
 // of the process's own handling; the work inside polls for it. When the last
-// scope closes, the process's own handling is back exactly as it was.
+// scope closes, the process's own handling is back exactly as it was, unless
+// the host set an action of its own meanwhile: that one stays.
 //
 //   InterruptScope statement(InterruptScope::Use::StopStatements);
 //   model.eval(text);   // a Ctrl-C ends it in InterruptedError "statement interrupted"
