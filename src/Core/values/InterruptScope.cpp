@@ -51,6 +51,7 @@ constexpr uint64_t kStoppedFromStart = UINT64_MAX;
 struct ThreadStatements {
   int depth = 0;
   uint64_t stopsAtBegin = 0;
+  bool between = false;  // a statement ran and stays; the next has not begun
 };
 thread_local ThreadStatements tStatements;
 
@@ -198,6 +199,7 @@ InterruptScope::~InterruptScope() {
 // here on stops them, as does a SIGINT that a CarryIntoCalls scope of this
 // thread saw before.
 void InterruptScope::openStatements() {
+  tStatements.between = false;
   if (tStatements.depth++ > 0) return;
   // Counted before the stops are read: a stop that the read below misses
   // finds this thread counted, and sets the flag.
@@ -208,6 +210,7 @@ void InterruptScope::openStatements() {
 }
 
 void InterruptScope::closeStatements() {
+  tStatements.between = false;
   if (--tStatements.depth > 0) return;
   gStatementBegins.erase(
       std::find(gStatementBegins.begin(), gStatementBegins.end(), tStatements.stopsAtBegin));
@@ -220,9 +223,15 @@ void InterruptScope::stopRunningStatements() {
   if (gStatementThreads.load() > 0) attention.fetch_or(kStopStatements);
 }
 
+uint64_t InterruptScope::interruptCount() { return gInterrupts.load(); }
+
 bool InterruptScope::interrupted() const {
   return gInterrupts.load() != interruptsAtOpen_ || statementsStoppedOnThisThread();
 }
+
+void betweenStatements() { tStatements.between = true; }
+
+void statementBegins() { tStatements.between = false; }
 
 void setDeferredWork(DeferredWork work) { gDeferredWork.store(work); }
 
@@ -239,7 +248,7 @@ namespace interrupt_detail {
 void attend() {
   doDeferredWork();
   if ((attention.load(std::memory_order_relaxed) & kStopStatements) != 0 &&
-      statementsStoppedOnThisThread())
+      !tStatements.between && statementsStoppedOnThisThread())
     raise(ErrorKind::InterruptedError, "statement interrupted");
 }
 

@@ -1,0 +1,152 @@
+// A Ctrl-C (SIGINT) in the last fifth of a statement's time, where the
+// statement may already have taken its last look at it: either eval returns
+// and the statement stays (the host's handler has the signal), or eval
+// reports the statement stopped and it left nothing, so that running it
+// again gives no duplicate name or row.
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "HangLimit.h"
+#include "HostSignalAction.h"
+#include "TestSupport.h"
+#include "qarn/QARN.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::atomic<int> gHandled{0};
+void noteInterrupt(int) { ++gHandled; }
+
+// The processor time of a thread, read from any thread while it lives.
+class ThreadClock {
+ public:
+  ThreadClock() { pthread_getcpuclockid(pthread_self(), &clock_); }
+  std::chrono::duration<double> now() const {
+    timespec time{};
+    clock_gettime(clock_, &time);
+    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+  }
+
+ private:
+  clockid_t clock_{};
+};
+
+// SIGINT to this process from a thread of its own once the thread that makes
+// it has worked `work` more (so it must work until the signal comes), or once
+// waiting for that has hung.
+class InterruptAfterWork {
+ public:
+  explicit InterruptAfterWork(std::chrono::duration<double> work)
+      : thread_([clock = ThreadClock(), target = ThreadClock().now() + work] {
+          const auto giveUp = std::chrono::steady_clock::now() + qarn_test::hangLimit(60s);
+          while (clock.now() < target && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(100us);
+          ::kill(::getpid(), SIGINT);
+        }) {}
+  ~InterruptAfterWork() { thread_.join(); }
+  InterruptAfterWork(const InterruptAfterWork&) = delete;
+  InterruptAfterWork& operator=(const InterruptAfterWork&) = delete;
+
+ private:
+  std::thread thread_;
+};
+
+// A sanitized build runs the statements on a fraction of the members.
+constexpr int kScale = QARN_TIMEOUT_FACTOR;
+
+struct LateStatement {
+  const char* kind;
+  const char* setup;
+  std::string statement;
+  const char* probe;  // prints what the statement leaves; a name it lacks prints nothing
+};
+
+std::string upTo(int members) { return "1.." + std::to_string(members / kScale); }
+
+const LateStatement kStatements[] = {
+    {"objective", "var x[1..4];",
+     "minimize ob: sum {i in " + upTo(800000) + "} x[(i mod 4) + 1] * (i mod 3);", "print ob;"},
+    {"assignment", "", "q0 = card({i in " + upTo(2500000) + " | i mod 7 == 0 : i});",
+     "print q0;"},
+    {"set assignment", "S0 = {0};", "S0 = S0 + {i in " + upTo(1500000) + " | i mod 5 == 0 : i};",
+     "print card(S0);"},
+    {"parameter", "", "param pb{i in " + upTo(3000000) + "} := i * 2;", "print pb[1];"},
+    {"let", "", "let t := card({i in " + upTo(1500000) + " | i mod 3 == 0 : i});", "print t;"},
+    {"assignment list", "", "a1 = 5, a2 = card({i in " + upTo(1500000) + " | i mod 3 == 0 : i});",
+     "print a1; print a2;"},
+    {"constraint list", "var x[1..4];",
+     "subto { x[1] + x[2] >= 1; sum {i in " + upTo(800000) +
+         "} x[(i mod 4) + 1] * (i mod 3) >= 2; }",
+     "print _con;"},
+};
+
+// The signal's moments, as parts of the processor time the statement takes.
+constexpr double kMoments[] = {0.8, 0.85, 0.9, 0.95, 1.0};
+
+std::unique_ptr<qarn::QARN> freshModel(const LateStatement& late) {
+  auto model = std::make_unique<qarn::QARN>("late");
+  if (*late.setup) model->eval(late.setup);
+  return model;
+}
+
+std::string probed(qarn::QARN& model, const LateStatement& late) {
+  return qarn_test::captureStdout([&] {
+    try {
+      model.eval(late.probe);
+    } catch (const qarn::Exception&) {
+    }
+  });
+}
+
+TEST(LateInterruptTest, ALateCtrlCLeavesTheStatementWholeOrNotAtAll) {
+  const qarn_test::HostSignalAction host(noteInterrupt);
+  for (const LateStatement& late : kStatements) {
+    SCOPED_TRACE(late.kind);
+    const std::string before = probed(*freshModel(late), late);
+    std::chrono::duration<double> whole = 1h;
+    std::unique_ptr<qarn::QARN> model;
+    for (int run = 0; run < 2; ++run) {
+      model = freshModel(late);
+      const ThreadClock clock;
+      const auto start = clock.now();
+      model->eval(late.statement);
+      whole = std::min(whole, clock.now() - start);
+    }
+    const std::string after = probed(*model, late);
+    ASSERT_NE(before, after);
+    for (const double moment : kMoments) {
+      SCOPED_TRACE("moment " + std::to_string(moment));
+      model = freshModel(late);
+      gHandled = 0;
+      bool stopped = false;
+      {
+        const InterruptAfterWork interrupt(moment * whole);
+        try {
+          model->eval(late.statement);
+        } catch (const qarn::Exception& error) {
+          const std::string text = error.what();
+          EXPECT_TRUE(text.ends_with("InterruptedError: statement interrupted")) << text;
+          stopped = true;
+        }
+        // Working on until the signal comes, after the call if it was late.
+        while (gHandled == 0) {
+        }
+      }
+      EXPECT_EQ(gHandled, 1);
+      EXPECT_EQ(probed(*model, late), stopped ? before : after);
+    }
+  }
+}
+
+}  // namespace
