@@ -22,7 +22,7 @@ import process_state
 import qarnpy as qp
 from conftest import example_model, use_standin
 from open_files import holds_open
-from process_state import cpu_seconds, has_child, process_gone
+from process_state import cpu_seconds, has_child, process_gone, waits_without_timeout
 from signal_when import signal_when
 from waiting import hang_limit, wait_until
 
@@ -364,10 +364,15 @@ def one_well_into_a_call(kind, workers):
 @pytest.mark.parametrize("kind", ["eval", "solve"])
 def test_ctrl_c_reaches_the_main_thread_while_workers_call_the_library(
         workdir, standin_dir, kind):
+    """The Ctrl-C comes once the main thread waits for the workers (a wait
+    that the signal cuts short): one sent while it still starts them would
+    end the test there."""
     workers = [LibraryWorker(long_call(kind, workdir, standin_dir, i)) for i in range(4)]
     for worker in workers:
         worker.start()
-    sender = signal_when(lambda: one_well_into_a_call(kind, workers))
+    main = threading.get_native_id()
+    sender = signal_when(
+        lambda: waits_without_timeout(main) and one_well_into_a_call(kind, workers))
     try:
         with pytest.raises(KeyboardInterrupt):
             for worker in workers:
