@@ -14,6 +14,7 @@
 
 #include "values/EndingSignals.h"
 #include "values/Exception.h"
+#include "values/Immortal.h"
 #include "values/SignalActions.h"
 
 namespace core {
@@ -78,21 +79,21 @@ struct Carrier {
   uint64_t thread;
   uint64_t interruptsAtOpen;
 };
-std::vector<Carrier> gCarriers;
+Immortal<std::vector<Carrier>> gCarriers;
 
 // The stops at which each thread's statements began, one entry a thread.
-std::vector<uint64_t> gStatementBegins;
+Immortal<std::vector<uint64_t>> gStatementBegins;
 
 // A CarryIntoCalls scope of this thread saw a SIGINT.
 bool carriesInterrupt() {
   const uint64_t interrupts = gInterrupts.load();
-  return std::any_of(gCarriers.begin(), gCarriers.end(), [&](const Carrier& carrier) {
+  return std::any_of(gCarriers->begin(), gCarriers->end(), [&](const Carrier& carrier) {
     return carrier.thread == threadNumber() && carrier.interruptsAtOpen != interrupts;
   });
 }
 
 bool anyStatementsStopped(uint64_t stops) {
-  return std::any_of(gStatementBegins.begin(), gStatementBegins.end(),
+  return std::any_of(gStatementBegins->begin(), gStatementBegins->end(),
                      [&](uint64_t begin) { return begin != stops; });
 }
 
@@ -102,7 +103,7 @@ void clearStopUnlessNeeded() {
   const uint64_t stops = gStops.load();
   if (anyStatementsStopped(stops)) return;
   attention.fetch_and(static_cast<uint8_t>(~kStopStatements));
-  if (gStops.load() != stops && !gStatementBegins.empty()) attention.fetch_or(kStopStatements);
+  if (gStops.load() != stops && !gStatementBegins->empty()) attention.fetch_or(kStopStatements);
 }
 
 // The process's own handler that each interrupt is passed on to, null for
@@ -179,18 +180,18 @@ void restoreHostAction() {
 InterruptScope::InterruptScope(Use use) : use_(use) {
   std::lock_guard<std::mutex> lock(gScopeMutex);
   // The only step that may fail comes first, while nothing has changed.
-  gCarriers.reserve(gCarriers.size() + 1);
-  gStatementBegins.reserve(gStatementBegins.size() + 1);
+  gCarriers->reserve(gCarriers->size() + 1);
+  gStatementBegins->reserve(gStatementBegins->size() + 1);
   if (gOpenScopes++ == 0) installCatching(use);
   interruptsAtOpen_ = gInterrupts.load();
-  if (use == Use::CarryIntoCalls) gCarriers.push_back({this, threadNumber(), interruptsAtOpen_});
+  if (use == Use::CarryIntoCalls) gCarriers->push_back({this, threadNumber(), interruptsAtOpen_});
   if (stopsStatements(use)) openStatements();
 }
 
 InterruptScope::~InterruptScope() {
   std::lock_guard<std::mutex> lock(gScopeMutex);
   if (use_ == Use::CarryIntoCalls)
-    std::erase_if(gCarriers, [this](const Carrier& carrier) { return carrier.scope == this; });
+    std::erase_if(*gCarriers, [this](const Carrier& carrier) { return carrier.scope == this; });
   if (stopsStatements(use_)) closeStatements();
   if (--gOpenScopes == 0) restoreHostAction();
 }
@@ -205,15 +206,15 @@ void InterruptScope::openStatements() {
   // finds this thread counted, and sets the flag.
   gStatementThreads.fetch_add(1);
   tStatements.stopsAtBegin = carriesInterrupt() ? kStoppedFromStart : gStops.load();
-  gStatementBegins.push_back(tStatements.stopsAtBegin);
+  gStatementBegins->push_back(tStatements.stopsAtBegin);
   if (tStatements.stopsAtBegin == kStoppedFromStart) attention.fetch_or(kStopStatements);
 }
 
 void InterruptScope::closeStatements() {
   tStatements.between = false;
   if (--tStatements.depth > 0) return;
-  gStatementBegins.erase(
-      std::find(gStatementBegins.begin(), gStatementBegins.end(), tStatements.stopsAtBegin));
+  gStatementBegins->erase(
+      std::find(gStatementBegins->begin(), gStatementBegins->end(), tStatements.stopsAtBegin));
   gStatementThreads.fetch_sub(1);
   clearStopUnlessNeeded();
 }
