@@ -62,8 +62,10 @@ class InterruptAfterWork {
   std::thread thread_;
 };
 
-// A sanitized build runs the statements on a fraction of the members.
-constexpr int kScale = QARN_TIMEOUT_FACTOR;
+// The thread's clock is read to the nanosecond: statements of a twentieth of
+// a second do, a quarter of the Python tests' (a sanitized build takes a
+// fraction of those members again).
+constexpr int kScale = 4 * QARN_TIMEOUT_FACTOR;
 
 struct LateStatement {
   const char* kind;
@@ -109,44 +111,51 @@ std::string probed(qarn::QARN& model, const LateStatement& late) {
   });
 }
 
-TEST(LateInterruptTest, ALateCtrlCLeavesTheStatementWholeOrNotAtAll) {
+class LateInterruptTest : public testing::TestWithParam<LateStatement> {};
+
+TEST_P(LateInterruptTest, ALateCtrlCLeavesTheStatementWholeOrNotAtAll) {
   const qarn_test::HostSignalAction host(noteInterrupt);
-  for (const LateStatement& late : kStatements) {
-    SCOPED_TRACE(late.kind);
-    const std::string before = probed(*freshModel(late), late);
-    std::chrono::duration<double> whole = 1h;
-    std::unique_ptr<qarn::QARN> model;
-    for (int run = 0; run < 2; ++run) {
-      model = freshModel(late);
-      const ThreadClock clock;
-      const auto start = clock.now();
-      model->eval(late.statement);
-      whole = std::min(whole, clock.now() - start);
-    }
-    const std::string after = probed(*model, late);
-    ASSERT_NE(before, after);
-    for (const double moment : kMoments) {
-      SCOPED_TRACE("moment " + std::to_string(moment));
-      model = freshModel(late);
-      gHandled = 0;
-      bool stopped = false;
-      {
-        const InterruptAfterWork interrupt(moment * whole);
-        try {
-          model->eval(late.statement);
-        } catch (const qarn::Exception& error) {
-          const std::string text = error.what();
-          EXPECT_TRUE(text.ends_with("InterruptedError: statement interrupted")) << text;
-          stopped = true;
-        }
-        // Working on until the signal comes, after the call if it was late.
-        while (gHandled == 0) {
-        }
+  const LateStatement& late = GetParam();
+  const std::string before = probed(*freshModel(late), late);
+  std::chrono::duration<double> whole = 1h;
+  std::unique_ptr<qarn::QARN> model;
+  for (int run = 0; run < 2; ++run) {
+    model = freshModel(late);
+    const ThreadClock clock;
+    const auto start = clock.now();
+    model->eval(late.statement);
+    whole = std::min(whole, clock.now() - start);
+  }
+  const std::string after = probed(*model, late);
+  ASSERT_NE(before, after);
+  for (const double moment : kMoments) {
+    SCOPED_TRACE("moment " + std::to_string(moment));
+    model = freshModel(late);
+    gHandled = 0;
+    bool stopped = false;
+    {
+      const InterruptAfterWork interrupt(moment * whole);
+      try {
+        model->eval(late.statement);
+      } catch (const qarn::Exception& error) {
+        const std::string text = error.what();
+        EXPECT_TRUE(text.ends_with("InterruptedError: statement interrupted")) << text;
+        stopped = true;
       }
-      EXPECT_EQ(gHandled, 1);
-      EXPECT_EQ(probed(*model, late), stopped ? before : after);
+      // Working on until the signal comes, after the call if it was late.
+      while (gHandled == 0) {
+      }
     }
+    EXPECT_EQ(gHandled, 1);
+    EXPECT_EQ(probed(*model, late), stopped ? before : after);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LateInterruptTest, testing::ValuesIn(kStatements),
+                         [](const testing::TestParamInfo<LateStatement>& info) {
+                           std::string name = info.param.kind;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
 
 }  // namespace
