@@ -14,7 +14,6 @@ Each round takes every moment once; the report, on standard error, gives
 for each call the worst and the median time from signal to stop over all its
 moments (the displays write to standard output).
 """
-import gzip
 import os
 import signal
 import statistics
@@ -25,6 +24,10 @@ import threading
 
 import pandas as pd
 import qarnpy as qp
+
+# The large inputs of the interrupt tests.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
+from large_inputs import LARGE_MODEL, write_big_csv, write_repeated_gzip  # noqa: E402
 
 # Waits for the thread's processor time to reach the target, sends SIGINT,
 # prints the thread's time just after.
@@ -74,23 +77,6 @@ def stop_work(call, seconds):
     return None if ended else (stopped - at_signal) / 1e9
 
 
-def write_repeated_gzip(path, head, members):
-    chunk = b"".join(b"%d %d.5\n" % (i, i % 97) for i in range(1, 2001))
-    member = gzip.compress(chunk * 400)
-    with open(path, "wb") as out:
-        out.write(gzip.compress(head))
-        for _ in range(members):
-            out.write(member)
-
-
-def write_big_csv(path, rows):
-    block = "".join(f"k{i},{i}.5\n" for i in range(1, 10001)).encode()
-    with open(path, "wb") as out:
-        out.write(b"K,v\n")
-        for start in range(0, rows, 10000):
-            out.write(block.replace(b"k", b"k%d_" % start))
-
-
 def fresh_model():
     model = qp.QARN("long")
     model.eval("a = 5;")
@@ -124,10 +110,7 @@ ENDLESS_MOMENTS = [0.05, 0.1, 0.2, 0.3, 0.5, 0.7, 1.0]
 
 def large_model():
     model = qp.QARN("large")
-    model.eval("""a = 5;
-        var x{1..1000000}; var y; var z;
-        subto c{i in 1..1500000}: y + z <= i;
-        param p{i in 1..3000000} := i;""")
+    model.eval(LARGE_MODEL)
     return model
 
 

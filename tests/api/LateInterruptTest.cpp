@@ -4,20 +4,16 @@
 // reports the statement stopped and it left nothing, so that running it
 // again gives no duplicate name or row.
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <signal.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
-#include "HangLimit.h"
 #include "HostSignalAction.h"
+#include "InterruptWhen.h"
+#include "ProcessState.h"
 #include "TestSupport.h"
 #include "qarn/QARN.h"
 
@@ -27,40 +23,6 @@ using namespace std::chrono_literals;
 
 std::atomic<int> gHandled{0};
 void noteInterrupt(int) { ++gHandled; }
-
-// The processor time of a thread, read from any thread while it lives.
-class ThreadClock {
- public:
-  ThreadClock() { pthread_getcpuclockid(pthread_self(), &clock_); }
-  std::chrono::duration<double> now() const {
-    timespec time{};
-    clock_gettime(clock_, &time);
-    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
-  }
-
- private:
-  clockid_t clock_{};
-};
-
-// SIGINT to this process from a thread of its own once the thread that makes
-// it has worked `work` more (so it must work until the signal comes), or once
-// waiting for that has hung.
-class InterruptAfterWork {
- public:
-  explicit InterruptAfterWork(std::chrono::duration<double> work)
-      : thread_([clock = ThreadClock(), target = ThreadClock().now() + work] {
-          const auto giveUp = std::chrono::steady_clock::now() + qarn_test::hangLimit(60s);
-          while (clock.now() < target && std::chrono::steady_clock::now() < giveUp)
-            std::this_thread::sleep_for(100us);
-          ::kill(::getpid(), SIGINT);
-        }) {}
-  ~InterruptAfterWork() { thread_.join(); }
-  InterruptAfterWork(const InterruptAfterWork&) = delete;
-  InterruptAfterWork& operator=(const InterruptAfterWork&) = delete;
-
- private:
-  std::thread thread_;
-};
 
 // The thread's clock is read to the nanosecond: statements of a twentieth of
 // a second do, a quarter of the Python tests' (a sanitized build takes a
@@ -121,10 +83,9 @@ TEST_P(LateInterruptTest, ALateCtrlCLeavesTheStatementWholeOrNotAtAll) {
   std::unique_ptr<qarn::QARN> model;
   for (int run = 0; run < 2; ++run) {
     model = freshModel(late);
-    const ThreadClock clock;
-    const auto start = clock.now();
+    const qarn_test::ThreadWork work;
     model->eval(late.statement);
-    whole = std::min(whole, clock.now() - start);
+    whole = std::min(whole, work.elapsed());
   }
   const std::string after = probed(*model, late);
   ASSERT_NE(before, after);
@@ -134,7 +95,12 @@ TEST_P(LateInterruptTest, ALateCtrlCLeavesTheStatementWholeOrNotAtAll) {
     gHandled = 0;
     bool stopped = false;
     {
-      const InterruptAfterWork interrupt(moment * whole);
+      // Sent once this thread has worked the moment into the statement, so
+      // the thread works until it comes.
+      const qarn_test::ThreadWork work;
+      const qarn_test::InterruptWhen interrupt([&work, at = moment * whole] {
+        return work.atLeast(at);
+      });
       try {
         model->eval(late.statement);
       } catch (const qarn::Exception& error) {

@@ -16,7 +16,7 @@ import pandas as pd
 import pytest
 
 import qarnpy as qp
-from large_inputs import write_repeated_gzip
+from large_inputs import LARGE_MODEL, write_big_csv, write_repeated_gzip
 from open_files import holds_open
 from process_state import cpu_seconds, process_state, worked_for
 from signal_when import SignalFromOutside, signal_when
@@ -42,15 +42,6 @@ STOP_WORK = 0.2
 # takes: spread over the call and a little past it. The first comes once the
 # call has begun, so that it cannot come while the sender starts.
 SIGNAL_MOMENTS = [(k + 0.5) / 8 for k in range(9)]
-
-
-def write_big_csv(path, rows):
-    """A table "K,v" of `rows` rows, k1,1.5 and so on."""
-    block = "".join(f"k{i},{i}.5\n" for i in range(1, 10001)).encode()
-    with open(path, "wb") as out:
-        out.write(b"K,v\n")
-        for start in range(0, rows, 10000):
-            out.write(block.replace(b"k", b"k%d_" % start))
 
 
 def worked(seconds):
@@ -258,13 +249,8 @@ def test_ctrl_c_at_any_moment_of_set_data_of_a_pandas_frame(pandas_frame, capfd,
 
 @pytest.fixture(scope="module")
 def large_model():
-    """A model whose listings take seconds: a million variables, 1.5 million
-    constraints and a parameter of three million entries."""
     model = qp.QARN("large")
-    model.eval("""a = 5;
-        var x{1..1000000}; var y; var z;
-        subto c{i in 1..1500000}: y + z <= i;
-        param p{i in 1..3000000} := i;""")
+    model.eval(LARGE_MODEL)
     return model
 
 
