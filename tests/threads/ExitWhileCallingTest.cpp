@@ -67,6 +67,9 @@ __attribute__((destructor)) void letTheThreadsCallAfterTheStaticsWentAway() {
 }
 
 TEST(ExitWhileCallingTest, ThreadsInsideLibraryCallsOutliveTheExitOfTheProcess) {
+  // The child runs this case alone in a new process: the suite's other
+  // cases may have left threads of their own, which a fork would not copy.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(exitWhileThreadsCall(), testing::ExitedWithCode(0), "");
 }
 
