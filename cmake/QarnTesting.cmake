@@ -5,8 +5,10 @@
 # QARN_TIMEOUT_FACTOR. CTest passes the factor to the pytest files in the
 # environment variable of that name; C++ tests get it compiled in.
 #
-# The limit that catches a hang is the one on each case, QARN_CASE_LIMIT. A
-# GoogleTest case that is a CTest test of its own has it as CTest's limit. A
+# The limit that catches a hang is the one on each case, QARN_CASE_LIMIT, at
+# least fifteen times what a case takes beside eight busy processes per core.
+# A GoogleTest case that is a CTest test of its own, and any other test that
+# is one case (an example, the install test), has it as CTest's limit. A
 # CTest test that runs many cases in one process (a pytest file, a whole
 # GoogleTest suite) gets it in the environment variable QARN_CASE_LIMIT and
 # ends at the first case that runs past it (tests/support/case_limit.py,

@@ -11,6 +11,7 @@
 #include "Bindings.h"
 #include "BoundClass.h"
 #include "DataFrameDocs.h"
+#include "LongText.h"
 #include "ReleasedCall.h"
 
 namespace qarnpy {
@@ -71,7 +72,7 @@ void bind_dataframe(py::module_& m) {
           [](const DataFrame& frame) {
             std::string text;
             callReleased([&] { text = frame.toString(); });
-            return text;
+            return interruptibleStr(text);
           },
           DATAFRAME_STR_DOC)
       .def_property_readonly(

@@ -2,14 +2,18 @@
 // reaches the host at once and stops the calls its thread begins next before
 // they change the model; without one, calls run. A watch stops no other
 // thread's calls, and may end on any thread.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
+#include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 
+#include "HangLimit.h"
 #include "HostSignalAction.h"
 #include "ScratchDir.h"
 #include "TestSupport.h"
@@ -55,6 +59,23 @@ TEST(InterruptWatchTest, ACtrlCInTheHostsWorkStopsTheNextCallBeforeItChangesTheM
   EXPECT_EQ(gHostHandlerCalls, 1);
 }
 
+// `fifo` opened for writing once a reader has opened it, as a blocking
+// writer; -1 once `readerEnded` holds first, or when waiting for it has hung.
+int openForWriting(const std::string& fifo, const std::atomic<bool>& readerEnded) {
+  using namespace std::chrono_literals;
+  const auto giveUp = std::chrono::steady_clock::now() + qarn_test::hangLimit(60s);
+  while (!readerEnded && std::chrono::steady_clock::now() < giveUp) {
+    // No reader yet: ENXIO.
+    const int descriptor = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor >= 0) {
+      ::fcntl(descriptor, F_SETFL, 0);
+      return descriptor;
+    }
+    std::this_thread::sleep_for(1ms);
+  }
+  return -1;
+}
+
 // The statement of another thread, begun after the Ctrl-C, runs on while
 // this thread's call is stopped by the watch.
 TEST(InterruptWatchTest, ACarriedCtrlCStopsNoOtherThreadsStatement) {
@@ -69,17 +90,23 @@ TEST(InterruptWatchTest, ACarriedCtrlCStopsNoOtherThreadsStatement) {
     ::raise(SIGINT);
     ASSERT_TRUE(watch.interrupted());
     // The other thread's statement waits for the pipe's lines.
+    std::atomic<bool> readerEnded{false};
     std::thread reader([&] {
       EXPECT_NO_THROW(other.eval("param q[1..2] := read \"" + fifo + "\" as \"<1n> 2n\";"));
+      readerEnded = true;
     });
-    // Opened once the statement reads the pipe.
-    std::FILE* writer = std::fopen(fifo.c_str(), "w");
-    ASSERT_NE(writer, nullptr);
+    // Opened once the statement reads the pipe; a statement that ended
+    // without reading it has failed above.
+    const int writer = openForWriting(fifo, readerEnded);
     qarn_test::expectError([&] { model.eval("var x;"); }, ErrorKind::InterruptedError,
                            "statement interrupted");
-    std::fputs("1 10\n2 20\n", writer);
-    std::fclose(writer);
+    if (writer >= 0) {
+      const std::string lines = "1 10\n2 20\n";
+      EXPECT_EQ(::write(writer, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+      ::close(writer);
+    }
     reader.join();
+    ASSERT_GE(writer, 0) << "the other thread's statement did not read the pipe";
   }
   EXPECT_EQ(qarn_test::captureStdout([&] { other.eval("print q[2];"); }), "20\n");
 }

@@ -17,6 +17,7 @@
 #include "HangLimit.h"
 #include "HostSignalAction.h"
 #include "InstanceFixture.h"
+#include "InterruptWhen.h"
 #include "ProcessState.h"
 #include "algebra/Obj.h"
 #include "algebra/Suffix.h"
@@ -30,6 +31,7 @@ namespace fs = std::filesystem;
 using qarn_test::expectError;
 using qarn_test::hangLimit;
 using qarn_test::HostSignalAction;
+using qarn_test::InterruptWhen;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
@@ -41,25 +43,6 @@ struct sigaction currentAction() {
   ::sigaction(SIGINT, nullptr, &action);
   return action;
 }
-
-// `signal` to this process, from a thread of its own (any thread may take
-// it), as soon as `ready` holds, or when waiting for it has hung.
-class InterruptWhen {
- public:
-  explicit InterruptWhen(std::function<bool()> ready, int signal = SIGINT)
-      : thread_([ready = std::move(ready), signal] {
-          for (const auto give_up = Clock::now() + hangLimit(10s);
-               !ready() && Clock::now() < give_up;)
-            std::this_thread::sleep_for(10ms);
-          ::kill(::getpid(), signal);
-        }) {}
-  ~InterruptWhen() { thread_.join(); }
-  InterruptWhen(const InterruptWhen&) = delete;
-  InterruptWhen& operator=(const InterruptWhen&) = delete;
-
- private:
-  std::thread thread_;
-};
 
 class InterruptTest : public qarn_test::TempDirTest {
  protected:

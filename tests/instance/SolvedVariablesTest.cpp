@@ -64,7 +64,8 @@ class SolvedVariablesTest : public qarn_test::TempDirTest {
     std::string script = "solve;";
     for (int pass = 0; pass < passes; ++pass) script += body + " solve;";
     const Outcome atTopLevel = run(model, script, "solve\n" + outcomes);
-    const std::string loop = fmt::format("solve; forall {{k in 1..{}}} {{ {} solve; }}", passes, body);
+    const std::string loop =
+        fmt::format("solve; forall {{k in 1..{}}} {{ {} solve; }}", passes, body);
     EXPECT_EQ(run(model, loop, "solve\n" + outcomes), atTopLevel);
     return atTopLevel;
   }
@@ -73,17 +74,37 @@ class SolvedVariablesTest : public qarn_test::TempDirTest {
 // Every form the parser gives over variables (and a few of its errors), in a
 // loop body read while the variables held values, after a solve that loads
 // none, against the same statement at top level after that solve: the same
-// output, error and model, row for row.
-TEST_F(SolvedVariablesTest, EveryFormOverVariablesInALoopIsTheStatementAtTopLevel) {
-  const std::string model =
-      "param p := 2; var x >= 0 <= 4; var y >= 0 <= 3; var n integer >= 0 <= 9; var b binary;"
-      "maximize o: x + 2*y + n + b; subto c: x + y <= 5; solve;";
-  const std::string valuesThenNone = "solve\ninfeasible\n";
-  const struct {
-    const char* body;
-    std::string error = "";
-  } cases[] = {
-      // sums, products, quotients, signs and powers with constants either side
+// output, error and model, row for row. One case per group of forms.
+struct FormCase {
+  const char* body;
+  std::string error = "";
+};
+
+class SolvedFormsTest : public SolvedVariablesTest {
+ protected:
+  void expectEachAsAtTopLevel(const std::vector<FormCase>& cases) {
+    const std::string model =
+        "param p := 2; var x >= 0 <= 4; var y >= 0 <= 3; var n integer >= 0 <= 9; var b binary;"
+        "maximize o: x + 2*y + n + b; subto c: x + y <= 5; solve;";
+    const std::string valuesThenNone = "solve\ninfeasible\n";
+    for (const FormCase& c : cases) {
+      SCOPED_TRACE(c.body);
+      std::string atTopLevelModel;
+      std::string inLoopModel;
+      const Outcome atTopLevel =
+          run(model, fmt::format("solve; {}", c.body), valuesThenNone, &atTopLevelModel);
+      EXPECT_EQ(atTopLevel.error, c.error);
+      EXPECT_EQ(run(model, fmt::format("forall {{k in 1..1}} {{ solve; {} }}", c.body),
+                    valuesThenNone, &inLoopModel),
+                atTopLevel);
+      EXPECT_EQ(inLoopModel, atTopLevelModel);
+    }
+  }
+};
+
+// Sums, products, quotients, signs and powers with constants either side.
+TEST_F(SolvedFormsTest, SumsProductsQuotientsSignsAndPowers) {
+  expectEachAsAtTopLevel({
       {"subto 1 + 2 + x - y + p <= 6;"},
       {"subto 2 * 3 * x + x * p - x / 4 + 4 / (y + 1) <= 9;"},
       {"subto x * y + x / y + x .* y + 2 .* x <= 20;"},
@@ -93,14 +114,24 @@ TEST_F(SolvedVariablesTest, EveryFormOverVariablesInALoopIsTheStatementAtTopLeve
       {"subto if p > 1 then x else 2 end + if p < 1 then 2 else y end <= 5;"},
       {"subto 1 <= x * y <= 5;"},
       {"subto n != 3;"},
-      // functions of one argument, those of two with the parameter 1, sum()
+  });
+}
+
+// Functions of one argument, those of two with the parameter 1, sum().
+TEST_F(SolvedFormsTest, Functions) {
+  expectEachAsAtTopLevel({
       {"subto exp(x) + log1p(y) + abs(x - 2) <= 10;"},
       {"subto atan2(x + y) + pow(x + 1) <= 4;"},
       {"subto sum(x + y) <= 6;"},
       {"print atan2(x + y), \" \", pow(x + 1), \" \", sum(x + y);"},
       {"print hypot(x);",
        "TypeError: Input arguments of function \"hypot\" should be constant expression."},
-      // lists with terms, also after numbers
+  });
+}
+
+// Lists with terms, also after numbers.
+TEST_F(SolvedFormsTest, ListsWithTerms) {
+  expectEachAsAtTopLevel({
       {"subto [x, y] * 2 <= [8, 8];"},
       {"subto 2 * [1, x; y, 2] - [1, 2; 3, 4] <= [8, 8; 8, 8];"},
       {"subto [1, 2] + [x, y] + [n, b] <= [10, 10];"},
@@ -109,7 +140,12 @@ TEST_F(SolvedVariablesTest, EveryFormOverVariablesInALoopIsTheStatementAtTopLeve
       {"subto [x, y] .^ 2 / 2 <= [8, 5];"},
       {"subto [1, x] * [y; x] <= 20;"},
       {"print [x, y] * 2, [x, y] + [n, b];"},
-      // conditional rows
+  });
+}
+
+// Conditional rows.
+TEST_F(SolvedFormsTest, ConditionalRows) {
+  expectEachAsAtTopLevel({
       {"subto if b == 1 then n >= 4 end;"},
       {"subto if n >= 4 then b == 1 end;"},
       {"subto if b == 1 then x <= 3 else n <= 2 end;"},
@@ -119,27 +155,47 @@ TEST_F(SolvedVariablesTest, EveryFormOverVariablesInALoopIsTheStatementAtTopLeve
       {"subto if p > 1 then x <= 3 else y <= 2 end;"},
       {"subto if b == 1 then x != 3 end;",
        "ValueError: \"!=\" not allowed in a then or else constraint"},
-      // conditional rows with attributes, and inside "and" lists
+  });
+}
+
+// Conditional rows with attributes, and inside "and" lists.
+TEST_F(SolvedFormsTest, ConditionalRowsWithAttributesAndInAndLists) {
+  expectEachAsAtTopLevel({
       {"subto if b == 1 then n >= 4 end, indicator;"},
       {"subto if b == 1 then x <= 3 else n <= 2 end, indicator;"},
       {"subto if n >= 4 then x + y <= 4 end, separate, checkonly;"},
       {"subto x + y <= 4 and if b == 1 then n >= 4 end;"},
       {"subto if n >= 4 then b == 1 end, indicator and x - y <= 2 and y <= 2;"},
-      // norms, expectations and signs
+  });
+}
+
+// Norms, expectations and signs.
+TEST_F(SolvedFormsTest, NormsExpectationsSignsAndSpecialOrderedSets) {
+  expectEachAsAtTopLevel({
       {"subto norm1(x + y) + norm2(2 * x) + expectation(y - 1) <= 9;"},
       {"subto norm1([x, y]) + sum([x, y] * 2) <= 9;"},
       {"subto - - x + - + y <= 3;"},
       {"print - - x, \" \", norm2([x, y]), \" \", [x, y]'', \" \", x + (x + y);"},
       {"print - - sqrt(x + 1), \" \", - + -(x - y), \" \", - -sum {i in 1..2} i * x;"},
       {"sos s: type2 priority 3: x + 2*y + 3*n;"},
-      // matrices of terms, also with cells that cancel, as sides of relations
+  });
+}
+
+// Matrices of terms, also with cells that cancel, as sides of relations.
+TEST_F(SolvedFormsTest, MatricesOfTermsAsSidesOfRelations) {
+  expectEachAsAtTopLevel({
       {"print 1, [x, y] * 0;"},
       {"print (x - x).*2, [x, y] - [x, y], [x, y] * 0 * 0, -([x, y] * 0);"},
       {"expand norm1([x, y] * 0); expand sum([x * 0, y * 0]);"},
       {"subto n <= abs([x, y] * 0 * 0);",
        "ValueError: the left side of a relation with a term matrix must not hold variables"},
       {"subto [x, y] <= [4, 3]; subto [2, 1] <= [x, y] * 1; subto 1 <= [x, y] <= 3;"},
-      // shapes and kinds that do not match
+  });
+}
+
+// Shapes and kinds that do not match.
+TEST_F(SolvedFormsTest, ShapesAndKindsThatDoNotMatch) {
+  expectEachAsAtTopLevel({
       {"print [x, y] .* [1, 2, 3];",
        "TypeError: shapes of two operand are not matched when call .* "},
       {"print [x, y] + [1, 2, 3];",
@@ -156,23 +212,16 @@ TEST_F(SolvedVariablesTest, EveryFormOverVariablesInALoopIsTheStatementAtTopLeve
        "element-wise division, please use operator './'"},
       {"print [x, y] * \"a\";",
        "TypeError: unsupported operand type(s) for coeff: 'list' and 'string'"},
-      // objectives, names and a value used twice
+  });
+}
+
+// Objectives, names and a value used twice.
+TEST_F(SolvedFormsTest, ObjectivesNamesAndAValueUsedTwice) {
+  expectEachAsAtTopLevel({
       {"maximize z: x * y + 1;"},
       {"e = [x, y]; subto e * 2 <= [8, 8]; subto e * 2 <= [8, 8]; print e * 2, e';"},
       {"e = x + y; subto if b == 1 then e <= 3 else e >= 1 end; print sum(e), e;"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.body);
-    std::string atTopLevelModel;
-    std::string inLoopModel;
-    const Outcome atTopLevel =
-        run(model, fmt::format("solve; {}", c.body), valuesThenNone, &atTopLevelModel);
-    EXPECT_EQ(atTopLevel.error, c.error);
-    EXPECT_EQ(run(model, fmt::format("forall {{k in 1..1}} {{ solve; {} }}", c.body),
-                  valuesThenNone, &inLoopModel),
-              atTopLevel);
-    EXPECT_EQ(inLoopModel, atTopLevelModel);
-  }
+  });
 }
 
 TEST_F(SolvedVariablesTest, ARelationWithoutVariablesLeftIsAnsweredAsAtTopLevel) {
@@ -190,7 +239,8 @@ TEST_F(SolvedVariablesTest, ARelationWithoutVariablesLeftIsAnsweredAsAtTopLevel)
       {"exp(x - 2) + y^2 >= 10.5", violated},
       {"3 / y + x / y >= 2", violated},
       {"sum {i in 1..2} i * x <= 6", ""},
-      {"1 <= x * y <= 5", "BoundError: empty term with nonempty LHS/RHS, constraint trivially violated"},
+      {"1 <= x * y <= 5",
+       "BoundError: empty term with nonempty LHS/RHS, constraint trivially violated"},
       // A NaN is refused as a row with variables refuses it.
       {"x + y <= log(-1)", "ValueError: upper bound of constraint '" + anonymous + "' is NaN"},
       {"x - log(-1) >= y", "ValueError: lower bound of constraint '" + anonymous + "' is NaN"},
@@ -202,10 +252,12 @@ TEST_F(SolvedVariablesTest, ARelationWithoutVariablesLeftIsAnsweredAsAtTopLevel)
     SCOPED_TRACE(c.relation);
     const Outcome atTopLevel = runRelation("solve; subto {};", c.relation);
     EXPECT_EQ(atTopLevel, (Outcome{"", c.error, 0}));
-    EXPECT_EQ(runRelation("forall {{k in {{1..1}}}} {{ solve; subto {}; }}", c.relation), atTopLevel);
+    EXPECT_EQ(runRelation("forall {{k in {{1..1}}}} {{ solve; subto {}; }}", c.relation),
+              atTopLevel);
   }
-  EXPECT_EQ(runRelation("forall {{k in {{1..1}}}} {{ solve; subto {}; }}", "x / (y - 3) <= 1").error,
-            "ZeroDivisionError: Error: Division by zero");
+  EXPECT_EQ(
+      runRelation("forall {{k in {{1..1}}}} {{ solve; subto {}; }}", "x / (y - 3) <= 1").error,
+      "ZeroDivisionError: Error: Division by zero");
 }
 
 // The body's first pass reads x = 2 and y = 3; the solve after it loads no
@@ -236,7 +288,8 @@ TEST_F(SolvedVariablesTest, AStatementReadWithValuesTakesTheVariablesOfASolveWit
       {"subto exp(x) - sum {i in 1..2} i * y >= -2;", {"", "", 2}},
       {"subto x <= y;", {"", "", 2}},
       {"print floor(x);",
-       {"2\n", "TypeError: Input arguments of function \"floor\" should be constant expression.", 1}},
+       {"2\n", "TypeError: Input arguments of function \"floor\" should be constant expression.",
+        1}},
       {"print [1, 2] / x;",
        {"0.5 1\n", "TypeError: numerator of a fraction must be a number, not 'list'", 1}},
   };

@@ -172,3 +172,24 @@ def test_pandas_column_named_as_a_variable_is_refused_and_nothing_loads(capfd):
     assert m.getVariable("y").name == "y"
     m.eval("subto d: y + w[1] >= 1; set K := {1};")  # y is a variable, K was not declared
     assert [c.name for c in m.getConstraints()] == ["c_1", "d_1"]
+
+
+@pytest.mark.parametrize("texts", [["abcdefghij", "0123456789"], ["aé€𝄞", "𝄞€éa", "é𝄞a€"]])
+def test_the_text_of_a_large_frame_is_the_text_of_its_rows(texts):
+    """The text of a frame of megabytes becomes a str a step at a time:
+    characters of one to four bytes across the steps' ends come out whole,
+    as in the text of a frame of one row (the texts have one length, so
+    every row's line is the same in both)."""
+    rows = [(texts[i % len(texts)], texts[(i + 1) % len(texts)]) for i in range(150000)]
+
+    def frame_of(rows):
+        frame = qp.DataFrame()
+        for row in rows:
+            frame.addRow(*row)
+        return frame
+
+    header, line = {}, {}
+    for row in set(rows):
+        header[row], line[row] = str(frame_of([row])).split("\n")
+    assert len(set(header.values())) == 1
+    assert str(frame_of(rows)) == "\n".join([header[rows[0]]] + [line[row] for row in rows])

@@ -21,7 +21,8 @@ import pytest
 import process_state
 import qarnpy as qp
 from conftest import example_model, use_standin
-from process_state import cpu_seconds, has_child, process_gone
+from open_files import holds_open
+from process_state import cpu_seconds, has_child, process_gone, waits_without_timeout
 from signal_when import signal_when
 from waiting import hang_limit, wait_until
 
@@ -204,6 +205,34 @@ def test_a_program_that_ignores_sigint_keeps_ignoring_it(steel, standin_dir, wor
         signal.signal(signal.SIGINT, previous)
 
 
+def test_an_action_that_python_sets_while_a_worker_evaluates_stays(workdir):
+    """The main thread ignores SIGINT while a worker's eval waits for a named
+    pipe: once the eval has ended, SIGINT is still ignored, and a signal sent
+    then reaches no handler of Python's (which would raise "OSError: Signal 2
+    ignored due to race condition")."""
+    os.mkfifo(workdir / "ff")
+    model = qp.QARN("worker")
+    worker = Caller("eval", lambda: model.eval('param q[1..2] := read "ff" as "<1n> 2n";'))
+    worker.start()
+    wait_until(lambda: holds_open(os.getpid(), workdir / "ff"), "the eval did not open the pipe")
+    # Python reports the OSError as an exception it cannot raise.
+    unraisable = []
+    previous_hook = sys.unraisablehook
+    try:
+        signal.signal(signal.SIGINT, signal.SIG_IGN)
+        (workdir / "ff").write_text("1 10\n2 20\n")
+        worker.join()
+        sys.unraisablehook = unraisable.append
+        os.kill(os.getpid(), signal.SIGINT)
+        for _ in range(1000):  # the steps at which Python would run a handler
+            pass
+    finally:
+        sys.unraisablehook = previous_hook
+        signal.signal(signal.SIGINT, signal.default_int_handler)
+    assert [str(report.exc_value) for report in unraisable] == []
+    assert worker.error is None
+
+
 def calls_into_the_library(model):
     """Calls of all kinds, each on objects made beforehand."""
     other = qp.QARN("other")
@@ -335,10 +364,15 @@ def one_well_into_a_call(kind, workers):
 @pytest.mark.parametrize("kind", ["eval", "solve"])
 def test_ctrl_c_reaches_the_main_thread_while_workers_call_the_library(
         workdir, standin_dir, kind):
+    """The Ctrl-C comes once the main thread waits for the workers (a wait
+    that the signal cuts short): one sent while it still starts them would
+    end the test there."""
     workers = [LibraryWorker(long_call(kind, workdir, standin_dir, i)) for i in range(4)]
     for worker in workers:
         worker.start()
-    sender = signal_when(lambda: one_well_into_a_call(kind, workers))
+    main = threading.get_native_id()
+    sender = signal_when(
+        lambda: waits_without_timeout(main) and one_well_into_a_call(kind, workers))
     try:
         with pytest.raises(KeyboardInterrupt):
             for worker in workers:

@@ -16,7 +16,7 @@ import pandas as pd
 import pytest
 
 import qarnpy as qp
-from large_inputs import write_repeated_gzip
+from large_inputs import LARGE_MODEL, write_big_csv, write_repeated_gzip
 from open_files import holds_open
 from process_state import cpu_seconds, process_state, worked_for
 from signal_when import SignalFromOutside, signal_when
@@ -42,15 +42,6 @@ STOP_WORK = 0.2
 # takes: spread over the call and a little past it. The first comes once the
 # call has begun, so that it cannot come while the sender starts.
 SIGNAL_MOMENTS = [(k + 0.5) / 8 for k in range(9)]
-
-
-def write_big_csv(path, rows):
-    """A table "K,v" of `rows` rows, k1,1.5 and so on."""
-    block = "".join(f"k{i},{i}.5\n" for i in range(1, 10001)).encode()
-    with open(path, "wb") as out:
-        out.write(b"K,v\n")
-        for start in range(0, rows, 10000):
-            out.write(block.replace(b"k", b"k%d_" % start))
 
 
 def worked(seconds):
@@ -95,29 +86,23 @@ def interrupted_from_outside(call, seconds, stop_work=LISTING_STOP_WORK):
     assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
 
 
-def interrupted_at_moments(prepare, whole):
-    """For each of SIGNAL_MOMENTS, runs the call that `prepare()` gives while
-    another process sends SIGINT once this thread has worked that part of
-    `whole` (the call's processor time) into it; asserts that the call stops
-    within STOP_WORK of the signal, or ends before it (the signal then comes
-    just after). Yields each moment once its call is over, for the caller's
-    checks of what the call left."""
-    for moment in SIGNAL_MOMENTS:
-        call = prepare()
-        with SignalFromOutside(moment * whole) as sender:
+def interrupted_at(call, seconds):
+    """Runs `call` while another process sends SIGINT once this thread has
+    worked `seconds` into it; asserts that the call stops within STOP_WORK of
+    the signal, or ends before it (the signal then comes just after)."""
+    with SignalFromOutside(seconds) as sender:
+        try:
             try:
-                try:
-                    call()
-                    while True:  # the signal comes after the call
-                        pass
-                finally:
-                    work = thread_work()
-            except KeyboardInterrupt:
-                pass
-            work_at_signal = sender.work_at_signal()
-        assert work - work_at_signal < STOP_WORK, moment
-        assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
-        yield moment
+                call()
+                while True:  # the signal comes after the call
+                    pass
+            finally:
+                work = thread_work()
+        except KeyboardInterrupt:
+            pass
+        work_at_signal = sender.work_at_signal()
+    assert work - work_at_signal < STOP_WORK
+    assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
 
 
 def thread_work():
@@ -196,17 +181,26 @@ def test_ctrl_c_stops_read_csv_and_keeps_the_frame(big_csv):
     assert frame.shape == (1, 2)
 
 
-def test_ctrl_c_at_any_moment_of_the_text_of_a_frame(big_csv):
-    """The measuring of the columns' widths, a fifth of the call, and the
-    writing of the rows both stop within a moment."""
+@pytest.fixture(scope="module")
+def frame_text(tmp_path_factory):
+    """A frame read from the big table, and the processor time of its text."""
+    path = tmp_path_factory.mktemp("frame") / "big.csv"
+    write_big_csv(path, 3000000)
     frame = qp.DataFrame()
-    frame.readCSV(str(big_csv))
-    shape = frame.shape
+    frame.readCSV(str(path))
     start = thread_work()
     str(frame)
-    whole = thread_work() - start
-    for _ in interrupted_at_moments(lambda: lambda: str(frame), whole):
-        assert frame.shape == shape
+    return frame, thread_work() - start
+
+
+@pytest.mark.parametrize("moment", SIGNAL_MOMENTS)
+def test_ctrl_c_at_any_moment_of_the_text_of_a_frame(frame_text, moment):
+    """The measuring of the columns' widths, a fifth of the call, the writing
+    of the rows and the making of the str all stop within a moment."""
+    frame, whole = frame_text
+    shape = frame.shape
+    interrupted_at(lambda: str(frame), moment * whole)
+    assert frame.shape == shape
 
 
 def test_ctrl_c_stops_set_data_of_a_frame(model, big_csv, capfd):
@@ -230,36 +224,33 @@ def loaded(model, capfd):
     return capfd.readouterr().out
 
 
-def test_ctrl_c_at_any_moment_of_set_data_of_a_pandas_frame(capfd):
-    """SIGINT from another process at moments spread over a setData of a
-    pandas frame, the conversion of the frame and its freeing included: the
-    call stops within a moment and loads nothing, or, for a signal that comes
-    after its work ended, everything has loaded."""
+@pytest.fixture(scope="module")
+def pandas_frame():
+    """A pandas frame of a million rows, and the processor time of its setData."""
     rows = 1000000
     frame = pd.DataFrame({"K": [f"k{i}" for i in range(rows)], "v": [i + 0.5 for i in range(rows)]})
     start = thread_work()
     qp.QARN("whole").setData(frame.set_index("K"))
-    whole = thread_work() - start
-    model = None
+    return frame, thread_work() - start
 
-    def prepare():
-        nonlocal model
-        model = qp.QARN("m")
-        indexed = frame.set_index("K")
-        return lambda: model.setData(indexed)
-    for moment in interrupted_at_moments(prepare, whole):
-        assert loaded(model, capfd) in ("nothing", f"{rows}\n7.5\n"), moment
+
+@pytest.mark.parametrize("moment", SIGNAL_MOMENTS)
+def test_ctrl_c_at_any_moment_of_set_data_of_a_pandas_frame(pandas_frame, capfd, moment):
+    """SIGINT from another process at moments spread over a setData of a
+    pandas frame, the conversion of the frame and its freeing included: the
+    call stops within a moment and loads nothing, or, for a signal that comes
+    after its work ended, everything has loaded."""
+    frame, whole = pandas_frame
+    model = qp.QARN("m")
+    indexed = frame.set_index("K")
+    interrupted_at(lambda: model.setData(indexed), moment * whole)
+    assert loaded(model, capfd) in ("nothing", f"{len(frame)}\n7.5\n")
 
 
 @pytest.fixture(scope="module")
 def large_model():
-    """A model whose listings take seconds: a million variables, 1.5 million
-    constraints and a parameter of three million entries."""
     model = qp.QARN("large")
-    model.eval("""a = 5;
-        var x{1..1000000}; var y; var z;
-        subto c{i in 1..1500000}: y + z <= i;
-        param p{i in 1..3000000} := i;""")
+    model.eval(LARGE_MODEL)
     return model
 
 

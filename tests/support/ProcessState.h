@@ -60,7 +60,8 @@ class ThreadWork {
     start_ = used();
   }
 
-  bool atLeast(std::chrono::duration<double> work) const { return used() - start_ >= work; }
+  bool atLeast(std::chrono::duration<double> work) const { return elapsed() >= work; }
+  std::chrono::duration<double> elapsed() const { return used() - start_; }
 
  private:
   std::chrono::duration<double> used() const {

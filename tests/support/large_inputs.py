@@ -13,3 +13,21 @@ def write_repeated_gzip(path, head, members, tail=b""):
         for _ in range(members):
             out.write(member)
         out.write(gzip.compress(tail))
+
+
+def write_big_csv(path, rows):
+    """A table "K,v" of `rows` rows (a multiple of 10,000), k1,1.5 and so on,
+    each key made unique by its block's first row."""
+    block = "".join(f"k{i},{i}.5\n" for i in range(1, 10001)).encode()
+    with open(path, "wb") as out:
+        out.write(b"K,v\n")
+        for start in range(0, rows, 10000):
+            out.write(block.replace(b"k", b"k%d_" % start))
+
+
+# A model whose listings take seconds: a million variables, 1.5 million
+# constraints and a parameter of three million entries.
+LARGE_MODEL = """a = 5;
+    var x{1..1000000}; var y; var z;
+    subto c{i in 1..1500000}: y + z <= i;
+    param p{i in 1..3000000} := i;"""

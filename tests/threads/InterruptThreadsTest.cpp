@@ -1,5 +1,6 @@
-// One Ctrl-C while several threads call their models again and again: each
-// thread loses at most the call that ran when it came, and every call begun
+// One Ctrl-C while several threads call their models: every call that ran
+// when it came stops, on every thread, however soon the calls of the other
+// threads end; each thread loses at most that call, and every call begun
 // after it runs, however the threads' calls overlap.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,12 +10,14 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "HangLimit.h"
 #include "HostSignalAction.h"
+#include "ProcessState.h"
 #include "qarn/QARN.h"
 
 namespace {
@@ -97,6 +100,87 @@ void expectOneCallAtMostStoppedOnEachThread(int threadCount, int callsAfter) {
     EXPECT_LE(caller->stopped, 1);
     EXPECT_EQ(caller->stoppedAfterHandling, 0);
     EXPECT_EQ(caller->otherErrors, 0);
+  }
+}
+
+// A thread that makes one call that only a Ctrl-C ends (or, once the test
+// has given up on it, the next one), then one short call.
+class EndlessCaller {
+ public:
+  EndlessCaller() : thread_([this] { run(); }) {}
+  EndlessCaller(const EndlessCaller&) = delete;
+  EndlessCaller& operator=(const EndlessCaller&) = delete;
+
+  void join() { thread_.join(); }
+  // Well into its endless call: it has worked 50 ms since it began it.
+  bool wellIntoItsCall() const { return calling_.load() && work_->atLeast(50ms); }
+
+  std::atomic<bool> stopped{false};
+  std::atomic<bool> otherErrors{false};
+  std::atomic<bool> ranAfterwards{false};
+
+ private:
+  void run() {
+    qarn::QARN model("m");
+    work_.emplace();
+    calling_ = true;
+    try {
+      model.eval("k = 0; while (k >= 0) { k = k + 1; }");
+    } catch (const qarn::Exception& e) {
+      (std::string(e.what()) == "InterruptedError: statement interrupted" ? stopped : otherErrors) =
+          true;
+    }
+    calling_ = false;
+    try {
+      model.eval("k = 0; while (k < 50) { k = k + 1; }");
+      ranAfterwards = true;
+    } catch (const qarn::Exception&) {
+    }
+  }
+
+  std::optional<qarn_test::ThreadWork> work_;  // made before calling_ is set
+  std::atomic<bool> calling_{false};
+  std::thread thread_;
+};
+
+// One SIGINT once every thread is well into its endless call: each of them
+// stops. A thread whose call ran on is given further Ctrl-Cs until it ends,
+// so that the test fails instead of hanging.
+void expectEveryRunningCallStopped(int threadCount) {
+  gHandled = 0;
+  std::vector<std::unique_ptr<EndlessCaller>> callers;
+  for (int t = 0; t < threadCount; ++t) callers.push_back(std::make_unique<EndlessCaller>());
+  const auto all = [&callers](bool (*holds)(const EndlessCaller&)) {
+    return [&callers, holds] {
+      for (const auto& caller : callers)
+        if (!holds(*caller)) return false;
+      return true;
+    };
+  };
+  EXPECT_TRUE(waitUntil(all([](const EndlessCaller& c) { return c.wellIntoItsCall(); })));
+  ::kill(::getpid(), SIGINT);
+  const auto ended = [](const EndlessCaller& c) { return c.stopped || c.otherErrors; };
+  EXPECT_TRUE(waitUntil(all(ended))) << "a call that ran at the Ctrl-C went on";
+  while (!all(ended)()) {
+    ::kill(::getpid(), SIGINT);
+    std::this_thread::sleep_for(10ms);
+  }
+  for (const auto& caller : callers) caller->join();
+  for (const auto& caller : callers) {
+    EXPECT_FALSE(caller->otherErrors);
+    EXPECT_TRUE(caller->ranAfterwards);
+  }
+}
+
+TEST(InterruptThreadsTest, OneCtrlCStopsEveryCallThatRanWhenItCame) {
+  const qarn_test::HostSignalAction host(countInterrupt);
+  // More threads than cores, too: some of them take their next step only
+  // after others have closed their calls.
+  for (const int threadCount : {2, 8, 24}) {
+    for (int round = 0; round < 10; ++round) {
+      SCOPED_TRACE(std::to_string(threadCount) + " threads, round " + std::to_string(round));
+      expectEveryRunningCallStopped(threadCount);
+    }
   }
 }
 

@@ -1,11 +1,14 @@
 // core::CellTable: rows of number and text cells, cells changed in place,
-// copies, moves and appended rows, and more rows than one page of cells holds.
+// copies, moves and appended rows (all or none, at a Ctrl-C), and more rows
+// than one page of cells holds.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 
 #include "values/CellTable.h"
+#include "values/Exception.h"
+#include "values/InterruptScope.h"
 
 namespace core {
 namespace {
@@ -71,6 +74,41 @@ TEST(CellTableTest, AppendedRows) {
   table.append(table);
   EXPECT_EQ(textOf(table), "1.000000|'a' 2.000000||1.000000|'a' 2.000000|");
   EXPECT_EQ(textOf(more), "'a' 2.000000|");
+}
+
+// Stops the statements at the second time a step asks for deferred work.
+int gAsked = 0;
+void stopAtTheSecondStep() noexcept {
+  if (++gAsked == 2)
+    InterruptScope::stopRunningStatements();
+  else
+    requestDeferredWork();
+}
+
+// A Ctrl-C while rows of many pages are appended, after some of them: the
+// table is as it was, its texts and text flags too, and takes rows again.
+TEST(CellTableTest, AnAppendStoppedByACtrlCAddsNoRow) {
+  CellTable table;
+  table.startRow();
+  table.addNumber(1);
+  CellTable more;
+  for (size_t row = 0; row < 20000; ++row) {
+    more.startRow();
+    more.addText("t" + std::to_string(row));
+  }
+  {
+    const InterruptScope statement(InterruptScope::Use::StopStatements);
+    gAsked = 0;
+    setDeferredWork(stopAtTheSecondStep);
+    requestDeferredWork();
+    EXPECT_THROW(table.append(more), Exception);
+    setDeferredWork(nullptr);
+  }
+  EXPECT_EQ(gAsked, 2);
+  EXPECT_EQ(textOf(table), "1.000000");
+  table.startRow();
+  table.addText("u");
+  EXPECT_EQ(textOf(table), "1.000000|'u'");
 }
 
 TEST(CellTableTest, RowsBeyondTheFirstPage) {

@@ -11,6 +11,7 @@
 #include "algebra/MatrixLinks.h"
 #include "algebra/Term.h"
 #include "values/Exception.h"
+#include "values/Immortal.h"
 
 namespace core {
 
@@ -34,7 +35,7 @@ using Page = std::array<std::atomic<std::byte*>, kPageSize>;
 
 std::array<std::atomic<Page*>, kPageCount> gPages{};
 std::mutex gNumbering;
-std::vector<uint32_t> gFreeBlockNumbers;
+Immortal<std::vector<uint32_t>> gFreeBlockNumbers;
 uint32_t gNextBlockNumber = 1;  // block 0 is never used, so number 0 names no entry
 
 }  // namespace
@@ -52,15 +53,15 @@ EntryId enter(void* block, size_t entryBytes) {
   if (entryBytes != kEntryBytes) raise(ErrorKind::RuntimeError, "matrix entry of unexpected size");
   std::lock_guard<std::mutex> lock(gNumbering);
   uint32_t number = 0;
-  if (!gFreeBlockNumbers.empty()) {
-    number = gFreeBlockNumbers.back();
-    gFreeBlockNumbers.pop_back();
+  if (!gFreeBlockNumbers->empty()) {
+    number = gFreeBlockNumbers->back();
+    gFreeBlockNumbers->pop_back();
   } else {
     if (gNextBlockNumber >= kPageCount * kPageSize)
       raise(ErrorKind::RuntimeError, "too many matrix entries in this process");
     // Room to give every number back: releasing a block never allocates.
-    if (gFreeBlockNumbers.capacity() <= gNextBlockNumber)
-      gFreeBlockNumbers.reserve(2 * static_cast<size_t>(gNextBlockNumber));
+    if (gFreeBlockNumbers->capacity() <= gNextBlockNumber)
+      gFreeBlockNumbers->reserve(2 * static_cast<size_t>(gNextBlockNumber));
     number = gNextBlockNumber++;
   }
   std::atomic<Page*>& slot = gPages[number >> kPageBits];
@@ -75,7 +76,7 @@ EntryId enter(void* block, size_t entryBytes) {
 
 void release(EntryId first) noexcept {
   std::lock_guard<std::mutex> lock(gNumbering);
-  gFreeBlockNumbers.push_back(first >> kPositionBits);
+  gFreeBlockNumbers->push_back(first >> kPositionBits);
 }
 
 }  // namespace entry_blocks

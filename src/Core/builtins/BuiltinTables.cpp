@@ -9,6 +9,7 @@
 
 #include "builtins/Generators.h"
 #include "frontend/BuiltinLookup.h"
+#include "values/Immortal.h"
 #include "values/Numbers.h"
 
 namespace core {
@@ -40,8 +41,8 @@ void collectFunctionNames(BuiltinTables& t) {
 }
 
 BuiltinTables& storage() {
-  static BuiltinTables tables;
-  return tables;
+  static Immortal<BuiltinTables> tables;
+  return *tables;
 }
 
 std::mutex& builtinTablesMutex() {

@@ -276,7 +276,12 @@ std::string CSVReader::toString() const {
   const std::vector<size_t> measured = columnWidths();
   // A column without a name or a width shows as an empty name of width 0.
   auto widthOf = [&measured](size_t j) { return j < measured.size() ? measured[j] : 0; };
+  // Every line takes at least its columns' widths and a blank after each:
+  // text of megabytes is laid out once instead of copied as it grows.
+  size_t lineBytes = 1;
+  for (size_t j = 0; j < columns; ++j) lineBytes += widthOf(j) + 1;
   std::string text;
+  text.reserve(lineBytes * (rows.size() + 1));
   for (size_t i = 0; i < columns; ++i)
     text += fmt::format("{:<{}} ", i < headers.size() ? headers[i] : std::string(), widthOf(i));
   for (size_t r = 0; r < rows.size(); ++r) {

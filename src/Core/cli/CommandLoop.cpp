@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -192,28 +193,49 @@ CommandLoop::TextOrigin CommandLoop::lineOrigin() const {
 }
 
 bool CommandLoop::runStatement(const std::function<LoopCommands::Outcome()>& step) {
-  // A Ctrl-C stops the statement, not the loop; a script ends with it.
-  const InterruptScope interrupts(InterruptScope::Use::StopStatements);
-  const bool ended = runGuarded([&] {
-    // A script's own file counts as open to the includes its statements make.
-    if (state_.scriptMode) commands_.model().setScriptFile(state_.script.canonicalFileName());
-    const LoopCommands::Outcome outcome = step();
-    // A script ends at a Ctrl-C that came after the statement's last look
-    // at it, and says so.
-    if (state_.scriptMode) checkStatementInterrupt();
-    return outcome;
-  });
-  if (interrupts.interrupted() && state_.scriptMode) interruptedScript_ = true;
-  // Between statements as between a statement's steps: the program's
-  // deferred work (its output written out) is done when asked for.
-  doDeferredWork();
+  bool ended = false;
+  const bool cameAfter = runInterruptibly(step, ended);
+  // A Ctrl-C after the statement's last look at it found it done: the loop
+  // takes it as one between statements. A script ends there and says so, as
+  // at a Ctrl-C while it is read; any other input ends by the signal, as at
+  // the wait for the next line.
+  if (cameAfter && state_.scriptMode) {
+    printError(Exception(ErrorKind::InterruptedError, "statement interrupted").what());
+    interruptedScript_ = true;
+  } else if (cameAfter) {
+    std::raise(SIGINT);
+  }
   return ended || interruptedScript_;
 }
 
-bool CommandLoop::runGuarded(const std::function<LoopCommands::Outcome()>& step) {
+bool CommandLoop::runInterruptibly(const std::function<LoopCommands::Outcome()>& step,
+                                   bool& ended) {
+  const uint64_t interruptsBefore = InterruptScope::interruptCount();
+  bool stopped = false;
+  {
+    // A Ctrl-C stops the statement, not the loop; a script ends with it.
+    const InterruptScope interrupts(InterruptScope::Use::StopStatements);
+    ended = runGuarded(
+        [&] {
+          // A script's own file counts as open to the includes its statements make.
+          if (state_.scriptMode) commands_.model().setScriptFile(state_.script.canonicalFileName());
+          return step();
+        },
+        &stopped);
+    if (stopped && state_.scriptMode) interruptedScript_ = true;
+    // Between statements as between a statement's steps: the program's
+    // deferred work (its output written out) is done when asked for.
+    doDeferredWork();
+  }
+  // Counted up to the moment the scope closed: a later one met the run's own handling.
+  return !stopped && InterruptScope::interruptCount() != interruptsBefore;
+}
+
+bool CommandLoop::runGuarded(const std::function<LoopCommands::Outcome()>& step, bool* stopped) {
   try {
     return step() == LoopCommands::Outcome::EndRun;
   } catch (const Exception& e) {
+    if (stopped) *stopped = e.kind() == static_cast<int32_t>(ErrorKind::InterruptedError);
     printError(e.what());
   } catch (const std::bad_variant_access&) {
     printError(Exception(ErrorKind::TypeError, "type convert failed").what());

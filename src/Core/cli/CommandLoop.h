@@ -32,7 +32,8 @@ class CommandLoop {
   bool run();
   // Runs one step as a statement: an error is printed on standard error and
   // the loop goes on. True when the step ends the run, also when a Ctrl-C
-  // came while a script's statement ran.
+  // came while a script's statement ran. A Ctrl-C that finds the statement
+  // done ends a script, and any other run by the signal.
   bool runStatement(const std::function<LoopCommands::Outcome()>& step);
   LoopCommands& commands() { return commands_; }
   // A Ctrl-C ended the script.
@@ -64,8 +65,13 @@ class CommandLoop {
   TextOrigin statementOrigin_;
   bool inputCutShort_ = false;  // the input ended early: the user quit, a line was refused
 
-  // Runs the step and prints its error, if any.
-  bool runGuarded(const std::function<LoopCommands::Outcome()>& step);
+  // Runs the step and prints its error, if any; `stopped`, if given, tells
+  // whether the error was a stop by a Ctrl-C.
+  bool runGuarded(const std::function<LoopCommands::Outcome()>& step, bool* stopped = nullptr);
+  // runStatement's step inside a scope that stops statements at a Ctrl-C;
+  // `ended` as runStatement answers. True when a Ctrl-C came that no
+  // statement reported as stopping it: it came after their last look.
+  bool runInterruptibly(const std::function<LoopCommands::Outcome()>& step, bool& ended);
 
   // False at the end of the input or when the user quit.
   bool readLine(std::string& line);

@@ -20,6 +20,7 @@
 #include "interp/Define.h"
 #include "values/ChunkPool.h"
 #include "values/Exception.h"
+#include "values/InterruptScope.h"
 
 namespace core {
 
@@ -146,11 +147,21 @@ void BaseParser::onStatement(const NodePtr& tree) {
     pyomoGen_.withdrawFailed(translated);
     throw;
   }
+  // The statement stays: a Ctrl-C from here on is the next statement's.
+  if (!release.outerStatement) {
+    awaitingStatement_ = true;
+    betweenStatements();
+  }
   keepParsedNames();
   if (largeTree_) {
     releaseCodeTree(tree);
     largeTree_ = false;
   }
+}
+
+void BaseParser::beginAwaitedStatement() {
+  awaitingStatement_ = false;
+  statementBegins();
 }
 
 void BaseParser::onStatement(const NodePtr& tree, const Location& location) {

@@ -68,6 +68,12 @@ class BaseParser : public LocalManager,
   // The same for the statement parsed at `location`: what it reports is
   // located there, though the scanner may have read the token after it.
   void onStatement(const NodePtr& tree, const Location& location);
+  // The scanner read a token: after a top-level statement has run, its
+  // first one begins the next statement, which a Ctrl-C may stop from here
+  // on (betweenStatements in values/InterruptScope.h).
+  void noteTokenRead() {
+    if (awaitingStatement_) beginAwaitedStatement();
+  }
   // True while the hook runs the statement whose root is `node`: such a node
   // runs exactly once, so it may use up what it was built from as it goes.
   bool isRunningStatement(const CodeNode& node) const { return runningStatement_ == &node; }
@@ -177,6 +183,7 @@ class BaseParser : public LocalManager,
   LiteralTablePtr dataRows_;
   std::deque<int16_t> lexicalModes_;
   bool largeTree_ = false;
+  bool awaitingStatement_ = false;  // a top-level statement ran; no token read since
   const CodeNode* runningStatement_ = nullptr;
   int32_t parseDepth_ = 0;
   // A name given while parsing, at parse depth `depth`: a define made then,
@@ -196,6 +203,8 @@ class BaseParser : public LocalManager,
   PyomoGen pyomoGen_{this};
   std::function<void(const NodePtr&)> statementObserver_;
   std::unique_ptr<SourceParser> topLevel_;
+
+  void beginAwaitedStatement();
 };
 
 // Takes a statement tree apart one node at a time, so that releasing it never

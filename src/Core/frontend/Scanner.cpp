@@ -106,6 +106,12 @@ Parser::symbol_type defineToken(const DefinePtr& define, std::string_view name,
 
 }  // namespace
 
+Parser::symbol_type Scanner::lex() {
+  Parser::symbol_type token = scan();
+  if (driver_ && token.kind() != Parser::symbol_kind::S_YYEOF) driver_->noteTokenRead();
+  return token;
+}
+
 Scanner::Scanner(BaseParser& driver, std::istream& input) : driver_(&driver) {
   switch_streams(&input, nullptr);
 }

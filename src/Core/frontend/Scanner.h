@@ -62,6 +62,8 @@ class Scanner : public core_FlexLexer {
   void LexerError(const char* message) override;
 
  private:
+  // The generated matcher behind lex().
+  Parser::symbol_type scan();
   Location& location();
   // Hands `read` the text after the last token read, as far as the buffer
   // holds it, and goes on after the bytes it read.

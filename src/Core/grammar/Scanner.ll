@@ -11,7 +11,7 @@
 #include "values/StringPool.h"
 
 #undef YY_DECL
-#define YY_DECL core::Parser::symbol_type core::Scanner::lex()
+#define YY_DECL core::Parser::symbol_type core::Scanner::scan()
 
 // Every matched text moves the location by its length; embedded code, which
 // may span lines, moves it itself.

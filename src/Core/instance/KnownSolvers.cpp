@@ -1,10 +1,12 @@
 // The known-solver table.
 #include "instance/KnownSolvers.h"
 
+#include "values/Immortal.h"
+
 namespace core {
 
 const std::vector<KnownSolver>& knownSolvers() {
-  static const std::vector<KnownSolver> table = {
+  static const Immortal<std::vector<KnownSolver>> table(std::vector<KnownSolver>{
       {"palvion", {"-e", "ampl", "wantsol=1"}},
       {"ipopt", {"", "", "wantsol=1"}},
       {"cbc", {"", "", "-AMPL"}},
@@ -27,8 +29,8 @@ const std::vector<KnownSolver>& knownSolvers() {
       {"snopt", {"", "", "wantsol=1"}},
       {"xpress", {"", "", ""}},
       {"admm", {"", "", ""}},
-  };
-  return table;
+  });
+  return *table;
 }
 
 const SolverSpec* findKnownSolver(std::string_view name) {

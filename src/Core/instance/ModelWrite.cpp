@@ -10,6 +10,7 @@
 #include "instance/Verbosity.h"
 #include "values/AtomicFile.h"
 #include "values/Exception.h"
+#include "values/Immortal.h"
 
 namespace core {
 
@@ -47,8 +48,8 @@ const char* extensionOf(int32_t code) {
 
 // Solvers that take a vector-mode model in their own form, so none is written.
 bool skipsVectorModels(const std::string& solver) {
-  static const std::set<std::string> solvers = {"admm"};
-  return solvers.count(solver) > 0;
+  static const Immortal<std::set<std::string>> solvers(std::set<std::string>{"admm"});
+  return solvers->count(solver) > 0;
 }
 
 // The output directory with '/' separators and no trailing '/' (except "/").

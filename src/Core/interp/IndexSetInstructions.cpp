@@ -18,6 +18,7 @@
 #include "sets/SetAlgebra.h"
 #include "sets/SimpleSets.h"
 #include "values/Elem.h"
+#include "values/Immortal.h"
 #include "values/KeyName.h"
 #include "values/List.h"
 #include "values/StringPool.h"
@@ -30,13 +31,13 @@ namespace {
 // Each text is pooled once and reused, so repeated evaluations do not grow the pool.
 std::string_view generatedIndexName(size_t position) {
   static std::mutex mutex;
-  static std::vector<std::string_view> names;
+  static Immortal<std::vector<std::string_view>> names;
   std::lock_guard<std::mutex> lock(mutex);
-  while (names.size() <= position) {
-    const std::string text = "@@" + std::to_string(names.size() + 1);
-    names.emplace_back(poolString(text.c_str()));
+  while (names->size() <= position) {
+    const std::string text = "@@" + std::to_string(names->size() + 1);
+    names->emplace_back(poolString(text.c_str()));
   }
-  return names[position];
+  return (*names)[position];
 }
 
 TuplePtr generatedPattern(int32_t dim) {

@@ -2,6 +2,7 @@
 #include <unordered_map>
 
 #include "interp/Instructions.h"
+#include "values/Immortal.h"
 
 namespace core {
 
@@ -10,7 +11,7 @@ namespace {
 using InstructionNameTable = std::unordered_map<Instruction, const char*>;
 
 const InstructionNameTable& dumpNames() {
-  static const InstructionNameTable table = [] {
+  static const Immortal<InstructionNameTable> table([] {
     InstructionNameTable names;
 #define QARN_NAMED(name) names.emplace(&name, #name);
 #define QARN_UNNAMED(name)
@@ -18,19 +19,19 @@ const InstructionNameTable& dumpNames() {
 #undef QARN_NAMED
 #undef QARN_UNNAMED
     return names;
-  }();
-  return table;
+  }());
+  return *table;
 }
 
 const InstructionNameTable& allNames() {
-  static const InstructionNameTable table = [] {
+  static const Immortal<InstructionNameTable> table([] {
     InstructionNameTable names;
 #define QARN_ANY(name) names.emplace(&name, #name);
     QARN_INSTRUCTIONS(QARN_ANY, QARN_ANY)
 #undef QARN_ANY
     return names;
-  }();
-  return table;
+  }());
+  return *table;
 }
 
 }  // namespace

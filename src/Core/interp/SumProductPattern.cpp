@@ -8,6 +8,7 @@
 
 #include "interp/CodeNode.h"
 #include "values/Elem.h"
+#include "values/Immortal.h"
 #include "values/Tuple.h"
 
 namespace core {
@@ -15,13 +16,14 @@ namespace {
 
 // The instructions an element list of names may be built from.
 const std::map<Instruction, const char*>& elemListNameInstructions() {
-  static const std::map<Instruction, const char*> instructions = {
-      {i_elem_list_add, "i_elem_list_add"},
-      {i_local_deref, "i_local_deref"},
-      {i_elem_list_new, "i_elem_list_new"},
-      {i_nop, "i_nop"},
-  };
-  return instructions;
+  static const Immortal<std::map<Instruction, const char*>> instructions(
+      std::map<Instruction, const char*>{
+          {i_elem_list_add, "i_elem_list_add"},
+          {i_local_deref, "i_local_deref"},
+          {i_elem_list_new, "i_elem_list_new"},
+          {i_nop, "i_nop"},
+      });
+  return *instructions;
 }
 
 bool is(const NodePtr& node, Instruction instruction) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "values/HashIndex.h"
+#include "values/InterruptScope.h"
 
 namespace core {
 
@@ -103,22 +104,28 @@ class MemberTable {
   }
 
   // Room for `members` members, at most half the slots; the members entered
-  // move over by their hashes.
+  // move over by their hashes into a new table, which takes the old one's
+  // place once complete: a Ctrl-C on the way (InterruptedError) leaves the
+  // table as it was.
   template <typename HashOf>
   void rehash(size_t members, HashOf& hashOf) {
+    constexpr size_t kSlotsBetweenLooks = 4096;
     const size_t size = std::bit_ceil(2 * members);
     if (size > kMostSlots) detail::raiseTooManyItems();
-    std::vector<uint32_t> old(size, kFree);
-    old.swap(slots_);
-    const uint32_t oldMask = memberMask_;
-    memberMask_ = static_cast<uint32_t>(size - 1);
-    shift_ = 64 - std::countr_zero(size);
-    for (const uint32_t held : old) {
+    MemberTable larger;
+    larger.slots_.assign(size, kFree);
+    larger.memberMask_ = static_cast<uint32_t>(size - 1);
+    larger.shift_ = 64 - std::countr_zero(size);
+    larger.entered_ = entered_;
+    for (size_t slot = 0; slot < slots_.size(); ++slot) {
+      if (slot % kSlotsBetweenLooks == 0) checkStatementInterrupt();
+      const uint32_t held = slots_[slot];
       if (held == kFree) continue;
-      const uint32_t member = held & oldMask;
-      const uint64_t mixed = mix(hashOf(member));
-      slots_[freeSlotFrom(slotOf(mixed))] = tagOf(mixed) | member;
+      const uint32_t member = held & memberMask_;
+      const uint64_t mixed = larger.mix(hashOf(member));
+      larger.slots_[larger.freeSlotFrom(larger.slotOf(mixed))] = larger.tagOf(mixed) | member;
     }
+    *this = std::move(larger);
   }
 
   std::vector<uint32_t> slots_;

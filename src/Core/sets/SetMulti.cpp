@@ -195,9 +195,15 @@ bool SetMulti::risesAbovePrevious() const {
 bool SetMulti::isNewMember() {
   const auto hashOf = [this](size_t member) { return memberHash(static_cast<int64_t>(member)); };
   if (seen_.empty()) {
-    seen_.reserve(positions_.capacity() / static_cast<size_t>(dim_), hashOf);
-    for (int64_t m = 0; m < count_; ++m)
-      seen_.enter(memberHash(m), static_cast<size_t>(m), hashOf);
+    // Every member or none: a table left part full would pass the others as new.
+    try {
+      seen_.reserve(positions_.capacity() / static_cast<size_t>(dim_), hashOf);
+      for (int64_t m = 0; m < count_; ++m)
+        seen_.enter(memberHash(m), static_cast<size_t>(m), hashOf);
+    } catch (...) {
+      seen_.release();
+      throw;
+    }
   }
   const int64_t* mine = positions_.data() + count_ * dim_;
   const auto equalsNew = [&](uint32_t m) {

@@ -3,23 +3,40 @@
 
 #include <utility>
 
+#include "values/InterruptScope.h"
+
 namespace core {
 
 CellTable::CellTable(const CellTable& other) { append(other); }
 
 void CellTable::append(const CellTable& other) {
+  constexpr size_t kRowsBetweenLooks = 4096;
   // Counted first: `other` may be this table.
   const size_t rows = other.rowCount();
-  for (size_t row = 0; row < rows; ++row) {
-    startRow();
-    const size_t first = other.rowStart(row);
-    for (size_t cell = first; cell < first + other.rowSize(row); ++cell) {
-      if (other.isText(cell))
-        addText(other.text(cell));
-      else
-        addNumber(other.number(cell));
+  const Extent before{rowStarts_.size(), cells_.size(), texts_.size(), textCells_.size()};
+  try {
+    for (size_t row = 0; row < rows; ++row) {
+      if (row % kRowsBetweenLooks == 0) checkStatementInterrupt();
+      startRow();
+      const size_t first = other.rowStart(row);
+      for (size_t cell = first; cell < first + other.rowSize(row); ++cell) {
+        if (other.isText(cell))
+          addText(other.text(cell));
+        else
+          addNumber(other.number(cell));
+      }
     }
+  } catch (...) {
+    shrinkTo(before);
+    throw;
   }
+}
+
+void CellTable::shrinkTo(const Extent& extent) noexcept {
+  texts_.shrinkTo(extent.texts);
+  textCells_.resize(extent.flags);
+  cells_.shrinkTo(extent.cells);
+  rowStarts_.shrinkTo(extent.rows);
 }
 
 CellTable& CellTable::operator=(const CellTable& other) {
@@ -75,7 +92,7 @@ void CellTable::clear() {
   cells_ = ChunkedVector<Cell>();
   rowStarts_ = ChunkedVector<size_t>();
   textCells_ = std::vector<bool>();
-  texts_ = std::vector<std::string>();
+  texts_ = ChunkedVector<std::string>();
 }
 
 }  // namespace core

@@ -32,7 +32,8 @@ class CellTable {
   void startRow();
   void addNumber(double number);
   void addText(std::string text);
-  // Adds the rows of `other` (this table too) after these, in their order.
+  // Adds the rows of `other` (this table too) after these, in their order;
+  // a Ctrl-C stops it (InterruptedError), and then none are added.
   void append(const CellTable& other);
 
   size_t rowCount() const { return rowStarts_.size(); }
@@ -62,12 +63,20 @@ class CellTable {
 
   void addCell(Cell cell, bool text);
   void markText(size_t cell, bool text);
+  // What the table held at some moment, to go back to.
+  struct Extent {
+    size_t rows;
+    size_t cells;
+    size_t texts;
+    size_t flags;
+  };
+  void shrinkTo(const Extent& extent) noexcept;
 
   ChunkedVector<Cell> cells_;
   ChunkedVector<size_t> rowStarts_;
   // One flag per cell once a text has come; none while all are numbers.
   std::vector<bool> textCells_;
-  std::vector<std::string> texts_;
+  ChunkedVector<std::string> texts_;
 };
 
 }  // namespace core

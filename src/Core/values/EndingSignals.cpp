@@ -12,7 +12,9 @@
 #include <mutex>
 #include <vector>
 
+#include "values/Immortal.h"
 #include "values/InterruptScope.h"
+#include "values/SignalActions.h"
 
 namespace core {
 
@@ -25,7 +27,7 @@ struct EndingSignal {
 
 // Built once: the real-time signals' numbers are known only at run time.
 const std::vector<EndingSignal>& endingSignals() {
-  static const std::vector<EndingSignal> signals = [] {
+  static const Immortal<std::vector<EndingSignal>> signals([] {
     std::vector<EndingSignal> list = {{SIGHUP, true}, {SIGQUIT, true}, {SIGTERM, true}};
     for (const int number :
          {SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO})
@@ -38,8 +40,8 @@ const std::vector<EndingSignal>& endingSignals() {
 #endif
     for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) list.push_back({number, false});
     return list;
-  }();
-  return signals;
+  }());
+  return *signals;
 }
 
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler touches a lock-free atomic");
@@ -83,10 +85,11 @@ void installCatching() {
   }
 }
 
+// A host that set an action of its own while the scopes were open keeps it.
 void restoreHostActions() {
   for (const EndingSignal& signal : endingSignals())
     if (gInstalled[signal.number])
-      ::sigaction(signal.number, &gHostActions[signal.number], nullptr);
+      restoreUnlessReplaced(signal.number, gHostActions[signal.number], noteEndingSignal);
 }
 
 // The program's last actions, then the signal's default action. The signal

@@ -10,7 +10,8 @@
 // temporary file not yet in place, an open scope catches them and stops the
 // statements that run, as a Ctrl-C does, so that the solver can be given
 // them and the file removed; when the last scope closes, the process's own
-// handling is back and takes the signal caught. SIGHUP, SIGQUIT and SIGTERM
+// handling is back (or the action the host set meanwhile stays) and takes
+// the signal caught. SIGHUP, SIGQUIT and SIGTERM
 // are caught unless the process ignores them; the others only while they
 // have their default action: a handler of the process's own (a profiler's
 // SIGPROF, a SIGUSR1 that reopens a log) means that they end nothing.

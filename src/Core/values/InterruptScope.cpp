@@ -1,5 +1,6 @@
 // Catching SIGINT for the open interrupt scopes: the signal handler only
-// counts and flags, the scopes install and restore it. Each thread's
+// counts and flags, the scopes install it and restore the host's action
+// (unless the host has set one of its own meanwhile). Each thread's
 // statements note the count of stops at their beginning and stop when it
 // moves on. The flag shares its word with the request for deferred work, so
 // a step looks at both at once, and tells a step to look at the count.
@@ -13,6 +14,8 @@
 
 #include "values/EndingSignals.h"
 #include "values/Exception.h"
+#include "values/Immortal.h"
+#include "values/SignalActions.h"
 
 namespace core {
 
@@ -49,6 +52,7 @@ constexpr uint64_t kStoppedFromStart = UINT64_MAX;
 struct ThreadStatements {
   int depth = 0;
   uint64_t stopsAtBegin = 0;
+  bool between = false;  // a statement ran and stays; the next has not begun
 };
 thread_local ThreadStatements tStatements;
 
@@ -75,21 +79,21 @@ struct Carrier {
   uint64_t thread;
   uint64_t interruptsAtOpen;
 };
-std::vector<Carrier> gCarriers;
+Immortal<std::vector<Carrier>> gCarriers;
 
 // The stops at which each thread's statements began, one entry a thread.
-std::vector<uint64_t> gStatementBegins;
+Immortal<std::vector<uint64_t>> gStatementBegins;
 
 // A CarryIntoCalls scope of this thread saw a SIGINT.
 bool carriesInterrupt() {
   const uint64_t interrupts = gInterrupts.load();
-  return std::any_of(gCarriers.begin(), gCarriers.end(), [&](const Carrier& carrier) {
+  return std::any_of(gCarriers->begin(), gCarriers->end(), [&](const Carrier& carrier) {
     return carrier.thread == threadNumber() && carrier.interruptsAtOpen != interrupts;
   });
 }
 
 bool anyStatementsStopped(uint64_t stops) {
-  return std::any_of(gStatementBegins.begin(), gStatementBegins.end(),
+  return std::any_of(gStatementBegins->begin(), gStatementBegins->end(),
                      [&](uint64_t begin) { return begin != stops; });
 }
 
@@ -99,7 +103,7 @@ void clearStopUnlessNeeded() {
   const uint64_t stops = gStops.load();
   if (anyStatementsStopped(stops)) return;
   attention.fetch_and(static_cast<uint8_t>(~kStopStatements));
-  if (gStops.load() != stops && !gStatementBegins.empty()) attention.fetch_or(kStopStatements);
+  if (gStops.load() != stops && !gStatementBegins->empty()) attention.fetch_or(kStopStatements);
 }
 
 // The process's own handler that each interrupt is passed on to, null for
@@ -164,9 +168,10 @@ void installCatching(InterruptScope::Use use) {
   gCatching = true;
 }
 
+// A host that set an action of its own while the scopes were open keeps it.
 void restoreHostAction() {
   if (!gCatching) return;
-  ::sigaction(SIGINT, &gHostAction, nullptr);
+  restoreUnlessReplaced(SIGINT, gHostAction, onInterrupt);
   gCatching = false;
 }
 
@@ -175,18 +180,18 @@ void restoreHostAction() {
 InterruptScope::InterruptScope(Use use) : use_(use) {
   std::lock_guard<std::mutex> lock(gScopeMutex);
   // The only step that may fail comes first, while nothing has changed.
-  gCarriers.reserve(gCarriers.size() + 1);
-  gStatementBegins.reserve(gStatementBegins.size() + 1);
+  gCarriers->reserve(gCarriers->size() + 1);
+  gStatementBegins->reserve(gStatementBegins->size() + 1);
   if (gOpenScopes++ == 0) installCatching(use);
   interruptsAtOpen_ = gInterrupts.load();
-  if (use == Use::CarryIntoCalls) gCarriers.push_back({this, threadNumber(), interruptsAtOpen_});
+  if (use == Use::CarryIntoCalls) gCarriers->push_back({this, threadNumber(), interruptsAtOpen_});
   if (stopsStatements(use)) openStatements();
 }
 
 InterruptScope::~InterruptScope() {
   std::lock_guard<std::mutex> lock(gScopeMutex);
   if (use_ == Use::CarryIntoCalls)
-    std::erase_if(gCarriers, [this](const Carrier& carrier) { return carrier.scope == this; });
+    std::erase_if(*gCarriers, [this](const Carrier& carrier) { return carrier.scope == this; });
   if (stopsStatements(use_)) closeStatements();
   if (--gOpenScopes == 0) restoreHostAction();
 }
@@ -195,19 +200,21 @@ InterruptScope::~InterruptScope() {
 // here on stops them, as does a SIGINT that a CarryIntoCalls scope of this
 // thread saw before.
 void InterruptScope::openStatements() {
+  tStatements.between = false;
   if (tStatements.depth++ > 0) return;
   // Counted before the stops are read: a stop that the read below misses
   // finds this thread counted, and sets the flag.
   gStatementThreads.fetch_add(1);
   tStatements.stopsAtBegin = carriesInterrupt() ? kStoppedFromStart : gStops.load();
-  gStatementBegins.push_back(tStatements.stopsAtBegin);
+  gStatementBegins->push_back(tStatements.stopsAtBegin);
   if (tStatements.stopsAtBegin == kStoppedFromStart) attention.fetch_or(kStopStatements);
 }
 
 void InterruptScope::closeStatements() {
+  tStatements.between = false;
   if (--tStatements.depth > 0) return;
-  gStatementBegins.erase(
-      std::find(gStatementBegins.begin(), gStatementBegins.end(), tStatements.stopsAtBegin));
+  gStatementBegins->erase(
+      std::find(gStatementBegins->begin(), gStatementBegins->end(), tStatements.stopsAtBegin));
   gStatementThreads.fetch_sub(1);
   clearStopUnlessNeeded();
 }
@@ -217,9 +224,15 @@ void InterruptScope::stopRunningStatements() {
   if (gStatementThreads.load() > 0) attention.fetch_or(kStopStatements);
 }
 
+uint64_t InterruptScope::interruptCount() { return gInterrupts.load(); }
+
 bool InterruptScope::interrupted() const {
   return gInterrupts.load() != interruptsAtOpen_ || statementsStoppedOnThisThread();
 }
+
+void betweenStatements() { tStatements.between = true; }
+
+void statementBegins() { tStatements.between = false; }
 
 void setDeferredWork(DeferredWork work) { gDeferredWork.store(work); }
 
@@ -236,7 +249,7 @@ namespace interrupt_detail {
 void attend() {
   doDeferredWork();
   if ((attention.load(std::memory_order_relaxed) & kStopStatements) != 0 &&
-      statementsStoppedOnThisThread())
+      !tStatements.between && statementsStoppedOnThisThread())
     raise(ErrorKind::InterruptedError, "statement interrupted");
 }
 

@@ -1,6 +1,7 @@
 // Ctrl-C (SIGINT) while qarn works. An open scope catches the signal in place
 // of the process's own handling; the work inside polls for it. When the last
-// scope closes, the process's own handling is back exactly as it was.
+// scope closes, the process's own handling is back exactly as it was, unless
+// the host set an action of its own meanwhile: that one stays.
 //
 //   InterruptScope statement(InterruptScope::Use::StopStatements);
 //   model.eval(text);   // a Ctrl-C ends it in InterruptedError "statement interrupted"
@@ -55,6 +56,11 @@ class InterruptScope {
   // runs are being stopped.
   bool interrupted() const;
 
+  // The SIGINTs that scopes have caught so far, on every thread: one that
+  // comes while a scope closes is either counted or reaches the process's
+  // own handling.
+  static uint64_t interruptCount();
+
   // The statements running now in scopes that stop them, on every thread,
   // stop at their next step, as at a Ctrl-C, though no SIGINT is counted;
   // statements begun afterwards run. Safe in a signal handler.
@@ -80,6 +86,19 @@ void requestDeferredWork();
 // Does the work now if it was asked for.
 void doDeferredWork();
 
+// The statements of one call, one after another: once a statement has run
+// to its end and stays, a stop that comes is the next statement's. Until
+// that statement begins, looks raise nothing; a call that ends first (it has
+// no next statement) completes, and the stop goes no further than its scope:
+// a host learns of the Ctrl-C as of one after the call returned. A scope
+// that stops statements, opening or closing, ends the wait.
+//   run(statement);       // ran to its end and stays
+//   betweenStatements();
+//   ...                   // reading the next statement's first token
+//   statementBegins();    // a stop now stops it, before it has changed anything
+void betweenStatements();
+void statementBegins();
+
 namespace interrupt_detail {
 // The bits of the word that every step of a long statement looks at.
 // kStopStatements stays set while a statement that is being stopped runs on
@@ -87,13 +106,15 @@ namespace interrupt_detail {
 inline constexpr uint8_t kStopStatements = 1;
 inline constexpr uint8_t kDeferredWork = 2;
 extern std::atomic<uint8_t> attention;
-// Does the deferred work, then stops this thread's statement if it is being stopped.
+// Does the deferred work, then stops this thread's statement if it is being
+// stopped and one has begun.
 void attend();
 }  // namespace interrupt_detail
 
 // InterruptedError "statement interrupted" once a SIGINT arrived while this
-// thread's outermost scope that stops statements is open; the deferred work,
-// if asked for.
+// thread's outermost scope that stops statements is open, unless no statement
+// has begun since the last one ran (betweenStatements); the deferred work, if
+// asked for.
 inline void checkStatementInterrupt() {
   if (interrupt_detail::attention.load(std::memory_order_relaxed) != 0) [[unlikely]]
     interrupt_detail::attend();

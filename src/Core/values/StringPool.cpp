@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "values/ChunkPool.h"
+#include "values/Immortal.h"
 
 namespace core {
 
@@ -93,9 +94,8 @@ class InternedTexts {
 };
 
 InternedTexts& pool() {
-  // Destroyed by the ordinary exit-time destructor of function-local statics.
-  static InternedTexts texts;
-  return texts;
+  static Immortal<InternedTexts> texts;
+  return *texts;
 }
 
 }  // namespace
