@@ -358,6 +358,10 @@ def stopped_while_writing(process, workdir, target, begun=False):
         if (temporary_file_begun(workdir, target) if begun
                 else any(workdir.glob(f".{target.name}.*.tmp"))):
             process.send_signal(signal.SIGSTOP)
+            # The stop lands a moment after it is sent: until then the write
+            # may end and take its temporary file's place.
+            wait_until(lambda: process_state(process.pid) in ("T", "Z", None),
+                       "qarn did not stop")
             if any(workdir.glob(f".{target.name}.*.tmp")):
                 return True
             process.send_signal(signal.SIGCONT)
