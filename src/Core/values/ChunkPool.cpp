@@ -121,14 +121,14 @@ Carving newCarving() {
 // Arms the thread's ThreadEnd: its first use registers it to run when the
 // thread ends. Called whenever a free list of the thread is empty, so that
 // taking from and giving to the free lists costs nothing more.
-void detail::handBackAtThreadEnd() {
+void detail::handBackAtThreadEnd(ThreadPools& pools) {
   if (pools.handedBackAtEnd) return;
   pools.handedBackAtEnd = true;
   threadEnd.armed = true;
 }
 
-void* detail::takeFresh(size_t k) {
-  handBackAtThreadEnd();
+void* detail::takeFresh(ThreadPools& pools, size_t k) {
+  handBackAtThreadEnd(pools);
   if (FreeChunk* list = adoptList(k)) {
     pools.free[k] = list->next;
     return list;

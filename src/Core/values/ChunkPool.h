@@ -50,30 +50,33 @@ struct ThreadPools {
 // call, and without the static TLS that a library loaded late may not get.
 [[gnu::visibility("hidden")]] extern thread_local constinit ThreadPools pools;
 inline size_t classOf(size_t bytes) { return (bytes + kGranule - 1) / kGranule - 1; }
-// take() once the thread's free list of class k is empty.
-void* takeFresh(size_t k);
+// take() once the thread's free list of class k is empty. The callers hand
+// down the thread's pools, which they found already: finding them is a call
+// in a shared library.
+void* takeFresh(ThreadPools& pools, size_t k);
 // Has the thread's chunks go to the threads after it when it ends.
-void handBackAtThreadEnd();
+void handBackAtThreadEnd(ThreadPools& pools);
 }  // namespace detail
 
 inline void* take(size_t bytes) {
+  detail::ThreadPools& pools = detail::pools;
   const size_t k = detail::classOf(bytes);
-  if (detail::FreeChunk* chunk = detail::pools.free[k]) [[likely]] {
-    detail::pools.free[k] = chunk->next;
+  if (detail::FreeChunk* chunk = pools.free[k]) [[likely]] {
+    pools.free[k] = chunk->next;
     return chunk;
   }
-  return detail::takeFresh(k);
+  return detail::takeFresh(pools, k);
 }
 
 inline void give(void* chunk, size_t bytes) noexcept {
+  detail::ThreadPools& pools = detail::pools;
   const size_t k = detail::classOf(bytes);
   auto* freed = static_cast<detail::FreeChunk*>(chunk);
-  detail::FreeChunk* const rest = detail::pools.free[k];
+  detail::FreeChunk* const rest = pools.free[k];
   freed->next = rest;
-  detail::pools.free[k] = freed;
-  // Last, so that the common case finds the thread's pools only once.
-  if (!rest && !detail::pools.handedBackAtEnd) [[unlikely]]
-    detail::handBackAtThreadEnd();
+  pools.free[k] = freed;
+  if (!rest && !pools.handedBackAtEnd) [[unlikely]]
+    detail::handBackAtThreadEnd(pools);
 }
 #endif
 

@@ -5,7 +5,9 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <mutex>
 
 #include <fmt/format.h>
 
@@ -48,19 +50,50 @@ constexpr int64_t kSharedLow = -1024;
 constexpr int64_t kSharedHigh = int64_t{1} << 20;
 std::atomic<Elem*> sharedNumbers[kSharedHigh - kSharedLow];
 
+// Room for the shared elements, cut from pages in the order they are made:
+// they are never given back, so none comes from a thread's chunk pool, and
+// taking room costs one atomic step but once a page.
+class SharedElements {
+ public:
+  void* take() {
+    for (;;) {
+      Page* page = current_.load(std::memory_order_acquire);
+      if (page) {
+        const size_t slot = page->used.fetch_add(1, std::memory_order_relaxed);
+        if (slot < kSlots) return reinterpret_cast<std::byte*>(page) + kFirstSlot + slot * sizeof(Elem);
+      }
+      nextPage(page);
+    }
+  }
+
+ private:
+  // A page's head; its slots follow. Every page stays reachable from the newest.
+  struct Page {
+    std::atomic<size_t> used{0};
+    Page* previous;
+  };
+  static constexpr size_t kFirstSlot = (sizeof(Page) + alignof(Elem) - 1) / alignof(Elem) * alignof(Elem);
+  static constexpr size_t kSlots = (chunk_pool::kPageBytes - kFirstSlot) / sizeof(Elem);
+
+  // Puts a new page in place of `full`, unless another thread did.
+  void nextPage(Page* full) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (current_.load(std::memory_order_relaxed) != full) return;
+    current_.store(new (chunk_pool::takePage()) Page{{0}, full}, std::memory_order_release);
+  }
+
+  std::atomic<Page*> current_{nullptr};
+  std::mutex mutex_;
+};
+constinit SharedElements sharedElements;
+
 ElemPtr sharedNumber(int64_t whole) {
   std::atomic<Elem*>& slot = sharedNumbers[whole - kSharedLow];
   Elem* elem = slot.load(std::memory_order_acquire);
   if (!elem) {
-    // From the chunk pool, as the elements a model holds by the million are.
-    auto* made = new (chunk_pool::take(sizeof(Elem))) Elem(static_cast<double>(whole));
-    if (slot.compare_exchange_strong(elem, made, std::memory_order_acq_rel)) {
-      elem = made;
-    } else {
-      // Another thread was first; `elem` holds its element.
-      made->~Elem();
-      chunk_pool::give(made, sizeof(Elem));
-    }
+    // Another thread may be first: the room this one took then stays unused.
+    auto* made = new (sharedElements.take()) Elem(static_cast<double>(whole));
+    if (slot.compare_exchange_strong(elem, made, std::memory_order_acq_rel)) elem = made;
   }
   return ElemPtr(ElemPtr(), elem);
 }
