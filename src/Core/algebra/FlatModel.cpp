@@ -148,6 +148,7 @@ ObjPtr FlatModel::newObj(const std::string& name) {
 }
 
 SOSetPtr FlatModel::newSos(const std::string& name, int32_t type) {
+  noteStore();
   auto [at, inserted] = sosSets_.try_emplace(name);
   if (!inserted) {
     at->second->members_.clear();
@@ -156,11 +157,11 @@ SOSetPtr FlatModel::newSos(const std::string& name, int32_t type) {
   }
   try {
     at->second = std::make_shared<SOSet>(name, type);
-    journalNewSos(name);
   } catch (...) {
     sosSets_.erase(at);
     throw;
   }
+  at->second->serial_ = ++sosMade_;
   return at->second;
 }
 
@@ -176,12 +177,6 @@ struct FlatModel::ObjectiveAdded {
   }
 };
 
-struct FlatModel::SosAdded {
-  using Object = SosMap;
-  std::string name;
-  void undo(SosMap& sets) const noexcept { sets.erase(name); }
-};
-
 void FlatModel::journalNewObjective(const std::string& name) {
   try {
     journal_.note(*this, ObjectiveAdded{name});
@@ -192,12 +187,13 @@ void FlatModel::journalNewObjective(const std::string& name) {
   }
 }
 
-void FlatModel::journalNewSos(const std::string& name) { journal_.note(sosSets_, SosAdded{name}); }
-
 void FlatModel::noteSizes() {
+  // The first uses of earlier statements can no longer be taken back.
+  if (journal_.outermost()) firstUses_.clear();
   const Sizes sizes{variables_.mark(),    constraints_.mark(),  heldVariables_.size(),
-                    boundChanges_,        auxVariableCounter_,  auxConstraintCounter_,
-                    powerAuxCounter_,     foreignColumns_};
+                    firstUses_.size(),    boundChanges_,        sosMade_,
+                    auxVariableCounter_,  auxConstraintCounter_, powerAuxCounter_,
+                    foreignColumns_};
   journal_.note(*this, SizesBefore{sizes});
   firstNewVariable_ = static_cast<int64_t>(variables_.size());
 }
@@ -206,7 +202,14 @@ void FlatModel::dropSince(const Sizes& sizes) noexcept {
   // Newest rows first: the entries of each are then at the heads of their columns.
   constraints_.forEachMadeSince(sizes.constraints, [this](Cons& cons) { clearRow(cons); });
   constraints_.dropSince(sizes.constraints);
+  while (firstUses_.size() > sizes.firstUses) {
+    firstUses_.back()->usedFlag_ = false;
+    firstUses_.pop_back();
+  }
   variables_.dropSince(sizes.variables);
+  if (sosMade_ != sizes.sosMade)
+    std::erase_if(sosSets_, [&](const auto& named) { return named.second->serial_ > sizes.sosMade; });
+  sosMade_ = sizes.sosMade;
   while (heldVariables_.size() > sizes.heldVariables) heldVariables_.pop_back();
   boundChanges_ = sizes.boundChanges;
   auxVariableCounter_ = sizes.auxVariableCounter;
@@ -245,28 +248,33 @@ VarPtr FlatModel::addVariable(const std::string& name, int32_t varClass, const B
 
 void FlatModel::tightenBounds(Var& var, const Bound& lower, const Bound& upper) {
   noteVar(var);
-  const double lowerBefore = var.lower_;
-  const double upperBefore = var.upper_;
-  const int8_t kindBefore = var.boundKind_;
+  const VarBefore before = VarBefore::of(var);
   try {
     var.tightenLowerBound(lower, false);
     var.tightenUpperBound(upper, false);
   } catch (...) {
-    var.lower_ = lowerBefore;
-    var.upper_ = upperBefore;
-    var.boundKind_ = kindBefore;
+    before.undo(var);
     throw;
   }
-  if (var.lower_ == lowerBefore && var.upper_ == upperBefore) return;
+  if (var.lower_ == before.lower && var.upper_ == before.upper) return;
   // Should the note fail, the statement fails, and the variable's note
   // puts it back.
   noteStore();
   ++boundChanges_;
 }
 
-void FlatModel::markFirstUse(Var& var) {
-  noteVar(var);
+void FlatModel::setUsed(Var& var) {
+  if (var.storeId_ != id_) {
+    noteVar(var);
+  } else if (journal_.recording() && !madeByStatement(var)) {
+    noteStore();
+    firstUses_.push_back(&var);
+  }
   var.usedFlag_ = true;
+}
+
+void FlatModel::markFirstUse(Var& var) {
+  setUsed(var);
   if (var.class_ != kAuxiliary) return;
   // An explicit stack: chains of definitions may be long. Those of ordinary
   // length, met for every nonlinear row, are walked without allocating.
@@ -278,8 +286,7 @@ void FlatModel::markFirstUse(Var& var) {
     for (const MonoPtr& mono : at->extra_->definition->monos())
       for (const VarPtr& factor : mono->factors()) {
         if (factor->usedFlag_) continue;
-        noteVar(*factor);
-        factor->usedFlag_ = true;
+        setUsed(*factor);
         pending.push(factor.get());
       }
   }

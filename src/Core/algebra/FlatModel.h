@@ -225,7 +225,9 @@ class FlatModel : public TensorModel {
     RecordMap<Var>::Mark variables;
     RecordMap<Cons>::Mark constraints;
     size_t heldVariables = 0;
+    size_t firstUses = 0;
     uint64_t boundChanges = 0;
+    uint64_t sosMade = 0;
     int32_t auxVariableCounter = 0;
     int32_t auxConstraintCounter = 0;
     int32_t powerAuxCounter = 0;
@@ -261,12 +263,12 @@ class FlatModel : public TensorModel {
     if (!var.usedFlag_) markFirstUse(var);
   }
   void markFirstUse(Var& var);
-  // Has the running statement's journal take a new objective or SOS set
-  // out again.
+  // Sets the used mark of one variable; a variable of the store that the
+  // running statement did not make goes to firstUses_.
+  void setUsed(Var& var);
+  // Has the running statement's journal take a new objective out again.
   struct ObjectiveAdded;
-  struct SosAdded;
   void journalNewObjective(const std::string& name);
-  void journalNewSos(const std::string& name);
 
   // Declared first: the store's tables name it.
   StatementJournal journal_;
@@ -290,6 +292,10 @@ class FlatModel : public TensorModel {
   int32_t nameWidthSetting_ = 0;
   uint64_t boundChanges_ = 0;
   std::vector<VarPtr> heldVariables_;
+  // The store's variables the running statement used first, newest last
+  // (the sizes noted tell each unit's own).
+  std::vector<Var*> firstUses_;
+  uint64_t sosMade_ = 0;  // the serial of the newest SOS set
   NanCheck nanCheck_;
   bool foreignColumns_ = false;
 };

@@ -39,6 +39,7 @@ class SOSet {
   std::string name_;
   int32_t type_;
   int32_t priority_ = 0;
+  uint64_t serial_ = 0;  // the store's count of SOS sets made, with this one
   NewestFirst<SosMember> members_;
 };
 

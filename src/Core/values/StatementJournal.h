@@ -66,6 +66,9 @@ class StatementJournal {
 
   // Whether a statement runs: what changes now is noted.
   bool recording() const noexcept { return unit_ != 0; }
+  // Whether the running unit is an outermost one: none around it can take
+  // back what the units before it did.
+  bool outermost() const noexcept { return depth_ == 1; }
   // Whether the thing keeping `mark` has not been noted in the running unit
   // (false while no unit runs).
   bool firstChange(const Mark& mark) const noexcept { return mark.unit_ != unit_; }
