@@ -14,6 +14,17 @@
 #   python      10,000 small statements from Python, each call a row and an
 #               assignment (qarnpy of both builds, beside their qarn)
 #
+# These count what one statement costs beyond a base (the same run without
+# the statement, counted for each build and subtracted):
+#   params      500,000 parameter entries from an expression
+#   readfile    a read of 200,000 entries from a text file
+#   readcsv     read_csv of 200,000 rows
+#   setdata     setData of a pandas frame of 10^5 rows, from Python
+#   sum         a sum over 200,000 numbers
+#   union       a union with 20,000 numbers
+#   sosmany     10^5 SOS sets in one statement
+#   sostype2    one type2 SOS set of 10^5 members
+#
 #   bench/compare_statement_costs.sh reference=/path/to/qarn [size=N] [rows=R] [models="..."]
 #
 # A reference is built from an older commit in a scratch folder outside the
@@ -29,7 +40,7 @@ use_build_and_scratch
 reference=""
 size=500
 rows=1000000
-models="transport nonlinear data loop onevar twovar assign python"
+models="transport nonlinear data loop onevar twovar assign python params readfile readcsv setdata sum union sosmany sostype2"
 take_settings "reference size rows models" "reference=QARN [size=N] [rows=R] [models=\"...\"]" "$@"
 [ -x "$qarn" ] || { echo "compare_statement_costs.sh: $qarn not found" >&2; exit 2; }
 [ -x "$reference" ] ||
@@ -79,20 +90,58 @@ m.eval("print p;")
 m.write("", "lp")
 EOF
 
+awk 'BEGIN { for (i = 1; i <= 200000; i++) print i, i * 0.5 }' >"$work/rd.txt"
+{ echo "K,v"; awk 'BEGIN { for (i = 1; i <= 200000; i++) print "k" i "," i + 0.25 }'; } \
+  >"$work/rd.csv"
+# A statement beside a base: the base alone is counted too, and subtracted.
+based_model() {  # name, base, statement
+  printf '%s\n' "$2" >"$work/$1.base.run"
+  printf '%s\n%s\n' "$2" "$3" >"$work/$1.run"
+}
+based_model params "print 1;" "param p{i in 1..500000} := i * 2 + 1; print p[500000];"
+based_model readfile "print 1;" 'param rd{1..200000} := read "rd.txt" as "2n"; print rd[200000];'
+based_model readcsv "print 1;" 'param : K : v := read_csv("rd.csv", header=0); print card(K);'
+based_model sum "print 1;" "q = sum {i in 1..200000} (i mod 7); print q;"
+based_model union "S = {0};" "S = S + setof {i in 1..20000} (i); print card(S);"
+based_model sosmany "var z{1..100000} >= 0 <= 1;" "sos s: forall {i in 1..100000}: i * z[i];"
+based_model sostype2 "var z{1..100000} >= 0 <= 1;" "sos t: type2: sum {i in 1..100000} i * z[i];"
+cat >"$work/setdata.base.py" <<'EOF'
+import pandas as pd
+import qarnpy
+frame = pd.DataFrame({"K": [f"k{i}" for i in range(100000)],
+                      "v": [i + 0.5 for i in range(100000)]}).set_index("K")
+m = qarnpy.QARN()
+EOF
+{ cat "$work/setdata.base.py"; echo "m.setData(frame)"; echo "m.eval('print card(K);')"; } \
+  >"$work/setdata.py"
+
 # The instructions of one run of `program` on `model` (a qarn, or for the
 # Python model the folder of the build's Python package); what it printed
 # and the files it wrote go to a folder named after both.
 instructions() {
-  local program=$1 model=$2 folder="$work/$2-$3"
-  if [ "$model" = python ]; then
-    PYTHONPATH=$program callgrind_instructions "$model-$3.txt" /usr/bin/python3 python.py
-  else
-    callgrind_instructions "$model-$3.txt" "$program" -f "$model.run"
+  local program=$1 model=$2 folder="$work/$2-$3" count base=0
+  count=$(run_counted "$program" "$model" "$model-$3.txt")
+  if [ -e "$work/$model.base.run" ] || [ -e "$work/$model.base.py" ]; then
+    base=$(run_counted "$program" "$model.base" base.txt)
   fi
+  echo $((count - base))
   mkdir -p "$folder"
   mv "$work/$model-$3.txt" "$folder/output.txt"
   mv "$work"/qarn_default_name.* "$folder/" 2>/dev/null || true
 }
+
+# The instructions of one run of `script` (<script>.run for qarn, or
+# <script>.py for Python) with `program`, its output going to `out`.
+run_counted() {
+  local program=$1 script=$2 out=$3
+  if [ -e "$work/$script.py" ]; then
+    PYTHONPATH=$program callgrind_instructions "$out" /usr/bin/python3 "$script.py"
+  else
+    callgrind_instructions "$out" "$program" -f "$script.run"
+  fi
+}
+
+is_python() { [ -e "$work/$1.py" ]; }
 
 # The Python package beside a built qarn: <build>/python.
 python_of() { echo "$(cd "$(dirname "$1")/../.." && pwd)/python"; }
@@ -101,11 +150,11 @@ printf '%-10s %15s %15s %7s\n' model qarn reference ratio
 for model in $models; do
   program=$qarn
   against=$reference
-  if [ "$model" = python ]; then
+  if is_python "$model"; then
     program=$(python_of "$qarn")
     against=$(python_of "$reference")
     [ -d "$against/qarnpy" ] ||
-      { echo "compare_statement_costs.sh: no qarnpy beside $reference: python skipped" >&2; continue; }
+      { echo "compare_statement_costs.sh: no qarnpy beside $reference: $model skipped" >&2; continue; }
   fi
   q=$(instructions "$program" "$model" qarn)
   r=$(instructions "$against" "$model" reference)

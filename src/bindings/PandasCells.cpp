@@ -98,12 +98,16 @@ void putIntThrough32Bits(DataElem& cell, std::int64_t value) {
 
 std::size_t putIndexCells(std::span<DataElem> cells, PyObject* value) {
   std::size_t filled = 0;
-  DataElem spare;
   if (PyTuple_Check(value)) {
+    DataElem spare;
     for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(value); ++i, ++filled)
       putTupleItem(filled < cells.size() ? cells[filled] : spare, PyTuple_GET_ITEM(value, i));
+  } else if (!cells.empty()) {
+    putIndexValue(cells[0], value);
+    filled = 1;
   } else {
-    putIndexValue(!cells.empty() ? cells[0] : spare, value);
+    DataElem spare;
+    putIndexValue(spare, value);
     filled = 1;
   }
   for (std::size_t i = filled; i < cells.size(); ++i) cells[i] = 0.0;

@@ -62,7 +62,7 @@ void CellTable::addText(std::string text) {
 void CellTable::addCell(Cell cell, bool text) {
   // The flags start with the first text: the cells before it are numbers.
   if (!texts_.empty()) {
-    textCells_.resize(cells_.size(), false);
+    if (textCells_.size() < cells_.size()) textCells_.resize(cells_.size(), false);
     textCells_.push_back(text);
   }
   cells_.push_back(cell);

@@ -53,15 +53,18 @@ class ChunkedVector {
     return i < kChunk ? first_[i] : pages_[i / kChunk - 1][i % kChunk];
   }
 
-  void push_back(T value) {
+  void push_back(T&& value) { emplace_back(std::move(value)); }
+  void push_back(const T& value) { emplace_back(value); }
+  template <typename... Args>
+  void emplace_back(Args&&... args) {
     if (size_ < kChunk) {
-      first_.push_back(std::move(value));
+      first_.emplace_back(std::forward<Args>(args)...);
     } else {
       if (size_ % kChunk == 0) {
         chunk_pool::roomForOneMore(pages_);
         pages_.push_back(static_cast<T*>(chunk_pool::takePage()));
       }
-      new (pages_.back() + size_ % kChunk) T(std::move(value));
+      new (pages_.back() + size_ % kChunk) T(std::forward<Args>(args)...);
     }
     ++size_;
   }
