@@ -5,6 +5,7 @@
 #include <string>
 
 #include "algebra/ParamBase.h"
+#include "values/JournalMark.h"
 
 namespace core {
 
@@ -37,12 +38,16 @@ class NDCon : public ParamBase {
   // empty without expression or right-hand side.
   std::string text() const;
 
+  // The mark of the model journal's note of the constraint entered under its name.
+  JournalMark& entryMark() { return entryMark_; }
+
  private:
   std::string name_;
   int32_t sense_ = kNoSense;
   TermMatrixPtr lowerSide_;
   TermMatrixPtr rhs_;
   NDExprPtr expression_;
+  JournalMark entryMark_;
 };
 
 }  // namespace core

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "algebra/ParamBase.h"
+#include "values/JournalMark.h"
 #include "values/Numbers.h"
 
 namespace core {
@@ -57,6 +58,11 @@ class NDVar : public NDBase, public ParamBase {
   // definition in parentheses for an auxiliary variable.
   std::string operandText() const;
 
+  // Marks of the model journal's notes: of the variable entered under its
+  // name, and of its bounds.
+  JournalMark& entryMark() { return entryMark_; }
+  JournalMark& boundsMark() { return boundsMark_; }
+
  private:
   friend struct TensorDefinitions;
 
@@ -70,6 +76,8 @@ class NDVar : public NDBase, public ParamBase {
   // release came from.
   NDVarPtr releaseUp_;
   std::map<std::string, VarPtr> elements_;
+  JournalMark entryMark_;
+  JournalMark boundsMark_;
 };
 
 }  // namespace core

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "algebra/ParamBase.h"
-#include "values/StatementJournal.h"
+#include "values/JournalMark.h"
 
 namespace core {
+
+class StatementJournal;
 
 // ">=" 1, "<=" 2, "==" or "=" 4, any other text 0.
 int32_t senseCode(std::string_view text);
@@ -22,9 +24,8 @@ class TensorModel {
   // Prefix of the generated names of auxiliary tensor variables.
   static constexpr std::string_view kAuxPrefix = "QARN_TENSOR_GRAPH_AUX_VAR_";
 
-  TensorModel() = default;
-  // A model whose statements' changes `journal` notes.
-  explicit TensorModel(StatementJournal& journal) : journal_(&journal) {}
+  // A model whose statements' changes `journal` notes (none: not noted).
+  explicit TensorModel(StatementJournal* journal = nullptr) : journal_(journal) {}
   TensorModel(const TensorModel&) = delete;
   TensorModel& operator=(const TensorModel&) = delete;
 
@@ -90,19 +91,23 @@ class TensorModel {
  private:
   friend class NDMono;  // nameCoefficient enters the parameters
   NDVar& existingVar(const std::string& name);
-  // Has the journal put back what `map[name]` holds now.
+  // Puts `entered` under `name` in `map`, the journal noting what the name
+  // held before, once a statement.
   template <typename Map>
-  void noteEntry(Map& map, const std::string& name);
-  // Has the journal put `value` back as it is now.
-  template <typename Value>
-  void noteValue(Value& value);
+  void enter(Map& map, const std::string& name, typename Map::mapped_type entered);
+  // Notes the objective as it stands, once a statement.
+  void noteObjective();
+  struct AuxCountBefore;
+  struct ObjectiveBefore;
 
   std::map<std::string, TermMatrixPtr> parameters_;
   NDObjPtr objective_;
   std::map<std::string, NDVarPtr> variables_;
   std::map<std::string, NDConPtr> constraints_;
   uint64_t auxCount_ = 0;
-  StatementJournal* journal_ = nullptr;
+  StatementJournal* journal_;
+  JournalMark auxCountMark_;
+  JournalMark objectiveMark_;
 };
 
 }  // namespace core
