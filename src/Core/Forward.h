@@ -39,6 +39,7 @@ class HIRNode;
 class BaseParser;
 class Stmt;
 class ModelInstance;
+class StatementJournal;
 class WarningSink;
 class RDef;
 class RPar;

@@ -92,10 +92,11 @@ uint32_t nextStoreId() {
 }  // namespace
 
 FlatModel::FlatModel(std::string name)
-    : TensorModel(journal_), id_(nextStoreId()), name_(std::move(name)) {
-  variables_.attachJournal(journal_);
-  constraints_.attachJournal(journal_);
-}
+    : TensorModel(&journal_),
+      id_(nextStoreId()),
+      name_(std::move(name)),
+      variables_(&journal_),
+      constraints_(&journal_) {}
 
 // --- record creation -----------------------------------------------------------
 

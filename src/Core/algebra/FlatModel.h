@@ -236,7 +236,7 @@ class FlatModel : public TensorModel {
   struct SizesBefore {
     using Object = FlatModel;
     Sizes sizes;
-    static StatementJournal::Mark& markOf(FlatModel& model) { return model.sizesMark_; }
+    static JournalMark& markOf(FlatModel& model) { return model.sizesMark_; }
     void undo(FlatModel& model) const noexcept { model.dropSince(sizes); }
   };
   void noteStore() {
@@ -272,7 +272,7 @@ class FlatModel : public TensorModel {
 
   // Declared first: the store's tables name it.
   StatementJournal journal_;
-  StatementJournal::Mark sizesMark_;
+  JournalMark sizesMark_;
   int64_t firstNewVariable_ = 0;
   const uint32_t id_;  // tells the store's own variables from others
   std::string name_;

@@ -74,9 +74,8 @@ class RecordMap {
     mutable std::optional<value_type> current_;
   };
 
-  RecordMap() = default;
-  // The journal that notes what statements change of the names' families.
-  void attachJournal(StatementJournal& journal) { journal_ = &journal; }
+  // A map whose families' changes by statements `journal` notes (none: not noted).
+  explicit RecordMap(StatementJournal* journal = nullptr) : journal_(journal) {}
   RecordMap(const RecordMap&) = delete;
   RecordMap& operator=(const RecordMap&) = delete;
   ~RecordMap() {
@@ -358,7 +357,7 @@ class RecordMap {
   // the mark of the journal's note of it.
   struct Family {
     std::string greatest;
-    StatementJournal::Mark mark;
+    JournalMark mark;
   };
   using FamilyEntry = std::pair<const std::string, Family>;
   // A family's greatest name as the running statement found it. (A family
@@ -366,7 +365,7 @@ class RecordMap {
   struct GreatestBefore {
     using Object = FamilyEntry;
     mutable std::string greatest;
-    static StatementJournal::Mark& markOf(FamilyEntry& family) { return family.second.mark; }
+    static JournalMark& markOf(FamilyEntry& family) { return family.second.mark; }
     void undo(FamilyEntry& family) const noexcept { family.second.greatest.swap(greatest); }
   };
 
@@ -537,7 +536,7 @@ class RecordMap {
   std::unordered_map<std::string, Family, StemHash, std::equal_to<>> greatestOfStem_;
   // The family noted last (elements of an unordered map stay where they are).
   FamilyEntry* lastFamily_ = nullptr;
-  StatementJournal* journal_ = nullptr;
+  StatementJournal* journal_;
   // The families in the order they were made, so that those made since a
   // mark can go.
   std::vector<FamilyEntry*> familiesInOrder_;

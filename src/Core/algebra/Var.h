@@ -14,7 +14,7 @@
 #include "algebra/Nonzero.h"
 #include "algebra/Suffix.h"
 #include "interp/Bound.h"
-#include "values/StatementJournal.h"
+#include "values/JournalMark.h"
 #include "values/Numbers.h"
 
 namespace core {
@@ -206,7 +206,7 @@ class Var {
   bool usedFlag_ : 1 = false;
   bool keyInColumn_ : 1 = false;
   bool inForeignRows_ : 1 = false;
-  StatementJournal::Mark journalMark_;
+  JournalMark journalMark_;
 };
 
 // What the store's journal keeps of a variable a statement changed: its
@@ -222,7 +222,7 @@ struct VarBefore {
   static VarBefore of(const Var& var) {
     return {var.lower_, var.upper_, var.boundKind_, var.usedFlag_};
   }
-  static StatementJournal::Mark& markOf(Var& var) { return var.journalMark_; }
+  static JournalMark& markOf(Var& var) { return var.journalMark_; }
   void undo(Var& var) const noexcept {
     var.lower_ = lower;
     var.upper_ = upper;

@@ -114,7 +114,7 @@ void fillMatrix(const std::string& name, ModelInstance* instance, const CSVReade
                 const std::vector<size_t>& used) {
   const CSVRows& rows = reader.rows;
   auto symbol = std::make_shared<Symbol>(name, 0, std::make_shared<SetPseudo>(),
-                                         capacityOf(rows.size()), nullptr);
+                                         capacityOf(rows.size()), nullptr, &instance->journal());
   bool allNumbers = true;
   size_t columns = 0;
   TuplePtr key = std::make_shared<Tuple>(2, sharedNoneElem());
@@ -158,7 +158,8 @@ void fillColumns(std::string_view setName, const std::vector<std::string>& names
 
   std::vector<SymbolPtr> parameters;
   for (const std::string& name : names)
-    parameters.push_back(std::make_shared<Symbol>(name, 0, nullptr, capacityOf(rows.size()), nullptr));
+    parameters.push_back(
+        std::make_shared<Symbol>(name, 0, nullptr, capacityOf(rows.size()), nullptr, &instance->journal()));
   KeySetBuilder keys(instance, std::max<size_t>(keyColumns.size(), 1), rows.size(),
                      [&reader](size_t row) { return dataRowPlace(reader, row); });
   std::vector<ElemPtr> components;

@@ -38,11 +38,10 @@ struct BaseParser::SourceParser {
 };
 
 BaseParser::BaseParser(ModelInstance* instance, FlatModel* model)
-    : instance_(instance), model_(model) {
-  if (!model) return;
-  SymbolTable::attachJournal(model->journal());
-  ConnameManager::attachJournal(model->journal());
-}
+    : SymbolTable(model ? &model->journal() : nullptr),
+      ConnameManager(model ? &model->journal() : nullptr),
+      instance_(instance),
+      model_(model) {}
 
 BaseParser::~BaseParser() { releaseHirNodes(); }
 

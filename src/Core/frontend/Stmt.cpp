@@ -30,7 +30,7 @@ constexpr std::array<std::string_view, 10> kKindNames = {
 // user only ever meets the system's own errors.
 NodePtr evaluateStatement(const NodePtr& root) {
   try {
-    return evalStatement(root);
+    return evalStatement(root, root->parser() ? root->parser()->journal() : nullptr);
   } catch (const Exception&) {
     throw;
   } catch (const std::bad_variant_access&) {

@@ -65,7 +65,7 @@ void ModelInstance::addBuiltinSymbols() {
 struct ModelInstance::FiledCountBefore {
   using Object = ModelInstance;
   double count;
-  static StatementJournal::Mark& markOf(ModelInstance& instance) { return instance.filedCountMark_; }
+  static JournalMark& markOf(ModelInstance& instance) { return instance.filedCountMark_; }
   void undo(ModelInstance& instance) const noexcept { instance.nconsEntry_->setNumber(count); }
 };
 

@@ -27,7 +27,7 @@
 #include "instance/SolutionReader.h"
 #include "interp/ConstraintRegistry.h"
 #include "interp/SymbolRegistry.h"
-#include "values/StatementJournal.h"
+#include "values/JournalMark.h"
 #include "values/WarningSink.h"
 
 namespace core {
@@ -203,7 +203,7 @@ class ModelInstance final : public WarningSink {
   EntryPtr nconsEntry_;
   // The number "_ncons" held as the running statement found it.
   struct FiledCountBefore;
-  StatementJournal::Mark filedCountMark_;
+  JournalMark filedCountMark_;
   // Model name, files and solver settings.
   std::string modelName_;
   std::string modelPath_;

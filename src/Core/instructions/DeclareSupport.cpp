@@ -15,24 +15,28 @@ namespace core {
 
 ModelInstance& modelInstanceOf(const NodePtr& node) { return *node->parser()->instance(); }
 
+WarningSink* warningsOf(const NodePtr& node) {
+  return node->parser() ? node->parser()->instance() : nullptr;
+}
+
 std::string declaredName(const NodePtr& node, int32_t index) {
   return std::string(node->childName(index));
 }
 
 SymbolPtr declareSymbol(const NodePtr& node, const std::string& name, int32_t kind,
                         const SetPtr& indexSet, int64_t capacity, const EntryPtr& defaultEntry) {
-  SymbolPtr symbol = makeSymbol(name, kind, indexSet, capacity, defaultEntry);
+  SymbolPtr symbol = makeSymbol(modelInstanceOf(node), name, kind, indexSet, capacity, defaultEntry);
   registerSymbol(node, symbol);
   return symbol;
 }
 
-SymbolPtr makeSymbol(const std::string& name, int32_t kind, const SetPtr& indexSet,
-                     int64_t capacity, const EntryPtr& defaultEntry) {
+SymbolPtr makeSymbol(ModelInstance& instance, const std::string& name, int32_t kind,
+                     const SetPtr& indexSet, int64_t capacity, const EntryPtr& defaultEntry) {
   // Each entry the declaration makes is a work step, counted before any is made.
   countWorkSteps(std::max<int64_t>(capacity, 0));
   constexpr int64_t kLargest = std::numeric_limits<int32_t>::max();
   const auto bounded = static_cast<int32_t>(capacity < 0 ? 0 : std::min(capacity, kLargest));
-  return std::make_shared<Symbol>(name, kind, indexSet, bounded, defaultEntry);
+  return std::make_shared<Symbol>(name, kind, indexSet, bounded, defaultEntry, &instance.journal());
 }
 
 void registerSymbol(const NodePtr& node, const SymbolPtr& symbol) {

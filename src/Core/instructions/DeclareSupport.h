@@ -18,6 +18,9 @@ class CellTable;
 
 // The model instance that owns the node's parse context.
 ModelInstance& modelInstanceOf(const NodePtr& node);
+// Where the statement of `node` reports numbered warnings: its model
+// instance, or null for a node of no parse context.
+WarningSink* warningsOf(const NodePtr& node);
 
 // Child `index` of a declaration: its name, copied.
 std::string declaredName(const NodePtr& node, int32_t index);
@@ -30,8 +33,8 @@ SymbolPtr declareSymbol(const NodePtr& node, const std::string& name, int32_t ki
 // The same symbol, not yet registered: a declaration fills it first and
 // registers it (registerSymbol) once nothing can fail any more, so that a
 // refused declaration leaves no name behind.
-SymbolPtr makeSymbol(const std::string& name, int32_t kind, const SetPtr& indexSet,
-                     int64_t capacity, const EntryPtr& defaultEntry);
+SymbolPtr makeSymbol(ModelInstance& instance, const std::string& name, int32_t kind,
+                     const SetPtr& indexSet, int64_t capacity, const EntryPtr& defaultEntry);
 void registerSymbol(const NodePtr& node, const SymbolPtr& symbol);
 
 // Runs `declare`, which registers a symbol under `name`. When it fails

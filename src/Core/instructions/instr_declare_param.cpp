@@ -333,7 +333,7 @@ const NodePtr& declareByEntries(const NodePtr& node) {
   if (indexSet->count() == 0) node->raise(ErrorKind::IndexError, "empty index set for parameter");
   const size_t count = table ? table->size() : list->size();
   // The parameter is declared once its entries are in: a refused declaration declares nothing.
-  SymbolPtr symbol = makeSymbol(name, 0, indexSet, static_cast<int64_t>(count), defaultEntry);
+  SymbolPtr symbol = makeSymbol(modelInstanceOf(node), name, 0, indexSet, static_cast<int64_t>(count), defaultEntry);
   if (table) {
     TableEntries entries(*table);
     assignByKey(node, *symbol, entries, *indexSet, keysFromList, keys);

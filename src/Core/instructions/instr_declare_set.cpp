@@ -99,7 +99,7 @@ void declareSetsByEntries(const NodePtr& node) {
   }
   // The symbol is declared once its entries are in: a refused declaration declares nothing.
   SymbolPtr symbol =
-      makeSymbol(name, kSetKind, indexSet, static_cast<int64_t>(entries->size()), nullptr);
+      makeSymbol(modelInstanceOf(node), name, kSetKind, indexSet, static_cast<int64_t>(entries->size()), nullptr);
   RepeatedKeys repeats(&modelInstanceOf(node), place);
   for (size_t position = 0; position < entries->size(); ++position) {
     if (keys.isDropped(position)) continue;

@@ -52,12 +52,12 @@ std::vector<std::string> headNames(const NodePtr& node, int32_t index) {
 // The parameters of the head, not yet registered: a data section builds
 // everything first and declares its names last, so that a refused one
 // declares nothing.
-std::vector<SymbolPtr> makeParameters(const std::vector<std::string>& names,
+std::vector<SymbolPtr> makeParameters(ModelInstance& instance, const std::vector<std::string>& names,
                                       const SetPtr& indexSet, size_t rows) {
   std::vector<SymbolPtr> parameters;
   parameters.reserve(names.size());
   for (const std::string& name : names) {
-    parameters.push_back(makeSymbol(name, 0, indexSet, static_cast<int64_t>(rows), nullptr));
+    parameters.push_back(makeSymbol(instance, name, 0, indexSet, static_cast<int64_t>(rows), nullptr));
     parameters.back()->reserveEntries(rows);
   }
   return parameters;
@@ -90,7 +90,7 @@ const NodePtr& i_newsym_parm_table(const NodePtr& node) {
   if (rows.rowCount() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
     node->raise(ErrorKind::ValueError, "too many rows in a data section");
   auto indexSet = std::make_shared<SetRange>(0, static_cast<int32_t>(rows.rowCount()) - 1, 1);
-  std::vector<SymbolPtr> parameters = makeParameters(names, indexSet, rows.rowCount());
+  std::vector<SymbolPtr> parameters = makeParameters(modelInstanceOf(node), names, indexSet, rows.rowCount());
   for (size_t r = 0; r < rows.rowCount(); ++r) {
     auto key = makePooled<Tuple>();
     key->push_back(sharedNumberElem(static_cast<double>(r)));
@@ -113,7 +113,7 @@ const NodePtr& i_newsym_parm_group(const NodePtr& node) {
   if (rowOutside(rows, keyCells, keyCells + names.size()))
     node->raise(ErrorKind::ValueError, "{}", kGroupHeadMismatch);
 
-  std::vector<SymbolPtr> parameters = makeParameters(names, nullptr, rows.rowCount());
+  std::vector<SymbolPtr> parameters = makeParameters(modelInstanceOf(node), names, nullptr, rows.rowCount());
   KeySetBuilder keys(&modelInstanceOf(node), keyCells, rows.rowCount(),
                      statementRows(node, "row", "the data section"));
   for (size_t r = 0; r < rows.rowCount(); ++r) {
@@ -126,7 +126,7 @@ const NodePtr& i_newsym_parm_group(const NodePtr& node) {
   releaseUsedRows(node, rows);
   SetPtr members;
   locateErrors(node, [&] { members = keys.build(); });
-  SymbolPtr set = makeSymbol(setName, static_cast<int32_t>(SymbolKind::Set),
+  SymbolPtr set = makeSymbol(modelInstanceOf(node), setName, static_cast<int32_t>(SymbolKind::Set),
                              std::make_shared<SetPseudo>(), 1, nullptr);
   set->addEntry(makeEntry(std::make_shared<Tuple>(), members));
   for (const SymbolPtr& parameter : parameters) parameter->setIndexSet(members);

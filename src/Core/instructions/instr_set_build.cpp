@@ -6,8 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "frontend/BaseParser.h"
-#include "instance/ModelInstance.h"
+#include "instructions/DeclareSupport.h"
 #include "instructions/IndexIteration.h"
 #include "sets/SetAlgebra.h"
 #include "sets/SetList.h"
@@ -22,10 +21,6 @@ namespace core {
 
 namespace {
 
-ModelInstance* owningInstance(const NodePtr& node) {
-  return node->parser() ? node->parser()->instance() : nullptr;
-}
-
 // A set member component must be a number or a string.
 void checkMemberElem(const NodePtr& node, const Elem& elem) {
   if (elem.isNumber() || elem.isString()) return;
@@ -36,7 +31,7 @@ void checkMemberElem(const NodePtr& node, const Elem& elem) {
 
 SetPtr buildSet(const NodePtr& node, const ListPtr& list) {
   SetPtr set;
-  locateErrors(node, [&] { set = makeSetFromList(owningInstance(node), list, kReportDuplicates); });
+  locateErrors(node, [&] { set = makeSetFromList(warningsOf(node), list, kReportDuplicates); });
   return set;
 }
 
@@ -129,7 +124,7 @@ class UnionBuilder {
     if (!members_) return first_;
     if (members_->empty()) return std::make_shared<SetEmpty>(first_->dim());
     SetPtr set;
-    locateErrors(node, [&] { set = makeSetFromList(owningInstance(node), members_, kDropDuplicates); });
+    locateErrors(node, [&] { set = makeSetFromList(warningsOf(node), members_, kDropDuplicates); });
     return set;
   }
 
@@ -197,7 +192,7 @@ const NodePtr& i_set_inter2(const NodePtr& node) {
       return true;
     }
     checkSetOperands(node, *accumulated, *body, "Intersection");
-    locateErrors(node, [&] { accumulated = setIntersection(owningInstance(node), accumulated, body); });
+    locateErrors(node, [&] { accumulated = setIntersection(warningsOf(node), accumulated, body); });
     return true;
   });
   node->setSet(accumulated

@@ -11,6 +11,7 @@
 #include "instance/Verbosity.h"
 #include "interp/TreeRelease.h"
 #include "values/Exception.h"
+#include "values/StatementJournal.h"
 #include "values/Tuple.h"
 
 namespace core {
@@ -193,10 +194,8 @@ void CodeNode::dump(int32_t depth) const {
   }
 }
 
-const NodePtr& evalUnit(const NodePtr& statement) {
-  StatementJournal* journal = statement->parser() ? statement->parser()->journal() : nullptr;
-  if (!journal) return evalNode(statement);
-  return *runAsUnit(*journal, [&] { return &evalNode(statement); });
+const NodePtr& evalUnit(const NodePtr& statement, StatementJournal& journal) {
+  return *runAsUnit(journal, [&] { return &evalNode(statement); });
 }
 
 }  // namespace core

@@ -294,16 +294,16 @@ inline const NodePtr& evalNode(const NodePtr& node) {
   return instruction(node);
 }
 
-// Evaluates a statement as a unit of its model's journal: when it fails,
-// the model is put back as it was before it began.
-const NodePtr& evalUnit(const NodePtr& statement);
+// Evaluates a statement as a unit of `journal`, its model's: when it
+// fails, the model is put back as it was before it began.
+const NodePtr& evalUnit(const NodePtr& statement, StatementJournal& journal);
 
 // Evaluates a statement of a loop, branch or block, or a top-level one: one
-// that is a statement unit runs all or nothing. Answers the node holding its
-// value.
-inline const NodePtr& evalStatement(const NodePtr& statement) {
-  if (!statement->statementUnit()) return evalNode(statement);
-  return evalUnit(statement);
+// that is a statement unit runs all or nothing in `journal` (none: as any
+// other node). Answers the node holding its value.
+inline const NodePtr& evalStatement(const NodePtr& statement, StatementJournal* journal) {
+  if (!statement->statementUnit() || !journal) return evalNode(statement);
+  return evalUnit(statement, *journal);
 }
 
 // The i_idxset_new node for the product of two i_idxset_new nodes.

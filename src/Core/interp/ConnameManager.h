@@ -18,9 +18,8 @@ class ConnameManager {
   // The only naming mode: base name and running counter.
   static constexpr int32_t kCounterMode = 1;
 
-  ConnameManager() = default;
-  // The journal that notes the counters a statement moves; none by default.
-  void attachJournal(StatementJournal& journal) { journal_ = &journal; }
+  // A generator whose counters' moves by statements `journal` notes (none: not noted).
+  explicit ConnameManager(StatementJournal* journal = nullptr) : journal_(journal) {}
 
   // Makes `name` the base ("_" gets a fresh anonymous base), restarts the
   // counter at 1 and answers 1 when the first row name is free in `model`,
@@ -49,7 +48,7 @@ class ConnameManager {
     using Object = ConnameManager;
     int64_t counter;
     int64_t anonymousCount;
-    static StatementJournal::Mark& markOf(ConnameManager& names) { return names.countersMark_; }
+    static JournalMark& markOf(ConnameManager& names) { return names.countersMark_; }
     void undo(ConnameManager& names) const noexcept {
       names.counter_ = counter;
       names.anonymousCount_ = anonymousCount;
@@ -66,8 +65,8 @@ class ConnameManager {
   std::string base_;
   int32_t mode_ = kCounterMode;
   int64_t anonymousCount_ = 0;
-  StatementJournal* journal_ = nullptr;
-  StatementJournal::Mark countersMark_;
+  StatementJournal* journal_;
+  JournalMark countersMark_;
 };
 
 }  // namespace core

@@ -9,7 +9,7 @@ struct ConstraintRegistry::Before {
   using Object = ConstraintRegistry;
   uint64_t count;
   ConsPtr last;
-  static StatementJournal::Mark& markOf(ConstraintRegistry& registry) { return registry.mark_; }
+  static JournalMark& markOf(ConstraintRegistry& registry) { return registry.mark_; }
   void undo(ConstraintRegistry& registry) const noexcept {
     registry.byNumber_.shrinkTo(count);
     registry.last_ = last;

@@ -46,7 +46,7 @@ class ConstraintRegistry {
   ChunkedVector<ConsPtr> byNumber_;
   ConsPtr last_;
   StatementJournal& journal_;
-  StatementJournal::Mark mark_;
+  JournalMark mark_;
 };
 
 }  // namespace core

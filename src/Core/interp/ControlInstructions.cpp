@@ -32,8 +32,13 @@ bool endsLoop(ValueKind kind) { return kind == ValueKind::Break || kind == Value
 // name is the constraint-name base while its value is computed.
 constexpr int32_t kVariableNameKind = 3;
 
+// The journal the statements of a body run in: their parse context's.
+StatementJournal* journalOf(const NodePtr& node) {
+  return node->parser() ? node->parser()->journal() : nullptr;
+}
+
 const NodePtr& evalBody(const NodePtr& node, int32_t index) {
-  return evalStatement(node->child(index));
+  return evalStatement(node->child(index), journalOf(node));
 }
 
 }  // namespace
@@ -75,7 +80,7 @@ const NodePtr& i_control_block(const NodePtr& node) {
   if (hir && hir->category() == HIRNode::kCodeList) {
     for (const NodePtr& statement : static_cast<const CodeList&>(*hir)) {
       if (!statement) continue;
-      const NodePtr& result = evalStatement(statement);
+      const NodePtr& result = evalStatement(statement, journalOf(node));
       if (isControl(result->kind())) {
         node->copyValueFrom(result);
         return node;

@@ -1,6 +1,8 @@
 // The symbol registry and the name-kind table.
 #include "interp/SymbolRegistry.h"
 
+#include "values/Exception.h"
+#include "values/StatementJournal.h"
 #include "values/Symbol.h"
 #include "values/TextSink.h"
 
@@ -8,12 +10,15 @@ namespace core {
 
 SymbolPtr SymbolRegistry::add(const std::string& name, int32_t kind, const SetPtr& indexSet,
                               int32_t capacity, const EntryPtr& defaultEntry) {
-  auto symbol = std::make_shared<Symbol>(name, kind, indexSet, capacity, defaultEntry);
+  auto symbol = std::make_shared<Symbol>(name, kind, indexSet, capacity, defaultEntry, journal_);
   add(symbol);
   return symbol;
 }
 
 void SymbolRegistry::add(const SymbolPtr& symbol) {
+  // Its entries are noted by the journal it was made with.
+  if (symbol->journal() != journal_)
+    raise(ErrorKind::LogicError, "symbol {} was not made for this model", symbol->name());
   noteChange(symbol->name(), symbol);
   put(symbol->name(), symbol);
 }
@@ -51,31 +56,11 @@ struct SymbolRegistry::NameBefore {
   void undo(SymbolRegistry& registry) const { registry.put(named->name(), before); }
 };
 
-// The same for a symbol that joins a model for the first time: what the
-// statement adds to its entries needs no note, as it goes with the symbol.
-struct SymbolRegistry::SymbolJoined {
-  using Object = Symbol;
-  SymbolRegistry* registry;
-  SymbolPtr before;
-  static StatementJournal::Mark& markOf(Symbol& symbol) { return symbol.journalMark(); }
-  void undo(Symbol& symbol) const {
-    // The registry may hold the symbol's last owner.
-    const std::string name = symbol.name();
-    registry->put(name, before);
-  }
-};
-
 void SymbolRegistry::noteChange(std::string_view name, const SymbolPtr& named) {
-  if (!journal_) return;
-  const bool joins = !named->journal();
-  named->attachJournal(*journal_);
-  if (!journal_->recording()) return;
+  if (!journal_ || !journal_->recording()) return;
   auto it = symbols_.find(name);
   SymbolPtr before = it == symbols_.end() ? SymbolPtr() : it->second;
-  if (joins)
-    journal_->note(*named, SymbolJoined{this, std::move(before)});
-  else
-    journal_->note(*this, NameBefore{named, std::move(before)});
+  journal_->note(*this, NameBefore{named, std::move(before)});
 }
 
 std::string SymbolRegistry::displayAll() const {

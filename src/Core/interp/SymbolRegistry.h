@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "Forward.h"
-#include "values/StatementJournal.h"
+
 
 namespace core {
 
+class StatementJournal;
 class TextSink;
 
 // Whether a name of name kind `kind` is an assigned name (a scalar parameter,
@@ -36,7 +37,8 @@ class SymbolRegistry {
   // A new symbol stored under `name`, replacing an earlier one.
   SymbolPtr add(const std::string& name, int32_t kind, const SetPtr& indexSet, int32_t capacity,
                 const EntryPtr& defaultEntry);
-  // Stores a symbol made beforehand under its name, replacing an earlier one.
+  // Stores a symbol made beforehand under its name, replacing an earlier
+  // one; LogicError for a symbol made with another journal.
   void add(const SymbolPtr& symbol);
   // The symbol of that name, or an empty pointer.
   SymbolPtr find(std::string_view name) const;
@@ -59,7 +61,6 @@ class SymbolRegistry {
   void noteChange(std::string_view name, const SymbolPtr& named);
   void put(const std::string& name, const SymbolPtr& symbol);
   struct NameBefore;
-  struct SymbolJoined;
 
   struct NameHash {
     using is_transparent = void;

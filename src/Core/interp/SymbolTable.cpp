@@ -2,10 +2,11 @@
 #include "interp/SymbolTable.h"
 
 #include "interp/CodeNode.h"
+#include "values/StatementJournal.h"
 
 namespace core {
 
-SymbolTable::SymbolTable() { pushScope(); }
+SymbolTable::SymbolTable(StatementJournal* journal) : journal_(journal) { pushScope(); }
 
 SymbolTable::~SymbolTable() = default;
 
@@ -27,7 +28,7 @@ struct SymbolTable::BindingBefore {
   uint64_t scope;
   mutable NodePtr before;
   bool absent;
-  static StatementJournal::Mark& markOf(Entry& entry) { return entry.second.mark; }
+  static JournalMark& markOf(Entry& entry) { return entry.second.mark; }
   void undo(Entry& entry) const noexcept {
     if (!absent) {
       entry.second.node.swap(before);

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "Forward.h"
-#include "values/StatementJournal.h"
+#include "values/JournalMark.h"
 
 namespace core {
+
+class StatementJournal;
 
 class SymbolTable {
   // Lets lookups by string_view avoid building a string.
@@ -24,20 +26,19 @@ class SymbolTable {
   // A binding and the mark of the journal's note of it.
   struct Binding {
     NodePtr node;
-    StatementJournal::Mark mark;
+    JournalMark mark;
   };
   using NameMap = std::unordered_map<std::string, Binding, NameHash, std::equal_to<>>;
   using Entry = NameMap::value_type;
 
  public:
-  // Creates the global scope 0, whose parent is itself.
-  SymbolTable();
+  // Creates the global scope 0, whose parent is itself; what statements bind
+  // is noted by `journal` (none: not noted).
+  explicit SymbolTable(StatementJournal* journal = nullptr);
   SymbolTable(const SymbolTable&) = delete;
   SymbolTable& operator=(const SymbolTable&) = delete;
   ~SymbolTable();
 
-  // The journal that notes what statements bind; none by default.
-  void attachJournal(StatementJournal& journal) { journal_ = &journal; }
   StatementJournal* journal() const { return journal_; }
 
   // Appends a scope whose parent is the current one and makes it current.
@@ -92,7 +93,7 @@ class SymbolTable {
 
   uint64_t current_ = 0;
   std::vector<Scope> scopes_;
-  StatementJournal* journal_ = nullptr;
+  StatementJournal* journal_;
 };
 
 }  // namespace core

@@ -27,28 +27,35 @@ void StatementJournal::growRecords() {
   capacity_ = capacity;
 }
 
-void StatementJournal::unmarkSince(size_t first) noexcept {
+template <typename Visit>
+void StatementJournal::newestFirst(size_t first, Visit&& visit) {
   size_t members = members_.size();
   for (size_t k = count_; k-- > first;) {
     const Record& record = records_[k];
-    if (record.mark) record.mark->unit_ = 0;
-    if (record.shared == 0) continue;
     members -= record.shared;
-    if (record.ops->unmark) record.ops->unmark(*this, members, record.shared);
+    visit(record, members);
   }
+}
+
+void StatementJournal::unmark(const Record& record, size_t members) noexcept {
+  if (record.mark) record.mark->unit_ = 0;
+  if (record.shared > 0 && record.ops->unmark) record.ops->unmark(*this, members, record.shared);
+}
+
+void StatementJournal::unmarkSince(size_t first) noexcept {
+  newestFirst(first, [this](const Record& record, size_t members) { unmark(record, members); });
 }
 
 void StatementJournal::releaseSince(size_t first) noexcept {
   if (first >= count_) return;
   // The marks are cleared first, for every record: a note may hold the last
   // owner of a thing an older record names.
-  size_t members = members_.size();
-  for (size_t k = count_; k-- > first;) {
-    const Record& record = records_[k];
-    members -= record.shared;
+  size_t kept = members_.size();
+  newestFirst(first, [&kept](const Record& record, size_t members) {
+    kept = members;
     if (record.ops->destroy) record.ops->destroy(record.note);
-  }
-  members_.shrinkTo(members);
+  });
+  members_.shrinkTo(kept);
   // The notes from the first record's on are let go.
   const Record& oldest = records_[first];
   block_ = oldest.block;
@@ -114,19 +121,14 @@ void StatementJournal::Unit::takeBack() {
   std::exception_ptr failure;
   // Nothing is noted while the notes are put back.
   const uint32_t unit = std::exchange(journal.unit_, 0);
-  size_t members = journal.members_.size();
-  for (size_t k = journal.count_; k-- > start_;) {
-    const Record& record = journal.records_[k];
-    members -= record.shared;
-    if (record.mark) record.mark->unit_ = 0;
-    if (record.shared > 0 && record.ops->unmark)
-      record.ops->unmark(journal, members, record.shared);
+  journal.newestFirst(start_, [&](const Record& record, size_t members) {
+    journal.unmark(record, members);
     try {
       record.ops->undo(record.note, record.object, journal, members, record.shared);
     } catch (...) {
       if (!failure) failure = std::current_exception();
     }
-  }
+  });
   journal.releaseSince(start_);
   journal.unit_ = unit;
   journal.nextUnit();

@@ -8,7 +8,7 @@
 // the running unit: a type with
 //   using Object = ...;                  the thing noted (void: none)
 //   void undo(Object&) const;            puts it back as it was (undo())
-//   static Mark& markOf(Object&);        (optional) noted once a unit
+//   static JournalMark& markOf(Object&); (optional) noted once a unit
 //   bool sameAs(const Note&) const;      (optional) noted one after another
 //                                        with an equal note, things share
 //                                        one record and take a pointer each
@@ -17,9 +17,10 @@
 //   journal.noteOnce(var, [&] { return BoundsBefore{var.lower(), ...}; });
 //   var.setLower(3);
 //
-// Each thing that may be noted keeps a Mark: the journal notes it once per
-// unit, whatever the number of changes, and every mark that is set belongs
-// to a record the journal still holds, which clears it when it goes.
+// Each thing that may be noted keeps a JournalMark (JournalMark.h, all that
+// the headers of such things need): the journal notes it once per unit,
+// whatever the number of changes, and every mark that is set belongs to a
+// record the journal still holds, which clears it when it goes.
 #pragma once
 
 #include <concepts>
@@ -33,6 +34,7 @@
 #include <vector>
 
 #include "values/ChunkedVector.h"
+#include "values/JournalMark.h"
 
 namespace core {
 
@@ -46,18 +48,6 @@ concept MarkedNote = !std::is_void_v<typename Note::Object> &&
 
 class StatementJournal {
  public:
-  // Kept by a thing a statement may change in place: whether the running
-  // unit has noted it. A copy of a thing is not noted.
-  class Mark {
-   public:
-    Mark() = default;
-    Mark(const Mark&) noexcept {}
-    Mark& operator=(const Mark&) noexcept { return *this; }
-
-   private:
-    friend class StatementJournal;
-    uint32_t unit_ = 0;
-  };
 
   StatementJournal() = default;
   ~StatementJournal();
@@ -71,7 +61,7 @@ class StatementJournal {
   bool outermost() const noexcept { return depth_ == 1; }
   // Whether the thing keeping `mark` has not been noted in the running unit
   // (false while no unit runs).
-  bool firstChange(const Mark& mark) const noexcept { return mark.unit_ != unit_; }
+  bool firstChange(const JournalMark& mark) const noexcept { return mark.unit_ != unit_; }
 
   // Notes what `object` was before the change about to be made; sets its
   // mark, if its note type has one. Nothing while no unit runs. When it
@@ -126,7 +116,7 @@ class StatementJournal {
     const Ops* ops;
     void* object;     // the thing noted; for a shared note, the first
     void* note;       // in blocks_[block]
-    Mark* mark;       // the object's, or null
+    JournalMark* mark;       // the object's, or null
     uint32_t block;
     uint32_t shared;  // further things, at the end of members_ before those of later records
   };
@@ -198,12 +188,18 @@ class StatementJournal {
   void* allocateInNextBlock(size_t bytes);
   void growRecords();
   template <typename Stored>
-  void store(void* object, Mark* mark, Stored&& before);
+  void store(void* object, JournalMark* mark, Stored&& before);
   // Adds `object` to the last record when it is a note of the same type
   // equal to `before`, made in the running unit.
   template <typename Note>
   bool joinLast(typename Note::Object& object, const Note& before);
 
+  // Visits the records from `first` on, newest first, each with the
+  // position in members_ of its further things.
+  template <typename Visit>
+  void newestFirst(size_t first, Visit&& visit);
+  // Clears the marks of one record, of its further things too.
+  void unmark(const Record& record, size_t members) noexcept;
   // Clears the marks of the records from `first` on.
   void unmarkSince(size_t first) noexcept;
   // Drops the records from `first` on with their notes, whose marks are clear.
@@ -226,7 +222,7 @@ class StatementJournal {
 };
 
 template <typename Stored>
-void StatementJournal::store(void* object, Mark* mark, Stored&& before) {
+void StatementJournal::store(void* object, JournalMark* mark, Stored&& before) {
   static_assert(std::is_nothrow_move_constructible_v<Stored>);
   static_assert(alignof(Stored) <= alignof(std::max_align_t));
   constexpr size_t bytes =
@@ -260,7 +256,7 @@ void StatementJournal::note(typename Note::Object& object, Note&& before) {
   using Stored = std::decay_t<Note>;
   if (!recording()) return;
   if (joinLast<Stored>(object, before)) return;
-  Mark* mark = nullptr;
+  JournalMark* mark = nullptr;
   if constexpr (kMarked<Stored>) mark = &Stored::markOf(object);
   store<Stored>(&object, mark, std::move(before));
   if (mark) mark->unit_ = unit_;

@@ -20,6 +20,7 @@
 #include "values/HashIndex.h"
 #include "values/InterruptScope.h"
 #include "values/KeyColumn.h"
+#include "values/StatementJournal.h"
 #include "values/TextSink.h"
 #include "values/Tuple.h"
 
@@ -35,14 +36,15 @@ std::string_view symbolKindName(int32_t code) {
 }
 
 Symbol::Symbol(std::string name, int32_t kind, SetPtr indexSet, int64_t capacity,
-               EntryPtr defaultEntry)
+               EntryPtr defaultEntry, StatementJournal* journal)
     : name_(std::move(name)),
       kind_(kind),
       indexSet_(std::move(indexSet)),
       defaultEntry_(std::move(defaultEntry)),
       indexBuckets_(HashIndex::bucketCountFor(capacity > 0 ? static_cast<uint64_t>(capacity) : 0)),
       positions_(positionsOf(indexSet_)),
-      listedMembers_(holdsListedMembers(indexSet_)) {}
+      listedMembers_(holdsListedMembers(indexSet_)),
+      journal_(journal) {}
 
 Symbol::~Symbol() = default;
 
@@ -73,6 +75,11 @@ void Symbol::noteAdded() {
   ++count_;
   growIndexIfCrowded();
   if (positions_ && inOrder_ + 1 == count_) extendInOrder();
+}
+
+inline void Symbol::journalEntries() {
+  if (journal_ && journal_->firstChange(journalMark_)) [[unlikely]]
+    journal_->note(*this, EntriesBefore{shared_from_this(), count_, kind_, compact_, indexBuckets_});
 }
 
 void Symbol::restoreEntries(const EntriesBefore& before) noexcept {

@@ -12,11 +12,12 @@
 #include "Forward.h"
 #include "algebra/Suffix.h"
 #include "values/ChunkedVector.h"
-#include "values/StatementJournal.h"
+#include "values/JournalMark.h"
 
 namespace core {
 
 class TextSink;
+class StatementJournal;
 
 class Shape;
 class MemberPositions;
@@ -42,7 +43,7 @@ enum class SymbolKind : int32_t {
 // "None", "Numb", ... "Objective"; "Error" for a code outside 0..12.
 std::string_view symbolKindName(int32_t code);
 
-class Symbol {
+class Symbol : public std::enable_shared_from_this<Symbol> {
  public:
   // entryPosition's answer for a member of the index set that has no entry
   // of its own and takes the default entry, and for no entry at all.
@@ -50,23 +51,21 @@ class Symbol {
   static constexpr int64_t kNoEntry = -1;
 
   // `capacity` sizes the entry index for the entries expected; the index is
-  // rebuilt larger when the entries outgrow it.
-  Symbol(std::string name, int32_t kind, SetPtr indexSet, int64_t capacity, EntryPtr defaultEntry);
+  // rebuilt larger when the entries outgrow it. The entries that statements
+  // add are noted by `journal`, the journal of the model the symbol is made
+  // for (none: a symbol no model holds).
+  Symbol(std::string name, int32_t kind, SetPtr indexSet, int64_t capacity, EntryPtr defaultEntry,
+         StatementJournal* journal = nullptr);
   Symbol(std::string name, SymbolKind kind, SetPtr indexSet, int64_t capacity,
-         EntryPtr defaultEntry)
+         EntryPtr defaultEntry, StatementJournal* journal = nullptr)
       : Symbol(std::move(name), static_cast<int32_t>(kind), std::move(indexSet), capacity,
-               std::move(defaultEntry)) {}
+               std::move(defaultEntry), journal) {}
   ~Symbol();
   Symbol(const Symbol&) = delete;
   Symbol& operator=(const Symbol&) = delete;
 
-  // The journal of the model the symbol joins: from then on, the entries a
-  // statement adds are noted once a statement. Null for a symbol no model
-  // holds yet.
+  // The journal of the model the symbol was made for, or null.
   StatementJournal* journal() const { return journal_; }
-  void attachJournal(StatementJournal& journal) { journal_ = &journal; }
-  // The mark of the journal's note of the entries.
-  StatementJournal::Mark& journalMark() { return journalMark_; }
 
   const std::string& name() const { return name_; }
   int32_t kind() const { return kind_; }
@@ -149,22 +148,21 @@ class Symbol {
 
  private:
   // The entries as the running statement found them, which the model's
-  // journal puts back if it fails: noted when it first adds one.
+  // journal puts back if it fails: noted when it first adds one. The note
+  // holds the symbol: one the statement made may be dropped before it is
+  // taken back.
   struct EntriesBefore {
     using Object = Symbol;
+    SymbolPtr held;
     size_t count;
     int32_t kind;
     bool compact;
     uint64_t indexBuckets;
-    static StatementJournal::Mark& markOf(Symbol& symbol) { return symbol.journalMark_; }
+    static JournalMark& markOf(Symbol& symbol) { return symbol.journalMark_; }
     void undo(Symbol& symbol) const noexcept { symbol.restoreEntries(*this); }
   };
-  void journalEntries() {
-    if (journal_)
-      journal_->noteOnce(*this, [this] {
-        return EntriesBefore{count_, kind_, compact_, indexBuckets_};
-      });
-  }
+  // Notes the entries before the running statement's first addition.
+  void journalEntries();
   // Drops the entries added since `before` was noted.
   void restoreEntries(const EntriesBefore& before) noexcept;
 
@@ -259,10 +257,10 @@ class Symbol {
   // holds one, side by side: references to variables read them without the
   // entries. (Compact variables are in vars_.)
   std::vector<VarPtr> inOrderVars_;
-  // The journal of the model that holds the symbol, and the mark of its
+  // The journal of the model the symbol was made for, and the mark of its
   // note of the entries.
-  StatementJournal* journal_ = nullptr;
-  StatementJournal::Mark journalMark_;
+  StatementJournal* journal_;
+  JournalMark journalMark_;
 };
 
 }  // namespace core
