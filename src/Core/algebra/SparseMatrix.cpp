@@ -35,7 +35,7 @@ using Page = std::array<std::atomic<std::byte*>, kPageSize>;
 
 std::array<std::atomic<Page*>, kPageCount> gPages{};
 std::mutex gNumbering;
-Immortal<std::vector<uint32_t>> gFreeBlockNumbers;
+constinit Immortal<std::vector<uint32_t>> gFreeBlockNumbers;
 uint32_t gNextBlockNumber = 1;  // block 0 is never used, so number 0 names no entry
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <ios>
 #include <map>
 #include <memory>
 #include <string>
@@ -182,6 +183,10 @@ class ModelInstance final : public WarningSink {
                const CSVReader& table);
 
  private:
+  // The standard streams are made before the instance uses them, also for
+  // an instance a host makes in a static initialiser of its own, before the
+  // library's initialisers have run.
+  std::ios_base::Init streams_;
   // Declaration order matters: the model keeps the journal that the
   // registries and the parse context note their changes in, and the parse
   // context points at the model.

@@ -5,13 +5,18 @@
 // while exit() destroys the static objects, so every such object is held
 // this way. What it owns stays reachable from it, so no leak is reported.
 //
+// One at namespace scope is made before any code runs, also code of a host's
+// static initialiser that calls the library (T's constructor must be
+// constexpr for that); one inside a function is made on first use:
+//
+//   constinit Immortal<std::vector<int>> numbers;   // constant-initialised
+//
 //   InternedTexts& pool() {
 //     static Immortal<InternedTexts> texts;
 //     return *texts;
 //   }
 #pragma once
 
-#include <new>
 #include <utility>
 
 namespace core {
@@ -20,22 +25,22 @@ template <typename T>
 class Immortal {
  public:
   template <typename... Args>
-  explicit Immortal(Args&&... args) {
-    ::new (static_cast<void*>(storage_)) T(std::forward<Args>(args)...);
-  }
+  constexpr explicit Immortal(Args&&... args) : value_(std::forward<Args>(args)...) {}
+  // Leaves the value as it is.
+  constexpr ~Immortal() {}
   Immortal(const Immortal&) = delete;
   Immortal& operator=(const Immortal&) = delete;
 
-  T& operator*() { return *get(); }
-  const T& operator*() const { return *get(); }
-  T* operator->() { return get(); }
-  const T* operator->() const { return get(); }
+  T& operator*() { return value_; }
+  const T& operator*() const { return value_; }
+  T* operator->() { return &value_; }
+  const T* operator->() const { return &value_; }
 
  private:
-  T* get() { return std::launder(reinterpret_cast<T*>(storage_)); }
-  const T* get() const { return std::launder(reinterpret_cast<const T*>(storage_)); }
-
-  alignas(T) unsigned char storage_[sizeof(T)];
+  // A member of an anonymous union is not destroyed with the object.
+  union {
+    T value_;
+  };
 };
 
 }  // namespace core

@@ -79,10 +79,10 @@ struct Carrier {
   uint64_t thread;
   uint64_t interruptsAtOpen;
 };
-Immortal<std::vector<Carrier>> gCarriers;
+constinit Immortal<std::vector<Carrier>> gCarriers;
 
 // The stops at which each thread's statements began, one entry a thread.
-Immortal<std::vector<uint64_t>> gStatementBegins;
+constinit Immortal<std::vector<uint64_t>> gStatementBegins;
 
 // A CarryIntoCalls scope of this thread saw a SIGINT.
 bool carriesInterrupt() {
