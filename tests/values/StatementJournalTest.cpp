@@ -16,13 +16,13 @@ namespace {
 struct Cell {
   int value = 0;
   int notes = 0;  // how often the journal was told of it
-  StatementJournal::Mark mark;
+  JournalMark mark;
 };
 
 struct CellBefore {
   using Object = Cell;
   int value;
-  static StatementJournal::Mark& markOf(Cell& cell) { return cell.mark; }
+  static JournalMark& markOf(Cell& cell) { return cell.mark; }
   void undo(Cell& cell) const { cell.value = value; }
   bool sameAs(const CellBefore& other) const { return value == other.value; }
 };
