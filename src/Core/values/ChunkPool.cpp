@@ -1,5 +1,5 @@
 // Chunk pools: one free list per chunk size and thread, blocks shared by all
-// threads and kept until the process ends. A thread that ends hands its free
+// threads and kept until the process ends (the pages are in PagePool.cpp). A thread that ends hands its free
 // chunks to the threads that come after it.
 #include "values/ChunkPool.h"
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "values/AddressSanitizer.h"
+#include "values/PoolBlocks.h"
 
 namespace core::chunk_pool {
 
@@ -27,8 +28,6 @@ void preferHugePages(void* memory, size_t bytes) noexcept {
 
 void* take(size_t bytes) { return ::operator new(bytes); }
 void give(void* chunk, size_t /*bytes*/) noexcept { ::operator delete(chunk); }
-void* takePage() { return ::operator new(kPageBytes); }
-void givePage(void* page) noexcept { ::operator delete(page); }
 
 #else
 
@@ -41,15 +40,11 @@ thread_local constinit detail::ThreadPools detail::pools;
 
 namespace {
 
-// Blocks span one 2 MiB huge page: millions of small objects then take a few
-// hundred page faults instead of one per 4 KiB.
-constexpr size_t kBlockBytes = size_t{2} << 20;
-
-// Every block, and what threads left when they ended: their free lists,
-// whole, and the room left in their blocks, for the threads that need chunks
-// later. The blocks stay reachable from here until the process ends.
+// What threads left when they ended: their free lists, whole, and the room
+// left in their blocks, for the threads that need chunks later. Blocks span
+// one 2 MiB huge page: millions of small objects then take a few hundred
+// page faults instead of one per 4 KiB. They are kept until the process ends.
 struct Depot {
-  std::vector<void*> blocks;
   std::vector<FreeChunk*> lists[kClasses];
   std::vector<Carving> carvings;
 };
@@ -61,14 +56,6 @@ Depot& depot() {
 // The number of lists in depot().lists[k], read without the lock so that
 // carving a chunk need not take it.
 std::atomic<size_t> listsWaiting[kClasses];
-
-void* newBlock() {
-  void* block = ::operator new(kBlockBytes, std::align_val_t{kBlockBytes});
-  preferHugePages(block, kBlockBytes);
-  std::lock_guard<std::mutex> lock(depotMutex);
-  depot().blocks.push_back(block);
-  return block;
-}
 
 // Hands the thread's chunks to the depot as the thread ends. Should the
 // depot find no memory to record them, they stay with the ended thread.
@@ -113,7 +100,7 @@ Carving newCarving() {
       return carving;
     }
   }
-  return {static_cast<std::byte*>(newBlock()), kBlockBytes};
+  return {static_cast<std::byte*>(mapBlock()), kBlockBytes};
 }
 
 }  // namespace
@@ -139,39 +126,6 @@ void* detail::takeFresh(ThreadPools& pools, size_t k) {
   pools.carving.next += size;
   pools.carving.left -= size;
   return chunk;
-}
-
-namespace {
-
-// Pages given back, and the block being cut into pages.
-std::mutex pagesMutex;
-FreeChunk* freePages = nullptr;
-std::byte* pageCarve = nullptr;
-size_t pagesLeft = 0;
-
-}  // namespace
-
-void* takePage() {
-  std::lock_guard<std::mutex> lock(pagesMutex);
-  if (FreeChunk* page = freePages) {
-    freePages = page->next;
-    return page;
-  }
-  if (pagesLeft == 0) {
-    pageCarve = static_cast<std::byte*>(newBlock());
-    pagesLeft = kBlockBytes / kPageBytes;
-  }
-  void* page = pageCarve;
-  pageCarve += kPageBytes;
-  --pagesLeft;
-  return page;
-}
-
-void givePage(void* page) noexcept {
-  std::lock_guard<std::mutex> lock(pagesMutex);
-  auto* freed = static_cast<FreeChunk*>(page);
-  freed->next = freePages;
-  freePages = freed;
 }
 
 #endif

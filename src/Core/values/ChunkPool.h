@@ -81,9 +81,10 @@ inline void give(void* chunk, size_t bytes) noexcept {
 #endif
 
 // Pages of kPageBytes for the pools that hold a large model's records,
-// entries and columns: carved from the same huge-page blocks, shared by all
-// threads, and kept for the life of the process to serve again once given
-// back. Their memory is left uninitialized.
+// entries and columns: carved from huge-page blocks of their own, shared by
+// all threads. A block whose pages are all given back goes back to the
+// system, but for a few kept to serve again. Their memory is left
+// uninitialized.
 inline constexpr size_t kPageBytes = size_t{64} << 10;
 void* takePage();
 void givePage(void* page) noexcept;

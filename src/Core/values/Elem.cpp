@@ -18,6 +18,7 @@
 #include "values/KeyName.h"
 #include "values/Numbers.h"
 #include "values/OrderedOutput.h"
+#include "values/PoolBlocks.h"
 #include "values/Symbol.h"
 
 namespace core {
@@ -50,39 +51,41 @@ constexpr int64_t kSharedLow = -1024;
 constexpr int64_t kSharedHigh = int64_t{1} << 20;
 std::atomic<Elem*> sharedNumbers[kSharedHigh - kSharedLow];
 
-// Room for the shared elements, cut from pages in the order they are made:
-// they are never given back, so none comes from a thread's chunk pool, and
-// taking room costs one atomic step but once a page.
+// Room for the shared elements, cut from blocks of their own in the order
+// they are made: they are never given back, so none comes from a thread's
+// chunk pool or lies among pages that are, and taking room costs one atomic
+// step but once a block.
 class SharedElements {
  public:
   void* take() {
     for (;;) {
-      Page* page = current_.load(std::memory_order_acquire);
-      if (page) {
-        const size_t slot = page->used.fetch_add(1, std::memory_order_relaxed);
-        if (slot < kSlots) return reinterpret_cast<std::byte*>(page) + kFirstSlot + slot * sizeof(Elem);
+      Block* block = current_.load(std::memory_order_acquire);
+      if (block) {
+        const size_t slot = block->used.fetch_add(1, std::memory_order_relaxed);
+        if (slot < kSlots)
+          return reinterpret_cast<std::byte*>(block) + kFirstSlot + slot * sizeof(Elem);
       }
-      nextPage(page);
+      nextBlock(block);
     }
   }
 
  private:
-  // A page's head; its slots follow. Every page stays reachable from the newest.
-  struct Page {
+  // A block's head; its slots follow.
+  struct Block {
     std::atomic<size_t> used{0};
-    Page* previous;
   };
-  static constexpr size_t kFirstSlot = (sizeof(Page) + alignof(Elem) - 1) / alignof(Elem) * alignof(Elem);
-  static constexpr size_t kSlots = (chunk_pool::kPageBytes - kFirstSlot) / sizeof(Elem);
+  static constexpr size_t kFirstSlot =
+      (sizeof(Block) + alignof(Elem) - 1) / alignof(Elem) * alignof(Elem);
+  static constexpr size_t kSlots = (chunk_pool::kBlockBytes - kFirstSlot) / sizeof(Elem);
 
-  // Puts a new page in place of `full`, unless another thread did.
-  void nextPage(Page* full) {
+  // Puts a new block in place of `full`, unless another thread did.
+  void nextBlock(Block* full) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (current_.load(std::memory_order_relaxed) != full) return;
-    current_.store(new (chunk_pool::takePage()) Page{{0}, full}, std::memory_order_release);
+    current_.store(new (chunk_pool::mapBlock()) Block(), std::memory_order_release);
   }
 
-  std::atomic<Page*> current_{nullptr};
+  std::atomic<Block*> current_{nullptr};
   std::mutex mutex_;
 };
 constinit SharedElements sharedElements;
