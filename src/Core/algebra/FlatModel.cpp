@@ -203,6 +203,7 @@ void FlatModel::dropSince(const Sizes& sizes) noexcept {
   // Newest rows first: the entries of each are then at the heads of their columns.
   constraints_.forEachMadeSince(sizes.constraints, [this](Cons& cons) { clearRow(cons); });
   constraints_.dropSince(sizes.constraints);
+  nonzeros_.releaseFreeTail();
   while (firstUses_.size() > sizes.firstUses) {
     firstUses_.back()->usedFlag_ = false;
     firstUses_.pop_back();

@@ -143,6 +143,37 @@ class EntryPool {
     --live_;
   }
 
+  // Gives back the newest blocks while no entry of theirs is in use, and
+  // the pages they leave empty: after a statement is taken back, the
+  // memory its rows took goes where any later use can take it.
+  void releaseFreeTail() noexcept {
+    size_t kept = blocks_.size();
+    while (kept > 0 && isFree(blocks_[kept - 1])) --kept;
+    if (kept == blocks_.size()) return;
+    // Their entries leave the free list first, marked by a variable no
+    // entry in use names.
+    Var* const released = reinterpret_cast<Var*>(&free_);
+    for (size_t b = kept; b < blocks_.size(); ++b)
+      for (int32_t i = 0; i < blocks_[b].used; ++i) blocks_[b].entries[i].var = released;
+    for (EntryId* link = &free_; *link != 0;) {
+      Entry* entry = Entry::at(*link);
+      if (entry->var == released)
+        *link = entry->colNext;
+      else
+        link = &entry->colNext;
+    }
+    while (blocks_.size() > kept) {
+      entry_blocks::release(blocks_.back().first);
+      blocks_.pop_back();
+    }
+    const size_t pagesKept = (kept + kBlocksPerPage - 1) / kBlocksPerPage;
+    while (pages_.size() > pagesKept) {
+      chunk_pool::givePage(pages_.back());
+      pages_.pop_back();
+    }
+    pageLeft_ = pages_.size() * kBlocksPerPage - kept;
+  }
+
   int64_t liveCount() const { return live_; }
   size_t blockCount() const { return blocks_.size(); }
   const Entry* freeHead() const { return Entry::at(free_); }
@@ -163,6 +194,12 @@ class EntryPool {
   static constexpr size_t kBlockBytes = kBlockSize * sizeof(Entry);
   static constexpr size_t kBlocksPerPage = chunk_pool::kPageBytes / kBlockBytes;
   static_assert(kBlocksPerPage >= 1);
+
+  static bool isFree(const Block& block) {
+    for (int32_t i = block.used; i-- > 0;)
+      if (block.entries[i].row) return false;
+    return true;
+  }
 
   // The next block: from the newest page, or from a new one.
   void addBlock() {

@@ -473,7 +473,9 @@ class RecordMap {
     const size_t entered = placedForeign_ > mark.entered ? placedForeign_ - mark.entered : 0;
     if (made + entered == 0) return;
     if ((made + entered) * 4 > placedArena_ + placedForeign_) {
-      std::fill(table_.begin(), table_.end(), 0);
+      // The room goes back too: the statement that grew it may have failed
+      // for lack of memory.
+      std::vector<uint32_t>().swap(table_);
       placedArena_ = 0;
       placedForeign_ = 0;
       return;
@@ -503,6 +505,12 @@ class RecordMap {
   void unsortSince(const Mark& mark) noexcept {
     if (sortedArena_ <= mark.made && sortedForeign_ <= mark.entered) return;
     std::erase_if(sorted_, [&](uint32_t handle) { return madeSince(handle, mark); });
+    if (sorted_.capacity() > 4 * sorted_.size()) {
+      try {
+        std::vector<uint32_t>(sorted_).swap(sorted_);
+      } catch (const std::bad_alloc&) {
+      }
+    }
     sortedArena_ = std::min(sortedArena_, mark.made);
     sortedForeign_ = std::min(sortedForeign_, mark.entered);
   }
