@@ -4,6 +4,7 @@
 
 #include "AlgebraFixtures.h"
 #include "algebra/FlatModel.h"
+#include "values/StatementJournal.h"
 
 using namespace core;
 using qarn_test::makeVar;
@@ -125,6 +126,32 @@ TEST_F(SparseMatrixTest, TheEntryAfterAFullBlockOpensASecondBlock) {
   expectConsistentRow(*c);
   EXPECT_EQ(model.findNonzero(*c, *vars[0])->coef, 0);
   EXPECT_EQ(model.findNonzero(*c, *vars[kBlock])->coef, kBlock);
+}
+
+// The rows of a statement taken back give back the blocks their entries
+// took; an entry freed before stays on the free list and serves again.
+TEST_F(SparseMatrixTest, RowsTakenBackGiveBackTheirBlocks) {
+  constexpr int kBlock = EntryPool<Nonzero>::kBlockSize;
+  std::vector<VarPtr> vars;
+  for (int i = 0; i < 3 * kBlock; ++i) vars.push_back(model.newVar("v" + std::to_string(i)));
+  model.addNonzero(*c, x, 1);
+  model.removeNonzero(model.addNonzero(*c, y, 2));
+  model.addNonzero(*c, z, 3);
+  {
+    StatementJournal::Unit unit(model.journal());
+    for (int i = 0; i < 3 * kBlock; ++i)
+      model.addNonzero(*model.newCons("r" + std::to_string(i)), vars[i], i);
+    EXPECT_EQ(model.nonzeroPool().blockCount(), 4u);
+    unit.takeBack();
+  }
+  EXPECT_EQ(model.nonzeroPool().blockCount(), 1u);
+  EXPECT_EQ(model.nonzeroCount(), 2);
+  EXPECT_EQ(rowVars(*c), (std::vector<std::string>{"z", "x"}));
+  for (int i = 0; i < kBlock; ++i) model.addNonzero(*d, vars[i], i);
+  EXPECT_EQ(model.nonzeroPool().blockCount(), 2u);
+  EXPECT_EQ(d->rowLength(), kBlock);
+  expectConsistentRow(*c);
+  expectConsistentRow(*d);
 }
 
 TEST_F(SparseMatrixTest, ObjectiveEntriesSurviveFreeListReuse) {

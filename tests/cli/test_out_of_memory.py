@@ -51,3 +51,16 @@ def test_running_out_of_memory_names_what_was_being_built(workdir, home, stateme
     assert result.returncode == 1, result.stderr.decode()  # the statement that failed
     assert result.stdout.decode() == "7\n"
     assert last_error(result) == "MemoryError: " + message
+
+
+def test_the_memory_of_a_statement_that_ran_out_of_it_serves_what_comes_next(workdir, home):
+    """Rows until the address space runs out: the statement is taken back, and
+    what it took serves the write of the model that follows."""
+    result = run_limited(
+        workdir, home, stdin=b"var x >= 0; var y >= 0;\nsubto d{i in 1..1000}: x + y >= i;\n"
+        b"subto c{i in 1..10^8}: x + y >= i;\nwrite lp;\nprint 42;\n")
+    assert result.returncode == 1, result.stderr.decode()  # the statement that failed
+    assert last_error(result) == "MemoryError: out of memory building constraint c"
+    assert result.stdout.decode().splitlines()[-1] == "42"
+    written = (workdir / "qarn_default_name.lp").read_text()
+    assert written.count("\n d_") == 1000 and "\n c_" not in written

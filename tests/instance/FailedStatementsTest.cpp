@@ -177,6 +177,38 @@ TEST_F(FailedStatementsTest, BoundsMovedByManyRowsComeBack) {
   EXPECT_EQ(writtenFiles(*failed), writtenFiles(*expected));
 }
 
+// Thousands of SOS sets in one statement that fails at its last member,
+// alone and after another in a loop's body: none of the failing statement's
+// sets stays, nor the used marks of the variables they were the first to
+// use; the sets of the statement that completed stay.
+TEST_F(FailedStatementsTest, ManySosSetsOfAFailedStatementLeaveNothing) {
+  const char* setup =
+      "set J := 1..3000; var u{J} >= 0 <= 1; var t{1..2, J} >= 0 <= 1;"
+      "param r{j in J} := if j == 3000 then 0 else 1 end;";
+  const struct {
+    const char* failing;
+    const char* completed;
+  } cases[] = {
+      {"sos s: forall {j in J}: (j / r[j]) * u[j];", ""},
+      {"forall {k in 1..1} { sos g: forall {j in J}: j * t[1, j];"
+       " sos h: forall {j in J}: (j / r[j]) * t[2, j]; }",
+       "sos g: forall {j in J}: j * t[1, j];"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failing);
+    std::unique_ptr<ModelInstance> expected = newModel(setup);
+    if (*c.completed) expected->eval(c.completed);
+    std::unique_ptr<ModelInstance> failed = newModel(setup);
+    EXPECT_THROW(failed->eval(c.failing), Exception);
+    EXPECT_EQ(failed->model().sosSets().size(), expected->model().sosSets().size());
+    for (const auto& [name, var] : failed->model().variables()) {
+      ASSERT_EQ(var->used(), expected->model().variables().get(name)->used()) << name;
+    }
+    EXPECT_EQ(failed->symbols().displayAll(), expected->symbols().displayAll());
+    EXPECT_EQ(writtenFiles(*failed), writtenFiles(*expected));
+  }
+}
+
 // A loop whose third pass fails: the rows of the first two passes stay,
 // nothing of the third; in a body of two statements the one that completed
 // in the third pass stays as well.

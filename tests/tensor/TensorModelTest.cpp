@@ -16,6 +16,7 @@
 #include "algebra/TensorModel.h"
 #include "algebra/Term.h"
 #include "algebra/TermMatrix.h"
+#include "values/StatementJournal.h"
 
 namespace {
 
@@ -74,6 +75,57 @@ TEST(TensorModel, AddVarReplacesAndBoundsNeedAKnownVariable) {
                          "cannot set a bound of unknown tensor variable 'z'");
   qarn_test::expectError([&] { model.addVar("big", {int64_t{1} << 40, int64_t{1} << 40}); },
                          ErrorKind::OverflowError, "shape has too many cells to be represented");
+}
+
+// A statement that changes each part of the tensor model many times, then
+// fails: all comes back as the statement found it. The same changes in a
+// statement that completes stay, and the next statement that fails takes
+// back only its own.
+TEST(TensorModel, AStatementTakenBackLeavesTheModelAsItFoundIt) {
+  StatementJournal journal;
+  TensorModel model(&journal);
+  auto x = model.addVar("x", {2});
+  model.setVarLowerBound("x", 1);
+  model.addObjective("o", scaled(1, x), 0);
+  model.addConstraint("c", scaled(1, x), ">=", nullptr, coefficient(1));
+  const NDExprPtr objectiveBefore = model.tensorObjective()->expression();
+  const NDConPtr constraintBefore = model.tensorConstraints().at("c");
+
+  auto changeEverything = [&](int round) {
+    for (int k = 0; k < 3; ++k) {
+      model.setVarLowerBound("x", round + k);
+      model.setVarUpperBound("x", 100 + round + k);
+      model.addVar("y", {k + 1});
+      model.addAuxVar(std::make_shared<NDVar>(std::make_shared<NDExpr>(x)));
+      model.addObjective("o", scaled(k, x), 1);
+      model.addConstraint("c", scaled(k, x), "<=", nullptr, coefficient(k));
+      model.addConstraint("d", scaled(k, x), "<=", nullptr, coefficient(k));
+    }
+  };
+  for (bool completes : {false, true, false}) {
+    SCOPED_TRACE(completes);
+    const double lower = x->lower();
+    const double upper = x->upper();
+    const uint64_t auxCount = model.auxCount();
+    const auto variables = model.tensorVariables();
+    const auto constraints = model.tensorConstraints();
+    const NDExprPtr objective = model.tensorObjective()->expression();
+    {
+      StatementJournal::Unit unit(journal);
+      changeEverything(completes ? 10 : 20);
+      if (completes) continue;
+      unit.takeBack();
+    }
+    EXPECT_EQ(x->lower(), lower);
+    EXPECT_EQ(x->upper(), upper);
+    EXPECT_EQ(model.auxCount(), auxCount);
+    EXPECT_EQ(model.tensorVariables(), variables);
+    EXPECT_EQ(model.tensorConstraints(), constraints);
+    EXPECT_EQ(model.tensorObjective()->expression(), objective);
+  }
+  EXPECT_NE(model.tensorObjective()->expression(), objectiveBefore);
+  EXPECT_NE(model.tensorConstraints().at("c"), constraintBefore);
+  EXPECT_EQ(x->lower(), 12);
 }
 
 TEST(TensorModel, SenseCodes) {

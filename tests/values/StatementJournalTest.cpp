@@ -2,6 +2,7 @@
 // and how a failed undo is reported.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -103,6 +104,40 @@ TEST(StatementJournalTest, AnInnerUnitTakenBackLeavesTheOuterUnitNotingAfresh) {
   EXPECT_EQ(outerOnly.value, 0);
   EXPECT_EQ(inner.value, 0);
   EXPECT_EQ(both.value, 0);
+}
+
+// However a unit ends, it leaves no mark set: the next unit, whose serial
+// may be the same (serials restart with every outermost unit), notes each
+// thing again, one noted alone and those that shared a record alike.
+TEST(StatementJournalTest, TheUnitAfterAnyEndNotesEachThingAgain) {
+  enum class End { Completes, TakenBack, TakenBackInsideAnother };
+  for (End end : {End::Completes, End::TakenBack, End::TakenBackInsideAnother}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    StatementJournal journal;
+    Cell alone;
+    std::vector<Cell> shared(100);  // equal notes, one record
+    auto changeAll = [&](int value) {
+      set(journal, alone, value);
+      for (Cell& cell : shared) set(journal, cell, value);
+    };
+    {
+      std::optional<StatementJournal::Unit> outer;
+      if (end == End::TakenBackInsideAnother) outer.emplace(journal);
+      StatementJournal::Unit first(journal);
+      changeAll(1);
+      if (end != End::Completes) first.takeBack();
+    }
+    const int before = end == End::Completes ? 1 : 0;
+    StatementJournal::Unit next(journal);
+    changeAll(2);
+    next.takeBack();
+    EXPECT_EQ(alone.notes, 2);
+    EXPECT_EQ(alone.value, before);
+    for (const Cell& cell : shared) {
+      ASSERT_EQ(cell.notes, 2);
+      ASSERT_EQ(cell.value, before);
+    }
+  }
 }
 
 struct Refusing {
