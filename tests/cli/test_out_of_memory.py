@@ -17,11 +17,10 @@ pytestmark = pytest.mark.skipif(
     reason="the sanitizer reserves address space beyond any limit")
 
 
-def limit_address_space():
-    resource.setrlimit(resource.RLIMIT_AS, (ADDRESS_SPACE, ADDRESS_SPACE))
+def run_limited(workdir, home, args=(), stdin=b"", address_space=ADDRESS_SPACE):
+    def limit_address_space():
+        resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
 
-
-def run_limited(workdir, home, args=(), stdin=b""):
     return subprocess.run(
         [qarn_binary(), *args], input=stdin, capture_output=True, cwd=workdir,
         env=base_environment(home), timeout=hang_limit(120), preexec_fn=limit_address_space)
@@ -53,12 +52,15 @@ def test_running_out_of_memory_names_what_was_being_built(workdir, home, stateme
     assert last_error(result) == "MemoryError: " + message
 
 
-def test_the_memory_of_a_statement_that_ran_out_of_it_serves_what_comes_next(workdir, home):
+# Where the statement runs out depends on the limit: at these, the memory it
+# took was once kept from the write.
+@pytest.mark.parametrize("kib", [700000, 1200000])
+def test_the_memory_of_a_statement_that_ran_out_of_it_serves_what_comes_next(workdir, home, kib):
     """Rows until the address space runs out: the statement is taken back, and
     what it took serves the write of the model that follows."""
     result = run_limited(
         workdir, home, stdin=b"var x >= 0; var y >= 0;\nsubto d{i in 1..1000}: x + y >= i;\n"
-        b"subto c{i in 1..10^8}: x + y >= i;\nwrite lp;\nprint 42;\n")
+        b"subto c{i in 1..10^8}: x + y >= i;\nwrite lp;\nprint 42;\n", address_space=kib * 1024)
     assert result.returncode == 1, result.stderr.decode()  # the statement that failed
     assert last_error(result) == "MemoryError: out of memory building constraint c"
     assert result.stdout.decode().splitlines()[-1] == "42"
