@@ -19,14 +19,6 @@ namespace {
 
 using chunk_pool::kPageBytes;
 
-// The process's address space in bytes.
-size_t addressSpace() {
-  std::ifstream statm("/proc/self/statm");
-  size_t pages = 0;
-  statm >> pages;
-  return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
-}
-
 TEST(PagePoolTest, APageKeepsWhatItHoldsWhileOthersComeAndGo) {
   std::vector<void*> pages;
   for (int k = 0; k < 200; ++k) {
@@ -49,6 +41,14 @@ TEST(PagePoolTest, APageKeepsWhatItHoldsWhileOthersComeAndGo) {
 }
 
 #if !defined(QARN_ADDRESS_SANITIZER)
+// The process's address space in bytes.
+size_t addressSpace() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
 TEST(PagePoolTest, PagesGivenBackLeaveTheAddressSpace) {
   constexpr size_t kBlocks = 40;
   const size_t before = addressSpace();

@@ -189,8 +189,13 @@ void FlatModel::journalNewObjective(const std::string& name) {
 }
 
 void FlatModel::noteSizes() {
-  // The first uses of earlier statements can no longer be taken back.
-  if (journal_.outermost()) firstUses_.clear();
+  // The first uses of earlier statements can no longer be taken back; the
+  // room a large one took goes.
+  if (journal_.outermost()) {
+    constexpr size_t kKeptRoom = 4096;
+    if (firstUses_.capacity() > kKeptRoom) std::vector<Var*>().swap(firstUses_);
+    firstUses_.clear();
+  }
   const Sizes sizes{variables_.mark(),    constraints_.mark(),  heldVariables_.size(),
                     firstUses_.size(),    boundChanges_,        sosMade_,
                     auxVariableCounter_,  auxConstraintCounter_, powerAuxCounter_,

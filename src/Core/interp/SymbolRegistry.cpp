@@ -56,11 +56,29 @@ struct SymbolRegistry::NameBefore {
   void undo(SymbolRegistry& registry) const { registry.put(named->name(), before); }
 };
 
+// The same for a symbol that joins its model for the first time: what the
+// statement adds to its entries needs no note, as it goes with the symbol.
+struct SymbolRegistry::SymbolJoined {
+  using Object = Symbol;
+  SymbolRegistry* registry;
+  SymbolPtr before;
+  static JournalMark& markOf(Symbol& symbol) { return symbol.journalMark(); }
+  void undo(Symbol& symbol) const {
+    // The registry may hold the symbol's last owner.
+    const std::string name = symbol.name();
+    registry->put(name, before);
+  }
+};
+
 void SymbolRegistry::noteChange(std::string_view name, const SymbolPtr& named) {
+  const bool joins = named->join();
   if (!journal_ || !journal_->recording()) return;
   auto it = symbols_.find(name);
   SymbolPtr before = it == symbols_.end() ? SymbolPtr() : it->second;
-  journal_->note(*this, NameBefore{named, std::move(before)});
+  if (joins)
+    journal_->note(*named, SymbolJoined{this, std::move(before)});
+  else
+    journal_->note(*this, NameBefore{named, std::move(before)});
 }
 
 std::string SymbolRegistry::displayAll() const {

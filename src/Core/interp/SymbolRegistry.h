@@ -61,6 +61,7 @@ class SymbolRegistry {
   void noteChange(std::string_view name, const SymbolPtr& named);
   void put(const std::string& name, const SymbolPtr& symbol);
   struct NameBefore;
+  struct SymbolJoined;
 
   struct NameHash {
     using is_transparent = void;

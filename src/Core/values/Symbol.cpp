@@ -78,8 +78,8 @@ void Symbol::noteAdded() {
 }
 
 inline void Symbol::journalEntries() {
-  if (journal_ && journal_->firstChange(journalMark_)) [[unlikely]]
-    journal_->note(*this, EntriesBefore{shared_from_this(), count_, kind_, compact_, indexBuckets_});
+  if (joined_ && journal_->firstChange(journalMark_)) [[unlikely]]
+    journal_->note(*this, EntriesBefore{count_, kind_, compact_, indexBuckets_});
 }
 
 void Symbol::restoreEntries(const EntriesBefore& before) noexcept {

@@ -43,7 +43,7 @@ enum class SymbolKind : int32_t {
 // "None", "Numb", ... "Objective"; "Error" for a code outside 0..12.
 std::string_view symbolKindName(int32_t code);
 
-class Symbol : public std::enable_shared_from_this<Symbol> {
+class Symbol {
  public:
   // entryPosition's answer for a member of the index set that has no entry
   // of its own and takes the default entry, and for no entry at all.
@@ -66,6 +66,16 @@ class Symbol : public std::enable_shared_from_this<Symbol> {
 
   // The journal of the model the symbol was made for, or null.
   StatementJournal* journal() const { return journal_; }
+  // Once the symbol joins its model (a registry takes it), the entries that
+  // statements add are noted; before, they go with the statement that made
+  // it. Answers whether it joins now, for the first time.
+  bool join() {
+    if (joined_ || !journal_) return false;
+    joined_ = true;
+    return true;
+  }
+  // The mark of the journal's note of the entries.
+  JournalMark& journalMark() { return journalMark_; }
 
   const std::string& name() const { return name_; }
   int32_t kind() const { return kind_; }
@@ -148,12 +158,9 @@ class Symbol : public std::enable_shared_from_this<Symbol> {
 
  private:
   // The entries as the running statement found them, which the model's
-  // journal puts back if it fails: noted when it first adds one. The note
-  // holds the symbol: one the statement made may be dropped before it is
-  // taken back.
+  // journal puts back if it fails: noted when it first adds one.
   struct EntriesBefore {
     using Object = Symbol;
-    SymbolPtr held;
     size_t count;
     int32_t kind;
     bool compact;
@@ -257,9 +264,10 @@ class Symbol : public std::enable_shared_from_this<Symbol> {
   // holds one, side by side: references to variables read them without the
   // entries. (Compact variables are in vars_.)
   std::vector<VarPtr> inOrderVars_;
-  // The journal of the model the symbol was made for, and the mark of its
-  // note of the entries.
+  // The journal of the model the symbol was made for, whether the symbol
+  // has joined the model, and the mark of the journal's note of the entries.
   StatementJournal* journal_;
+  bool joined_ = false;
   JournalMark journalMark_;
 };
 
