@@ -10,6 +10,7 @@
 #include "frontend/Stmt.h"
 #include "instance/Verbosity.h"
 #include "interp/TreeRelease.h"
+#include "values/ChunkPool.h"
 #include "values/Exception.h"
 #include "values/StatementJournal.h"
 #include "values/Tuple.h"
@@ -26,7 +27,7 @@ TreePart CodeNode::nextOwnedPart() {
 }
 
 NodePtr CodeNode::create(BaseParser* parser, Instruction instruction, int32_t childCount) {
-  NodePtr node = std::make_shared<CodeNode>(PrivateTag{}, parser, instruction);
+  NodePtr node = makePooled<CodeNode>(PrivateTag{}, parser, instruction);
   if (parser) node->stmt_ = parser->currentStmt();
   if (childCount > 0) node->children_.reserve(static_cast<size_t>(childCount));
   return node;
