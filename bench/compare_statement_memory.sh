@@ -6,6 +6,7 @@
 #   onevar   5x10^6 rows in one variable, each moving its lower bound
 #   ownvar   10^6 rows, each moving the lower bound of a variable of its own
 #   fewvars  10^6 rows over 1,000 variables
+#   sos      500,000 SOS sets in one statement, each first to use its variable
 #
 #   bench/compare_statement_memory.sh reference=/path/to/qarn [runs=N]
 #
@@ -36,6 +37,10 @@ cat >"$work/fewvars.run" <<'MODEL'
 var x{1..1000} >= 0 <= 1e9;
 subto d{i in 1..1000000}: x[(i mod 1000) + 1] >= i / 1000;
 MODEL
+cat >"$work/sos.run" <<'MODEL'
+var z{1..500000} >= 0 <= 1;
+sos s: forall {i in 1..500000}: i * z[i];
+MODEL
 
 # "user-seconds peak-KiB" of one run.
 measure() {
@@ -44,7 +49,7 @@ measure() {
 }
 
 printf '%-8s %10s %10s %6s %12s %12s %6s\n' model user-s ref-s ratio peak-KiB ref-KiB ratio
-for model in onevar ownvar fewvars; do
+for model in onevar ownvar fewvars sos; do
   qt="" qm="" rt="" rm=""
   for ((run = 0; run < runs; run++)); do
     read -r t m <<<"$(measure "$qarn" "$model")"
