@@ -1,6 +1,7 @@
 """What a Ctrl-C about the end of a long statement reports, on each route: a
 SIGINT at a random moment from 0.8 to 1.05 of the statement's processor
-time, with statements after it. Counts the stops reported at the statement
+time (of a script's whole run of that statement, 0.7 to 0.95), with
+statements after it. Counts the stops reported at the statement
 and at the next one, the tries without a report, the reports that name no
 statement and the reports made although every statement ran.
 
@@ -57,9 +58,18 @@ def command_line_run(qarn, route, folder):
     return process
 
 
-def statement_work(qarn, folder):
-    """The processor time qarn has used once the long statement has run and
-    it waits for the next line."""
+def statement_work(qarn, route, folder):
+    """The processor time qarn has used once the long statement has run:
+    piped in, when it waits for the next line; in a script of that statement
+    alone, when the run has ended."""
+    if route == "-f":
+        with open(os.path.join(folder, "long.run"), "wb") as script:
+            script.write(LONG)
+        process = subprocess.Popen([qarn, "-f", "long.run"], cwd=folder,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+        _, _, usage = os.wait4(process.pid, 0)
+        process.returncode = 0
+        return usage.ru_utime + usage.ru_stime
     process = subprocess.Popen([qarn], cwd=folder, stdin=subprocess.PIPE,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     process.stdin.write(LONG)
@@ -73,11 +83,14 @@ def statement_work(qarn, folder):
 
 
 def command_line_tries(qarn, route, tries, folder):
-    whole = min(statement_work(qarn, folder) for _ in range(3))
+    whole = min(statement_work(qarn, route, folder) for _ in range(3))
     counts = Counts()
     for _ in range(tries):
         process = command_line_run(qarn, route, folder)
-        target = random.uniform(*MOMENTS) * whole
+        # A script's whole run ends soon after its statement.
+        low, high = MOMENTS
+        target = random.uniform(low, high) * whole if route == "piped" else \
+            random.uniform(low - 0.1, high - 0.1) * whole
         while (work := cpu_seconds(process.pid)) is not None and work < target \
                 and process_state(process.pid) not in ("Z", None):
             time.sleep(0.0005)
@@ -96,8 +109,12 @@ def command_line_tries(qarn, route, tries, folder):
         if every_statement_ran:
             counts.add("after every statement ran")
         for place in reports:
-            if place is not None:
-                counts.add(f"stopped line {place[1]}")
+            if place is None:
+                continue
+            counts.add(f"stopped line {place[1]}")
+            # What each line's statement prints when it runs.
+            if {1: VALUE, 2: "NEXT", 3: VALUE, 4: "END"}.get(place[1]) in lines:
+                counts.add("naming a statement that ran")
     report(route, tries, counts)
 
 
@@ -155,8 +172,11 @@ def python_tries(tries):
             if objective and next_stayed:
                 counts.add("after every statement ran")
             for place in reports:
-                if place is not None:
-                    counts.add(f"stopped line {place[1]}")
+                if place is None:
+                    continue
+                counts.add(f"stopped line {place[1]}")
+                if (place[1] == 1 and objective) or (place[1] == 2 and next_stayed):
+                    counts.add("naming a statement that stayed")
     finally:
         signal.signal(signal.SIGINT, previous)
     report("Python", tries, counts)
