@@ -31,18 +31,8 @@ def thread_work():
     return cpu_seconds(os.getpid(), threading.get_native_id())
 
 
-def probed(model, probe, capfd):
-    """What the probe prints on the model (nothing for a name it lacks)."""
-    capfd.readouterr()
-    try:
-        model.eval(probe)
-    except RuntimeError:
-        pass
-    return capfd.readouterr().out
-
-
 @pytest.mark.parametrize("kind", LATE_STATEMENTS)
-def test_a_late_ctrl_c_leaves_the_statement_whole_or_not_at_all(capfd, kind):
+def test_a_late_ctrl_c_leaves_the_statement_whole_or_not_at_all(printed, kind):
     setup, statement, probe = LATE_STATEMENTS[kind]
 
     def fresh():
@@ -52,7 +42,7 @@ def test_a_late_ctrl_c_leaves_the_statement_whole_or_not_at_all(capfd, kind):
         return model
 
     def left(model):
-        return probed(model, probe, capfd), probed(model, NEXT_PROBE, capfd)
+        return printed(model, probe), printed(model, NEXT_PROBE)
 
     text = statement + "\n" + NEXT
     nothing = left(fresh())

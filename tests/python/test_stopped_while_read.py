@@ -82,36 +82,27 @@ def stopped_call(call, model, handled):
     return str(stop.value)
 
 
-def printed(model, text, capfd):
-    capfd.readouterr()
-    try:
-        model.eval(text)
-    except RuntimeError:
-        pass
-    return capfd.readouterr().out
-
-
 @pytest.mark.parametrize("kind", TEXTS)
 def test_a_statement_stopped_while_read_is_reported_at_it_and_leaves_nothing(
-        workdir, capfd, noted_interrupts, kind):
+        workdir, printed, noted_interrupts, kind):
     make_text, place = TEXTS[kind]
     text = make_text()
     whole = qp.QARN("whole")
     whole.eval(text)
-    members = printed(whole, "print card(I);", capfd)
+    members = printed(whole, "print card(I);")
     del whole
     model = qp.QARN("read")
     report = stopped_call(lambda model: model.eval(text), model, noted_interrupts)
     assert stop_reports(report) == [place]
-    assert printed(model, "print a;", capfd) == "5\n"
-    assert printed(model, "print card(I);", capfd) == ""
+    assert printed(model, "print a;") == "5\n"
+    assert printed(model, "print card(I);") == ""
     # Run again, the statement declares its names.
     model.eval(text[text.index("\n") + 1:])
-    assert printed(model, "print card(I);", capfd) == members
+    assert printed(model, "print card(I);") == members
 
 
 def test_a_model_file_stopped_while_read_is_reported_at_its_line_and_leaves_nothing(
-        workdir, capfd, noted_interrupts):
+        workdir, printed, noted_interrupts):
     write_table_file("table.qrn")
     model = qp.QARN("read")
     report = stopped_call(lambda model: model.read("table.qrn"), model, noted_interrupts)
@@ -119,6 +110,6 @@ def test_a_model_file_stopped_while_read_is_reported_at_its_line_and_leaves_noth
     # A line of the table's statement, which spans the whole file.
     assert (file, column) == ("table.qrn", 1)
     assert 1 <= line <= ROWS + 2
-    assert printed(model, "print card(I);", capfd) == ""
+    assert printed(model, "print card(I);") == ""
     model.read("table.qrn")
-    assert printed(model, "print card(I);", capfd) == f"{ROWS}\n"
+    assert printed(model, "print card(I);") == f"{ROWS}\n"
