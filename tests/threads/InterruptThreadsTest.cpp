@@ -40,7 +40,8 @@ bool waitUntil(const std::function<bool()>& done) {
 // The report of a stopped statement, which names the statement.
 bool reportsStop(const qarn::Exception& error) {
   const std::string text = error.what();
-  return text.starts_with("*** File ") && text.ends_with("\nInterruptedError: statement interrupted");
+  return text.starts_with("*** File ") &&
+         text.ends_with("\nInterruptedError: statement interrupted");
 }
 
 // A thread that calls a short loop of its own model until told to stop,

@@ -56,9 +56,10 @@ bool readSourceLine(InputFile& file, const std::string& path, std::string& line)
     return file.readLine(line, InputFile::EndAt::AnyLineEndOrNul);
   } catch (const Exception& error) {
     if (error.kind() != static_cast<int32_t>(ErrorKind::InterruptedError)) throw;
-    const auto lineNumber = static_cast<int32_t>(std::min<int64_t>(file.linesRead() + 1, INT32_MAX));
-    raiseAtLine(ErrorKind::InterruptedError, error.message(), path, std::string(),
-                lineNumber, 0, 0);
+    const auto lineNumber =
+        static_cast<int32_t>(std::min<int64_t>(file.linesRead() + 1, INT32_MAX));
+    raiseAtLine(ErrorKind::InterruptedError, error.message(), path, std::string(), lineNumber, 0,
+                0);
   }
 }
 

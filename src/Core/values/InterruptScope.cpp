@@ -274,8 +274,8 @@ namespace interrupt_detail {
 
 void attend() {
   doDeferredWork();
-  if ((attention.load(std::memory_order_relaxed) & kStopStatements) != 0 &&
-      !tStatements.between && statementsStoppedOnThisThread()) {
+  if ((attention.load(std::memory_order_relaxed) & kStopStatements) != 0 && !tStatements.between &&
+      statementsStoppedOnThisThread()) {
     noteActedOn();
     raise(ErrorKind::InterruptedError, "statement interrupted");
   }
