@@ -27,7 +27,7 @@ import qarnpy as qp
 
 # The large inputs of the interrupt tests.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
-from large_inputs import LARGE_MODEL, write_big_csv, write_repeated_gzip  # noqa: E402
+from large_inputs import LARGE_MODEL, WIDE_KEY, write_big_csv, write_repeated_gzip  # noqa: E402
 
 # Waits for the thread's processor time to reach the target, sends SIGINT,
 # prints the thread's time just after.
@@ -123,9 +123,9 @@ def write_model():
     return model
 
 
-def read_frame():
+def read_frame(path="big.csv"):
     frame = qp.DataFrame()
-    frame.readCSV("big.csv")
+    frame.readCSV(path)
     return frame
 
 
@@ -145,6 +145,10 @@ def pandas_frame():
 FINITE = {
     "readCSV": (lambda: None, lambda _: (lambda: qp.DataFrame().readCSV("big.csv"))),
     "str(frame)": (read_frame, lambda frame: (lambda: str(frame))),
+    "str(frame), keys of 1-4 byte characters": (
+        lambda: read_frame("wide.csv"), lambda frame: (lambda: str(frame))),
+    "eval: set union to 10^7 members": (lambda: None, lambda _: on_fresh_model(
+        lambda model: model.eval("set C := {1..10000000} union {1..10};"))()),
     "setData of a frame": (keyed_frame, lambda frame: on_fresh_model(
         lambda model: model.setData(frame))()),
     "setData of a pandas frame": (
@@ -157,10 +161,12 @@ FINITE = {
 FINITE_MOMENTS = [(k + 0.5) / 16 for k in range(17)]
 
 
-def call_work(call):
-    """The processor time of a whole call, the least of three."""
+def call_work(make_call):
+    """The processor time of a whole call, made afresh each time, the least
+    of three."""
     times = []
     for _ in range(3):
+        call = make_call()
         start = thread_work()
         call()
         times.append((thread_work() - start) / 1e9)
@@ -188,7 +194,7 @@ def measure_endless(name, rounds):
 def measure_finite(name, rounds):
     prepare, make_call = FINITE[name]
     made = prepare()
-    whole = call_work(make_call(made))
+    whole = call_work(lambda: make_call(made))
     stops = []
     for _ in range(rounds):
         for moment in FINITE_MOMENTS:
@@ -206,6 +212,7 @@ def main():
         write_repeated_gzip("big.dat.gz", b"", 50)
         write_repeated_gzip("data.qrn.gz", b"param : I : p :=\n", 30)
         write_big_csv("big.csv", 3000000)
+        write_big_csv("wide.csv", 3000000, WIDE_KEY)
         print(f"processor time from SIGINT to the end of the call; {rounds} round(s)", file=sys.stderr)
         for name in chosen:
             if name in ENDLESS:

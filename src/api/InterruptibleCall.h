@@ -3,10 +3,12 @@
 // InterruptedError, and reaches the program's own SIGINT handler, if it has
 // one, at once and on the thread it landed on, as without the call. A program
 // that ignores SIGINT is not interrupted. A call begun inside an
-// InterruptWatch after a Ctrl-C came there stops before it does anything.
+// InterruptWatch after a Ctrl-C came there stops before it does anything: a
+// call that runs statements at its first statement's first token, which
+// the stop then names, any other at its start.
 //
 //   void QARN::eval(const std::string& text) {
-//     const InterruptibleCall call;
+//     const InterruptibleCall call(InterruptibleCall::kRunsStatements);
 //     instance_->eval(text);
 //   }
 #pragma once
@@ -17,7 +19,10 @@ namespace qarn {
 
 class InterruptibleCall {
  public:
+  enum RunsStatements { kRunsStatements };
+
   InterruptibleCall() { core::checkStatementInterrupt(); }
+  explicit InterruptibleCall(RunsStatements) {}
 
  private:
   core::InterruptScope interrupts_{core::InterruptScope::Use::StopStatementsAndPassOn};

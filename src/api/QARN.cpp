@@ -44,12 +44,12 @@ void QARN::setOption(const IntOption& option, int value) {
 }
 
 void QARN::read(const std::string& path) {
-  const InterruptibleCall call;
+  const InterruptibleCall call(InterruptibleCall::kRunsStatements);
   instance_->read(path);
 }
 
 void QARN::eval(const std::string& text) {
-  const InterruptibleCall call;
+  const InterruptibleCall call(InterruptibleCall::kRunsStatements);
   instance_->eval(text);
 }
 

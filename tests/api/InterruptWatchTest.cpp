@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -132,6 +133,36 @@ TEST(InterruptWatchTest, AWatchEndedOnAnotherThreadLeavesTheCallsOfBothThreadsRu
     const qarn::InterruptWatch again;
     EXPECT_NO_THROW(model.eval("var w;"));
   }
+}
+
+// A host whose SIGINT action is the default one: a Ctrl-C that nothing acted
+// on ends the process once the watch has ended, as it would have ended it
+// without the watch; one that stopped a call, or that the host saw through
+// the watch, does not.
+enum class ActedOnBy { Nothing, ACall, TheHostsLook };
+
+[[noreturn]] void ctrlCInAWatch(ActedOnBy actor) {
+  qarn::QARN model("m");
+  {
+    const qarn::InterruptWatch watch;
+    ::raise(SIGINT);
+    if (actor == ActedOnBy::ACall) {
+      try {
+        model.eval("var x;");
+      } catch (const qarn::Exception&) {
+      }
+    }
+    if (actor == ActedOnBy::TheHostsLook && !watch.interrupted()) std::exit(2);
+  }
+  std::exit(0);
+}
+
+TEST(InterruptWatchTest, WithTheDefaultActionACtrlCNothingActedOnEndsTheProcessAfterTheWatch) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const qarn_test::HostSignalAction host(SIG_DFL);
+  EXPECT_EXIT(ctrlCInAWatch(ActedOnBy::Nothing), testing::KilledBySignal(SIGINT), "");
+  EXPECT_EXIT(ctrlCInAWatch(ActedOnBy::ACall), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(ctrlCInAWatch(ActedOnBy::TheHostsLook), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // A Ctrl-C (SIGINT) in the last fifth of a statement's time, where the
 // statement may already have taken its last look at it: either eval returns
 // and the statement stays (the host's handler has the signal), or eval
-// reports the statement stopped and it left nothing, so that running it
-// again gives no duplicate name or row.
+// reports the statement stopped, naming it, and it left nothing, so that
+// running it again gives no duplicate name or row.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -105,7 +105,8 @@ TEST_P(LateInterruptTest, ALateCtrlCLeavesTheStatementWholeOrNotAtAll) {
         model->eval(late.statement);
       } catch (const qarn::Exception& error) {
         const std::string text = error.what();
-        EXPECT_TRUE(text.ends_with("InterruptedError: statement interrupted")) << text;
+        EXPECT_TRUE(text.starts_with("*** File \"<stdin>\", line 1, column 1\n")) << text;
+        EXPECT_TRUE(text.ends_with("\nInterruptedError: statement interrupted")) << text;
         stopped = true;
       }
       // Working on until the signal comes, after the call if it was late.

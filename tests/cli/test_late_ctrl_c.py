@@ -1,8 +1,12 @@
 """A Ctrl-C (SIGINT) in the last fifth of a statement's time on piped input,
-where the statement may already have taken its last look at it: either the
-statement is reported stopped and left nothing (the run goes on, and a probe
-after it shows what the model holds), or nothing is reported for it and the
-run ends by the signal, as at a Ctrl-C between statements."""
+where the statement may already have taken its last look at it: the stop is
+the statement's or the next one's read. Either the statement is reported
+stopped and left nothing, or it stays and the next statement (a probe of
+what the model holds) is reported stopped without running; the run goes on,
+and a second probe shows what the model holds. A Ctrl-C that comes once the
+statement has run and qarn waits for the next line ends the run by the
+signal, nothing reported, as one at a terminal's prompt ends the session.
+Every report names the statement that it stopped."""
 import os
 import signal
 import subprocess
@@ -12,6 +16,7 @@ import pytest
 from late_statements import LATE_MOMENTS, late_statements
 from process_state import cpu_seconds, process_state
 from qarn_terminal import START, base_environment, qarn_binary
+from stop_reports import stop_reports
 from waiting import hang_limit, wait_until
 
 # A sanitized qarn runs some fifty times slower: the statements take a
@@ -19,7 +24,9 @@ from waiting import hang_limit, wait_until
 SCALE = 50 if os.environ.get("QARN_SANITIZE") == "1" else 1
 LATE_STATEMENTS = late_statements(SCALE)
 READY = b'print "ready";\n'
-STOPPED = "InterruptedError: statement interrupted"
+# The lines of the statement and of the first probe after it: the setup and
+# READY come first.
+STATEMENT_LINE, PROBE_LINE = 3, 4
 
 
 class Session:
@@ -83,8 +90,14 @@ def test_a_late_ctrl_c_on_piped_input_leaves_the_statement_whole_or_not_at_all(
         wait_until(lambda: session.work() - start >= moment * whole or process_state(pid) == "S",
                    "the statement did not run")
         session.process.send_signal(signal.SIGINT)
-        status, out, err = session.finish(probe)
+        status, out, err = session.finish(probe + probe)
+        reports = stop_reports(err)
         if status == -signal.SIGINT:
-            assert STOPPED not in err, moment
-        else:
-            assert (status, STOPPED in err.splitlines(), out) == (1, True, before), moment
+            assert reports == [], moment
+            continue
+        assert status == 1 and len(reports) == 1 and reports[0], (moment, err)
+        file, line, column, _ = reports[0]
+        assert (file, column) == ("<stdin>", 1), moment
+        # Stopped, the statement leaves what the probes show before it ran;
+        # when it stays, the first probe is the one stopped.
+        assert (line, out) in ((STATEMENT_LINE, before * 2), (PROBE_LINE, after)), (moment, err)

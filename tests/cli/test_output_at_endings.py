@@ -14,6 +14,8 @@ import pytest
 from core_files import no_core_files
 from process_state import process_state, worked_for
 from qarn_terminal import START, base_environment, qarn_binary
+from stop_reports import SOLVER_STOPPED, stop_reports
+from stop_reports import STATEMENT_STOPPED as STATEMENT_STOPPED_TEXT
 from waiting import hang_limit, wait_until
 
 # Generous for a loaded machine: nothing here waits this long when it works.
@@ -27,7 +29,8 @@ MODEL = b"var x >= 0; minimize z: x;\n"
 SOLVE = b"option solver_path bin;\noption solver highs;\n" + MODEL + b"solve;\n"
 AFTER = b'print "after";\n'
 
-STATEMENT_STOPPED = b"InterruptedError: statement interrupted\n"
+# The long statement, the second on line 4, reported stopped.
+STATEMENT_STOPPED = [(4, 8, LONG_STATEMENT.decode().rstrip("\n"))]
 
 
 class Run:
@@ -133,11 +136,25 @@ MOMENTS = {
     ("-m", "a long statement"): (PRINTS + MARKER + LONG_STATEMENT + AFTER,
                                  (130, STATEMENT_STOPPED)),
     ("piped", "a long statement"): (PRINTS + MARKER + LONG_STATEMENT, "statement stopped"),
-    ("-f from a named pipe", "the wait for input"): (PRINTS + MARKER, (130, STATEMENT_STOPPED)),
+    # No statement is read: none is reported.
+    ("-f from a named pipe", "the wait for input"): (PRINTS + MARKER, (130, [])),
     ("piped", "the wait for input"): (PRINTS + MARKER, ENDED_BY_IT),
-    ("-f", "a solve"): (PRINTS + MARKER + SOLVE + AFTER,
-                        (130, b"InterruptedError: solver interrupted\n")),
+    ("-f", "a solve"): (PRINTS + MARKER + SOLVE + AFTER, (130, [(7, 1, "solve")])),
 }
+
+
+# The name a route's stop reports give the file of the statement.
+SCRIPT_NAMES = {"-f": "script.run", "-f from a named pipe": "script.run", "-m": "./model.qrn"}
+
+
+def reported(stderr, file):
+    """(line, column, first line) of each stop reported in `stderr`, all of
+    them in `file`; standard error holds nothing else."""
+    message = SOLVER_STOPPED if SOLVER_STOPPED.encode() in stderr else STATEMENT_STOPPED_TEXT
+    reports = stop_reports(stderr, message)
+    assert stderr.count(b"\n") == 4 * len(reports), stderr
+    assert all(report and report[0] == file for report in reports), stderr
+    return [report[1:] for report in reports]
 
 
 @pytest.mark.parametrize("name", SIGNALS)
@@ -165,13 +182,15 @@ def test_a_signal_keeps_what_finished_statements_printed(workdir, home, route, m
             run.process.send_signal(signal_number)
             run.process.stdin.write(AFTER)
             status, stderr = run.finish()
-            assert (status, stderr) == (1, STATEMENT_STOPPED)
+            assert (status, reported(stderr, "<stdin>")) == (1, STATEMENT_STOPPED)
             assert run.out.read_bytes() == printed + b"after\n"
             return
         expected = interrupt_ending if signal_number == signal.SIGINT else ENDED_BY_IT
         if expected == ENDED_BY_IT:
-            expected = (-signal_number, b"")
-        assert run.end(signal_number) == expected
+            assert run.end(signal_number) == (-signal_number, b"")
+        else:
+            status, stderr = run.end(signal_number)
+            assert (status, reported(stderr, SCRIPT_NAMES[route])) == expected
     finally:
         run.close()
     # A solve adds what the solver printed.

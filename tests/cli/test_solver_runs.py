@@ -14,6 +14,7 @@ import pytest
 from open_files import holds_open
 from process_state import process_state
 from qarn_terminal import base_environment, qarn_binary
+from stop_reports import stop_reports
 from waiting import hang_limit, wait_until
 
 SETUP = 'option solver palvion;\noption solver_output "0";\n'
@@ -141,7 +142,9 @@ def test_a_run_waiting_for_its_folder_stops_on_ctrl_c(workdir, home):
         out, err = waiting.communicate(timeout=hang_limit(10))
     finally:
         os.close(folder)
-    assert (out, err) == (b"", b"InterruptedError: statement interrupted\n")
+    script = (workdir / "run").read_text().splitlines()
+    assert out == b""
+    assert stop_reports(err) == [("run", len(script), 1, "solve")]
     assert waiting.returncode != 0
 
 
@@ -200,5 +203,6 @@ def test_ctrl_c_stops_waiting_for_a_solution_in_a_named_pipe(workdir, home):
     finally:
         reading.kill()
     assert time.monotonic() - sent < hang_limit(3)
-    assert (out, err) == (b"", b"InterruptedError: statement interrupted\n")
+    assert out == b""
+    assert stop_reports(err) == [("run", 6, 1, "solve")]
     assert reading.returncode == 130

@@ -17,6 +17,7 @@ from large_inputs import write_repeated_gzip
 from open_files import holds_open
 from process_state import process_gone, process_state, worked_for
 from qarn_terminal import PROMPT, base_environment, qarn_binary
+from stop_reports import stop_reports
 from waiting import hang_limit, wait_until
 
 # The solver's signal dispositions: it honours SIGINT, ignores it, or
@@ -405,7 +406,9 @@ def test_ctrl_c_stops_writes_and_keeps_the_earlier_files(terminal, workdir):
         session.send(f"write {word};\r".encode())
         session.read_until(b"\n" + PROMPT, timeout=SLOW_STEP_TIMEOUT)
     assert session.quit() == 0
-    assert session.stderr() == b"InterruptedError: statement interrupted\n" * len(words)
+    reports = stop_reports(session.stderr())
+    assert [report and report[3] for report in reports] == [f"write {word}" for word in words]
+    assert session.stderr().count(b"\n") == 4 * len(words)
     for word, target in targets.items():
         assert_complete_model_file(target, word)
 
@@ -421,11 +424,13 @@ BATCH_WRITES = {
     "print to a file": (f'param p{{i in 1..{1000000 // BATCH_SCALE}}} := i;\n'
                         'print p : "out.txt";\n'.encode(), "out.txt"),
 }
+# The report of the write, the script's second statement, stopped.
+STOPPED_AT_THE_WRITE = "the write reported stopped"
 # How each signal ends a batch run: its status and its standard error. Any
 # signal whose default action ends the process ends the run by it: a CPU
 # time limit's SIGXCPU, a SIGUSR1 or a SIGALRM sent by a batch system.
 BATCH_ENDINGS = {
-    "SIGINT": (signal.SIGINT, 130, b"InterruptedError: statement interrupted\n"),
+    "SIGINT": (signal.SIGINT, 130, STOPPED_AT_THE_WRITE),
     "SIGTERM": (signal.SIGTERM, -signal.SIGTERM, b""),
     "SIGHUP": (signal.SIGHUP, -signal.SIGHUP, b""),
     "SIGXCPU": (signal.SIGXCPU, -signal.SIGXCPU, b""),
@@ -465,7 +470,14 @@ def test_a_signal_during_a_batch_write_leaves_no_temporary_file(workdir, home, c
             break
     else:
         raise AssertionError("every write ended before it could be stopped")
-    assert (process.returncode, stderr) == (status, errors)
+    if errors == STOPPED_AT_THE_WRITE:
+        assert process.returncode == status
+        [report] = stop_reports(stderr)
+        assert report[:3] == ("script.run", 2, 1)
+        assert report[3].rstrip(";") == script.decode().splitlines()[1].rstrip(";")
+        assert stderr.count(b"\n") == 4
+    else:
+        assert (process.returncode, stderr) == (status, errors)
     assert target.read_bytes() == EARLIER
     assert sorted(path.name for path in workdir.iterdir()) == sorted(
         ["model.qrn", target.name, "script.run"])

@@ -48,6 +48,20 @@ def steel(workdir):
 
 
 @pytest.fixture
+def printed(capfd):
+    """printed(model, text): what evaluating `text` prints (a probe of what
+    the model holds: nothing where it lacks a name the text needs)."""
+    def run(model, text):
+        capfd.readouterr()
+        try:
+            model.eval(text)
+        except RuntimeError:
+            pass
+        return capfd.readouterr().out
+    return run
+
+
+@pytest.fixture
 def standin_dir():
     return env_path("QARN_STANDIN_DIR")
 

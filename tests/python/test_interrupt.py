@@ -388,8 +388,8 @@ def test_ctrl_c_reaches_the_main_thread_while_workers_call_the_library(
     assert stopped - sender.sent < hang_limit(5)
     errors = [error for worker in workers for error in worker.errors]
     assert errors
-    assert set(errors) <= {"InterruptedError: statement interrupted",
-                           "InterruptedError: solver interrupted"}
+    assert {error.splitlines()[-1] for error in errors} <= {
+        "InterruptedError: statement interrupted", "InterruptedError: solver interrupted"}
 
 
 EXIT_WHILE_SOLVING = """

@@ -1,10 +1,13 @@
 """A Ctrl-C (SIGINT) in the last fifth of a statement's time, where the
-statement may already have taken its last look at it: either eval returns
-and the statement stays (the Ctrl-C reaches Python after the call), or eval
-reports the statement stopped and it left nothing, so that running it again
-gives no duplicate name or row. The signal comes from another process once
-the calling thread has worked that part of the statement; a handler of the
-program's own notes it, so that eval's own outcome shows."""
+statement may already have taken its last look at it, and a short statement
+after it in the same eval: either the statement is reported stopped and it
+left nothing, so that running it again gives no duplicate name or row, or it
+stays and the Ctrl-C is the next statement's, which is reported stopped and
+left nothing, or both stay and nothing is reported (the Ctrl-C reaches
+Python after the call). A report names the statement it stopped. The signal
+comes from another process once the calling thread has worked that part of
+the statement; a handler of the program's own notes it, so that eval's own
+outcome shows."""
 import os
 import signal
 import threading
@@ -15,27 +18,21 @@ import qarnpy as qp
 from late_statements import LATE_MOMENTS, late_statements
 from process_state import cpu_seconds
 from signal_when import SignalFromOutside
+from stop_reports import stop_reports
 
 
 LATE_STATEMENTS = late_statements()
+# The statement after the late one, on a line of its own.
+NEXT = "param zz_next := 7;"
+NEXT_PROBE = "print zz_next;"
 
 
 def thread_work():
     return cpu_seconds(os.getpid(), threading.get_native_id())
 
 
-def probed(model, probe, capfd):
-    """What the probe prints on the model (nothing for a name it lacks)."""
-    capfd.readouterr()
-    try:
-        model.eval(probe)
-    except RuntimeError:
-        pass
-    return capfd.readouterr().out
-
-
 @pytest.mark.parametrize("kind", LATE_STATEMENTS)
-def test_a_late_ctrl_c_leaves_the_statement_whole_or_not_at_all(capfd, kind):
+def test_a_late_ctrl_c_leaves_the_statement_whole_or_not_at_all(printed, kind):
     setup, statement, probe = LATE_STATEMENTS[kind]
 
     def fresh():
@@ -44,15 +41,22 @@ def test_a_late_ctrl_c_leaves_the_statement_whole_or_not_at_all(capfd, kind):
             model.eval(setup)
         return model
 
-    before = probed(fresh(), probe, capfd)
+    def left(model):
+        return printed(model, probe), printed(model, NEXT_PROBE)
+
+    text = statement + "\n" + NEXT
+    nothing = left(fresh())
     whole = None
     for _ in range(2):
         model = fresh()
         start = thread_work()
         model.eval(statement)
         whole = min(whole or float("inf"), thread_work() - start)
-    after = probed(model, probe, capfd)
-    assert before != after
+    model.eval(NEXT)
+    both = left(model)
+    assert nothing[0] != both[0] and nothing[1] != both[1]
+    # What each place a report may name says the model holds.
+    left_by_report = {None: both, (1, 1): nothing, (2, 1): (both[0], nothing[1])}
 
     handled = []
     previous = signal.signal(signal.SIGINT, lambda number, frame: handled.append(number))
@@ -62,13 +66,15 @@ def test_a_late_ctrl_c_leaves_the_statement_whole_or_not_at_all(capfd, kind):
             handled.clear()
             with SignalFromOutside(moment * whole):
                 try:
-                    model.eval(statement)
-                    stopped = False
+                    model.eval(text)
+                    reports = []
                 except RuntimeError as error:
-                    assert str(error).splitlines()[-1] == "InterruptedError: statement interrupted"
-                    stopped = True
+                    reports = stop_reports(str(error))
+                    assert len(reports) == 1 and reports[0], error
                 while not handled:  # the signal comes, after the call if it was late
                     pass
-            assert probed(model, probe, capfd) == (before if stopped else after), moment
+            named = reports[0][1:3] if reports else None
+            assert named in left_by_report, (moment, reports)
+            assert left(model) == left_by_report[named], (moment, reports)
     finally:
         signal.signal(signal.SIGINT, previous)

@@ -15,14 +15,19 @@ def write_repeated_gzip(path, head, members, tail=b""):
         out.write(gzip.compress(tail))
 
 
-def write_big_csv(path, rows):
-    """A table "K,v" of `rows` rows (a multiple of 10,000), k1,1.5 and so on,
-    each key made unique by its block's first row."""
-    block = "".join(f"k{i},{i}.5\n" for i in range(1, 10001)).encode()
+# Characters of one to four bytes in UTF-8, for keys of every width.
+WIDE_KEY = "kÅ中𝄞"
+
+
+def write_big_csv(path, rows, key="k"):
+    """A table "K,v" of `rows` rows (a multiple of 10,000), k1,1.5 and so on
+    (the keys beginning with `key`), each key made unique by its block's
+    first row."""
+    block = "".join(f"@{i},{i}.5\n" for i in range(1, 10001)).encode()
     with open(path, "wb") as out:
         out.write(b"K,v\n")
         for start in range(0, rows, 10000):
-            out.write(block.replace(b"k", b"k%d_" % start))
+            out.write(block.replace(b"@", key.encode() + b"%d_" % start))
 
 
 # A model whose listings take seconds: a million variables, 1.5 million

@@ -37,6 +37,13 @@ bool waitUntil(const std::function<bool()>& done) {
   return true;
 }
 
+// The report of a stopped statement, which names the statement.
+bool reportsStop(const qarn::Exception& error) {
+  const std::string text = error.what();
+  return text.starts_with("*** File ") &&
+         text.ends_with("\nInterruptedError: statement interrupted");
+}
+
 // A thread that calls a short loop of its own model until told to stop,
 // and counts its calls and the calls a Ctrl-C stopped.
 class Caller {
@@ -62,8 +69,7 @@ class Caller {
       try {
         model.eval("k = 0; while (k < 50) { k = k + 1; }");
       } catch (const qarn::Exception& e) {
-        ++(std::string(e.what()) == "InterruptedError: statement interrupted" ? stopped
-                                                                              : otherErrors);
+        ++(reportsStop(e) ? stopped : otherErrors);
         if (afterHandling) ++stoppedAfterHandling;
       }
       ++calls;
@@ -127,8 +133,7 @@ class EndlessCaller {
     try {
       model.eval("k = 0; while (k >= 0) { k = k + 1; }");
     } catch (const qarn::Exception& e) {
-      (std::string(e.what()) == "InterruptedError: statement interrupted" ? stopped : otherErrors) =
-          true;
+      (reportsStop(e) ? stopped : otherErrors) = true;
     }
     calling_ = false;
     try {

@@ -13,6 +13,7 @@
 #include "values/Exception.h"
 #include "values/InterruptScope.h"
 #include "values/Numbers.h"
+#include "values/TextSink.h"
 
 namespace core {
 
@@ -277,15 +278,21 @@ std::string CSVReader::toString() const {
   // A column without a name or a width shows as an empty name of width 0.
   auto widthOf = [&measured](size_t j) { return j < measured.size() ? measured[j] : 0; };
   // Every line takes at least its columns' widths and a blank after each:
-  // text of megabytes is laid out once instead of copied as it grows.
+  // text of megabytes is laid out once instead of copied as it grows. The
+  // widths count bytes, the padding characters, so a line of characters
+  // wider than a byte takes more, up to twice its widths: such text gets
+  // more room as it goes, a megabyte at a time between looks at Ctrl-C.
   size_t lineBytes = 1;
   for (size_t j = 0; j < columns; ++j) lineBytes += widthOf(j) + 1;
+  const size_t longestLine = 2 * lineBytes;
   std::string text;
-  text.reserve(lineBytes * (rows.size() + 1));
+  text.reserve(lineBytes * (rows.size() + 1) + longestLine);
   for (size_t i = 0; i < columns; ++i)
     text += fmt::format("{:<{}} ", i < headers.size() ? headers[i] : std::string(), widthOf(i));
   for (size_t r = 0; r < rows.size(); ++r) {
     checkStatementInterrupt();
+    if (text.capacity() - text.size() < longestLine)
+      reserveText(text, std::max(2 * text.capacity(), text.size() + longestLine));
     if (!text.empty()) text += '\n';
     for (size_t j = 0; j < rows.rowSize(r); ++j)
       text += fmt::format("{:<{}} ", rows.at(r, j).text(), widthOf(j));

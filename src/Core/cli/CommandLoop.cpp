@@ -59,9 +59,16 @@ bool continuesIf(const std::string& line) {
 
 bool CommandLoop::run() {
   // One catching of Ctrl-C serves all of a script's statements instead of
-  // signal calls around each one; a Ctrl-C while the script is read ends it too.
-  std::optional<InterruptScope> scriptInterrupts;
-  if (state_.scriptMode) scriptInterrupts.emplace(InterruptScope::Use::StopStatements);
+  // signal calls around each one; a Ctrl-C while the script is read ends it
+  // too, and stops the statement whose lines are read, if any.
+  if (state_.scriptMode) scriptInterrupts_.emplace(InterruptScope::Use::StopStatements);
+  const bool ended = runLines();
+  endPendingStop();
+  scriptInterrupts_.reset();
+  return ended;
+}
+
+bool CommandLoop::runLines() {
   for (std::string line; readLine(line);) {
     addToHistory(line);
     try {
@@ -96,7 +103,11 @@ bool CommandLoop::readLine(std::string& line) {
 }
 
 void CommandLoop::dropInput(const Exception& error) {
-  printError(error.what());
+  // A Ctrl-C while no statement's lines are read stops none: it ends the
+  // script, and nothing is reported.
+  if (error.kind() != static_cast<int32_t>(ErrorKind::InterruptedError) ||
+      !state_.pending.text().empty())
+    printError(reported(error));
   inputCutShort_ = true;
   anyFailed_ = true;
   // A Ctrl-C while a script was read ends it as one while a statement ran.
@@ -193,19 +204,52 @@ CommandLoop::TextOrigin CommandLoop::lineOrigin() const {
 }
 
 bool CommandLoop::runStatement(const std::function<LoopCommands::Outcome()>& step) {
+  if (stopPending()) {
+    reportPendingStopped();
+    return interruptedScript_;
+  }
   bool ended = false;
   const bool cameAfter = runInterruptibly(step, ended);
-  // A Ctrl-C after the statement's last look at it found it done: the loop
-  // takes it as one between statements. A script ends there and says so, as
-  // at a Ctrl-C while it is read; any other input ends by the signal, as at
-  // the wait for the next line.
-  if (cameAfter && state_.scriptMode) {
-    printError(Exception(ErrorKind::InterruptedError, "statement interrupted").what());
-    interruptedScript_ = true;
-  } else if (cameAfter) {
+  // A Ctrl-C after the statement's last look at it found it done: on batch
+  // input it is the next statement's, as one between two statements of a
+  // call is; at a terminal it ends the session, as one at the prompt does.
+  if (cameAfter && batch())
+    stopCarried_ = true;
+  else if (cameAfter)
     std::raise(SIGINT);
-  }
   return ended || interruptedScript_;
+}
+
+bool CommandLoop::stopPending() const {
+  return stopCarried_ || (scriptInterrupts_ && scriptInterrupts_->interrupted());
+}
+
+void CommandLoop::endPendingStop() {
+  if (!stopPending() || interruptedScript_) return;
+  stopCarried_ = false;
+  if (state_.scriptMode)
+    interruptedScript_ = true;
+  else
+    std::raise(SIGINT);
+}
+
+void CommandLoop::reportPendingStopped() {
+  stopCarried_ = false;
+  printError(reported(Exception(ErrorKind::InterruptedError, "statement interrupted")));
+  anyFailed_ = true;
+  if (state_.scriptMode) interruptedScript_ = true;
+}
+
+std::string CommandLoop::reported(const Exception& error) const {
+  const std::string& text = state_.pending.text();
+  if (error.kind() != static_cast<int32_t>(ErrorKind::InterruptedError) ||
+      dynamic_cast<const ParserException*>(&error) || text.empty())
+    return error.what();
+  const size_t lineEnd = std::min(text.find('\n'), text.size());
+  const size_t begin = std::min(text.find_first_not_of(" \t\r"), lineEnd);
+  return errorAtLine(ErrorKind::InterruptedError, error.message(), statementOrigin_.name,
+                     text.substr(0, lineEnd), statementOrigin_.line, begin, lineEnd)
+      .what();
 }
 
 bool CommandLoop::runInterruptibly(const std::function<LoopCommands::Outcome()>& step,
@@ -236,7 +280,7 @@ bool CommandLoop::runGuarded(const std::function<LoopCommands::Outcome()>& step,
     return step() == LoopCommands::Outcome::EndRun;
   } catch (const Exception& e) {
     if (stopped) *stopped = e.kind() == static_cast<int32_t>(ErrorKind::InterruptedError);
-    printError(e.what());
+    printError(reported(e));
   } catch (const std::bad_variant_access&) {
     printError(Exception(ErrorKind::TypeError, "type convert failed").what());
   } catch (const std::bad_alloc&) {

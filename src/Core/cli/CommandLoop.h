@@ -8,12 +8,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/CommandLineState.h"
 #include "cli/LoopCommands.h"
 #include "cli/PendingStatement.h"
+#include "values/InterruptScope.h"
 
 namespace core {
 
@@ -32,8 +34,12 @@ class CommandLoop {
   bool run();
   // Runs one step as a statement: an error is printed on standard error and
   // the loop goes on. True when the step ends the run, also when a Ctrl-C
-  // came while a script's statement ran. A Ctrl-C that finds the statement
-  // done ends a script, and any other run by the signal.
+  // stopped a script's statement. A Ctrl-C that finds the statement done is
+  // the next statement's, on batch input: that one is reported stopped
+  // without running (a script ends there), and with none left a script ends
+  // with its status of an interrupt and any other batch run by the signal,
+  // nothing reported. At a terminal such a Ctrl-C ends the session by the
+  // signal, as one at the prompt ends it.
   bool runStatement(const std::function<LoopCommands::Outcome()>& step);
   LoopCommands& commands() { return commands_; }
   // A Ctrl-C ended the script.
@@ -56,6 +62,10 @@ class CommandLoop {
 
   CommandLineState& state_;
   LoopCommands commands_;
+  // A script's statements are stopped by a Ctrl-C that comes while the
+  // script is read too; a Ctrl-C between two of them is the next one's.
+  std::optional<InterruptScope> scriptInterrupts_;
+  bool stopCarried_ = false;  // batch input: a Ctrl-C came after the last statement's last look
   bool interruptedScript_ = false;
   bool anyFailed_ = false;
   // The pending statement is complete, but the next line may still go on
@@ -73,6 +83,18 @@ class CommandLoop {
   // statement reported as stopping it: it came after their last look.
   bool runInterruptibly(const std::function<LoopCommands::Outcome()>& step, bool& ended);
 
+  // run's loop over the lines, without the script's scope.
+  bool runLines();
+  // A Ctrl-C came that no statement has acted on yet.
+  bool stopPending() const;
+  // At the end of the input, with a Ctrl-C that no statement was left to take.
+  void endPendingStop();
+  // The pending statement reported stopped, as if it had stopped at its first
+  // look, without running.
+  void reportPendingStopped();
+  // `error` as reported: a stop found where nothing placed it is placed at
+  // the pending statement, which it stopped.
+  std::string reported(const Exception& error) const;
   // False at the end of the input or when the user quit.
   bool readLine(std::string& line);
   // Ends the input after an error that leaves no sound place to go on from.

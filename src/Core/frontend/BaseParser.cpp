@@ -66,6 +66,7 @@ int32_t BaseParser::parseText(const StmtPtr& source) {
     int32_t lastKeyword;
     std::deque<int16_t> modes;
     LiteralTablePtr dataRows;
+    StatementText statementRead;
   };
   // Include statements can name the file they stand in; past this depth the
   // nesting is taken for such a cycle.
@@ -73,10 +74,12 @@ int32_t BaseParser::parseText(const StmtPtr& source) {
   if (parseDepth_ >= kMaxParseDepth)
     raise(ErrorKind::RecursionError, "includes nested too deeply at {}", source->name());
   const bool nested = parseDepth_ > 0;
-  SavedState saved{currentStmt_, lastKeyword_, std::move(lexicalModes_), std::move(dataRows_)};
+  SavedState saved{currentStmt_, lastKeyword_, std::move(lexicalModes_), std::move(dataRows_),
+                   statementRead_};
   lexicalModes_.clear();
   dataRows_.reset();
   lastKeyword_ = 0;
+  statementRead_ = {};
   currentStmt_ = source;
   source->resetLocation();
   ++parseDepth_;
@@ -92,6 +95,7 @@ int32_t BaseParser::parseText(const StmtPtr& source) {
       parser.lastKeyword_ = saved.lastKeyword;
       parser.lexicalModes_ = std::move(saved.modes);
       parser.dataRows_ = std::move(saved.dataRows);
+      parser.statementRead_ = saved.statementRead;
     }
   } restore{*this, saved, nested};
 
@@ -105,6 +109,14 @@ int32_t BaseParser::parseText(const StmtPtr& source) {
       if (!topLevel_) topLevel_ = std::make_unique<SourceParser>(*this);
       result = topLevel_->parse(text, debugLevel_);
     }
+  } catch (const ParserException&) {
+    giveBackParsedNames();
+    throw;
+  } catch (const Exception& error) {
+    giveBackParsedNames();
+    if (error.kind() == static_cast<int32_t>(ErrorKind::InterruptedError))
+      failStoppedWhileRead(error);
+    throw;
   } catch (...) {
     giveBackParsedNames();
     throw;
@@ -144,6 +156,7 @@ void BaseParser::onStatement(const NodePtr& tree) {
     // of it (the passes of a loop that completed), the script lists it as
     // lacking.
     pyomoGen_.withdrawFailed(translated);
+    failAtStatementIfStopped(std::current_exception());
     throw;
   }
   // The statement stays: a Ctrl-C from here on is the next statement's.
@@ -163,10 +176,49 @@ void BaseParser::beginAwaitedStatement() {
   statementBegins();
 }
 
+namespace {
+
+bool isAfter(const Position& a, const Position& b) {
+  return a.line != b.line ? a.line > b.line : a.column > b.column;
+}
+
+}  // namespace
+
+// The grammar may have read the token after the statement to know it was
+// complete: that token is the next statement's first.
+void BaseParser::statementComplete(const Location& location) {
+  const Location& last = statementRead_.lastToken;
+  if (statementRead_.open && !isAfter(location.end, last.begin))
+    statementRead_ = {true, last.begin, last};
+  else
+    statementRead_.open = false;
+}
+
 void BaseParser::onStatement(const NodePtr& tree, const Location& location) {
+  statementComplete(location);
+  if (!tree) return;
   if (!currentStmt_) return onStatement(tree);
   StatementPlace place(*currentStmt_, location);
   onStatement(tree);
+}
+
+// Wherever in a statement a stop was found, it is reported at the statement.
+void BaseParser::failAtStatementIfStopped(const std::exception_ptr& failure) const {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const ParserException&) {
+  } catch (const Exception& error) {
+    if (error.kind() == static_cast<int32_t>(ErrorKind::InterruptedError) && currentStmt_)
+      failAt(ErrorKind::InterruptedError, error.message(), currentStmt_->location());
+  } catch (...) {
+  }
+}
+
+void BaseParser::failStoppedWhileRead(const Exception& stop) const {
+  if (!currentStmt_) throw stop;
+  Location read = currentStmt_->location();
+  if (statementRead_.open) read = {statementRead_.begin, statementRead_.lastToken.end};
+  failAt(ErrorKind::InterruptedError, stop.message(), read);
 }
 
 void BaseParser::include(const std::string& fileName, const Location& location) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -68,10 +69,13 @@ class BaseParser : public LocalManager,
   // The same for the statement parsed at `location`: what it reports is
   // located there, though the scanner may have read the token after it.
   void onStatement(const NodePtr& tree, const Location& location);
-  // The scanner read a token: after a top-level statement has run, its
-  // first one begins the next statement, which a Ctrl-C may stop from here
-  // on (betweenStatements in values/InterruptScope.h).
-  void noteTokenRead() {
+  // The scanner read the token at `token`: the first one after a statement
+  // begins the next, whose text is read from there. After a top-level
+  // statement has run, a Ctrl-C may stop the next one from here on
+  // (betweenStatements in values/InterruptScope.h).
+  void noteTokenRead(const Location& token) {
+    if (!statementRead_.open) statementRead_ = {true, token.begin, token};
+    statementRead_.lastToken = token;
     if (awaitingStatement_) beginAwaitedStatement();
   }
   // True while the hook runs the statement whose root is `node`: such a node
@@ -184,6 +188,14 @@ class BaseParser : public LocalManager,
   std::deque<int16_t> lexicalModes_;
   bool largeTree_ = false;
   bool awaitingStatement_ = false;  // a top-level statement ran; no token read since
+  // The text read so far of the statement not yet complete, from its first
+  // token to the last one read: where a stop while it is read is reported.
+  struct StatementText {
+    bool open = false;
+    Position begin;
+    Location lastToken;
+  };
+  StatementText statementRead_;
   const CodeNode* runningStatement_ = nullptr;
   int32_t parseDepth_ = 0;
   // A name given while parsing, at parse depth `depth`: a define made then,
@@ -205,6 +217,15 @@ class BaseParser : public LocalManager,
   std::unique_ptr<SourceParser> topLevel_;
 
   void beginAwaitedStatement();
+  // The statement at `location` is complete; a token the scanner read past
+  // it begins the next.
+  void statementComplete(const Location& location);
+  // A Ctrl-C that stopped the statement whose text was being read, located
+  // at that text.
+  [[noreturn]] void failStoppedWhileRead(const Exception& stop) const;
+  // Raises the stop of a running statement located at it, where `failure`
+  // is one that no place was given yet; returns for any other failure.
+  void failAtStatementIfStopped(const std::exception_ptr& failure) const;
 };
 
 // Takes a statement tree apart one node at a time, so that releasing it never

@@ -17,6 +17,7 @@
 #include "interp/Define.h"
 #include "interp/SymbolRegistry.h"
 #include "values/Exception.h"
+#include "values/InterruptScope.h"
 #include "values/LineEnds.h"
 #include "values/Numbers.h"
 #include "values/StringPool.h"
@@ -108,7 +109,13 @@ Parser::symbol_type defineToken(const DefinePtr& define, std::string_view name,
 
 Parser::symbol_type Scanner::lex() {
   Parser::symbol_type token = scan();
-  if (driver_ && token.kind() != Parser::symbol_kind::S_YYEOF) driver_->noteTokenRead();
+  if (driver_) {
+    if (token.kind() == Parser::symbol_kind::S_YYEOF) return token;
+    driver_->noteTokenRead(token.location);
+  }
+  // A statement of many lines (a data section) stops at a Ctrl-C as it is
+  // read, once a token of it has been read: the stop is located at it.
+  checkStatementInterrupt();
   return token;
 }
 

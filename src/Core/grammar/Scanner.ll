@@ -40,8 +40,6 @@ DIGITS    [0-9]+
 %%
 
 %{
-  // A statement of many lines (a data section) stops at a Ctrl-C as it is read.
-  core::checkStatementInterrupt();
   core::Location& loc = location();
   loc.step();
 %}

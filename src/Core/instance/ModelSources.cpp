@@ -1,6 +1,7 @@
 // Statement sources of a model instance: reading model files (cut at their
 // include lines) and running the sources in order.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <string_view>
 
@@ -45,6 +46,21 @@ void refuseNulByte(const std::string& path, const std::string& line, int32_t lin
 std::string withoutLineEnd(std::string line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   return line;
+}
+
+// The next line of a model file. A Ctrl-C while it is read stops the
+// statement it belongs to, whose text is being read: the stop is located at
+// that line.
+bool readSourceLine(InputFile& file, const std::string& path, std::string& line) {
+  try {
+    return file.readLine(line, InputFile::EndAt::AnyLineEndOrNul);
+  } catch (const Exception& error) {
+    if (error.kind() != static_cast<int32_t>(ErrorKind::InterruptedError)) throw;
+    const auto lineNumber =
+        static_cast<int32_t>(std::min<int64_t>(file.linesRead() + 1, INT32_MAX));
+    raiseAtLine(ErrorKind::InterruptedError, error.message(), path, std::string(), lineNumber, 0,
+                0);
+  }
 }
 
 // Takes the last name off a list of names when it goes out of scope.
@@ -124,7 +140,7 @@ std::string ModelInstance::loadSource(const std::string& path, bool byIncludeSta
     }
     int32_t firstLine = 1;
     std::string line;
-    while (file.readLine(line, InputFile::EndAt::AnyLineEndOrNul)) {
+    while (readSourceLine(file, path, line)) {
       refuseNulByte(path, line, static_cast<int32_t>(file.linesRead() + 1));
       std::string included = includedName(line);
       if (included.empty()) {

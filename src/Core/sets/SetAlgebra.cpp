@@ -36,10 +36,20 @@ SetPtr makeSetFromList(WarningSink* warnings, const ListPtr& list, int32_t polic
 
 namespace {
 
-// Collects the qualifying members of the combining operations.
+// Collects the qualifying members of the combining operations into the set
+// they make, with `policy` for duplicates. One-component members go straight
+// into a list set, as makeSetFromList would put them there, without a list
+// of tuples in between: a stop finds half as much to let go, and no list
+// that copies millions of members as it grows. Wider members make a list
+// first, for a multi-column set.
 class MemberCollector {
  public:
+  MemberCollector(WarningSink* warnings, int32_t policy) : warnings_(warnings), policy_(policy) {}
+
   void add(const TuplePtr& member) {
+    if (!list_ && !oneColumn_ && member->size() == 1)
+      oneColumn_ = std::make_shared<SetList>(0, 0);
+    if (oneColumn_) return addToOneColumn(*member);
     if (!list_) {
       list_ = std::make_shared<List>();
       list_->listKind = List::kTuple;
@@ -49,12 +59,26 @@ class MemberCollector {
   }
 
   // The set of the collected members, or an empty set of `emptyDim`.
-  SetPtr build(WarningSink* warnings, int32_t policy, int32_t emptyDim) const {
+  SetPtr build(int32_t emptyDim) const {
+    if (oneColumn_) return oneColumn_;
     if (!list_) return std::make_shared<SetEmpty>(emptyDim);
-    return makeSetFromList(warnings, list_, policy);
+    return makeSetFromList(warnings_, list_, policy_);
   }
 
  private:
+  // As SetList's constructor from a list takes each member.
+  void addToOneColumn(const Tuple& member) {
+    const ElemPtr& first = firstKeyComponent(member.elems());
+    if (holdsNan({&first, 1})) [[unlikely]]
+      refuseNanKey(listMemberPlace(added_));
+    oneColumn_->addShared(warnings_, first, policy_);
+    ++added_;
+  }
+
+  WarningSink* warnings_;
+  int32_t policy_;
+  std::shared_ptr<SetList> oneColumn_;
+  size_t added_ = 0;
   ListPtr list_;
 };
 
@@ -76,29 +100,29 @@ int32_t resultDim(const SetPtr& a, const SetPtr& b) {
 }  // namespace
 
 SetPtr setUnion(WarningSink* warnings, const SetPtr& a, const SetPtr& b) {
-  MemberCollector collector;
+  MemberCollector collector(warnings, kKeepDuplicates);
   collectMembers(collector, *a, nullptr, true);
   collectMembers(collector, *b, a.get(), false);
-  return collector.build(warnings, kKeepDuplicates, resultDim(a, b));
+  return collector.build(resultDim(a, b));
 }
 
 SetPtr setIntersection(WarningSink* warnings, const SetPtr& a, const SetPtr& b) {
-  MemberCollector collector;
+  MemberCollector collector(warnings, kKeepDuplicates);
   collectMembers(collector, *a, b.get(), true);
-  return collector.build(warnings, kKeepDuplicates, resultDim(a, b));
+  return collector.build(resultDim(a, b));
 }
 
 SetPtr setMinus(WarningSink* warnings, const SetPtr& a, const SetPtr& b) {
-  MemberCollector collector;
+  MemberCollector collector(warnings, kKeepDuplicates);
   collectMembers(collector, *a, b.get(), false);
-  return collector.build(warnings, kKeepDuplicates, resultDim(a, b));
+  return collector.build(resultDim(a, b));
 }
 
 SetPtr setSymmetricDifference(WarningSink* warnings, const SetPtr& a, const SetPtr& b) {
-  MemberCollector collector;
+  MemberCollector collector(warnings, kKeepDuplicates);
   collectMembers(collector, *a, b.get(), false);
   collectMembers(collector, *b, a.get(), false);
-  return collector.build(warnings, kKeepDuplicates, resultDim(a, b));
+  return collector.build(resultDim(a, b));
 }
 
 SetPtr setProject(WarningSink* warnings, const SetPtr& set, const Tuple& numbers) {
@@ -111,7 +135,7 @@ SetPtr setProject(WarningSink* warnings, const SetPtr& set, const Tuple& numbers
             numbers[j]->toString(false), set->dim());
     indexes.push_back(*number - 1);
   }
-  MemberCollector collector;
+  MemberCollector collector(warnings, kDropDuplicates);
   forEachMember(*set, TuplePtr{}, [&](const TuplePtr& member) {
     auto projected = std::make_shared<Tuple>();
     projected->reserve(indexes.size());
@@ -119,7 +143,7 @@ SetPtr setProject(WarningSink* warnings, const SetPtr& set, const Tuple& numbers
       projected->push_back(makeElem(*(*member)[static_cast<size_t>(index)]));
     collector.add(projected);
   });
-  return collector.build(warnings, kDropDuplicates, static_cast<int32_t>(indexes.size()));
+  return collector.build(static_cast<int32_t>(indexes.size()));
 }
 
 bool setIsSubset(WarningSink* warnings, const SetPtr& a, const SetPtr& b) {

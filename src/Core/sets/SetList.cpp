@@ -143,12 +143,34 @@ int64_t SetList::add(WarningSink* warnings, const Elem& elem, const ElemPtr* sha
   // -0 is the member 0 (they are the same key), held as 0.
   ElemPtr copy = isNegativeZero(elem) ? sharedNumberElem(0.0) : shared ? *shared : makeElem(elem);
   const int64_t position = count_;
+  if (items_.size() == items_.capacity()) growItems();
   items_.push_back(std::move(copy));
   kinds_ |= kindBit(elem.kind());
 
   ++count_;
   if (count_ > capacity_) capacity_ = count_;
   return position;
+}
+
+// A full vector of members is copied as it grows: millions of members
+// would go without a look at a Ctrl-C. They move into a larger one a
+// stretch at a time instead, and a stop on the way moves them back.
+void SetList::growItems() {
+  constexpr size_t kMembersBetweenLooks = 4096;
+  std::vector<ElemPtr> larger;
+  larger.reserve(std::max<size_t>(2 * items_.capacity(), 8));
+  chunk_pool::preferHugePages(larger.data(), larger.capacity() * sizeof(ElemPtr));
+  size_t moved = 0;
+  try {
+    for (; moved < items_.size(); ++moved) {
+      if (moved % kMembersBetweenLooks == 0) checkStatementInterrupt();
+      larger.push_back(std::move(items_[moved]));
+    }
+  } catch (...) {
+    for (size_t back = 0; back < moved; ++back) items_[back] = std::move(larger[back]);
+    throw;
+  }
+  items_ = std::move(larger);
 }
 
 // The members join the index, in order, when a lookup needs it; the room for

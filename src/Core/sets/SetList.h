@@ -93,6 +93,8 @@ class SetList final : public Set {
 
   // The members not yet in the index enter it, in order.
   void syncIndex() const;
+  // Room for more members than the vector of members holds.
+  void growItems();
 
   int64_t capacity_;
   std::vector<ElemPtr> items_;

@@ -88,16 +88,22 @@ ParserException::ParserException(std::string file, std::string source,
     : ParserException(ErrorKind::UnknownError, "UnknownError", std::move(file),
                       std::move(source), location, firstLine) {}
 
-void raiseAtLine(ErrorKind kind, std::string message, std::string file, std::string source,
-                 int32_t lineNumber, size_t begin, size_t end) {
+ParserException errorAtLine(ErrorKind kind, std::string message, std::string file,
+                            std::string source, int32_t lineNumber, size_t begin, size_t end) {
   const auto column = [](size_t at) {
     return static_cast<int32_t>(std::min<size_t>(at, INT32_MAX - 1) + 1);
   };
   Location location;
   location.begin = Position{nullptr, lineNumber, column(begin)};
   location.end = Position{nullptr, lineNumber, column(end)};
-  throw ParserException(kind, std::move(message), std::move(file), std::move(source), location,
-                        lineNumber);
+  return ParserException(kind, std::move(message), std::move(file), std::move(source), location,
+                         lineNumber);
+}
+
+void raiseAtLine(ErrorKind kind, std::string message, std::string file, std::string source,
+                 int32_t lineNumber, size_t begin, size_t end) {
+  throw errorAtLine(kind, std::move(message), std::move(file), std::move(source), lineNumber,
+                    begin, end);
 }
 
 void ParserException::formatMessage(int32_t firstLine) {

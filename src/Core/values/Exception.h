@@ -57,8 +57,10 @@ template <typename... Args>
   throw Exception(kind, std::move(message));
 }
 
-// Raises a ParserException over the bytes [begin, end) of the first line of
-// `source`, which is line `lineNumber` of `file`.
+// A ParserException over the bytes [begin, end) of the first line of
+// `source`, which is line `lineNumber` of `file`; raiseAtLine raises it.
+ParserException errorAtLine(ErrorKind kind, std::string message, std::string file,
+                            std::string source, int32_t lineNumber, size_t begin, size_t end);
 [[noreturn]] void raiseAtLine(ErrorKind kind, std::string message, std::string file,
                               std::string source, int32_t lineNumber, size_t begin, size_t end);
 

@@ -41,6 +41,9 @@ static_assert(std::atomic<uint8_t>::is_always_lock_free && std::atomic<int>::is_
 // before it.
 std::atomic<uint64_t> gInterrupts{0};
 std::atomic<uint64_t> gStops{0};
+// A SIGINT came that no handler of the host got and nothing has acted on
+// yet: no statement stopped for it and no owner of a scope saw it.
+std::atomic<bool> gUnacted{false};
 // The threads inside a scope that stops statements.
 std::atomic<int> gStatementThreads{0};
 
@@ -125,6 +128,8 @@ void onInterrupt(int signal, siginfo_t* info, void* context) {
     handler(signal, info, context);
   else if (const PlainHandler plain = gPassOnPlain.load())
     plain(signal);
+  else
+    gUnacted.store(true);
   errno = savedErrno;
 }
 
@@ -136,6 +141,10 @@ bool passesOn(InterruptScope::Use use) { return use != InterruptScope::Use::Stop
 
 bool ignoresInterrupts(const struct sigaction& action) {
   return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
+}
+
+bool isDefaultAction(const struct sigaction& action) {
+  return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL;
 }
 
 bool isHandlerFunction(const struct sigaction& action) {
@@ -164,15 +173,25 @@ void installCatching(InterruptScope::Use use) {
   // A wait that the host's handler cuts short (that of a Python lock without
   // a timeout) is cut short as without the catching.
   catching.sa_flags = SA_SIGINFO | (passOn ? gHostAction.sa_flags & SA_RESTART : SA_RESTART);
+  gUnacted.store(false);
   if (::sigaction(SIGINT, &catching, nullptr) != 0) return;
   gCatching = true;
 }
 
 // A host that set an action of its own while the scopes were open keeps it.
-void restoreHostAction() {
-  if (!gCatching) return;
+// True when a SIGINT is to be raised again: the host's action is the
+// default one, which ends the process, and a Ctrl-C came that nothing acted
+// on (it came after the last look of a call's last statement).
+bool restoreHostAction() {
+  if (!gCatching) return false;
   restoreUnlessReplaced(SIGINT, gHostAction, onInterrupt);
   gCatching = false;
+  return gUnacted.exchange(false) && isDefaultAction(gHostAction);
+}
+
+// Nothing need raise it again once a statement stopped for it or an owner saw it.
+void noteActedOn() {
+  if (gUnacted.load(std::memory_order_relaxed)) gUnacted.store(false);
 }
 
 }  // namespace
@@ -189,11 +208,16 @@ InterruptScope::InterruptScope(Use use) : use_(use) {
 }
 
 InterruptScope::~InterruptScope() {
-  std::lock_guard<std::mutex> lock(gScopeMutex);
-  if (use_ == Use::CarryIntoCalls)
-    std::erase_if(*gCarriers, [this](const Carrier& carrier) { return carrier.scope == this; });
-  if (stopsStatements(use_)) closeStatements();
-  if (--gOpenScopes == 0) restoreHostAction();
+  bool raiseAgain = false;
+  {
+    std::lock_guard<std::mutex> lock(gScopeMutex);
+    if (use_ == Use::CarryIntoCalls)
+      std::erase_if(*gCarriers, [this](const Carrier& carrier) { return carrier.scope == this; });
+    if (stopsStatements(use_)) closeStatements();
+    if (--gOpenScopes == 0) raiseAgain = restoreHostAction();
+  }
+  // Outside the lock: the host's own handling runs here, on this thread.
+  if (raiseAgain) std::raise(SIGINT);
 }
 
 // The thread's statements begin with its outermost scope: a stop counted from
@@ -227,7 +251,9 @@ void InterruptScope::stopRunningStatements() {
 uint64_t InterruptScope::interruptCount() { return gInterrupts.load(); }
 
 bool InterruptScope::interrupted() const {
-  return gInterrupts.load() != interruptsAtOpen_ || statementsStoppedOnThisThread();
+  const bool seen = gInterrupts.load() != interruptsAtOpen_ || statementsStoppedOnThisThread();
+  if (seen) noteActedOn();
+  return seen;
 }
 
 void betweenStatements() { tStatements.between = true; }
@@ -248,9 +274,11 @@ namespace interrupt_detail {
 
 void attend() {
   doDeferredWork();
-  if ((attention.load(std::memory_order_relaxed) & kStopStatements) != 0 &&
-      !tStatements.between && statementsStoppedOnThisThread())
+  if ((attention.load(std::memory_order_relaxed) & kStopStatements) != 0 && !tStatements.between &&
+      statementsStoppedOnThisThread()) {
+    noteActedOn();
     raise(ErrorKind::InterruptedError, "statement interrupted");
+  }
 }
 
 }  // namespace interrupt_detail

@@ -1,7 +1,10 @@
 // Ctrl-C (SIGINT) while qarn works. An open scope catches the signal in place
 // of the process's own handling; the work inside polls for it. When the last
 // scope closes, the process's own handling is back exactly as it was, unless
-// the host set an action of its own meanwhile: that one stays.
+// the host set an action of its own meanwhile: that one stays. Where that
+// handling is the default action, a Ctrl-C that nothing acted on (it came
+// after the last look of a call's last statement) is raised again then, and
+// ends the process as it would have without the scopes.
 //
 //   InterruptScope statement(InterruptScope::Use::StopStatements);
 //   model.eval(text);   // a Ctrl-C ends it in InterruptedError "statement interrupted"
@@ -53,7 +56,8 @@ class InterruptScope {
   InterruptScope& operator=(const InterruptScope&) = delete;
 
   // A SIGINT arrived since this scope opened, or the statements this thread
-  // runs are being stopped.
+  // runs are being stopped. An owner that is told so acts on it: the SIGINT
+  // is not raised again when the scopes close.
   bool interrupted() const;
 
   // The SIGINTs that scopes have caught so far, on every thread: one that

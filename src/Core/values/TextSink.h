@@ -49,4 +49,10 @@ class TextSink {
   size_t chunkEnd_ = kChunkBytes;  // the size of text at which a chunk is full
 };
 
+// Room for at least `capacity` bytes in `text`. What it holds moves into the
+// larger room a megabyte at a time, with a look at Ctrl-C between, where a
+// string that grows by itself would copy megabytes without one; a stop
+// leaves `text` as it was.
+void reserveText(std::string& text, size_t capacity);
+
 }  // namespace core

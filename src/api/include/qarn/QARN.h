@@ -42,16 +42,21 @@ enum IntOption : int { DEBUG_FLAG, SOLVER_OUTPUT };
 // A SIGINT (Ctrl-C) during read, eval, setData, write, display or the
 // listing getters (getVariables, ...) stops the statement or the call that
 // runs, on every thread, at its next step, in InterruptedError "statement
-// interrupted"; a call begun after it runs. A statement that is stopped or
-// fails leaves nothing of itself in the model, its names included, and what
-// earlier statements did stays. A Ctrl-C that comes once a statement has
-// taken its last look at it stops the call's next statement instead, and
-// none if none follows: the call then returns as usual, and only a stopped
-// statement is ever reported. The program's own SIGINT action is back
-// afterwards exactly (or the one it set meanwhile stays); a handler of its
-// own gets each interrupt at once, and a program that ignores SIGINT is not
-// interrupted. solve() does the same. A Ctrl-C during the program's own work
-// around a call can stop the call too: see qarn::InterruptWatch.
+// interrupted"; a call begun after it runs. The error of a stopped statement
+// names it, with its line and column, as other errors do, also one stopped
+// while its text is still read. A statement that is stopped or fails leaves
+// nothing of itself in the model, its names included, and what earlier
+// statements did stays. A Ctrl-C that comes once a statement has taken its
+// last look at it stops the call's next statement instead, as soon as that
+// one's first token is read, and none if none follows: the call then
+// returns as usual, and only a stopped statement is ever reported. The
+// program's own SIGINT action is back afterwards exactly (or the one it set
+// meanwhile stays); a handler of its own gets each interrupt at once, the
+// default action ends the program once the call has returned if no
+// statement was stopped, as without the call, and a program that ignores
+// SIGINT is not interrupted. solve() does the same. A Ctrl-C during the
+// program's own work around a call can stop the call too: see
+// qarn::InterruptWatch.
 class QARN {
  public:
   // A model named "qarn_default_name"; std::runtime_error "failed to create
