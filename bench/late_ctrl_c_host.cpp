@@ -1,8 +1,8 @@
 // A C++ host with a SIGINT handler of its own, and a Ctrl-C about the end of
-// the first of two statements in one eval: the objective of the issue's
-// tries, then `param zz_next := 7;` on line 2. Counts, over the tries, the
-// stops reported at each statement, the reports that name no statement, and
-// the reports made although both statements stayed.
+// the first of two statements in one eval: a long objective on line 1, then
+// `param zz_next := 7;` on line 2. Counts, over the tries, the stops reported
+// at each statement, the reports that name no statement, and the reports made
+// although both statements stayed.
 //
 //   bench_late_ctrl_c_host [tries]
 #include <pthread.h>
@@ -36,18 +36,11 @@ const char* const kSetup = "var x[1..4];";
 const char* const kFirst = "minimize o: sum {i in 1..400000} x[(i mod 4) + 1] * (i mod 3);";
 const char* const kNext = "param zz_next := 7;";
 
-bool objectiveStayed(qarn::QARN& model) {
+// Whether `probe` runs without an error: whether what it looks at stayed.
+template <typename Probe>
+bool holds(Probe probe) {
   try {
-    model.getObjective("o");
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
-bool nextStayed(qarn::QARN& model) {
-  try {
-    model.eval("probe_next = zz_next + 1;");
+    probe();
     return true;
   } catch (const std::exception&) {
     return false;
@@ -110,7 +103,8 @@ int main(int argc, char** argv) {
     sender.join();
     while (gHandled == 0) {
     }
-    const bool first = objectiveStayed(model), next = nextStayed(model);
+    const bool first = holds([&] { model.getObjective("o"); });
+    const bool next = holds([&] { model.eval("probe_next = zz_next + 1;"); });
     if (report.empty()) {
       ++counts.none;
       continue;

@@ -17,7 +17,7 @@ from late_statements import LATE_MOMENTS, late_statements
 from process_state import cpu_seconds, process_state
 from qarn_terminal import START, base_environment, qarn_binary
 from stop_reports import stop_reports
-from waiting import hang_limit, wait_until
+from waiting import communicate, wait_until
 
 # A sanitized qarn runs some fifty times slower: the statements take a
 # fiftieth of their members there.
@@ -56,12 +56,7 @@ class Session:
 
     def finish(self, text):
         """Sends the last statements; the run's status, output and errors."""
-        try:
-            out, err = self.process.communicate(text, timeout=hang_limit(60))
-        finally:
-            if self.process.poll() is None:
-                self.process.kill()
-                self.process.communicate()
+        out, err = communicate(self.process, text)
         return self.process.returncode, out.decode(), err.decode()
 
 

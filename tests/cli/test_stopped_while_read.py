@@ -12,7 +12,7 @@ from large_inputs import write_big_csv
 from process_state import cpu_seconds, worked_for
 from qarn_terminal import START, base_environment, qarn_binary
 from stop_reports import stop_reports
-from waiting import hang_limit, wait_until
+from waiting import communicate, wait_until
 
 # A sanitized qarn runs some fifty times slower: the tables take a fiftieth
 # of their rows there.
@@ -45,12 +45,7 @@ class Run:
         return cpu_seconds(self.process.pid)
 
     def finish(self, rest=b""):
-        try:
-            out, err = self.process.communicate(rest, timeout=hang_limit(60))
-        finally:
-            if self.process.poll() is None:
-                self.process.kill()
-                self.process.communicate()
+        out, err = communicate(self.process, rest)
         return self.process.returncode, out, err
 
 

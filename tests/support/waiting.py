@@ -19,3 +19,14 @@ def wait_until(condition, what, seconds=60):
     while not condition():
         assert time.monotonic() < deadline, what
         time.sleep(0.005)
+
+
+def communicate(process, data=b"", seconds=60):
+    """Sends `data` to `process` and waits for it to end; kills it when it
+    still runs after the hang limit of `seconds`. Its output and errors."""
+    try:
+        return process.communicate(data, timeout=hang_limit(seconds))
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.communicate()
