@@ -94,9 +94,12 @@ awk 'BEGIN { for (i = 1; i <= 200000; i++) print i, i * 0.5 }' >"$work/rd.txt"
 { echo "K,v"; awk 'BEGIN { for (i = 1; i <= 200000; i++) print "k" i "," i + 0.25 }'; } \
   >"$work/rd.csv"
 # A statement beside a base: the base alone is counted too, and subtracted.
+# The two scripts' names are of one length, so that the base's part of both
+# runs meets the same heap (the cost of a comparison of keys moves with
+# where they lie).
 based_model() {  # name, base, statement
   printf '%s\n' "$2" >"$work/$1.base.run"
-  printf '%s\n%s\n' "$2" "$3" >"$work/$1.run"
+  printf '%s\n%s\n' "$2" "$3" >"$work/$1.full.run"
 }
 based_model params "print 1;" "param p{i in 1..500000} := i * 2 + 1; print p[500000];"
 based_model readfile "print 1;" 'param rd{1..200000} := read "rd.txt" as "2n"; print rd[200000];'
@@ -113,16 +116,18 @@ frame = pd.DataFrame({"K": [f"k{i}" for i in range(100000)],
 m = qarnpy.QARN()
 EOF
 { cat "$work/setdata.base.py"; echo "m.setData(frame)"; echo "m.eval('print card(K);')"; } \
-  >"$work/setdata.py"
+  >"$work/setdata.full.py"
 
 # The instructions of one run of `program` on `model` (a qarn, or for the
 # Python model the folder of the build's Python package); what it printed
 # and the files it wrote go to a folder named after both.
 instructions() {
   local program=$1 model=$2 folder="$work/$2-$3" count base=0
-  count=$(run_counted "$program" "$model" "$model-$3.txt")
-  if [ -e "$work/$model.base.run" ] || [ -e "$work/$model.base.py" ]; then
+  if has_base "$model"; then
+    count=$(run_counted "$program" "$model.full" "$model-$3.txt")
     base=$(run_counted "$program" "$model.base" base.txt)
+  else
+    count=$(run_counted "$program" "$model" "$model-$3.txt")
   fi
   echo $((count - base))
   mkdir -p "$folder"
@@ -141,7 +146,8 @@ run_counted() {
   fi
 }
 
-is_python() { [ -e "$work/$1.py" ]; }
+has_base() { [ -e "$work/$1.base.run" ] || [ -e "$work/$1.base.py" ]; }
+is_python() { [ -e "$work/$1.py" ] || [ -e "$work/$1.base.py" ]; }
 
 # The Python package beside a built qarn: <build>/python.
 python_of() { echo "$(cd "$(dirname "$1")/../.." && pwd)/python"; }
