@@ -66,13 +66,8 @@ class MemberCollector {
   }
 
  private:
-  // As SetList's constructor from a list takes each member.
   void addToOneColumn(const Tuple& member) {
-    const ElemPtr& first = firstKeyComponent(member.elems());
-    if (holdsNan({&first, 1})) [[unlikely]]
-      refuseNanKey(listMemberPlace(added_));
-    oneColumn_->addShared(warnings_, first, policy_);
-    ++added_;
+    oneColumn_->addListMember(warnings_, firstKeyComponent(member.elems()), added_++, policy_);
   }
 
   WarningSink* warnings_;

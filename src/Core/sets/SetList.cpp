@@ -96,12 +96,8 @@ std::string listMemberPlace(size_t position) {
 
 SetList::SetList(WarningSink* warnings, const List& list, int32_t policy)
     : SetList(static_cast<int64_t>(list.size()), 0) {
-  for (size_t position = 0; position < list.size(); ++position) {
-    const ElemPtr& member = firstComponent(list[position]);
-    if (holdsNan({&member, 1})) [[unlikely]]
-      refuseNanKey(listMemberPlace(position));
-    addShared(warnings, member, policy);
-  }
+  for (size_t position = 0; position < list.size(); ++position)
+    addListMember(warnings, firstComponent(list[position]), position, policy);
 }
 
 SetList::~SetList() = default;
@@ -126,6 +122,13 @@ int64_t SetList::add(WarningSink* warnings, const Elem& elem, int32_t policy) {
 int64_t SetList::addShared(WarningSink* warnings, const ElemPtr& elem, int32_t policy) {
   const bool shareable = elem->isNumber() || elem->isString();
   return add(warnings, *elem, shareable ? &elem : nullptr, policy);
+}
+
+int64_t SetList::addListMember(WarningSink* warnings, const ElemPtr& member, size_t position,
+                               int32_t policy) {
+  if (holdsNan({&member, 1})) [[unlikely]]
+    refuseNanKey(listMemberPlace(position));
+  return addShared(warnings, member, policy);
 }
 
 int64_t SetList::add(WarningSink* warnings, const Elem& elem, const ElemPtr* shared,

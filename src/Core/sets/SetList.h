@@ -59,6 +59,10 @@ class SetList final : public Set {
   int64_t add(WarningSink* warnings, const Elem& elem, int32_t policy);
   // add, holding `elem` itself where it cannot change (numbers and texts).
   int64_t addShared(WarningSink* warnings, const ElemPtr& elem, int32_t policy);
+  // addShared for `member`, the one at `position` (from 0) of a list the set
+  // is built from: a NaN is refused as "member <n> of the set".
+  int64_t addListMember(WarningSink* warnings, const ElemPtr& member, size_t position,
+                        int32_t policy);
   // The position of the member equal to `elem` (compareElems), or -1.
   int64_t find(const Elem& elem) const;
   // Gives back the room reserved for members that were not added.
