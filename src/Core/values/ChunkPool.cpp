@@ -1,6 +1,6 @@
 // Chunk pools: one free list per chunk size and thread, blocks shared by all
-// threads and kept until the process ends (the pages are in PagePool.cpp). A thread that ends hands its free
-// chunks to the threads that come after it.
+// threads and kept until the process ends (the pages are in PagePool.cpp). A
+// thread that ends hands its free chunks to the threads that come after it.
 #include "values/ChunkPool.h"
 
 #include <sys/mman.h>

@@ -36,10 +36,9 @@ struct PageBlock {
   FreePage* free = nullptr;  // its pages given back
   uint32_t carved = 0;       // pages cut from its start
   uint32_t out = 0;          // pages taken and not given back
-  // In the list of blocks with a page to take.
+  // In the list of blocks with a page to take, while it has one.
   PageBlock* previous = nullptr;
   PageBlock* next = nullptr;
-  bool listed = false;
 
   bool hasRoom() const { return free || carved < kPagesPerBlock; }
 };
@@ -65,10 +64,10 @@ class PagePool {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto base = reinterpret_cast<uintptr_t>(page) & ~(uintptr_t{kBlockBytes} - 1);
     PageBlock& block = *blocks_.find(base)->second;
+    if (!block.hasRoom()) list(block);
     auto* freed = static_cast<FreePage*>(page);
     freed->next = block.free;
     block.free = freed;
-    if (!block.listed) list(block);
     if (--block.out > 0) return;
     if (emptyBlocks_ < kKeptEmptyBlocks) {
       ++emptyBlocks_;
@@ -83,16 +82,16 @@ class PagePool {
   PageBlock* newBlock() {
     auto block = std::make_unique<PageBlock>();
     const auto base = reinterpret_cast<uintptr_t>(block->base = static_cast<std::byte*>(mapBlock()));
+    PageBlock* made;
     try {
-      blocks_.emplace(base, std::move(block));
+      made = blocks_.emplace(base, std::move(block)).first->second.get();
     } catch (...) {
       unmapBlock(reinterpret_cast<void*>(base));
       throw;
     }
-    PageBlock& made = *blocks_.at(base);
     ++emptyBlocks_;
-    list(made);
-    return &made;
+    list(*made);
+    return made;
   }
 
   // Blocks that gained room go first: those taken from most stay in use,
@@ -102,7 +101,6 @@ class PagePool {
     block.next = withRoom_;
     if (withRoom_) withRoom_->previous = &block;
     withRoom_ = &block;
-    block.listed = true;
   }
   void unlist(PageBlock& block) noexcept {
     if (block.previous)
@@ -110,7 +108,6 @@ class PagePool {
     else
       withRoom_ = block.next;
     if (block.next) block.next->previous = block.previous;
-    block.listed = false;
   }
 
   std::mutex mutex_;
