@@ -109,16 +109,10 @@ int32_t BaseParser::parseText(const StmtPtr& source) {
       if (!topLevel_) topLevel_ = std::make_unique<SourceParser>(*this);
       result = topLevel_->parse(text, debugLevel_);
     }
-  } catch (const ParserException&) {
-    giveBackParsedNames();
-    throw;
-  } catch (const Exception& error) {
-    giveBackParsedNames();
-    if (error.kind() == static_cast<int32_t>(ErrorKind::InterruptedError))
-      failStoppedWhileRead(error);
-    throw;
   } catch (...) {
     giveBackParsedNames();
+    // A stop while a statement's text was read is located at that text.
+    placeStop(std::current_exception(), statementReadSoFar());
     throw;
   }
   // A statement cut short by a syntax error never ran.
@@ -156,7 +150,7 @@ void BaseParser::onStatement(const NodePtr& tree) {
     // of it (the passes of a loop that completed), the script lists it as
     // lacking.
     pyomoGen_.withdrawFailed(translated);
-    failAtStatementIfStopped(std::current_exception());
+    if (currentStmt_) placeStop(std::current_exception(), currentStmt_->location());
     throw;
   }
   // The statement stays: a Ctrl-C from here on is the next statement's.
@@ -203,22 +197,20 @@ void BaseParser::onStatement(const NodePtr& tree, const Location& location) {
 }
 
 // Wherever in a statement a stop was found, it is reported at the statement.
-void BaseParser::failAtStatementIfStopped(const std::exception_ptr& failure) const {
+void BaseParser::placeStop(const std::exception_ptr& failure, const Location& where) const {
   try {
     std::rethrow_exception(failure);
   } catch (const ParserException&) {
   } catch (const Exception& error) {
-    if (error.kind() == static_cast<int32_t>(ErrorKind::InterruptedError) && currentStmt_)
-      failAt(ErrorKind::InterruptedError, error.message(), currentStmt_->location());
+    if (error.kind() == static_cast<int32_t>(ErrorKind::InterruptedError))
+      failAt(ErrorKind::InterruptedError, error.message(), where);
   } catch (...) {
   }
 }
 
-void BaseParser::failStoppedWhileRead(const Exception& stop) const {
-  if (!currentStmt_) throw stop;
-  Location read = currentStmt_->location();
-  if (statementRead_.open) read = {statementRead_.begin, statementRead_.lastToken.end};
-  failAt(ErrorKind::InterruptedError, stop.message(), read);
+Location BaseParser::statementReadSoFar() const {
+  if (statementRead_.open) return {statementRead_.begin, statementRead_.lastToken.end};
+  return currentStmt_->location();
 }
 
 void BaseParser::include(const std::string& fileName, const Location& location) {

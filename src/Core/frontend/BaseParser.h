@@ -220,12 +220,12 @@ class BaseParser : public LocalManager,
   // The statement at `location` is complete; a token the scanner read past
   // it begins the next.
   void statementComplete(const Location& location);
-  // A Ctrl-C that stopped the statement whose text was being read, located
-  // at that text.
-  [[noreturn]] void failStoppedWhileRead(const Exception& stop) const;
-  // Raises the stop of a running statement located at it, where `failure`
-  // is one that no place was given yet; returns for any other failure.
-  void failAtStatementIfStopped(const std::exception_ptr& failure) const;
+  // Raises `failure` located at `where` when it is a stop that no place was
+  // given yet; returns for any other failure.
+  void placeStop(const std::exception_ptr& failure, const Location& where) const;
+  // The text read so far of the statement being read, or the source's place
+  // before any of it.
+  Location statementReadSoFar() const;
 };
 
 // Takes a statement tree apart one node at a time, so that releasing it never
