@@ -18,7 +18,7 @@ import pytest
 import qarnpy as qp
 from large_inputs import LARGE_MODEL, write_big_csv, write_repeated_gzip
 from open_files import holds_open
-from process_state import cpu_seconds, process_state, worked_for
+from process_state import process_state, thread_work, worked_for
 from signal_when import SignalFromOutside, signal_when
 from waiting import hang_limit
 
@@ -103,10 +103,6 @@ def interrupted_at(call, seconds):
         work_at_signal = sender.work_at_signal()
     assert work - work_at_signal < STOP_WORK
     assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
-
-
-def thread_work():
-    return cpu_seconds(os.getpid(), threading.get_native_id())
 
 
 @pytest.fixture

@@ -8,15 +8,13 @@ Python after the call). A report names the statement it stopped. The signal
 comes from another process once the calling thread has worked that part of
 the statement; a handler of the program's own notes it, so that eval's own
 outcome shows."""
-import os
 import signal
-import threading
 
 import pytest
 
 import qarnpy as qp
 from late_statements import LATE_MOMENTS, late_statements
-from process_state import cpu_seconds
+from process_state import thread_work
 from signal_when import SignalFromOutside
 from stop_reports import stop_reports
 
@@ -25,10 +23,6 @@ LATE_STATEMENTS = late_statements()
 # The statement after the late one, on a line of its own.
 NEXT = "param zz_next := 7;"
 NEXT_PROBE = "print zz_next;"
-
-
-def thread_work():
-    return cpu_seconds(os.getpid(), threading.get_native_id())
 
 
 @pytest.mark.parametrize("kind", LATE_STATEMENTS)

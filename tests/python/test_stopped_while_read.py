@@ -5,15 +5,13 @@ itself; the statements before it stay. The signal comes from another
 process once the calling thread has worked a moment into the call; a
 handler of the program's own notes it, so that the call's own error shows."""
 import gc
-import os
 import signal
-import threading
 
 import pytest
 
 import qarnpy as qp
 from large_inputs import write_big_csv
-from process_state import cpu_seconds
+from process_state import thread_work
 from signal_when import SignalFromOutside
 from stop_reports import stop_reports
 
@@ -52,10 +50,6 @@ def noted_interrupts():
     previous = signal.signal(signal.SIGINT, lambda number, frame: handled.append(number))
     yield handled
     signal.signal(signal.SIGINT, previous)
-
-
-def thread_work():
-    return cpu_seconds(os.getpid(), threading.get_native_id())
 
 
 def call_work(call):

@@ -2,6 +2,7 @@
 it: a test waits for such a state rather than for a while."""
 import os
 import platform
+import threading
 
 
 def _stat_fields(pid, thread=None):
@@ -53,6 +54,11 @@ def cpu_seconds(pid, thread=None):
     if fields is None:
         return None
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def thread_work():
+    """The processor time the calling thread has used."""
+    return cpu_seconds(os.getpid(), threading.get_native_id())
 
 
 def worked_for(seconds, pid, thread=None):
